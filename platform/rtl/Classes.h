@@ -1,0 +1,121 @@
+// The class library's string lists.
+#pragma once
+
+#include "System.h"
+
+#include <functional>
+#include <vector>
+
+// Event without arguments beyond the sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// How a sorted string list treats an added duplicate.
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+// An ordered list of texts, each with an optional associated object (not owned unless told).
+class TStrings : public TObject {
+public:
+    // Number of texts.
+    virtual int Count() const = 0;
+    // The text at `index`; throws for an index out of range.
+    virtual UnicodeString Get(int index) const = 0;
+    // Replaces the text at `index`.
+    virtual void Put(int index, const UnicodeString& s) = 0;
+    // The object at `index`.
+    virtual TObject* GetObject(int index) const = 0;
+    // Sets the object at `index`.
+    virtual void PutObject(int index, TObject* object) = 0;
+    // Inserts a text (and object) before `index`.
+    virtual void InsertObject(int index, const UnicodeString& s, TObject* object) = 0;
+    // Removes the text at `index`.
+    virtual void Delete(int index) = 0;
+    // Removes all texts.
+    virtual void Clear() = 0;
+
+    // Appends a text; returns its index.
+    virtual int Add(const UnicodeString& s);
+    // Appends a text with an object; returns its index.
+    int AddObject(const UnicodeString& s, TObject* object);
+    // Inserts a text before `index`.
+    void Insert(int index, const UnicodeString& s);
+    // Appends every text of another list.
+    void AddStrings(const TStrings& other);
+    // Replaces the contents by those of another list.
+    void Assign(const TStrings& other);
+    // Index of the first text equal to `s` (case-insensitive, as the class library does), or -1.
+    virtual int IndexOf(const UnicodeString& s) const;
+    // Index of the first "name=value" line whose name is `name` (case-insensitive), or -1.
+    int IndexOfName(const UnicodeString& name) const;
+    // The name part of the line at `index` ("" when it has no "=").
+    UnicodeString Names(int index) const;
+    // The value part of the line at `index`.
+    UnicodeString ValueFromIndex(int index) const;
+    // The value of the first line named `name`, or "".
+    UnicodeString Values(const UnicodeString& name) const;
+    // Sets the value of the line named `name`, adding it; an empty value removes the line.
+    void SetValue(const UnicodeString& name, const UnicodeString& value);
+    // All texts joined, each followed by CR LF.
+    UnicodeString Text() const;
+    // Replaces the contents by the lines of `text` (CR LF, LF or CR separated).
+    void SetText(const UnicodeString& text);
+    // The texts as comma-separated values, quoted where needed.
+    UnicodeString CommaText() const;
+    // Replaces the contents by the comma-separated values of `text`.
+    void SetCommaText(const UnicodeString& text);
+    // The text at `index` (same as Get).
+    UnicodeString operator[](int index) const { return Get(index); }
+
+protected:
+    // Separator between a name and its value.
+    static constexpr char16_t NameValueSeparator = u'=';
+};
+
+// A string list held in memory, optionally sorted, optionally owning its objects.
+class TStringList : public TStrings {
+public:
+    TStringList() = default;
+    // A list that frees its objects when they are removed or the list is freed.
+    explicit TStringList(bool ownsObjects) : ownsObjects_(ownsObjects) {}
+    ~TStringList() override;
+    TStringList(const TStringList&) = delete;
+    TStringList& operator=(const TStringList&) = delete;
+
+    int Count() const override { return static_cast<int>(items_.size()); }
+    UnicodeString Get(int index) const override;
+    void Put(int index, const UnicodeString& s) override;
+    TObject* GetObject(int index) const override;
+    void PutObject(int index, TObject* object) override;
+    void InsertObject(int index, const UnicodeString& s, TObject* object) override;
+    void Delete(int index) override;
+    void Clear() override;
+    int Add(const UnicodeString& s) override;
+    int IndexOf(const UnicodeString& s) const override;
+
+    // Whether the list keeps its texts sorted (case-insensitive, as the class library does).
+    bool Sorted() const { return sorted_; }
+    // Turns sorting on (sorting the texts) or off.
+    void SetSorted(bool sorted);
+    // What a sorted list does with a duplicate.
+    TDuplicates Duplicates = dupIgnore;
+    // Whether texts compare case-sensitively in sorting and searching.
+    bool CaseSensitive = false;
+    // Binary search in a sorted list; *index receives the hit or the insertion point.
+    bool Find(const UnicodeString& s, int* index) const;
+    // Sorts the texts.
+    void Sort();
+    // Raised after the contents changed.
+    TNotifyEvent OnChange;
+
+private:
+    struct Item {
+        UnicodeString text;
+        TObject* object = nullptr;
+    };
+    int compare(const UnicodeString& a, const UnicodeString& b) const;
+    void checkIndex(int index, bool allowEnd = false) const;
+    void changed();
+
+    std::vector<Item> items_;
+    bool sorted_ = false;
+    bool ownsObjects_ = false;
+};

@@ -1,0 +1,23 @@
+// Small helpers shared by the test programs.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// Absolute path of a file under tests/fixtures.
+QString fixturePath(const QString& name);
+
+// Whole contents of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Writes bytes to a file, replacing it; false on failure.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// Runs a program and returns its exit code (-1 when it could not start); output goes to *out.
+int runProgram(const QString& program, const QStringList& args, QByteArray* out = nullptr,
+               const QString& workDir = QString());
+
+} // namespace testsupport

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for Ledgrin, builds it, and starts it or runs the tests.
+#   bash tools/dev.sh start   install what is missing, build, start the program
+#   bash tools/dev.sh test    install what is missing, build, run every test (also under sanitizers)
+#   bash tools/dev.sh build   install what is missing and build only
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libhpdf-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev
+  fonts-ipafont fonts-ipaexfont poppler-utils poppler-data qpdf libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  # The postal-code table is built with npm; the machine's own Node.js serves when present.
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# configure_and_build <folder> [cmake options...]
+configure_and_build() {
+  local dir=$1; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
+
+prepare_data() {
+  bash tools/make-zip-table.sh build/bin/zip.csv
+}
+
+cmd=${1:-start}
+install_missing
+case "$cmd" in
+  build)
+    configure_and_build build
+    prepare_data
+    ;;
+  start)
+    configure_and_build build
+    prepare_data
+    exec build/bin/ledgrin "${@:2}"
+    ;;
+  test)
+    configure_and_build build -DLEDGRIN_WERROR=ON
+    prepare_data
+    echo "== tests"
+    (cd build && ctest --output-on-failure -j "$jobs")
+    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DLEDGRIN_SANITIZE=ON -DLEDGRIN_WERROR=ON
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+    (cd build-asan && ctest --output-on-failure -j "$jobs")
+    if [ -x tools/fuzz.sh ]; then
+      echo "== short fuzz runs"
+      bash tools/fuzz.sh 10
+    fi
+    ;;
+  *)
+    echo "usage: bash tools/dev.sh start|test|build" >&2
+    exit 2
+    ;;
+esac
