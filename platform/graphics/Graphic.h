@@ -1,0 +1,32 @@
+// Base of the class library's pictures: bitmaps, JPEG images and the like.
+#pragma once
+
+#include "Classes.h"
+#include "System.h"
+
+// A picture that can be loaded, saved, copied and measured.
+class TGraphic : public TObject {
+public:
+    // True when the picture holds no image.
+    virtual bool Empty() const = 0;
+    // Width in pixels; 0 when empty.
+    virtual int Width() const = 0;
+    // Height in pixels; 0 when empty.
+    virtual int Height() const = 0;
+    // Reads the picture from a file; throws EInOutError or EInvalidGraphic when it cannot.
+    virtual void LoadFromFile(const UnicodeString& fileName) = 0;
+    // Writes the picture to a file; throws EInOutError when it cannot.
+    virtual void SaveToFile(const UnicodeString& fileName) const = 0;
+    // Copies another picture of a compatible kind (nullptr clears).
+    virtual void Assign(const TGraphic* source) = 0;
+    // Raised after the picture changed.
+    TNotifyEvent OnChange;
+
+protected:
+    // Raises OnChange.
+    void Changed()
+    {
+        if (OnChange)
+            OnChange(this);
+    }
+};
