@@ -1,0 +1,98 @@
+// Construction, reset and copy of the document's data records.
+#include "Document.h"
+
+#include "Bitmap.h"
+
+#include <memory>
+
+typDocData::typDocData()
+{
+    RenewBitmaps();
+}
+
+typDocData::~typDocData()
+{
+    delete Stamp1;
+    delete Stamp2;
+    delete Logo;
+}
+
+void typDocData::RenewBitmaps()
+{
+    // All three are made before any is swapped in, so a failed allocation leaves the record
+    // as it was and a half-built record frees what it had.
+    auto stamp1 = std::make_unique<TBitmap>();
+    auto stamp2 = std::make_unique<TBitmap>();
+    auto logo = std::make_unique<TBitmap>();
+    delete Stamp1;
+    Stamp1 = stamp1.release();
+    delete Stamp2;
+    Stamp2 = stamp2.release();
+    delete Logo;
+    Logo = logo.release();
+}
+
+void typDocData::Reset()
+{
+    Year = NullIntValue;
+    Month = NullIntValue;
+    Day = NullIntValue;
+    Number.clear();
+    CustomerName.clear();
+    Subject.clear();
+    Money = NullAmountValue;
+    Subtotal = NullAmountValue;
+    Tax = NullAmountValue;
+    Total = NullAmountValue;
+    CustomerZipCode.clear();
+    CustomerAddress1.clear();
+    CustomerAddress2.clear();
+    CustomerTEL.clear();
+    CustomerFAX.clear();
+    Rows.Clear();
+    for (UnicodeString& label : Labels)
+        label.clear();
+    // The tax ratio stays: reading the document data after a reset sets it for every kind.
+    RenewBitmaps();
+}
+
+void typDocData::CopyFrom(const typDocData& source)
+{
+    // Copying a record onto itself would clear the rows it is about to copy.
+    if (&source == this)
+        return;
+    Year = source.Year;
+    Month = source.Month;
+    Day = source.Day;
+    Number = source.Number;
+    CustomerName = source.CustomerName;
+    Subject = source.Subject;
+    Money = source.Money;
+    Subtotal = source.Subtotal;
+    Tax = source.Tax;
+    Total = source.Total;
+    CustomerZipCode = source.CustomerZipCode;
+    CustomerAddress1 = source.CustomerAddress1;
+    CustomerAddress2 = source.CustomerAddress2;
+    CustomerTEL = source.CustomerTEL;
+    CustomerFAX = source.CustomerFAX;
+    Rows.Clear();
+    for (const typDocRow* row : source.Rows) {
+        if (!row)
+            continue;
+        auto copy = std::make_unique<typDocRow>(*row);
+        Rows.Add(copy.get(), true);
+        copy.release();
+    }
+}
+
+void typDocument::ClearCompos()
+{
+    Compos.Clear();
+}
+
+void typDocument::ResetAllData()
+{
+    for (typDocData& data : Data)
+        data.Reset();
+}
