@@ -92,6 +92,19 @@ TEST_F(PtrListTest, GrowsLinearlyByTheGrowStep)
     }
 }
 
+TEST_F(PtrListTest, GrowthThatCannotBeCountedFailsWithoutChangingTheList)
+{
+    ProbeList list;
+    list.GrowBy = 1;
+    list.Add(new Probe(1));
+    list.GrowBy = INT32_MAX;
+    Probe extra(2);
+    EXPECT_THROW(list.Add(&extra), std::bad_alloc);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetCapacity(), 1);
+    EXPECT_EQ(list[0]->Key, 1);
+}
+
 TEST_F(PtrListTest, NullItemsAndBadIndexesChangeNothing)
 {
     ProbeList list;
