@@ -3,3 +3,4 @@
 #include "Globals.h"
 
 typDocument Document;
+typOptionSettings OptionSettings;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Document.h"
+#include "Options.h"
 
 // The open document; opening, saving and new documents change its contents, never its identity.
 extern typDocument Document;
+// The program options (registry section "SETTING").
+extern typOptionSettings OptionSettings;
