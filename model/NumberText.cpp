@@ -55,7 +55,7 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-bool isxdigit(char16_t c)
+bool isHexDigit(char16_t c)
 {
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
@@ -175,7 +175,7 @@ bool ReadLeadingNumber(const UnicodeString& text, Extended* value)
         || rest.compare(QStringLiteral("nan"), Qt::CaseInsensitive) == 0)
         return false;
     if (rest.size() == 3 && rest[0] == u'0' && (rest[1] == u'x' || rest[1] == u'X')
-        && (isxdigit(rest[2].unicode()) || rest[2] == u'.'))
+        && (isHexDigit(rest[2].unicode()) || rest[2] == u'.'))
         return false;
     bool digits = false;
     while (i < n && isDigit(text[i].unicode())) {
