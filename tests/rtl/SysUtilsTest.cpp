@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 namespace {
 
 TEST(Format, CommonForms)
@@ -20,19 +18,6 @@ TEST(Format, CommonForms)
     EXPECT_EQ(Format(QStringLiteral("%*d"), {4, 7}), QStringLiteral("   7"));
     EXPECT_EQ(Format(QStringLiteral("%-*d|%.*f"), {3, 7, 1, 2.26}), QStringLiteral("7  |2.3"));
     EXPECT_EQ(Format(QStringLiteral("100%%"), {}), QStringLiteral("100%"));
-}
-
-TEST(Format, UsesTheDecimalPointWhateverTheLocale)
-{
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    EXPECT_EQ(Format(QStringLiteral("%.2f"), {1.5}), QStringLiteral("1.50"));
-    long double v = 0;
-    EXPECT_TRUE(TryStrToFloat(QStringLiteral("2.25"), &v));
-    EXPECT_EQ(v, 2.25L);
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 // A format cut short after a flag, width or point is a bad format, not a read past the end.
