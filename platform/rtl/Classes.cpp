@@ -15,8 +15,11 @@ int TStrings::Add(const UnicodeString& s)
 
 int TStrings::AddObject(const UnicodeString& s, TObject* object)
 {
+    // A sorted list that ignores a duplicate keeps the existing entry and its object.
+    const int before = Count();
     const int index = Add(s);
-    PutObject(index, object);
+    if (Count() > before)
+        PutObject(index, object);
     return index;
 }
 
@@ -27,7 +30,9 @@ void TStrings::Insert(int index, const UnicodeString& s)
 
 void TStrings::AddStrings(const TStrings& other)
 {
-    for (int i = 0; i < other.Count(); ++i)
+    // The count is taken first, so a list can add its own texts.
+    const int count = other.Count();
+    for (int i = 0; i < count; ++i)
         AddObject(other.Get(i), other.GetObject(i));
 }
 

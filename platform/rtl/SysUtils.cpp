@@ -346,7 +346,7 @@ UnicodeString Format(const UnicodeString& format, std::initializer_list<TVarRec>
         }
         // [index ":"] ["-"] [width] ["." precision] type
         auto readNumber = [&](int* value) {
-            if (format[i] == u'*') {
+            if (i < format.size() && format[i] == u'*') {
                 if (next >= list.size() || !std::holds_alternative<long long>(list[next].value))
                     formatError(format);
                 *value = static_cast<int>(std::get<long long>(list[next++].value));
@@ -366,11 +366,13 @@ UnicodeString Format(const UnicodeString& format, std::initializer_list<TVarRec>
         };
         int number = -1;
         qsizetype mark = i;
+        const size_t markNext = next;  // a "*" read here was a width, not an index
         if (readNumber(&number) && i < format.size() && format[i] == u':') {
             next = static_cast<size_t>(number);
             ++i;
         } else {
             i = mark;
+            next = markNext;
         }
         bool left = false;
         if (i < format.size() && format[i] == u'-') {

@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTrip{"ascii and backslash", u"A\\~", QByteArray("A\\~")},
                       RoundTrip{"kanji", u"請求書", QByteArray::fromHex("90bf8b818f91")},
                       RoundTrip{"full-width katakana", u"カナ", QByteArray::fromHex("834a8369")},
+                      RoundTrip{"hiragana", u"かなを", QByteArray::fromHex("82a982c882f0")},
+                      RoundTrip{"wide default character", u"・", QByteArray::fromHex("8145")},
                       RoundTrip{"half-width katakana", u"ｶﾅｰ", QByteArray::fromHex("b6c5b0")},
                       RoundTrip{"circled digit (NEC row 13)", u"①", QByteArray::fromHex("8740")},
                       RoundTrip{"wave dash as full-width tilde", u"～", QByteArray::fromHex("8160")},
