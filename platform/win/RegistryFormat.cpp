@@ -211,7 +211,8 @@ public:
                 QString list = data.mid(colon + 1).trimmed();
                 while (list.endsWith(u'\\')) {
                     list.chop(1);
-                    if (++i >= lines.size())
+                    ++i;
+                    if (i >= lines.size() || (i + 1 == lines.size() && lines[i].trimmed().isEmpty()))
                         fail(lineNo, QStringLiteral("a hexadecimal list ends with '\\' at the end of the file"));
                     list += lines[i].trimmed();
                 }
