@@ -1,0 +1,16 @@
+// The program's settings store: the registry ini file bound to the program's own key.
+#pragma once
+
+#include "Registry.h"
+
+// Key of every setting, below HKEY_CURRENT_USER.
+inline constexpr const char16_t* LGRegistryKey = u"Software\\Brindlecove\\LedgrinPro";
+
+// Every settings routine makes one for its reads or writes and frees it before it returns;
+// each operation works on the store as it is at that moment.
+class LGRegIni : public TRegistryIniFile {
+public:
+    // Opens the program's key with full access, creating it when missing; reports nothing.
+    LGRegIni();
+    ~LGRegIni() override;
+};

@@ -1,0 +1,107 @@
+// The registry as a tree of keys and typed values, and its text form: the registry's own
+// export format ("Windows Registry Editor Version 5.00"), stored as UTF-8.
+//
+// File syntax, one item per line:
+//   Windows Registry Editor Version 5.00      first line (a UTF-8 or UTF-16LE BOM may precede it)
+//   [HKEY_CURRENT_USER\Software\Key]           a key; every key above it exists too
+//   "Name"="text"                              REG_SZ; escapes \\ \" \n (LF) \r (CR)
+//   @="text"                                   the key's default (unnamed) value
+//   "Name"=dword:0000000c                      REG_DWORD, eight hex digits
+//   "Name"=hex:01,02,ff                        REG_BINARY
+//   "Name"=hex(2):25,00,41,00,00,00            REG_EXPAND_SZ as UTF-16LE bytes; hex(N) for type N
+//   ; comment                                  ignored, as are blank lines
+// A hex list continues onto the next line after a trailing "\". "[-Key]" and "Name"=- delete.
+// Text that UTF-8 cannot carry (a lone surrogate, an embedded NUL) is written as hex(1).
+#pragma once
+
+#include "SysUtils.h"
+#include "WinTypes.h"
+
+#include <QStringList>
+#include <vector>
+
+// The class library's error of the registry: a failed read or write, or a damaged store.
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Registry value types.
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
+
+// One named value: its type and its raw bytes (texts as UTF-16LE with their terminator).
+struct TRegValue {
+    // The value's name; empty for the key's default value.
+    UnicodeString Name;
+    // One of the REG_ types (any number is kept).
+    DWORD Type = REG_NONE;
+    // The stored bytes.
+    QByteArray Data;
+
+    bool operator==(const TRegValue&) const = default;
+};
+
+// One key: its name as written (case kept), its values and subkeys in creation order.
+// Names of keys and values compare without regard to case.
+struct TRegKeyNode {
+    // The key's own name (one path element).
+    UnicodeString Name;
+    // Values in creation order.
+    std::vector<TRegValue> Values;
+    // Subkeys in creation order.
+    std::vector<TRegKeyNode> SubKeys;
+
+    // The subkey of that name, or null.
+    TRegKeyNode* FindSubKey(const UnicodeString& name);
+    const TRegKeyNode* FindSubKey(const UnicodeString& name) const;
+    // The value of that name, or null.
+    TRegValue* FindValue(const UnicodeString& name);
+    const TRegValue* FindValue(const UnicodeString& name) const;
+    // Sets a value, keeping its place when it exists; the stored name keeps its first case.
+    void SetValue(const UnicodeString& name, DWORD type, const QByteArray& data);
+    // Removes a value; false when there was none.
+    bool RemoveValue(const UnicodeString& name);
+
+    bool operator==(const TRegKeyNode&) const = default;
+};
+
+// The whole registry: the top-level keys are the root keys ("HKEY_CURRENT_USER" ...).
+class TRegistryTree {
+public:
+    // The key at a path of names starting with a root key's name, or null.
+    TRegKeyNode* FindKey(const QStringList& path);
+    const TRegKeyNode* FindKey(const QStringList& path) const;
+    // The key at a path, created with every missing key above it.
+    TRegKeyNode& CreateKey(const QStringList& path);
+    // Deletes a key with everything below it; false when it did not exist. Root keys stay.
+    bool DeleteKey(const QStringList& path);
+    // The invisible node above the root keys.
+    const TRegKeyNode& Top() const { return top_; }
+
+    bool operator==(const TRegistryTree&) const = default;
+
+private:
+    TRegKeyNode top_;
+};
+
+// The names of the root keys the store knows.
+bool IsRegistryRootName(const UnicodeString& name);
+// Splits a key path at "\" into names; empty names are dropped.
+QStringList SplitRegistryPath(const UnicodeString& path);
+
+// Reads the text form. Empty input is an empty registry. Throws ERegistryException, naming
+// `sourceName` and the line, for a file in another format or with a damaged line.
+TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName);
+// Writes the text form as UTF-8 with LF line ends.
+QByteArray FormatRegistryText(const TRegistryTree& tree);
+
+// UTF-16LE bytes of a text with its NUL terminator, as REG_SZ holds it.
+QByteArray RegistryTextData(const UnicodeString& text);
+// The text of REG_SZ bytes, up to the first NUL.
+UnicodeString RegistryDataText(const QByteArray& data);

@@ -1,0 +1,36 @@
+// Where the registry lives and how it is shared: one file per user, re-read whenever it
+// changed, rewritten whole and atomically after each change under an exclusive lock, so that
+// two running programs never lose each other's writes and a crash never leaves half a file.
+//
+// The file is $LEDGRIN_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/ledgrin/registry.reg
+// (~/.config/ledgrin/registry.reg when XDG_CONFIG_HOME is unset). Its lock is the file
+// "<file>.lock" beside it.
+#pragma once
+
+#include "RegistryFormat.h"
+
+#include <functional>
+#include <memory>
+
+// The registry file in use now (the environment is read at every call).
+UnicodeString RegistryFilePath();
+
+namespace RegistryStore {
+
+// The registry as the file holds it now; a missing or empty file is an empty registry.
+// Throws ERegistryException when the file cannot be read or is damaged.
+std::shared_ptr<const TRegistryTree> Snapshot();
+
+// Applies one change: locks the file, reads it afresh, lets `change` edit the tree, and when
+// the tree differs afterwards writes it to a temporary file beside the old one, flushes it and
+// renames it over the old one. Throws ERegistryException (leaving the file as it was) when the
+// file is damaged or cannot be written; an exception from `change` writes nothing.
+void Modify(const std::function<void(TRegistryTree&)>& change);
+
+// Groups many changes into one write: while an update is open the lock is held and every
+// Snapshot and Modify of this process works on the update's tree; the last EndUpdate writes.
+void BeginUpdate();
+// Ends an update; the outermost one writes the file when anything changed.
+void EndUpdate();
+
+} // namespace RegistryStore

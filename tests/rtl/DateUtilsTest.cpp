@@ -1,0 +1,73 @@
+// Dates as day counts, the clock that tests set, and the date formats the program uses.
+#include "DateUtils.h"
+
+#include "SysUtils.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FixedClock {
+public:
+    explicit FixedClock(TDateTime t) { SetClockSource([t] { return t; }); }
+    ~FixedClock() { SetClockSource({}); }
+};
+
+TEST(DateUtils, DayNumbersMatchTheClassLibrary)
+{
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
+    EXPECT_EQ(EncodeDate(2024, 1, 31), 45322.0);
+    EXPECT_EQ(EncodeDate(1899, 12, 29), -1.0);
+    EXPECT_DOUBLE_EQ(EncodeTime(18, 0, 0, 0), 0.75);
+    EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+
+    int y, m, d, h, n, s, ms;
+    // Before the epoch the fraction still counts from midnight: -1.25 is 1899-12-29 06:00.
+    DecodeDate(-1.25, &y, &m, &d);
+    DecodeTime(-1.25, &h, &n, &s, &ms);
+    EXPECT_EQ(QString("%1-%2-%3 %4").arg(y).arg(m).arg(d).arg(h), "1899-12-29 6");
+    // A time a hair before midnight rounds into the next day, not to 24:00.
+    const TDateTime late = EncodeDate(2024, 12, 31) + (86400000.0 - 0.2) / 86400000.0;
+    EXPECT_EQ(FormatDateTime("yyyy/mm/dd hh:nn:ss.zzz", late), "2025/01/01 00:00:00.000");
+}
+
+TEST(DateUtils, FormatsTheProgramsForms)
+{
+    const TDateTime t = EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 10);
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"yyyy", "2024"},
+        {"m", "3"},
+        {"d", "5"},
+        {"yyyymmddhhnnss", "20240305070809"},
+        {"yy/mm/dd", "24/03/05"},
+        {"hh:mm", "07:08"},  // m after an hour is the minute
+        {"h:n:s.z", "7:8:9.10"},
+        {"yyyy'年'm'月'd'日'", "2024年3月5日"},
+        {"am/pm", "am"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDateTime(c.format, t), QString::fromUtf8(c.expected)) << c.format;
+}
+
+TEST(DateUtils, ClockCanBeSetAndFollowsLocalTime)
+{
+    {
+        FixedClock clock(EncodeDate(2024, 1, 31) + EncodeTime(12, 30, 45, 0));
+        EXPECT_EQ(FormatDateTime("yyyymmddhhnnss", Now()), "20240131123045");
+        EXPECT_EQ(Date(), 45322.0);
+        EXPECT_NEAR(Time(), EncodeTime(12, 30, 45, 0), 1e-9);
+    }
+    const QDateTime local = QDateTime::currentDateTime();
+    const TDateTime now = Now();
+    EXPECT_LT(std::abs(now - DateTimeFromQDateTime(local)) * 86400.0, 5.0);
+    EXPECT_EQ(QDateTimeFromDateTime(DateTimeFromQDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)))),
+              QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+}
+
+} // namespace

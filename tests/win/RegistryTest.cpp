@@ -1,0 +1,283 @@
+// The registry classes over the per-user file: key semantics, typed values, sharing between
+// objects and processes, atomic rewrites and damaged files.
+#include "Registry.h"
+#include "RegistryStore.h"
+
+#include "common/RegistryTestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ScopedRegistryFile;
+
+const QString Header = "Windows Registry Editor Version 5.00\n\n";
+
+TEST(Registry, LocationFollowsTheEnvironment)
+{
+    ScopedRegistryFile file;
+    EXPECT_EQ(RegistryFilePath(), file.path());
+    const QByteArray saved = qgetenv("LEDGRIN_REGISTRY_FILE");
+    qunsetenv("LEDGRIN_REGISTRY_FILE");
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
+    EXPECT_EQ(RegistryFilePath(), "/tmp/xdg-test/ledgrin/registry.reg");
+    qputenv("XDG_CONFIG_HOME", "");
+    EXPECT_EQ(RegistryFilePath(), QDir::homePath() + "/.config/ledgrin/registry.reg");
+    qputenv("XDG_CONFIG_HOME", xdg);
+    qputenv("LEDGRIN_REGISTRY_FILE", saved);
+}
+
+TEST(Registry, WritesTheFileAtOnceAndASecondObjectSeesIt)
+{
+    ScopedRegistryFile file;
+    TRegistry a;
+    TRegistry b;
+    ASSERT_TRUE(a.OpenKey("Software\\Brindlecove\\Test", true));
+    EXPECT_EQ(a.CurrentPath(), "Software\\Brindlecove\\Test");
+    a.WriteString("名前", QString::fromUtf16(u"株式会社テスト"));
+    a.WriteInteger("Count", 12);
+
+    // The file holds the change as soon as the call returns.
+    EXPECT_EQ(file.text(), Header + "[HKEY_CURRENT_USER\\Software\\Brindlecove\\Test]\n"
+                                    "\"名前\"=\"株式会社テスト\"\n\"Count\"=dword:0000000c\n\n");
+
+    ASSERT_TRUE(b.OpenKey("software\\BRINDLECOVE\\test", false));
+    EXPECT_EQ(b.ReadString("名前"), QString::fromUtf16(u"株式会社テスト"));
+    EXPECT_EQ(b.ReadInteger("count"), 12);
+    b.WriteInteger("COUNT", -1);
+    EXPECT_EQ(a.ReadInteger("Count"), -1);
+    // The name keeps the case it was created with.
+    EXPECT_TRUE(file.text().contains("\"Count\"=dword:ffffffff"));
+}
+
+TEST(Registry, KeysNestDeleteRecursivelyAndListInCreationOrder)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    EXPECT_TRUE(r.CreateKey("Software\\P\\Zeta\\Deep"));
+    EXPECT_FALSE(r.CreateKey("SOFTWARE\\p\\zeta"));
+    EXPECT_TRUE(r.CreateKey("Software\\P\\Alpha"));
+    ASSERT_TRUE(r.OpenKey("\\Software\\P", false));
+    EXPECT_TRUE(r.HasSubKeys());
+    TStringList names;
+    r.GetKeyNames(&names);
+    ASSERT_EQ(names.Count(), 2);
+    EXPECT_EQ(names[0], "Zeta");
+    EXPECT_EQ(names[1], "Alpha");
+    // A relative path opens below the open key.
+    ASSERT_TRUE(r.OpenKey("Zeta", false));
+    EXPECT_EQ(r.CurrentPath(), "Software\\P\\Zeta");
+    r.WriteString("v", "1");
+    EXPECT_TRUE(r.DeleteKey("\\Software\\P\\zeta"));
+    EXPECT_FALSE(r.KeyExists("\\Software\\P\\Zeta\\Deep"));
+    EXPECT_FALSE(r.DeleteKey("\\Software\\P\\Zeta"));
+    EXPECT_TRUE(r.KeyExists("\\Software\\P\\Alpha"));
+}
+
+TEST(Registry, ValueTypesAndTheirErrors)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\T", true));
+    r.WriteString("s", "text");
+    r.WriteExpandString("e", "%HOME%\\x");
+    r.WriteInteger("i", 7);
+    r.WriteBool("b", true);
+    const unsigned char bytes[] = {1, 2, 0, 255};
+    r.WriteBinaryData("bin", bytes, 4);
+
+    EXPECT_EQ(r.GetDataType("s"), rdString);
+    EXPECT_EQ(r.GetDataType("e"), rdExpandString);
+    EXPECT_EQ(r.GetDataType("i"), rdInteger);
+    EXPECT_EQ(r.GetDataType("bin"), rdBinary);
+    EXPECT_EQ(r.GetDataType("missing"), rdUnknown);
+    EXPECT_EQ(r.GetDataSize("s"), 10);  // UTF-16 with the terminator
+    EXPECT_EQ(r.GetDataSize("missing"), -1);
+    EXPECT_EQ(r.ReadString("e"), "%HOME%\\x");  // not expanded
+    EXPECT_EQ(r.ReadString("missing"), "");
+    EXPECT_TRUE(r.ReadBool("b"));
+    unsigned char back[8] = {};
+    EXPECT_EQ(r.ReadBinaryData("bin", back, 8), 4);
+    EXPECT_EQ(back[3], 255);
+
+    EXPECT_THROW(r.ReadString("i"), ERegistryException);
+    EXPECT_THROW(r.ReadString("bin"), ERegistryException);
+    EXPECT_THROW(r.ReadInteger("s"), ERegistryException);
+    EXPECT_THROW(r.ReadInteger("missing"), ERegistryException);
+    EXPECT_THROW(r.ReadBinaryData("bin", back, 2), ERegistryException);
+    try {
+        r.ReadString("i");
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.Message, "Invalid data type for 'i'");
+    }
+
+    EXPECT_TRUE(r.DeleteValue("S"));
+    EXPECT_FALSE(r.ValueExists("s"));
+    TStringList names;
+    r.GetValueNames(&names);
+    EXPECT_EQ(names.CommaText(), "e,i,b,bin");
+
+    TRegistry ro;
+    ASSERT_TRUE(ro.OpenKeyReadOnly("Software\\T"));
+    EXPECT_THROW(ro.WriteString("x", "y"), ERegistryException);
+    EXPECT_FALSE(ro.OpenKeyReadOnly("Software\\Missing"));
+}
+
+TEST(Registry, KeepsKeysItDoesNotKnow)
+{
+    ScopedRegistryFile file;
+    const QString otherVendor = "[HKEY_CURRENT_USER\\Software\\Other Vendor\\Free]\n"
+                                "\"History\"=hex(7):41,00,00,00,00,00\n\"Weird\"=hex(99):01\n\n";
+    const QString machine = "[HKEY_LOCAL_MACHINE\\Software\\X]\n@=\"m\"\n\n";
+    file.seed((Header + otherVendor + machine).toUtf8());
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\Mine", true));
+    r.WriteString("a", "b");
+    EXPECT_EQ(file.text(), Header + otherVendor + "[HKEY_CURRENT_USER\\Software\\Mine]\n\"a\"=\"b\"\n\n" + machine);
+}
+
+TEST(Registry, DamagedFileRaisesAndIsNeverOverwritten)
+{
+    ScopedRegistryFile file;
+    const QByteArray broken = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=dword:zz\n";
+    file.seed(broken);
+    TRegistry r;
+    EXPECT_FALSE(r.OpenKey("Software\\A", true));  // the class library answers by the result
+    try {
+        r.KeyExists("Software\\A");
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(file.path()));
+        EXPECT_TRUE(e.Message.contains("line 3"));
+    }
+    EXPECT_THROW(r.WriteString("x", "y"), ERegistryException);
+    EXPECT_THROW(r.CreateKey("Software\\B"), ERegistryException);
+    TRegistryIniFile ini("Software\\A");  // reports nothing
+    EXPECT_THROW(ini.ReadString("S", "x", "d"), ERegistryException);
+    EXPECT_THROW(ini.WriteString("S", "x", "d"), ERegistryException);
+    EXPECT_EQ(file.contents(), broken);
+}
+
+// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
+template <typename F>
+int inChild(F body)
+{
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+            code = 99;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Registry, FailedWriteLeavesTheOldFileWholeAndNoLitter)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\A", true));
+    r.WriteString("keep", "old");
+    const QByteArray before = file.contents();
+
+    // The child may write no file larger than 4 KB, so its rewrite fails half-way.
+    const int status = inChild([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TRegistry child;
+        child.OpenKey("Software\\A", false);
+        try {
+            child.WriteString("big", QString(20000, 'x'));
+        } catch (const ERegistryException& e) {
+            return e.Message.contains("Cannot write the registry file") ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(file.contents(), before);
+    const QStringList left = QDir(file.folder()).entryList(QDir::Files);
+    EXPECT_EQ(left, (QStringList{"registry.reg", "registry.reg.lock"}));
+}
+
+TEST(Registry, ReadersNeverSeeAHalfWrittenFile)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\A", true));
+    r.WriteString("v", QString(3000, 'a'));
+    const pid_t writer = fork();
+    if (writer == 0) {
+        TRegistry w;
+        w.OpenKey("Software\\A", false);
+        for (int i = 0; i < 200; ++i)
+            w.WriteString("v", QString(3000 + (i % 2) * 5000, QChar('a' + i % 2)));
+        _exit(0);
+    }
+    int reads = 0;
+    for (;;) {
+        const QString v = r.ReadString("v");  // a torn file would raise here
+        ASSERT_TRUE(v == QString(3000, 'a') || v == QString(8000, 'b')) << v.size();
+        ++reads;
+        if (waitpid(writer, nullptr, WNOHANG) == writer)
+            break;
+    }
+    EXPECT_GT(reads, 0);
+}
+
+TEST(Registry, ConcurrentWritersLoseNothing)
+{
+    ScopedRegistryFile file;
+    auto writeMany = [](const char* prefix) {
+        return [prefix] {
+            TRegistry w;
+            w.OpenKey("Software\\Shared", true);
+            for (int i = 0; i < 40; ++i)
+                w.WriteInteger(QString("%1%2").arg(prefix).arg(i), i);
+            return 0;
+        };
+    };
+    fflush(nullptr);
+    const pid_t a = fork();
+    if (a == 0)
+        _exit(writeMany("a")());
+    const pid_t b = fork();
+    if (b == 0)
+        _exit(writeMany("b")());
+    waitpid(a, nullptr, 0);
+    waitpid(b, nullptr, 0);
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\Shared", false));
+    TStringList names;
+    r.GetValueNames(&names);
+    EXPECT_EQ(names.Count(), 80);
+    EXPECT_EQ(r.ReadInteger("a39") + r.ReadInteger("b39"), 78);
+}
+
+TEST(Registry, UpdateWritesOnceAtTheEnd)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\U", true));
+    r.BeginUpdate();
+    r.WriteString("a", "1");
+    r.WriteString("b", "2");
+    EXPECT_EQ(r.ReadString("a"), "1");  // the update's own changes are visible
+    EXPECT_FALSE(file.text().contains("\"a\""));
+    r.EndUpdate();
+    EXPECT_TRUE(file.text().contains("\"a\"=\"1\"\n\"b\"=\"2\""));
+}
+
+} // namespace
