@@ -23,8 +23,8 @@
 //   written with CR LF line ends and one empty line after every section.
 class TMemIniFile : public TObject {
 public:
-    // A store over a file; a missing file (or a folder) gives an empty store. Throws EInOutError when the
-    // file exists but cannot be read.
+    // A store over a file; a missing file (or a folder) gives an empty store. Throws
+    // EInOutError when the file exists but cannot be read.
     explicit TMemIniFile(const UnicodeString& fileName = UnicodeString());
     TMemIniFile(const TMemIniFile&) = delete;
     TMemIniFile& operator=(const TMemIniFile&) = delete;
