@@ -1,21 +1,486 @@
 #include "Bitmap.h"
 
-#include <QBuffer>
 #include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
+constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kBiAlphaBitfields = 6;
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kCoreHeaderSize = 12;
+constexpr int kInfoHeaderSize = 40;
+// Largest side and pixel count we accept: far beyond any stamp or logo, yet small enough that a
+// forged header cannot make us allocate gigabytes.
+constexpr int64_t kMaxSide = 65535;
+constexpr int64_t kMaxPixels = int64_t(1) << 26;
+// Compressed data can claim a large picture in a few bytes; hold it to a smaller size.
+constexpr int64_t kMaxRlePixels = int64_t(1) << 24;
+
+[[noreturn]] void invalid(const char* why)
+{
+    throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid (%1)").arg(QLatin1String(why)));
+}
+
+// Bounds-checked little-endian reads over the file bytes.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : data_(reinterpret_cast<const uint8_t*>(bytes.constData())), size_(bytes.size())
+    {
+    }
+    int64_t size() const { return size_; }
+    bool has(int64_t offset, int64_t count) const
+    {
+        return offset >= 0 && count >= 0 && offset <= size_ && count <= size_ - offset;
+    }
+    uint8_t u8(int64_t offset) const
+    {
+        if (!has(offset, 1))
+            invalid("truncated");
+        return data_[offset];
+    }
+    uint16_t u16(int64_t offset) const
+    {
+        if (!has(offset, 2))
+            invalid("truncated");
+        return uint16_t(data_[offset] | (data_[offset + 1] << 8));
+    }
+    uint32_t u32(int64_t offset) const
+    {
+        if (!has(offset, 4))
+            invalid("truncated");
+        return uint32_t(data_[offset]) | (uint32_t(data_[offset + 1]) << 8) |
+               (uint32_t(data_[offset + 2]) << 16) | (uint32_t(data_[offset + 3]) << 24);
+    }
+    const uint8_t* at(int64_t offset) const { return data_ + offset; }
+
+private:
+    const uint8_t* data_;
+    int64_t size_;
+};
+
+// One colour channel given by a bit mask: where it sits and how to widen it to 8 bits.
+struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(uint32_t m = 0) : mask(m)
+    {
+        if (m) {
+            shift = std::countr_zero(m);
+            bits = 32 - std::countl_zero(m) - shift;
+        }
+    }
+    uint8_t value(uint32_t pixel, uint8_t absent = 0) const
+    {
+        if (!mask)
+            return absent;
+        uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return uint8_t(v >> (bits - 8));
+        // Spread the few bits over 0..255 so that the largest value becomes 255.
+        const uint32_t maxValue = (uint32_t(1) << bits) - 1;
+        return uint8_t((v * 255 + maxValue / 2) / maxValue);
+    }
+};
+
+struct Header {
+    int64_t width = 0;
+    int64_t height = 0;  // rows, always positive
+    bool topDown = false;
+    int bitCount = 0;
+    uint32_t compression = kBiRgb;
+    uint32_t sizeImage = 0;
+    int32_t xPelsPerMeter = 0;
+    int32_t yPelsPerMeter = 0;
+    int64_t colorsUsed = 0;
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    bool hasMasks = false;
+    bool core = false;
+    int64_t paletteOffset = 0;
+};
+
+Header readHeader(const Reader& r)
+{
+    if (r.size() < kFileHeaderSize + 4 || r.u8(0) != 'B' || r.u8(1) != 'M')
+        invalid("no BMP signature");
+    Header h;
+    const uint32_t headerSize = r.u32(kFileHeaderSize);
+    const int64_t hs = kFileHeaderSize;
+    if (headerSize == kCoreHeaderSize) {
+        h.core = true;
+        h.width = r.u16(hs + 4);
+        h.height = r.u16(hs + 6);
+        if (r.u16(hs + 8) != 1)
+            invalid("planes");
+        h.bitCount = r.u16(hs + 10);
+        h.paletteOffset = hs + kCoreHeaderSize;
+        if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24)
+            invalid("bit count");
+        return h;
+    }
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
+        headerSize != 124)
+        invalid("header size");
+    if (!r.has(hs, headerSize))
+        invalid("truncated header");
+    const int32_t width = int32_t(r.u32(hs + 4));
+    const int32_t height = int32_t(r.u32(hs + 8));
+    if (r.u16(hs + 12) != 1)
+        invalid("planes");
+    h.bitCount = r.u16(hs + 14);
+    h.compression = r.u32(hs + 16);
+    h.sizeImage = r.u32(hs + 20);
+    h.xPelsPerMeter = int32_t(r.u32(hs + 24));
+    h.yPelsPerMeter = int32_t(r.u32(hs + 28));
+    h.colorsUsed = r.u32(hs + 32);
+    h.width = width;
+    h.topDown = height < 0;
+    h.height = h.topDown ? -int64_t(height) : int64_t(height);
+    h.paletteOffset = hs + headerSize;
+    if (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields) {
+        const int maskCount = h.compression == kBiAlphaBitfields ? 4 : 3;
+        if (headerSize >= 52) {
+            // The masks are part of the larger headers.
+            for (int i = 0; i < 4; ++i) {
+                if (i < 3 || headerSize >= 56)
+                    h.masks[i] = r.u32(hs + 40 + 4 * i);
+            }
+        } else {
+            // The plain info header is followed by the masks.
+            for (int i = 0; i < maskCount; ++i)
+                h.masks[i] = r.u32(h.paletteOffset + 4 * i);
+            h.paletteOffset += 4 * maskCount;
+        }
+        h.hasMasks = true;
+    } else if (headerSize >= 56 && h.compression == kBiRgb && h.bitCount == 32) {
+        // Larger headers may name an alpha channel for plain 32-bit pixels too.
+        h.masks[3] = r.u32(hs + 52);
+    }
+    return h;
+}
+
+void checkHeader(const Header& h)
+{
+    if (h.width <= 0 || h.height <= 0)
+        invalid("size");
+    if (h.width > kMaxSide || h.height > kMaxSide || h.width * h.height > kMaxPixels)
+        invalid("too large");
+    switch (h.compression) {
+    case kBiRgb:
+        if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 16 &&
+            h.bitCount != 24 && h.bitCount != 32)
+            invalid("bit count");
+        break;
+    case kBiRle8:
+        if (h.bitCount != 8 || h.topDown)
+            invalid("RLE8 layout");
+        break;
+    case kBiRle4:
+        if (h.bitCount != 4 || h.topDown)
+            invalid("RLE4 layout");
+        break;
+    case kBiBitfields:
+    case kBiAlphaBitfields:
+        if (h.bitCount != 16 && h.bitCount != 32)
+            invalid("bit fields layout");
+        break;
+    default:
+        invalid("compression");
+    }
+    if ((h.compression == kBiRle8 || h.compression == kBiRle4) && h.width * h.height > kMaxRlePixels)
+        invalid("too large");
+}
+
+std::vector<QRgb> readPalette(const Reader& r, const Header& h)
+{
+    std::vector<QRgb> palette;
+    if (h.bitCount > 8)
+        return palette;
+    const int64_t maxColors = int64_t(1) << h.bitCount;
+    int64_t count = h.colorsUsed == 0 ? maxColors : std::min(h.colorsUsed, maxColors);
+    const int entrySize = h.core ? 3 : 4;
+    // A palette that runs past the end of the file is invalid, whatever count the header claims.
+    if (!r.has(h.paletteOffset, count * entrySize))
+        invalid("truncated palette");
+    palette.reserve(size_t(maxColors));
+    for (int64_t i = 0; i < count; ++i) {
+        const uint8_t* p = r.at(h.paletteOffset + i * entrySize);
+        palette.push_back(qRgb(p[2], p[1], p[0]));
+    }
+    // Indexes beyond the stored colours show black.
+    palette.resize(size_t(maxColors), qRgb(0, 0, 0));
+    return palette;
+}
+
+void decodeRows(const Reader& r, const Header& h, int64_t dataOffset,
+                const std::vector<QRgb>& palette, QImage& image, bool& anyAlpha)
+{
+    const int64_t stride = ((h.width * h.bitCount + 31) / 32) * 4;
+    if (!r.has(dataOffset, stride * h.height))
+        invalid("truncated pixel data");
+
+    Channel red, green, blue, alpha;
+    if (h.bitCount == 16 || h.bitCount == 32) {
+        if (h.hasMasks) {
+            red = Channel(h.masks[0]);
+            green = Channel(h.masks[1]);
+            blue = Channel(h.masks[2]);
+            alpha = Channel(h.masks[3]);
+        } else if (h.bitCount == 16) {
+            red = Channel(0x7C00);
+            green = Channel(0x03E0);
+            blue = Channel(0x001F);
+        } else {
+            red = Channel(0x00FF0000);
+            green = Channel(0x0000FF00);
+            blue = Channel(0x000000FF);
+            alpha = Channel(h.masks[3]);
+        }
+    }
+    // Plain 32-bit pixels carry alpha in the fourth byte when a writer put one there; a file
+    // whose fourth bytes are all zero is opaque.
+    const bool guessAlpha = h.bitCount == 32 && !h.hasMasks && !h.masks[3];
+    const Channel guessed(0xFF000000);
+    bool sawAlphaByte = false;
+
+    for (int64_t row = 0; row < h.height; ++row) {
+        const uint8_t* src = r.at(dataOffset + row * stride);
+        const int64_t y = h.topDown ? row : h.height - 1 - row;
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (int64_t x = 0; x < h.width; ++x) {
+            switch (h.bitCount) {
+            case 1:
+                dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+                break;
+            case 8:
+                dst[x] = palette[src[x]];
+                break;
+            case 24: {
+                const uint8_t* p = src + 3 * x;
+                dst[x] = qRgb(p[2], p[1], p[0]);
+                break;
+            }
+            case 16: {
+                const uint32_t v = uint32_t(src[2 * x]) | (uint32_t(src[2 * x + 1]) << 8);
+                dst[x] = qRgba(red.value(v), green.value(v), blue.value(v), alpha.value(v, 255));
+                if (alpha.mask && qAlpha(dst[x]) != 255)
+                    anyAlpha = true;
+                break;
+            }
+            case 32: {
+                const uint8_t* p = src + 4 * x;
+                const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                   (uint32_t(p[3]) << 24);
+                uint8_t a = alpha.value(v, 255);
+                if (guessAlpha) {
+                    a = guessed.value(v);
+                    if (a)
+                        sawAlphaByte = true;
+                }
+                dst[x] = qRgba(red.value(v), green.value(v), blue.value(v), a);
+                if (a != 255)
+                    anyAlpha = true;
+                break;
+            }
+            default:
+                invalid("bit count");
+            }
+        }
+    }
+    if (guessAlpha && !sawAlphaByte) {
+        // All fourth bytes were zero: that is an opaque picture, not an invisible one.
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        anyAlpha = false;
+    }
+}
+
+void decodeRle(const Reader& r, const Header& h, int64_t dataOffset,
+               const std::vector<QRgb>& palette, QImage& image)
+{
+    // Pixels that the data skips stay black, as they do in a fresh device-independent bitmap.
+    image.fill(qRgb(0, 0, 0));
+    const bool four = h.compression == kBiRle4;
+    int64_t end = r.size();
+    if (h.sizeImage != 0 && r.has(dataOffset, h.sizeImage))
+        end = dataOffset + h.sizeImage;
+    int64_t pos = dataOffset;
+    int64_t x = 0;
+    int64_t row = 0;  // counted from the bottom
+    auto put = [&](uint8_t index) {
+        if (x < h.width && row < h.height) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(h.height - 1 - row)));
+            line[x] = palette[index];
+        }
+        ++x;
+    };
+    auto next = [&]() -> uint8_t {
+        if (pos >= end)
+            invalid("truncated RLE data");
+        return r.u8(pos++);
+    };
+    while (row < h.height) {
+        const uint8_t count = next();
+        const uint8_t value = next();
+        if (count > 0) {
+            for (int i = 0; i < count; ++i)
+                put(four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // move right and up
+            x += next();
+            row += next();
+        } else {  // a run of literal pixels, padded to a word
+            const int n = value;
+            const int bytes = four ? (n + 1) / 2 : n;
+            for (int i = 0; i < n; ++i) {
+                const int64_t at = pos + (four ? i / 2 : i);
+                if (at >= end)
+                    invalid("truncated RLE data");
+                const uint8_t v = r.u8(at);
+                put(four ? ((i & 1) ? (v & 0x0F) : (v >> 4)) : v);
+            }
+            pos += bytes + (bytes & 1);
+            if (pos > end)
+                invalid("truncated RLE data");
+        }
+    }
+}
+
+} // namespace
+
+QImage DecodeBmp(const QByteArray& bytes)
+{
+    const Reader r(bytes);
+    Header h = readHeader(r);
+    checkHeader(h);
+    const std::vector<QRgb> palette = readPalette(r, h);
+    const int64_t dataOffset = r.u32(10);
+    if (dataOffset < kFileHeaderSize + (h.core ? kCoreHeaderSize : kInfoHeaderSize) ||
+        dataOffset >= r.size())
+        invalid("pixel data offset");
+
+    QImage image(int(h.width), int(h.height), QImage::Format_ARGB32);
+    if (image.isNull())
+        invalid("out of memory");
+    bool anyAlpha = false;
+    if (h.compression == kBiRle8 || h.compression == kBiRle4)
+        decodeRle(r, h, dataOffset, palette, image);
+    else
+        decodeRows(r, h, dataOffset, palette, image, anyAlpha);
+    if (!anyAlpha)
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    if (h.xPelsPerMeter > 0)
+        image.setDotsPerMeterX(h.xPelsPerMeter);
+    if (h.yPelsPerMeter > 0)
+        image.setDotsPerMeterY(h.yPelsPerMeter);
+    return image;
+}
+
+QByteArray EncodeBmp(const QImage& source)
+{
+    if (source.isNull())
+        return QByteArray();
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    bool alpha = false;
+    if (source.hasAlphaChannel()) {
+        for (int y = 0; y < image.height() && !alpha; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 255) {
+                    alpha = true;
+                    break;
+                }
+            }
+        }
+    }
+    const int bitCount = alpha ? 32 : 24;
+    const int64_t stride = ((int64_t(image.width()) * bitCount + 31) / 32) * 4;
+    const int64_t dataSize = stride * image.height();
+    const int64_t fileSize = kFileHeaderSize + kInfoHeaderSize + dataSize;
+    if (fileSize > INT32_MAX)
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is too large to save"));
+
+    QByteArray out(int(fileSize), '\0');
+    auto* p = reinterpret_cast<uint8_t*>(out.data());
+    auto put16 = [&](int64_t at, uint32_t v) {
+        p[at] = uint8_t(v);
+        p[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](int64_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[at + i] = uint8_t(v >> (8 * i));
+    };
+    p[0] = 'B';
+    p[1] = 'M';
+    put32(2, uint32_t(fileSize));
+    put32(10, kFileHeaderSize + kInfoHeaderSize);
+    put32(14, kInfoHeaderSize);
+    put32(18, uint32_t(image.width()));
+    put32(22, uint32_t(image.height()));
+    put16(26, 1);
+    put16(28, uint32_t(bitCount));
+    put32(30, kBiRgb);
+    put32(34, uint32_t(dataSize));
+    put32(38, uint32_t(std::max(0, image.dotsPerMeterX())));
+    put32(42, uint32_t(std::max(0, image.dotsPerMeterY())));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uint8_t* dst = p + kFileHeaderSize + kInfoHeaderSize + int64_t(image.height() - 1 - y) * stride;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            *dst++ = uint8_t(qBlue(c));
+            *dst++ = uint8_t(qGreen(c));
+            *dst++ = uint8_t(qRed(c));
+            if (alpha)
+                *dst++ = uint8_t(qAlpha(c));
+        }
+    }
+    return out;
+}
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    LoadFromBytes(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(fileName));
+    LoadFromBytes(bytes);
 }
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const
 {
     QFile f(fileName);
     const QByteArray bytes = SaveToBytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+        !f.flush())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
 }
 
@@ -41,9 +506,7 @@ void TBitmap::LoadFromBytes(const QByteArray& bytes)
         Clear();
         return;
     }
-    QImage image;
-    if (!image.loadFromData(bytes, "BMP"))
-        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+    QImage image = DecodeBmp(bytes);
     image_ = image;
     fileBytes_ = bytes;
     Changed();
@@ -55,11 +518,7 @@ QByteArray TBitmap::SaveToBytes() const
         return QByteArray();
     if (!fileBytes_.isEmpty())
         return fileBytes_;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image_.save(&buffer, "BMP");
-    return bytes;
+    return EncodeBmp(image_);
 }
 
 void TBitmap::Clear()
@@ -74,4 +533,23 @@ void TBitmap::SetImage(const QImage& image)
     image_ = image;
     fileBytes_.clear();
     Changed();
+}
+
+QImage& TBitmap::MutableImage()
+{
+    fileBytes_.clear();
+    return image_;
+}
+
+void TBitmap::SetSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        Clear();
+        return;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is too large"));
+    image.fill(Qt::white);
+    SetImage(image);
 }

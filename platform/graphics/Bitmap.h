@@ -12,7 +12,13 @@ public:
     using Exception::Exception;
 };
 
-// A bitmap held as an image; an unchanged bitmap keeps the bytes it was read from.
+// A bitmap held as an image; an unchanged bitmap keeps the bytes it was read from, so that
+// writing it back gives the same file byte for byte.
+//
+// The BMP codec is our own and needs no display: 1, 4, 8, 16, 24 and 32 bits per pixel,
+// uncompressed, bit fields, RLE4 and RLE8, bottom-up and top-down rows, the 12-byte core header
+// and the 40/52/56/108/124-byte info headers. A changed bitmap is written as 24-bit BI_RGB, or as
+// 32-bit BI_RGB with the alpha in the fourth byte when any pixel is not opaque.
 class TBitmap : public TGraphic {
 public:
     TBitmap() = default;
@@ -24,18 +30,32 @@ public:
     // Writes a BMP file; an empty bitmap writes a 0-byte file.
     void SaveToFile(const UnicodeString& fileName) const override;
     void Assign(const TGraphic* source) override;
-    // Reads BMP bytes; empty bytes give an empty bitmap. Throws EInvalidGraphic when invalid.
+    // Reads BMP bytes; empty bytes give an empty bitmap. Throws EInvalidGraphic when invalid;
+    // the bitmap is then unchanged.
     void LoadFromBytes(const QByteArray& bytes);
     // The BMP bytes of the bitmap (empty for an empty bitmap).
     QByteArray SaveToBytes() const;
     // Makes the bitmap empty.
     void Clear();
-    // The image.
+    // The image (Format_RGB32, or Format_ARGB32 when the file carried alpha).
     const QImage& Image() const { return image_; }
     // Replaces the image (the original file bytes are dropped).
     void SetImage(const QImage& image);
+    // The image for drawing into it; the original file bytes are dropped, as the caller is
+    // about to change the pixels.
+    QImage& MutableImage();
+    // Gives the bitmap a new size, filled white; 0 for either side makes it empty.
+    void SetSize(int width, int height);
+    // True while the bitmap still holds the exact bytes of the file it was read from.
+    bool HoldsFileBytes() const { return !fileBytes_.isEmpty(); }
 
 private:
     QImage image_;
     QByteArray fileBytes_;  // bytes the bitmap was read from, while unchanged
 };
+
+// Decodes BMP bytes into an image; throws EInvalidGraphic for anything that is not a valid BMP.
+// Never reads outside `bytes` and refuses sizes that would not fit in memory.
+QImage DecodeBmp(const QByteArray& bytes);
+// Encodes an image as BMP bytes: 24-bit BI_RGB, or 32-bit BI_RGB when it has non-opaque pixels.
+QByteArray EncodeBmp(const QImage& image);

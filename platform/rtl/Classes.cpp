@@ -330,3 +330,78 @@ void TStringList::Sort()
                      [this](const Item& a, const Item& b) { return compare(a.text, b.text) < 0; });
     changed();
 }
+
+// -- text files ------------------------------------------------------------------------------
+
+#include "CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+UnicodeString DecodeTextFile(const QByteArray& bytes, TTextEncoding* found)
+{
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    UnicodeString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding = TTextEncoding::Utf8;
+        text = UnicodeString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        encoding = TTextEncoding::Utf16;
+        const qsizetype units = (bytes.size() - 2) / 2;
+        text.resize(units);
+        for (qsizetype i = 0; i < units; ++i) {
+            const auto lo = static_cast<unsigned char>(bytes[2 + 2 * i]);
+            const auto hi = static_cast<unsigned char>(bytes[3 + 2 * i]);
+            text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+        }
+    } else {
+        text = AnsiToUnicode(bytes);
+    }
+    if (found)
+        *found = encoding;
+    return text;
+}
+
+QByteArray EncodeTextFile(const UnicodeString& text, TTextEncoding encoding)
+{
+    if (encoding == TTextEncoding::AnsiOrUtf8)
+        encoding = IsAnsiRepresentable(text) ? TTextEncoding::Ansi : TTextEncoding::Utf8;
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TTextEncoding::Utf16: {
+        QByteArray out("\xFF\xFE");
+        out.reserve(2 + 2 * text.size());
+        for (QChar c : text) {
+            out.append(static_cast<char>(c.unicode() & 0xFF));
+            out.append(static_cast<char>(c.unicode() >> 8));
+        }
+        return out;
+    }
+    default:
+        return UnicodeToAnsi(text);
+    }
+}
+
+void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
+}
+
+void LoadStringsFromFile(TStrings& strings, const UnicodeString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(fileName));
+    strings.SetText(DecodeTextFile(bytes));
+}
+
+void SaveStringsToFile(const TStrings& strings, const UnicodeString& fileName, TTextEncoding encoding)
+{
+    WriteFileAtomically(fileName, EncodeTextFile(strings.Text(), encoding));
+}

@@ -119,3 +119,28 @@ private:
     bool sorted_ = false;
     bool ownsObjects_ = false;
 };
+
+// -- text files ------------------------------------------------------------------------------
+
+// How a text file is encoded on disk.
+enum class TTextEncoding {
+    Ansi,        // code page 932, no byte-order mark
+    Utf8,        // UTF-8 with a byte-order mark
+    Utf16,       // UTF-16LE with a byte-order mark
+    AnsiOrUtf8,  // code page 932 when every character exists there, else UTF-8 with a mark
+};
+
+// Decodes a text file: a UTF-8 or UTF-16 byte-order mark selects that encoding (and is dropped),
+// anything else is code page 932. *found receives the encoding seen (Ansi without a mark).
+UnicodeString DecodeTextFile(const QByteArray& bytes, TTextEncoding* found = nullptr);
+// Encodes text for a file in the given encoding, with its byte-order mark where it has one.
+QByteArray EncodeTextFile(const UnicodeString& text, TTextEncoding encoding);
+// Writes bytes to a file through a temporary file beside it that is renamed over it, so that a
+// failure leaves the old file as it was; throws EInOutError on failure.
+void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes);
+// Replaces the contents of a list by the lines of a text file (see DecodeTextFile); throws
+// EInOutError when the file cannot be read.
+void LoadStringsFromFile(TStrings& strings, const UnicodeString& fileName);
+// Writes a list as a text file, every line ended by CR LF; throws EInOutError on failure.
+void SaveStringsToFile(const TStrings& strings, const UnicodeString& fileName,
+                       TTextEncoding encoding = TTextEncoding::Ansi);

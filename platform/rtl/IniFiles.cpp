@@ -1,0 +1,274 @@
+#include "IniFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TMemIniFile::TMemIniFile(const UnicodeString& fileName) : fileName_(fileName)
+{
+    load();
+}
+
+void TMemIniFile::Rename(const UnicodeString& fileName, bool reload)
+{
+    fileName_ = fileName;
+    if (reload)
+        load();
+}
+
+void TMemIniFile::load()
+{
+    Clear();
+    encoding_ = TTextEncoding::Ansi;
+    if (fileName_.isEmpty())
+        return;
+    QFile f(fileName_);
+    if (!QFileInfo(fileName_).isFile())
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName_));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(fileName_));
+    SetText(DecodeTextFile(bytes, &encoding_));
+}
+
+UnicodeString TMemIniFile::fold(const UnicodeString& s)
+{
+    UnicodeString r = s;
+    for (QChar& c : r) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return r;
+}
+
+void TMemIniFile::Section::reindex()
+{
+    // QHash::insert overwrites, so walk back to front to leave the first line of each key.
+    index.clear();
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
+        const Line& line = lines[static_cast<size_t>(i)];
+        if (line.hasName)
+            index.insert(fold(line.name), i);
+    }
+}
+
+void TMemIniFile::reindexSections()
+{
+    sectionIndex_.clear();
+    for (int i = 0; i < static_cast<int>(sections_.size()); ++i)
+        sectionIndex_.insert(fold(sections_[static_cast<size_t>(i)].name), i);
+}
+
+const TMemIniFile::Section* TMemIniFile::find(const UnicodeString& section) const
+{
+    const auto it = sectionIndex_.constFind(fold(section));
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[static_cast<size_t>(*it)];
+}
+
+TMemIniFile::Section& TMemIniFile::findOrAdd(const UnicodeString& section)
+{
+    const UnicodeString key = fold(section);
+    const auto it = sectionIndex_.constFind(key);
+    if (it != sectionIndex_.constEnd())
+        return sections_[static_cast<size_t>(*it)];
+    sections_.push_back(Section{section, {}, {}});
+    sectionIndex_.insert(key, static_cast<int>(sections_.size()) - 1);
+    return sections_.back();
+}
+
+const TMemIniFile::Line* TMemIniFile::findLine(const UnicodeString& section, const UnicodeString& key) const
+{
+    const Section* s = find(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->index.constFind(fold(key));
+    return it == s->index.constEnd() ? nullptr : &s->lines[static_cast<size_t>(*it)];
+}
+
+bool TMemIniFile::SectionExists(const UnicodeString& section) const
+{
+    return find(section) != nullptr;
+}
+
+bool TMemIniFile::ValueExists(const UnicodeString& section, const UnicodeString& key) const
+{
+    return findLine(section, key) != nullptr;
+}
+
+UnicodeString TMemIniFile::ReadString(const UnicodeString& section, const UnicodeString& key,
+                                      const UnicodeString& def) const
+{
+    const Line* line = findLine(section, key);
+    return line ? line->value : def;
+}
+
+int TMemIniFile::ReadInteger(const UnicodeString& section, const UnicodeString& key, int def) const
+{
+    const Line* line = findLine(section, key);
+    return line ? StrToIntDef(line->value, def) : def;
+}
+
+bool TMemIniFile::ReadBool(const UnicodeString& section, const UnicodeString& key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+long double TMemIniFile::ReadFloat(const UnicodeString& section, const UnicodeString& key,
+                                   long double def) const
+{
+    const Line* line = findLine(section, key);
+    long double v = def;
+    if (line && TryStrToFloat(line->value, &v))
+        return v;
+    return def;
+}
+
+void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value)
+{
+    Section& s = findOrAdd(section);
+    const UnicodeString folded = fold(key);
+    const auto it = s.index.constFind(folded);
+    if (it != s.index.constEnd()) {
+        Line& line = s.lines[static_cast<size_t>(*it)];
+        line.name = key;
+        line.value = value;
+        return;
+    }
+    s.lines.push_back(Line{key, value, true});
+    s.index.insert(folded, static_cast<int>(s.lines.size()) - 1);
+}
+
+void TMemIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& key, int value)
+{
+    WriteString(section, key, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(const UnicodeString& section, const UnicodeString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TMemIniFile::WriteFloat(const UnicodeString& section, const UnicodeString& key, long double value)
+{
+    WriteString(section, key, FloatToStr(value));
+}
+
+void TMemIniFile::ReadSections(TStrings* strings) const
+{
+    strings->Clear();
+    for (const Section& s : sections_)
+        strings->Add(s.name);
+}
+
+void TMemIniFile::ReadSection(const UnicodeString& section, TStrings* strings) const
+{
+    strings->Clear();
+    if (const Section* s = find(section)) {
+        for (const Line& line : s->lines) {
+            if (line.hasName)
+                strings->Add(line.name);
+        }
+    }
+}
+
+void TMemIniFile::ReadSectionValues(const UnicodeString& section, TStrings* strings) const
+{
+    strings->Clear();
+    if (const Section* s = find(section)) {
+        for (const Line& line : s->lines)
+            strings->Add(line.hasName ? line.name + u'=' + line.value : line.value);
+    }
+}
+
+void TMemIniFile::EraseSection(const UnicodeString& section)
+{
+    const auto it = sectionIndex_.constFind(fold(section));
+    if (it == sectionIndex_.constEnd())
+        return;
+    sections_.erase(sections_.begin() + *it);
+    reindexSections();
+}
+
+void TMemIniFile::DeleteKey(const UnicodeString& section, const UnicodeString& key)
+{
+    const auto sit = sectionIndex_.constFind(fold(section));
+    if (sit == sectionIndex_.constEnd())
+        return;
+    Section& s = sections_[static_cast<size_t>(*sit)];
+    const auto it = s.index.constFind(fold(key));
+    if (it == s.index.constEnd())
+        return;
+    s.lines.erase(s.lines.begin() + *it);
+    s.reindex();
+}
+
+void TMemIniFile::Clear()
+{
+    sections_.clear();
+    sectionIndex_.clear();
+}
+
+void TMemIniFile::GetStrings(TStrings* strings) const
+{
+    strings->Clear();
+    for (const Section& s : sections_) {
+        strings->Add(u'[' + s.name + u']');
+        for (const Line& line : s.lines)
+            strings->Add(line.hasName ? line.name + u'=' + line.value : line.value);
+        strings->Add(UnicodeString());
+    }
+}
+
+void TMemIniFile::SetStrings(const TStrings* strings)
+{
+    Clear();
+    Section* current = nullptr;
+    for (int i = 0; i < strings->Count(); ++i) {
+        const UnicodeString s = Trim(strings->Get(i));
+        if (s.isEmpty() || s[0] == u';')
+            continue;
+        if (s[0] == u'[' && s[s.size() - 1] == u']' && s.size() >= 2) {
+            current = &findOrAdd(Trim(s.mid(1, s.size() - 2)));
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = s.indexOf(u'=');
+        Line line;
+        if (eq >= 0) {
+            line.name = Trim(s.left(eq));
+            line.value = Trim(s.mid(eq + 1));
+            line.hasName = true;
+        } else {
+            line.value = s;
+        }
+        current->lines.push_back(line);
+        if (line.hasName) {
+            const UnicodeString folded = fold(line.name);
+            if (!current->index.contains(folded))
+                current->index.insert(folded, static_cast<int>(current->lines.size()) - 1);
+        }
+    }
+}
+
+void TMemIniFile::SetText(const UnicodeString& text)
+{
+    TStringList lines;
+    lines.SetText(text);
+    SetStrings(&lines);
+}
+
+UnicodeString TMemIniFile::Text() const
+{
+    TStringList lines;
+    GetStrings(&lines);
+    return lines.Text();
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    if (fileName_.isEmpty())
+        return;
+    WriteFileAtomically(fileName_, EncodeTextFile(Text(), encoding_));
+}

@@ -1,0 +1,369 @@
+// Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
+#include "Cabinet.h"
+
+#include <libgcab.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cabinet {
+namespace {
+
+// Owners for the GLib objects, so every path out of a function releases them.
+struct ObjectUnref {
+    void operator()(gpointer p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct ErrorFree {
+    void operator()(GError* e) const
+    {
+        if (e)
+            g_error_free(e);
+    }
+};
+
+std::string describe(GError* err, const char* fallback)
+{
+    // libgcab can fail without filling in the error (an LZX folder on write, for one).
+    return err && err->message ? std::string(err->message) : std::string(fallback);
+}
+
+std::string systemError(const std::string& what, const std::string& path)
+{
+    return what + " \"" + path + "\": " + std::strerror(errno);
+}
+
+std::string fold(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return r;
+}
+
+std::string lastPathElement(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError("cannot open", path);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = "not a regular file: \"" + path + "\"";
+        ::close(fd);
+        return false;
+    }
+    *mtime = st.st_mtime;
+    bytes->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = systemError("cannot read", path);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes a new file where no file (or a symbolic link, which is removed, not followed) stands.
+bool writeMemberFile(const std::string& path, const char* data, size_t size, std::string* error)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            *error = "a folder is in the way of \"" + path + "\"";
+            return false;
+        }
+        if (::unlink(path.c_str()) != 0) {
+            *error = systemError("cannot replace", path);
+            return false;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = systemError("cannot create", path);
+        return false;
+    }
+    const bool ok = writeAll(fd, data, size);
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !ok) {
+        errno = ok ? errno : savedErrno;
+        *error = systemError("cannot write", path);
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes bytes beside `path` and renames them over it.
+bool replaceFile(const std::string& path, const char* data, size_t size, std::string* error)
+{
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *error = systemError("cannot create a file beside", path);
+        return false;
+    }
+    // mkstemp makes the file private; give it the mode a newly created file would have.
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    ::fchmod(fd, 0666 & ~mask);
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        if (!ok)
+            errno = savedErrno;
+        *error = systemError("cannot write", path);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Loads a cabinet; the input stream must outlive the cabinet's use.
+bool load(const std::string& cabPath, GPtr<GCabCabinet>* cab, GPtr<GFileInputStream>* stream, std::string* error)
+{
+    struct stat st {};
+    if (::stat(cabPath.c_str(), &st) != 0) {
+        *error = systemError("cannot open", cabPath);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = "not a file: \"" + cabPath + "\"";
+        return false;
+    }
+    GPtr<GFile> file(g_file_new_for_path(cabPath.c_str()));
+    GError* raw = nullptr;
+    stream->reset(g_file_read(file.get(), nullptr, &raw));
+    std::unique_ptr<GError, ErrorFree> err(raw);
+    if (!*stream) {
+        *error = "cannot open \"" + cabPath + "\": " + describe(err.get(), "unknown error");
+        return false;
+    }
+    cab->reset(gcab_cabinet_new());
+    raw = nullptr;
+    if (!gcab_cabinet_load(cab->get(), G_INPUT_STREAM(stream->get()), nullptr, &raw)) {
+        err.reset(raw);
+        *error = "not a valid cabinet \"" + cabPath + "\": " + describe(err.get(), "unknown error");
+        return false;
+    }
+    return true;
+}
+
+template <typename F>
+void forEachFile(GCabCabinet* cab, F f)
+{
+    GPtrArray* folders = gcab_cabinet_get_folders(cab);  // borrowed
+    for (guint i = 0; folders && i < folders->len; ++i) {
+        auto* folder = static_cast<GCabFolder*>(g_ptr_array_index(folders, i));
+        GSList* files = gcab_folder_get_files(folder);  // the list is ours, the items are not
+        for (GSList* l = files; l; l = l->next)
+            f(static_cast<GCabFile*>(l->data));
+        g_slist_free(files);
+    }
+}
+
+} // namespace
+
+std::string BareMemberName(const std::string& storedName)
+{
+    const std::string name = lastPathElement(storedName);
+    if (name.empty() || name == "." || name == "..")
+        return std::string();
+    return name;
+}
+
+bool Create(const std::vector<Source>& files, const std::string& cabPath, std::string* error, bool compress)
+{
+    if (files.empty()) {
+        *error = "no files to pack";
+        return false;
+    }
+    GPtr<GCabCabinet> cab(gcab_cabinet_new());
+    GPtr<GCabFolder> folder(gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
+    std::map<std::string, std::string> seen;  // folded member name -> source path
+    for (const Source& source : files) {
+        const std::string& path = source.path;
+        const std::string name = source.name.empty() ? lastPathElement(path) : source.name;
+        if (name.empty() || name == "." || name == "..") {
+            *error = "not a file name: \"" + path + "\"";
+            return false;
+        }
+        if (!seen.emplace(fold(name), path).second) {
+            *error = "two files named \"" + name + "\": \"" + seen[fold(name)] + "\" and \"" + path + "\"";
+            return false;
+        }
+        std::string bytes;
+        time_t mtime = 0;
+        if (!readWholeFile(path, &bytes, &mtime, error))
+            return false;
+        GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+        GPtr<GCabFile> member(gcab_file_new_with_bytes(name.c_str(), data));
+        g_bytes_unref(data);
+        if (GDateTime* dt = g_date_time_new_from_unix_local(mtime)) {
+            gcab_file_set_date_time(member.get(), dt);
+            g_date_time_unref(dt);
+        }
+        gcab_file_set_attributes(member.get(), GCAB_FILE_ATTRIBUTE_ARCH);
+        GError* raw = nullptr;
+        if (!gcab_folder_add_file(folder.get(), member.get(), FALSE, nullptr, &raw)) {
+            std::unique_ptr<GError, ErrorFree> err(raw);
+            *error = "cannot add \"" + path + "\": " + describe(err.get(), "unknown error");
+            return false;
+        }
+    }
+    GError* raw = nullptr;
+    if (!gcab_cabinet_add_folder(cab.get(), folder.get(), &raw)) {
+        std::unique_ptr<GError, ErrorFree> err(raw);
+        *error = "cannot make the cabinet: " + describe(err.get(), "unknown error");
+        return false;
+    }
+    // Build the whole cabinet in memory, then put it in place in one rename.
+    GPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
+    raw = nullptr;
+    const gboolean written = gcab_cabinet_write_simple(cab.get(), memory.get(), nullptr, nullptr, nullptr, &raw);
+    std::unique_ptr<GError, ErrorFree> err(raw);
+    if (!written || !g_output_stream_close(memory.get(), nullptr, nullptr)) {
+        *error = "cannot write the cabinet: " + describe(err.get(), "unknown error");
+        return false;
+    }
+    auto* mem = G_MEMORY_OUTPUT_STREAM(memory.get());
+    return replaceFile(cabPath, static_cast<const char*>(g_memory_output_stream_get_data(mem)),
+                       g_memory_output_stream_get_data_size(mem), error);
+}
+
+bool List(const std::string& cabPath, std::vector<Member>* members, std::string* error)
+{
+    GPtr<GCabCabinet> cab;
+    GPtr<GFileInputStream> stream;
+    if (!load(cabPath, &cab, &stream, error))
+        return false;
+    members->clear();
+    forEachFile(cab.get(), [&](GCabFile* f) {
+        members->push_back(Member{gcab_file_get_name(f), gcab_file_get_size(f)});
+    });
+    return true;
+}
+
+bool ExtractAll(const std::string& cabPath, const std::string& folder, std::string* error,
+                const std::vector<std::string>& canonicalNames, std::vector<std::string>* written,
+                const std::function<bool(const std::string& bareName)>& accept)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = "no such folder: \"" + folder + "\"";
+        return false;
+    }
+    GPtr<GCabCabinet> cab;
+    GPtr<GFileInputStream> stream;
+    if (!load(cabPath, &cab, &stream, error))
+        return false;
+    // Without a folder, libgcab decompresses every member into memory.
+    GError* raw = nullptr;
+    if (!gcab_cabinet_extract(cab.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
+        std::unique_ptr<GError, ErrorFree> err(raw);
+        *error = "cannot extract \"" + cabPath + "\": " + describe(err.get(), "unknown error");
+        return false;
+    }
+
+    struct Out {
+        std::string name;
+        GBytes* bytes;
+    };
+    std::vector<Out> outs;
+    std::map<std::string, size_t> byName;  // folded bare name -> index into outs
+    std::map<std::string, std::string> canonical;
+    for (const std::string& name : canonicalNames)
+        canonical.emplace(fold(name), name);
+    bool ok = true;
+    forEachFile(cab.get(), [&](GCabFile* f) {
+        if (!ok)
+            return;
+        const char* stored = gcab_file_get_name(f);
+        const std::string name = BareMemberName(stored ? stored : "");
+        GBytes* bytes = gcab_file_get_bytes(f);
+        if (name.empty()) {
+            *error = std::string("refused member name \"") + (stored ? stored : "") + "\"";
+            ok = false;
+            return;
+        }
+        if (!bytes && gcab_file_get_size(f) != 0) {
+            *error = "member \"" + name + "\" was not extracted";
+            ok = false;
+            return;
+        }
+        if (accept && !accept(name))
+            return;
+        const std::string key = fold(name);
+        const auto c = canonical.find(key);
+        const auto seen = byName.find(key);
+        if (seen != byName.end()) {
+            outs[seen->second].bytes = bytes;  // a later member of the same name replaces it
+            return;
+        }
+        byName.emplace(key, outs.size());
+        outs.push_back(Out{c != canonical.end() ? c->second : name, bytes});
+    });
+    if (!ok)
+        return false;
+
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (const Out& out : outs) {
+        gsize size = 0;
+        const char* data = out.bytes ? static_cast<const char*>(g_bytes_get_data(out.bytes, &size)) : "";
+        const std::string path = base + out.name;
+        if (!writeMemberFile(path, data, size, error))
+            return false;
+        if (written)
+            written->push_back(path);
+    }
+    return true;
+}
+
+} // namespace cabinet

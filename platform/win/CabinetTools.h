@@ -1,0 +1,40 @@
+// The cabinet work as the program uses it: packing and unpacking document files, and our own
+// stand-ins for the system tools "makecab" and "expand" with their command lines.
+#pragma once
+
+#include "System.h"
+
+#include <QStringList>
+
+// Writes one MSZIP cabinet holding the given files under their bare names, with no size limit;
+// an existing cabinet is replaced only once the new one is complete. False with *error set
+// when anything fails.
+bool CabinetCreate(const QStringList& files, const UnicodeString& cabPath, UnicodeString* error);
+
+// Extracts every member of a cabinet into an existing folder under its bare name only (see
+// cabinet::ExtractAll): a stored folder part or ".." never leads outside the folder. Members
+// whose names equal one of `canonicalNames` without regard to ASCII case are written under that
+// spelling. Reads stored, MSZIP and LZX cabinets. False with *error set when anything fails.
+bool CabinetExtractAll(const UnicodeString& cabPath, const UnicodeString& folder, UnicodeString* error,
+                       const QStringList& canonicalNames = QStringList());
+
+// The stored member names of a cabinet; false with *error set when it cannot be read.
+bool CabinetList(const UnicodeString& cabPath, QStringList* names, UnicodeString* error);
+
+// Our "makecab" for the command line "/F <directive file>": reads the directive file (".Set"
+// lines such as CabinetNameTemplate, DiskDirectoryTemplate, Cabinet, Compress, CompressionType
+// and MaxDiskSize, comments after ";", and one source path per line, quoted or bare, optionally
+// followed by a quoted name for the member) and writes one cabinet with no size limit to
+// <DiskDirectoryTemplate>/<CabinetNameTemplate>, "disk1/1.cab" by default, relative to
+// `workFolder`. Returns 0 on success, else 1 with *message set.
+int RunMakecabTool(const UnicodeString& parameters, const UnicodeString& workFolder, UnicodeString* message);
+
+// Our "expand" for the command line "<cabinet> [<destination>] [-F:<files>]" (-R accepted and
+// ignored): extracts the members matching <files> ("*" for all, "?" and "*" as wildcards,
+// ASCII case ignored) into the destination folder, "." by default, relative to `workFolder`.
+// Returns 0 on success, else 1 with *message set.
+int RunExpandTool(const UnicodeString& parameters, const UnicodeString& workFolder, UnicodeString* message);
+
+// Splits a command line into arguments the way Windows programs do: blanks separate, double
+// quotes group, "" inside quotes and \" stand for a quote, backslashes are kept otherwise.
+QStringList SplitCommandLine(const UnicodeString& commandLine);

@@ -1,0 +1,155 @@
+#include "ShellFiles.h"
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+UnicodeString exeFolderOverride;
+
+UnicodeString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Empties the folder open as `dirFd` and removes its entries, never following a link.
+bool removeContents(int dirFd, const QByteArray& where, UnicodeString* error)
+{
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        *error = QStringLiteral("cannot read folder \"%1\": %2").arg(QFile::decodeName(where), errnoText());
+        return false;
+    }
+    bool ok = true;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;  // gone meanwhile
+        const QByteArray path = where + '/' + name;
+        if (S_ISDIR(st.st_mode)) {
+            const int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0 || !removeContents(child, path, error)) {
+                if (child < 0)
+                    *error = QStringLiteral("cannot open folder \"%1\": %2").arg(QFile::decodeName(path), errnoText());
+                ok = false;
+                continue;
+            }
+            if (::unlinkat(::dirfd(dir), name, AT_REMOVEDIR) != 0) {
+                *error = QStringLiteral("cannot delete folder \"%1\": %2").arg(QFile::decodeName(path), errnoText());
+                ok = false;
+            }
+        } else if (::unlinkat(::dirfd(dir), name, 0) != 0) {
+            *error = QStringLiteral("cannot delete \"%1\": %2").arg(QFile::decodeName(path), errnoText());
+            ok = false;
+        }
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+} // namespace
+
+bool CreateDirectory(const UnicodeString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
+}
+
+bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool failIfExists, UnicodeString* error)
+{
+    auto fail = [&](const UnicodeString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (failIfExists && QFileInfo::exists(target))
+        return fail(QStringLiteral("\"%1\" exists already").arg(target));
+    if (!QFileInfo(existing).isFile())
+        return fail(QStringLiteral("no such file \"%1\"").arg(existing));
+    QFile in(existing);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open \"%1\": %2").arg(existing, in.errorString()));
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, in.errorString()));
+    try {
+        WriteFileAtomically(target, bytes);
+    } catch (const Exception& e) {
+        return fail(e.Message);
+    }
+    return true;
+}
+
+bool RemoveFolderTree(const UnicodeString& path, UnicodeString* error)
+{
+    UnicodeString scratch;
+    UnicodeString* err = error ? error : &scratch;
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(p.constData(), &st) != 0) {
+        *err = QStringLiteral("no such folder \"%1\"").arg(path);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        // A link (or a file) in place of the folder: remove it, not what it points to.
+        if (::unlink(p.constData()) != 0) {
+            *err = QStringLiteral("cannot delete \"%1\": %2").arg(path, errnoText());
+            return false;
+        }
+        return true;
+    }
+    const int fd = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *err = QStringLiteral("cannot open folder \"%1\": %2").arg(path, errnoText());
+        return false;
+    }
+    bool ok = removeContents(fd, p, err);
+    if (::rmdir(p.constData()) != 0) {
+        if (ok)
+            *err = QStringLiteral("cannot delete folder \"%1\": %2").arg(path, errnoText());
+        ok = false;
+    }
+    return ok;
+}
+
+UnicodeString GetCurrentFolder()
+{
+    return QDir::currentPath();
+}
+
+bool SetCurrentFolder(const UnicodeString& path)
+{
+    return !path.isEmpty() && QDir::setCurrent(path);
+}
+
+UnicodeString GetExeFolder()
+{
+    if (!exeFolderOverride.isEmpty())
+        return exeFolderOverride;
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return IncludeTrailingPathDelimiter(QDir::currentPath());
+    return ExtractFilePath(QFile::decodeName(QByteArray(buffer, int(n))));
+}
+
+void SetExeFolderOverride(const UnicodeString& folder)
+{
+    exeFolderOverride = folder.isEmpty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder);
+}

@@ -1,0 +1,31 @@
+// File and folder services of the system as the program calls them: one-level folder creation,
+// copying with replacement, deleting a folder tree, the current folder and the program's folder.
+#pragma once
+
+#include "System.h"
+
+// Creates one folder; false when it exists already, its parent is missing or it cannot be made.
+bool CreateDirectory(const UnicodeString& path);
+
+// Copies a file; with failIfExists false an existing target is replaced. The copy is written
+// beside the target and renamed over it, so a failure leaves the target as it was. False with
+// *error (when given) set on failure.
+bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool failIfExists,
+              UnicodeString* error = nullptr);
+
+// Deletes a folder with everything in it, outright. Symbolic links are removed, never followed,
+// so nothing outside the folder is touched; a path that is itself a link loses only the link.
+// Goes on past errors and returns false (with *error set, when given) if anything stayed or
+// the folder did not exist.
+bool RemoveFolderTree(const UnicodeString& path, UnicodeString* error = nullptr);
+
+// The process's current folder.
+UnicodeString GetCurrentFolder();
+// Makes a folder the process's current folder; false when it cannot.
+bool SetCurrentFolder(const UnicodeString& path);
+
+// The folder of the running program, with a trailing "/" (from /proc/self/exe, unless a test
+// chose another with SetExeFolderOverride).
+UnicodeString GetExeFolder();
+// Makes GetExeFolder report `folder` (a trailing "/" is added); "" restores the real one.
+void SetExeFolderOverride(const UnicodeString& folder);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in fuzz-build/ and runs each for the given seconds.
+#   bash tools/fuzz.sh [seconds per target, default 60]
+# Seeds come from fuzz/corpus/<target without "fuzz_"> and tests/fixtures; the growing corpus
+# stays in fuzz-build/corpus/, so the source tree is not changed. A crash leaves its input in
+# fuzz-build/ and makes the script fail.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+seconds=${1:-60}
+build=fuzz-build
+jobs=3
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLEDGRIN_FUZZ=ON -DLEDGRIN_SANITIZE=ON >/dev/null
+fi
+targets=(fuzz_ini fuzz_bmp)
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+seed_files() {
+  case "$1" in
+    fuzz_ini) find fuzz/corpus/ini tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
+    fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
+  esac
+}
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+status=0
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t"
+  mkdir -p "$corpus"
+  while IFS= read -r f; do cp -f "$f" "$corpus/"; done < <(seed_files "$t")
+  echo "== $t for ${seconds}s"
+  if ! (cd "$build" && "./fuzz/$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+          -print_final_stats=1 "corpus/$t" 2>&1 | tail -n 12); then
+    status=1
+  fi
+done
+exit $status
