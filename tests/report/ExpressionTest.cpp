@@ -448,14 +448,17 @@ TEST(Expression, EnvironmentStoredForm)
     env.AddFunction(QStringLiteral("X"), QStringLiteral("1 + 2"));
     env.AddFunction(QStringLiteral("Y"), QStringLiteral("'a'"));
     TStringList names, data;
-    names.Assign(env);
+    for (int i = 0; i < env.Count(); ++i)
+        names.Add(env[i]);
     env.WriteData(data);
     EXPECT_EQ(names.Text(), QStringLiteral("X\r\nY\r\n"));
     EXPECT_EQ(data.Text(), QStringLiteral("1 + 2\r\n'a'\r\n"));
 
     TQREvEnvironment back;
-    back.Assign(names);
+    for (int i = 0; i < names.Count(); ++i)
+        back.Add(names[i]);
     back.ReadData(data);
+    back.Prepare();
     EXPECT_EQ(calc(QStringLiteral("X"), &back), "int 3");
     EXPECT_EQ(calc(QStringLiteral("Y"), &back), "string a");
 
@@ -465,6 +468,9 @@ TEST(Expression, EnvironmentStoredForm)
     back.ReadData(shortData);
     EXPECT_EQ(back.Count(), 1);
     EXPECT_EQ(calc(QStringLiteral("X"), &back), "int 7");
+    back.Unprepare();
+    // Entries are compiled by the report run; evaluating one before that is a caller's fault.
+    EXPECT_THROW(calc(QStringLiteral("X"), &back), Exception);
 }
 
 TEST(Expression, ProcessWideEnvironment)
