@@ -1,0 +1,282 @@
+#include "Streams.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// -- TStream ---------------------------------------------------------------------------------
+
+std::int64_t TStream::Size()
+{
+    const std::int64_t pos = Seek(0, soCurrent);
+    const std::int64_t size = Seek(0, soEnd);
+    Seek(pos, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(std::int64_t)
+{
+    throw EStreamError(QStringLiteral("Stream size cannot be changed"));
+}
+
+void TStream::ReadBuffer(void* buffer, int count)
+{
+    if (count < 0 || Read(buffer, count) != count)
+        throw EReadError(QStringLiteral("Stream read error"));
+}
+
+void TStream::WriteBuffer(const void* buffer, int count)
+{
+    if (count < 0 || Write(buffer, count) != count)
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count)
+{
+    if (count == 0) {
+        source->SetPosition(0);
+        count = source->Size();
+    }
+    const std::int64_t total = count;
+    std::vector<char> buffer(static_cast<size_t>(std::min<std::int64_t>(std::max<std::int64_t>(count, 1), 61440)));
+    while (count > 0) {
+        const int n = static_cast<int>(std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size())));
+        source->ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.data(), n);
+        count -= n;
+    }
+    return total;
+}
+
+// -- TMemoryStream ---------------------------------------------------------------------------
+
+int TMemoryStream::Read(void* buffer, int count)
+{
+    const std::int64_t size = Size();
+    if (count <= 0 || pos_ >= size)
+        return 0;
+    const int n = static_cast<int>(std::min<std::int64_t>(count, size - pos_));
+    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
+    pos_ += n;
+    return n;
+}
+
+int TMemoryStream::Write(const void* buffer, int count)
+{
+    if (count <= 0)
+        return 0;
+    const std::int64_t end = pos_ + count;
+    if (end > Size())
+        data_.resize(static_cast<size_t>(end));
+    std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(count));
+    pos_ = end;
+    return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, int origin)
+{
+    std::int64_t base = origin == soCurrent ? pos_ : origin == soEnd ? Size() : 0;
+    const std::int64_t target = base + offset;
+    if (target < 0)
+        throw EStreamError(QStringLiteral("Seek before the start of the stream"));
+    pos_ = target;
+    return pos_;
+}
+
+void TMemoryStream::SetSize(std::int64_t newSize)
+{
+    if (newSize < 0)
+        throw EStreamError(QStringLiteral("Invalid stream size"));
+    data_.resize(static_cast<size_t>(newSize));
+    pos_ = std::min(pos_, newSize);
+}
+
+void TMemoryStream::Clear()
+{
+    data_.clear();
+    data_.shrink_to_fit();
+    pos_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* stream)
+{
+    stream->SetPosition(0);
+    const std::int64_t size = stream->Size();
+    std::vector<char> bytes(static_cast<size_t>(size));
+    std::int64_t done = 0;
+    while (done < size) {
+        const int n = static_cast<int>(std::min<std::int64_t>(size - done, 1 << 30));
+        stream->ReadBuffer(bytes.data() + done, n);
+        done += n;
+    }
+    data_ = std::move(bytes);
+    pos_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const UnicodeString& fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&file);
+}
+
+void TMemoryStream::SaveToStream(TStream* stream)
+{
+    std::int64_t done = 0;
+    const std::int64_t size = Size();
+    while (done < size) {
+        const int n = static_cast<int>(std::min<std::int64_t>(size - done, 1 << 30));
+        stream->WriteBuffer(data_.data() + done, n);
+        done += n;
+    }
+}
+
+void TMemoryStream::SaveToFile(const UnicodeString& fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(&file);
+}
+
+QByteArray TMemoryStream::Bytes() const
+{
+    return QByteArray(data_.data(), static_cast<qsizetype>(data_.size()));
+}
+
+// -- THandleStream ---------------------------------------------------------------------------
+
+THandleStream::~THandleStream()
+{
+    if (owns_ && handle_ >= 0)
+        ::close(handle_);
+}
+
+int THandleStream::Read(void* buffer, int count)
+{
+    int done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(handle_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int THandleStream::Write(const void* buffer, int count)
+{
+    int done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(handle_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+std::int64_t THandleStream::Seek(std::int64_t offset, int origin)
+{
+    const int whence = origin == soCurrent ? SEEK_CUR : origin == soEnd ? SEEK_END : SEEK_SET;
+    const off_t pos = ::lseek(handle_, static_cast<off_t>(offset), whence);
+    if (pos < 0)
+        throw EStreamError(QStringLiteral("Seek error: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return pos;
+}
+
+void THandleStream::SetSize(std::int64_t newSize)
+{
+    if (newSize < 0 || ::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
+        throw EStreamError(QStringLiteral("Stream size cannot be changed"));
+    if (Position() > newSize)
+        Seek(newSize, soBeginning);
+}
+
+// -- TFileStream -----------------------------------------------------------------------------
+
+namespace {
+
+// The advisory lock that stands for a share mode: deny-write lets other readers in, the
+// others keep every other stream out. Writers without a share mode take no lock.
+int lockFor(unsigned share)
+{
+    switch (share) {
+    case fmShareDenyWrite:
+        return LOCK_SH;
+    case fmShareExclusive:
+    case fmShareDenyRead:
+        return LOCK_EX;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TFileStream::TFileStream(const UnicodeString& fileName, unsigned mode) : fileName_(fileName)
+{
+    const bool create = (mode & 0xFF00) == fmCreate;
+    const unsigned access = mode & 0x3;
+    const unsigned share = mode & 0xF0;
+    int flags = O_CLOEXEC;
+    if (create)
+        flags |= O_RDWR | O_CREAT;
+    else if (access == fmOpenWrite)
+        flags |= O_WRONLY;
+    else if (access == fmOpenReadWrite)
+        flags |= O_RDWR;
+    else
+        flags |= O_RDONLY;
+
+    auto fail = [&](const QString& reason) -> void {
+        const QString text = create ? QStringLiteral("Cannot create file \"%1\". %2")
+                                    : QStringLiteral("Cannot open file \"%1\". %2");
+        if (create)
+            throw EFCreateError(text.arg(fileName, reason));
+        throw EFOpenError(text.arg(fileName, reason));
+    };
+
+    const QByteArray path = QFile::encodeName(fileName);
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(QString::fromLocal8Bit(std::strerror(EISDIR)));
+    }
+    // Lock before truncating, so that creating over a file another stream holds destroys nothing.
+    // A writer is refused while another stream denies writing; one that denies writing to
+    // others holds the lock exclusively, since it writes itself.
+    const bool writer = create || access != fmOpenRead;
+    int lock = lockFor(share);
+    if (writer && lock == LOCK_SH)
+        lock = LOCK_EX;
+    const bool probeOnly = writer && lock == 0;
+    if (probeOnly)
+        lock = LOCK_EX;
+    if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {
+        ::close(fd);
+        fail(QStringLiteral("The file is in use by another process"));
+    }
+    if (probeOnly)
+        ::flock(fd, LOCK_UN);
+    if (create && ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail(QString::fromLocal8Bit(std::strerror(err)));
+    }
+    handle_ = fd;
+    owns_ = true;
+}

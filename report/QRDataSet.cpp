@@ -1,0 +1,91 @@
+#include "QRDataSet.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QVariant>
+
+TField* TDataSet::FindField(const UnicodeString& name) const
+{
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField* f = Fields(i);
+        if (f && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+// A field of a TQRMemDataSet: reads its column of the data set's current record.
+class TQRMemField : public TField {
+public:
+    TQRMemField(const TQRMemDataSet* owner, int index, const UnicodeString& name, TQRFieldClass cls)
+        : owner_(owner), index_(index), name_(name), class_(cls)
+    {
+    }
+    UnicodeString FieldName() const override { return name_; }
+    TQRFieldClass FieldClass() const override { return class_; }
+    bool IsNull() const override { return !value().isValid() || value().isNull(); }
+    UnicodeString AsString() const override
+    {
+        if (value().typeId() == QMetaType::QByteArray)
+            return AnsiToUnicode(value().toByteArray());
+        return IsNull() ? UnicodeString() : value().toString();
+    }
+    AnsiString AsAnsiString() const override
+    {
+        if (value().typeId() == QMetaType::QByteArray)
+            return value().toByteArray();
+        return UnicodeToAnsi(AsString());
+    }
+    long long AsInteger() const override { return IsNull() ? 0 : value().toLongLong(); }
+    double AsFloat() const override { return IsNull() ? 0.0 : value().toDouble(); }
+    bool AsBoolean() const override { return IsNull() ? false : value().toBool(); }
+
+private:
+    QVariant value() const
+    {
+        const auto& records = owner_->records_;
+        if (owner_->current_ < 0 || owner_->current_ >= static_cast<int>(records.size()))
+            return QVariant();
+        const auto& row = records[static_cast<size_t>(owner_->current_)];
+        return index_ < static_cast<int>(row.size()) ? row[static_cast<size_t>(index_)] : QVariant();
+    }
+
+    const TQRMemDataSet* owner_;
+    int index_;
+    UnicodeString name_;
+    TQRFieldClass class_;
+};
+
+TQRMemDataSet::~TQRMemDataSet()
+{
+    for (TField* f : fields_)
+        delete f;
+}
+
+TField* TQRMemDataSet::Fields(int index) const
+{
+    return index >= 0 && index < FieldCount() ? fields_[static_cast<size_t>(index)] : nullptr;
+}
+
+int TQRMemDataSet::AddField(const UnicodeString& name, TQRFieldClass fieldClass)
+{
+    fields_.push_back(new TQRMemField(this, FieldCount(), name, fieldClass));
+    return FieldCount() - 1;
+}
+
+void TQRMemDataSet::AppendRecord(const std::vector<QVariant>& values)
+{
+    records_.push_back(values);
+}
+
+void TQRMemDataSet::RecreateFields()
+{
+    std::vector<TField*> fresh;
+    for (int i = 0; i < FieldCount(); ++i)
+        fresh.push_back(new TQRMemField(this, i, fields_[static_cast<size_t>(i)]->FieldName(),
+                                        fields_[static_cast<size_t>(i)]->FieldClass()));
+    for (TField* f : fields_)
+        delete f;
+    fields_ = std::move(fresh);
+}

@@ -1,0 +1,109 @@
+// The little of data access that expressions need: a data set with a name and fields looked up
+// by name, each field with its class and typed value. `TQRMemDataSet` keeps its records in memory.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+#include <QVariant>
+
+#include <vector>
+
+// The class of a field, as the expression language tells fields apart.
+enum TQRFieldClass {
+    fcString,      // single-byte text in the ANSI code page
+    fcWideString,  // UTF-16 text
+    fcInteger,
+    fcSmallint,
+    fcWord,
+    fcLargeint,
+    fcAutoInc,     // an integer field filled by the database
+    fcBCD,
+    fcFMTBCD,
+    fcFloat,
+    fcCurrency,
+    fcBoolean,
+    fcDate,
+    fcTime,
+    fcDateTime,
+    fcSQLTimeStamp,
+    fcMemo,
+    fcBlob,
+    fcGraphic,
+};
+
+// One column of a data set, read at the data set's current record.
+class TField : public TObject {
+public:
+    // The column's name.
+    virtual UnicodeString FieldName() const = 0;
+    // What kind of value the column holds.
+    virtual TQRFieldClass FieldClass() const = 0;
+    // True when the current record holds no value.
+    virtual bool IsNull() const = 0;
+    // The value as UTF-16 text (the display text for dates).
+    virtual UnicodeString AsString() const = 0;
+    // The value as ANSI bytes (single-byte text fields).
+    virtual AnsiString AsAnsiString() const = 0;
+    // The value as an integer (0 when null).
+    virtual long long AsInteger() const = 0;
+    // The value as a float (0 when null).
+    virtual double AsFloat() const = 0;
+    // The value as a Boolean (false when null).
+    virtual bool AsBoolean() const = 0;
+};
+
+// A named set of records with fields.
+class TDataSet : public TObject {
+public:
+    // The component name that expressions use as a prefix ("Customers.Name").
+    virtual UnicodeString Name() const = 0;
+    // Number of fields.
+    virtual int FieldCount() const = 0;
+    // The field at an index.
+    virtual TField* Fields(int index) const = 0;
+    // The field of a name, compared without regard to letter case; nullptr when absent.
+    virtual TField* FindField(const UnicodeString& name) const;
+    // True when the fields are made afresh whenever the data set opens, so that a reference to a
+    // field object must be renewed by its index.
+    virtual bool DefaultFields() const { return false; }
+};
+
+// The data sets an expression searches for field names, in order.
+using TQRDataSetList = std::vector<TDataSet*>;
+
+// A data set whose records are kept in memory: rows of QVariant values, one per field.
+class TQRMemDataSet : public TDataSet {
+public:
+    explicit TQRMemDataSet(const UnicodeString& name) : name_(name) {}
+    ~TQRMemDataSet() override;
+    TQRMemDataSet(const TQRMemDataSet&) = delete;
+    TQRMemDataSet& operator=(const TQRMemDataSet&) = delete;
+
+    UnicodeString Name() const override { return name_; }
+    int FieldCount() const override { return static_cast<int>(fields_.size()); }
+    TField* Fields(int index) const override;
+    bool DefaultFields() const override { return defaultFields_; }
+
+    // Adds a field; returns its index.
+    int AddField(const UnicodeString& name, TQRFieldClass fieldClass);
+    // Appends a record; values are given in field order (an invalid QVariant is null).
+    void AppendRecord(const std::vector<QVariant>& values);
+    // Number of records.
+    int RecordCount() const { return static_cast<int>(records_.size()); }
+    // Moves to a record (0-based).
+    void SetRecNo(int index) { current_ = index; }
+    // The current record (0-based).
+    int RecNo() const { return current_; }
+    // Whether the data set reports its fields as made afresh on opening.
+    void SetDefaultFields(bool value) { defaultFields_ = value; }
+    // Frees and re-creates the field objects, as a data set does when it reopens.
+    void RecreateFields();
+
+private:
+    friend class TQRMemField;
+    UnicodeString name_;
+    std::vector<TField*> fields_;
+    std::vector<std::vector<QVariant>> records_;
+    int current_ = 0;
+    bool defaultFields_ = false;
+};

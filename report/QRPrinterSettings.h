@@ -1,0 +1,173 @@
+// Printer settings: those of one output device (read from and written to the printer's device
+// settings) and those stored with a report; the paper and bin tables.
+#pragma once
+
+#include "platform/print/Printers.h"
+
+#include <array>
+#include <functional>
+
+class TQRPrinter;
+
+// Paper sizes of a report page, in device-code order; Custom is a size given in millimetres.
+enum class TQRPaperSize {
+    Default, Letter, LetterSmall, Tabloid, Ledger, Legal, Statement, Executive, A3, A4, A4Small, A5, B4, B5,
+    Folio, Quarto, qr10X14, qr11X17, Note, Env9, Env10, Env11, Env12, Env14, CSheet, DSheet, ESheet, EnvDL,
+    EnvC5, EnvC3, EnvC4, EnvC6, EnvC65, EnvB4, EnvB5, EnvB6, EnvItaly, EnvMonarch, EnvPersonal, FanfoldUSStd,
+    FanfoldGerStd, FanfoldGerLegal, B4ISO, PostcardJap, qr9X11, qr10X11, qr15X11, EnvInvite, Reserved1,
+    Reserved2, LetterExtra, LegalExtra, TabloidExtra, A4Extra, LetterTrans, A4Trans, LetterExtraTrans,
+    SuperASuperAA4, SuperBSuperBA3, LetterPlus, A4Plus, A5Trans, B5Trans, A3Extra, A5Extra, B5Extra, A2,
+    A3Trans, A3ExtraTrans, Custom
+};
+constexpr int QRPaperSizeCount = 70;
+
+// Output bins.
+enum class TQRBin { First, Upper, Lower, Middle, Manual, Envelope, EnvManual, Auto, Tractor, SmallFormat,
+                    LargeFormat, LargeCapacity, Cassette, Last };
+constexpr int QRBinCount = 14;
+
+// Device paper code of each paper size.
+extern const int cQRPaperTranslate[QRPaperSizeCount];
+// Device bin code of each bin.
+extern const int cQRBinTranslate[QRBinCount];
+// Portrait width and length in millimetres of a paper size (0 x 0 for Default and Custom).
+void cQRPaperSizeMetrics(TQRPaperSize size, double* widthMM, double* lengthMM);
+// Display name of a paper size.
+UnicodeString QRPaperName(TQRPaperSize size);
+// The paper size of the shared printer's current settings; Default when there is no printer.
+TQRPaperSize DefaultPrinterPaperSize();
+
+// Hook that may take over reading or writing the device settings; setting Cancel stops the
+// default handling.
+using TQRPrinterSettingsEvent = std::function<void(TObject* Sender, bool& Cancel, TDeviceMode* DevMode)>;
+
+// The settings of one output device: read from its printer, written back before a job.
+class TPrinterSettings : public TObject {
+public:
+    TPrinterSettings();
+
+    // Binds a printer object; reads its settings when it has printers.
+    void SetPrinter(TPrinter* printer);
+    TPrinter* GetPrinter() const { return FPrinter; }
+    // Reads capabilities and current settings from the bound printer.
+    void GetPrinterSettings();
+    // Writes the chosen values into the printer's settings for its next job.
+    void ApplySettings();
+    // True when a printer is bound, its settings are known and they carry every one of the bits.
+    bool Supported(DWORD fields) const;
+    // Marks fields as carrying a value.
+    void SetField(DWORD fields);
+
+    int GetCopies() const { return FCopies; }
+    void SetCopies(int value);
+    bool GetDuplex() const { return FDuplex; }
+    void SetDuplex(bool value);
+    TPrinterOrientation GetOrientation() const { return FOrientation; }
+    void SetOrientation(TPrinterOrientation value);
+    TQRBin GetOutputBin() const { return FOutputBin; }
+    void SetOutputBin(TQRBin value);
+    TQRPaperSize GetPaperSize() const { return FPaperSize; }
+    void SetPaperSize(TQRPaperSize value);
+    // True when the printer offers the size (Letter .. Custom).
+    bool GetPaperSizeSupported(TQRPaperSize size) const;
+    // Paper width and length in tenths of a millimetre.
+    int GetPaperWidth() const;
+    int GetPaperLength() const;
+    void SetPaperWidth(int value) { FPaperWidth = value; }
+    void SetPaperLength(int value) { FPaperLength = value; }
+    int GetPixelsPerX() const { return FPixelsPerX; }
+    int GetPixelsPerY() const { return FPixelsPerY; }
+    // Unprintable margins in tenths of a millimetre.
+    int GetTopOffset() const { return FTopOffset; }
+    int GetLeftOffset() const { return FLeftOffset; }
+    UnicodeString GetTitle() const { return FTitle; }
+    void SetTitle(const UnicodeString& value) { FTitle = value; }
+    UnicodeString GetDevice() const { return FDevice; }
+    int GetMaxExtentX() const { return FMaxExtentX; }
+    int GetMaxExtentY() const { return FMaxExtentY; }
+    int GetMinExtentX() const { return FMinExtentX; }
+    int GetMinExtentY() const { return FMinExtentY; }
+    // The printer index read last (-1 before any).
+    int Index() const { return FIndex; }
+    // The device settings held (nullptr when unknown).
+    const TDeviceMode* DevMode() const { return FHaveMode ? &FDevMode : nullptr; }
+
+    bool FPrintMetafile = false;
+    bool FUseStandardPrinter = false;
+    TQRPrinterSettingsEvent FOnGetPrinterSettings;
+    TQRPrinterSettingsEvent FOnApplyPrinterSettings;
+    bool FUseExtendedDuplex = false;
+    int FExtendedDuplex = 0;
+    bool FUseCustomBinCode = false;
+    int FCustomBinCode = 0;
+    int FPrintQuality = 0;
+    int FCollate = 0;
+    int FColorOption = 0;
+    int FmemoryLimit = 250000;
+    bool FUseCustomPaperCode = false;
+    int FCustomPaperCode = 0;
+
+private:
+    bool fetchMode();
+
+    int FIndex = -1;
+    UnicodeString FDevice;
+    TDeviceMode FDevMode;
+    bool FHaveMode = false;
+    int FCopies = 1;
+    bool FDuplex = false;
+    int FMaxExtentX = 0, FMaxExtentY = 0, FMinExtentX = 0, FMinExtentY = 0;
+    TPrinterOrientation FOrientation = poPortrait;
+    TQRBin FOutputBin = TQRBin::First;
+    TQRPaperSize FPaperSize = TQRPaperSize::A4;
+    std::array<bool, QRPaperSizeCount> FPaperSizes{}; // index 0 (Default) unused
+    int FPaperWidth = 0;
+    int FPaperLength = 0;
+    int FPixelsPerX = 0;
+    int FPixelsPerY = 0;
+    int FTopOffset = 0;
+    int FLeftOffset = 0;
+    TPrinter* FPrinter = nullptr;
+    UnicodeString FTitle;
+};
+
+// The printer settings stored with a report.
+class TQRPrinterSettings : public TObject {
+public:
+    // Selects the printer on the device and hands it paper size, copies, duplex, orientation,
+    // bin and title.
+    void ApplySettings(TQRPrinter* aPrinter);
+
+    int FCopies = 1;
+    bool FDuplex = false;
+    TPrinterOrientation FOrientation = poPortrait;
+    TQRBin FOutputBin = TQRBin::Auto;
+    TQRPaperSize FPaperSize = TQRPaperSize::Letter;
+    int FPrinterIndex = -1;
+    UnicodeString FTitle;
+    int FFirstPage = 0;
+    int FLastPage = 0;
+    bool FPrintMetafile = false;
+    bool FUseStandardPrinter = false;
+    bool FUseExtendedDuplex = false;
+    int FExtendedDuplex = 0;
+    int FMemoryLimit = 1000000;
+    int FPrintQuality = 0;
+    int FCollate = 0;
+    int FColorOption = 0;
+    bool FUseCustomBinCode = false;
+    int FCustomBinCode = 0;
+    bool FUseCustomPaperCode = false;
+    int FCustomPaperCode = 0;
+
+    TPrinterOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TPrinterOrientation value) { FOrientation = value; }
+    TQRPaperSize PaperSize() const { return FPaperSize; }
+    void SetPaperSize(TQRPaperSize value) { FPaperSize = value; }
+};
+
+// The printer settings as a report publishes them.
+class TRororAvuPrinterSettings : public TQRPrinterSettings {
+public:
+    bool FPrintMetaFile = false;
+};
