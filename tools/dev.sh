@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libhpdf-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev
   fonts-ipafont fonts-ipaexfont poppler-utils poppler-data qpdf libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev locales
 )
 
 as_root() {
@@ -31,6 +31,13 @@ install_missing() {
     echo "== installing: ${missing[*]}"
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# Number text must not depend on the user's locale; the tests prove it under a decimal-comma one.
+ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not generate de_DE.UTF-8"
   fi
 }
 
@@ -60,6 +67,7 @@ case "$cmd" in
     exec build/bin/ledgrin "${@:2}"
     ;;
   test)
+    ensure_test_locale
     configure_and_build build -DLEDGRIN_WERROR=ON
     prepare_data
     echo "== tests"

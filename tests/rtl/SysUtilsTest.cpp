@@ -1,6 +1,7 @@
 // The runtime's string and number helpers where their results matter to callers.
 #include "SysUtils.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +80,24 @@ TEST(TryStrToFloat, FiniteDecimalNumbersOnly)
         EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), &v), c.ok) << c.text;
         EXPECT_EQ(v, c.ok ? c.value : 7) << c.text;
     }
+}
+
+TEST(NumberText, UsesThePointWhateverTheUserLocale)
+{
+    // Qt sets the process locale from the environment; a decimal-comma locale must change nothing.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const std::string formatted = CFormat("%.2Lf|%Lf", 1234.5L, 25.4L);
+    long double parsed = 0;
+    const bool ok = TryStrToFloat(QStringLiteral("1234.5"), &parsed);
+    const UnicodeString viaFormat = Format(QStringLiteral("%.1f"), {2.5});
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(formatted, "1234.50|25.400000");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(parsed, 1234.5L);
+    EXPECT_EQ(viaFormat, QStringLiteral("2.5"));
 }
 
 } // namespace
