@@ -24,6 +24,7 @@ public:
     // Writes a BMP file; an empty bitmap writes a 0-byte file.
     void SaveToFile(const UnicodeString& fileName) const override;
     void Assign(const TGraphic* source) override;
+    QImage ImageForDrawing() const override { return image_; }
     // Reads BMP bytes; empty bytes give an empty bitmap. Throws EInvalidGraphic when invalid.
     void LoadFromBytes(const QByteArray& bytes);
     // The BMP bytes of the bitmap (empty for an empty bitmap).
