@@ -14,11 +14,16 @@ FocusTracker* tracker = nullptr;
 // Per window (its root control): the control holding the focus inside it.
 std::unordered_map<const TWinControl*, TWinControl*> focused;
 
+// The window's root control, or nullptr while any control on the way is being freed.
 TWinControl* rootOf(TWinControl* c)
 {
-    while (c->Parent())
+    for (;;) {
+        if (c->Dying())
+            return nullptr;
+        if (!c->Parent())
+            return c;
         c = c->Parent();
-    return c;
+    }
 }
 
 } // namespace
@@ -53,6 +58,8 @@ void FocusTracker::focusChanged(QWidget*, QWidget* now)
     if (!target)
         return;
     TWinControl* root = rootOf(target);
+    if (!root)
+        return;
     TWinControl* previous = FocusedIn(root);
     if (previous == target)
         return;

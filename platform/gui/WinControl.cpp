@@ -66,6 +66,7 @@ void TWinControl::init()
 
 TWinControl::~TWinControl()
 {
+    dying_ = true;
     // Children go first, each taking its own window with it.
     while (!winChildren_.empty())
         delete winChildren_.back();

@@ -75,6 +75,8 @@ public:
     void DispatchEnter() { DoEnter(); }
     // Focus left the control and all its descendants: runs DoExit.
     void DispatchExit() { DoExit(); }
+    // True once the control's destruction has begun (focus changes then raise no notices).
+    bool Dying() const { return dying_; }
     // The windowed control a widget belongs to (walking up the widget's parents), or nullptr.
     static TWinControl* FromWidget(const QWidget* widget);
 
@@ -119,6 +121,7 @@ private:
     bool tabStop_ = false;
     int tabOrder_ = -1;
     bool acceptFiles_ = false;
+    bool dying_ = false;
 };
 
 // A windowed control that draws itself in Paint on its Canvas.
