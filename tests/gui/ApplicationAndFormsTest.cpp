@@ -198,14 +198,12 @@ TEST(FormReader, ErrorsNameTheFileAndLine)
         {"object F: TForm\n  Left = 1\n", "f.form:3: \"end\" of F is missing"},
         {"object F: TForm\n  object A: TPanel\n  end\n  object a: TPanel\n  end\nend\n", "f.form:4: A component named a already exists"},
     };
+    struct Handlers : TForm {
+        explicit Handlers(TComponent* owner) : TForm(owner) { RegisterHandler("Clicked", &Handlers::Clicked); }
+        void Clicked(TObject*) {}
+    };
     for (const Case& c : cases) {
-        TForm form(nullptr);
-        struct Handlers : TForm {
-            using TForm::TForm;
-            void Clicked(TObject*) {}
-        };
-        auto* h = static_cast<Handlers*>(&form);
-        h->RegisterHandler("Clicked", &Handlers::Clicked);
+        Handlers form(nullptr);
         try {
             ReadFormText(&form, QString::fromUtf8(c.text), "f.form");
             ADD_FAILURE() << "no error for: " << c.text;
