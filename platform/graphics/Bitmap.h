@@ -30,6 +30,7 @@ public:
     // Writes a BMP file; an empty bitmap writes a 0-byte file.
     void SaveToFile(const UnicodeString& fileName) const override;
     void Assign(const TGraphic* source) override;
+    QImage ImageForDrawing() const override { return image_; }
     // Reads BMP bytes; empty bytes give an empty bitmap. Throws EInvalidGraphic when invalid;
     // the bitmap is then unchanged.
     void LoadFromBytes(const QByteArray& bytes);

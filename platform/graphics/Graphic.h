@@ -4,6 +4,8 @@
 #include "Classes.h"
 #include "System.h"
 
+#include <QImage>
+
 // A picture that can be loaded, saved, copied and measured.
 class TGraphic : public TObject {
 public:
@@ -19,6 +21,8 @@ public:
     virtual void SaveToFile(const UnicodeString& fileName) const = 0;
     // Copies another picture of a compatible kind (nullptr clears).
     virtual void Assign(const TGraphic* source) = 0;
+    // The picture as an image for drawing on a canvas (a null image when it has none).
+    virtual QImage ImageForDrawing() const { return QImage(); }
     // Raised after the picture changed.
     TNotifyEvent OnChange;
 

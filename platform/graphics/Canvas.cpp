@@ -1,0 +1,327 @@
+#include "Canvas.h"
+
+#include "Graphic.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+// On/off runs of the one-pixel patterns, starting with "on".
+std::span<const int> penPattern(TPenStyle style)
+{
+    static constexpr int dash[] = {18, 6};
+    static constexpr int dot[] = {3, 3};
+    static constexpr int dashDot[] = {9, 6, 3, 6};
+    static constexpr int dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case psDash: return dash;
+    case psDot: return dot;
+    case psDashDot: return dashDot;
+    case psDashDotDot: return dashDotDot;
+    default: return {};
+    }
+}
+
+bool patternOn(std::span<const int> pattern, int pos)
+{
+    if (pattern.empty())
+        return true;
+    int total = 0;
+    for (int run : pattern)
+        total += run;
+    pos %= total;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pos < pattern[i])
+            return i % 2 == 0;
+        pos -= pattern[i];
+    }
+    return true;
+}
+
+} // namespace
+
+TCanvas::TCanvas() : pen_(new TPen), brush_(new TBrush), font_(new TFont) {}
+
+TCanvas::~TCanvas()
+{
+    delete pen_;
+    delete brush_;
+    delete font_;
+}
+
+void TCanvas::Attach(QPainter* painter)
+{
+    painter_ = painter;
+    if (painter_)
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TCanvas::applyPenMode()
+{
+    switch (pen_->Mode()) {
+    case pmCopy: painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case pmNot: painter_->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case pmXor: painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case pmNotXor: painter_->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    }
+}
+
+// One-pixel lines are plotted here, point by point, so that the end point and the dot pattern
+// come out exactly as the class library draws them.
+void TCanvas::plotLine(int x0, int y0, int x1, int y1, bool includeEnd)
+{
+    const std::span<const int> pattern = penPattern(pen_->Style());
+    std::vector<QPoint> points;
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    for (;;) {
+        const bool atEnd = x == x1 && y == y1;
+        if (atEnd && !includeEnd)
+            break;
+        if (patternOn(pattern, dashPos_))
+            points.emplace_back(x, y);
+        ++dashPos_;
+        if (atEnd)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (points.empty())
+        return;
+    painter_->save();
+    applyPenMode();
+    painter_->setPen(QPen(ToQColor(pen_->Color()), 0));
+    painter_->drawPoints(points.data(), int(points.size()));
+    painter_->restore();
+}
+
+// Pens wider than one pixel are geometric: round caps and joins, centred on the path.
+void TCanvas::strokeWide(const std::vector<TPoint>& points, bool closed)
+{
+    if (points.size() < 2)
+        return;
+    QPainterPath path(QPointF(points[0].X + 0.5, points[0].Y + 0.5));
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i].X + 0.5, points[i].Y + 0.5);
+    if (closed)
+        path.closeSubpath();
+    QPen pen(ToQColor(pen_->Color()), pen_->Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (pen_->Style()) {
+    case psDash: pen.setStyle(Qt::DashLine); break;
+    case psDot: pen.setStyle(Qt::DotLine); break;
+    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+    }
+    painter_->save();
+    applyPenMode();
+    painter_->setPen(pen);
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawPath(path);
+    painter_->restore();
+}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    penPos_ = {x, y};
+    dashPos_ = 0;
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    if (painter_ && pen_->Style() != psClear) {
+        dashPos_ = 0;
+        if (pen_->Width() <= 1)
+            plotLine(penPos_.X, penPos_.Y, x, y, false);
+        else
+            strokeWide({penPos_, {x, y}}, false);
+    }
+    penPos_ = {x, y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points)
+{
+    if (points.empty())
+        return;
+    if (painter_ && pen_->Style() != psClear) {
+        dashPos_ = 0;
+        if (pen_->Width() <= 1) {
+            for (size_t i = 1; i < points.size(); ++i)
+                plotLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, false);
+        } else {
+            strokeWide(points, false);
+        }
+    }
+    penPos_ = points.back();
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points)
+{
+    if (!painter_ || points.size() < 2)
+        return;
+    if (brush_->Style() != bsClear) {
+        QPolygon poly;
+        for (const TPoint& p : points)
+            poly << QPoint(p.X, p.Y);
+        painter_->save();
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(ToQColor(brush_->Color()));
+        painter_->drawPolygon(poly, Qt::OddEvenFill);
+        painter_->restore();
+    }
+    if (pen_->Style() == psClear)
+        return;
+    dashPos_ = 0;
+    if (pen_->Width() <= 1) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const TPoint& a = points[i];
+            const TPoint& b = points[(i + 1) % points.size()];
+            plotLine(a.X, a.Y, b.X, b.Y, false);
+        }
+    } else {
+        strokeWide(points, true);
+    }
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    if (!painter_)
+        return;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    if (pen_->Style() == psClear) {
+        if (brush_->Style() != bsClear)
+            painter_->fillRect(QRect(left, top, right - left - 1, bottom - top - 1), ToQColor(brush_->Color()));
+        return;
+    }
+    if (brush_->Style() != bsClear)
+        painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_->Color()));
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    const std::vector<TPoint> corners = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
+    dashPos_ = 0;
+    if (pen_->Width() <= 1) {
+        for (size_t i = 0; i < 4; ++i)
+            plotLine(corners[i].X, corners[i].Y, corners[(i + 1) % 4].X, corners[(i + 1) % 4].Y, false);
+        if (right - left == 1 || bottom - top == 1)
+            plotLine(left, top, right - 1, bottom - 1, true);
+    } else {
+        strokeWide(corners, true);
+    }
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    applyPenMode();
+    painter_->setPen(pen_->Style() == psClear ? QPen(Qt::NoPen) : QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
+    painter_->setBrush(brush_->Style() == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush_->Color())));
+    painter_->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    painter_->restore();
+}
+
+void TCanvas::RoundRect(int left, int top, int right, int bottom, int w, int h)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    applyPenMode();
+    painter_->setPen(pen_->Style() == psClear ? QPen(Qt::NoPen) : QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
+    painter_->setBrush(brush_->Style() == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush_->Color())));
+    painter_->drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), w / 2.0, h / 2.0);
+    painter_->restore();
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    if (!painter_ || brush_->Style() == bsClear)
+        return;
+    painter_->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(brush_->Color()));
+}
+
+void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque)
+{
+    const QFont qf = font_->ToQFont();
+    const QFontMetrics fm(qf);
+    if (opaque)
+        painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(brush_->Color()));
+    painter_->save();
+    painter_->setFont(qf);
+    painter_->setPen(ToQColor(font_->Color()));
+    painter_->drawText(QPoint(x, y + fm.ascent()), text);
+    painter_->restore();
+}
+
+void TCanvas::TextOut(int x, int y, const UnicodeString& text)
+{
+    if (painter_)
+        drawTextCell(x, y, text, brush_->Style() != bsClear);
+    penPos_ = {x + TextWidth(text), y};
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    const QRect clip(r.Left, r.Top, r.Width(), r.Height());
+    if (brush_->Style() != bsClear)
+        painter_->fillRect(clip, ToQColor(brush_->Color()));
+    painter_->setClipRect(clip, Qt::IntersectClip);
+    drawTextCell(x, y, text, false);
+    painter_->restore();
+}
+
+int TCanvas::TextWidth(const UnicodeString& text) const
+{
+    return QFontMetrics(font_->ToQFont()).horizontalAdvance(text);
+}
+
+int TCanvas::TextHeight(const UnicodeString&) const
+{
+    return QFontMetrics(font_->ToQFont()).height();
+}
+
+TSize TCanvas::TextExtent(const UnicodeString& text) const
+{
+    return {TextWidth(text), TextHeight(text)};
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic* graphic)
+{
+    if (!painter_ || !graphic || graphic->Empty())
+        return;
+    const QImage image = graphic->ImageForDrawing();
+    if (!image.isNull())
+        painter_->drawImage(QPoint(x, y), image);
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TGraphic* graphic)
+{
+    if (!painter_ || !graphic || graphic->Empty() || r.Width() == 0 || r.Height() == 0)
+        return;
+    const QImage image = graphic->ImageForDrawing();
+    if (image.isNull())
+        return;
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
+    painter_->restore();
+}

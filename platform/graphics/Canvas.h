@@ -1,0 +1,93 @@
+// A drawing surface with the class library's pixel rules, over a Qt painter.
+#pragma once
+
+#include "GraphicsObjects.h"
+#include "Types.h"
+
+#include <vector>
+
+class QPainter;
+class TGraphic;
+
+// Draws on whatever painter is attached (a control while it paints, an image, a printer page).
+// Without a painter the canvas still measures text; drawing calls then do nothing.
+// Pixel rules: rectangles and fills exclude their right and bottom edges, a line leaves out its
+// end point, one-pixel dotted and dashed pens use the class library's patterns.
+class TCanvas : public TObject {
+public:
+    TCanvas();
+    ~TCanvas() override;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    // The pen of lines and outlines (owned by the canvas).
+    TPen* Pen() const { return pen_; }
+    // The brush of fills and opaque text backgrounds (owned by the canvas).
+    TBrush* Brush() const { return brush_; }
+    // The font of text (owned by the canvas).
+    TFont* Font() const { return font_; }
+    // Copies a pen's attributes into the canvas pen.
+    void SetPen(const TPen* pen) { pen_->Assign(pen); }
+    // Copies a brush's attributes into the canvas brush.
+    void SetBrush(const TBrush* brush) { brush_->Assign(brush); }
+    // Copies a font's attributes into the canvas font.
+    void SetFont(const TFont* font) { font_->Assign(font); }
+
+    // Binds the canvas to a painter (not owned) or unbinds it with nullptr.
+    void Attach(QPainter* painter);
+    // The bound painter, or nullptr.
+    QPainter* Painter() const { return painter_; }
+    // True while a painter is bound.
+    bool HandleAllocated() const { return painter_ != nullptr; }
+
+    // The current position of line drawing.
+    TPoint PenPos() const { return penPos_; }
+    // Moves the current position without drawing.
+    void MoveTo(int x, int y);
+    // Draws from the current position to (x, y), leaving out (x, y), and moves there.
+    void LineTo(int x, int y);
+    // Draws connected lines through the points (the last point is left out).
+    void Polyline(const std::vector<TPoint>& points);
+    // Fills the closed polygon with the brush and outlines it with the pen.
+    void Polygon(const std::vector<TPoint>& points);
+    // Fills (unless the brush is clear) and outlines the rectangle on columns left..right-1 and
+    // rows top..bottom-1. Without a pen only the fill is drawn, one pixel smaller.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    // Fills and outlines the ellipse inside the rectangle.
+    void Ellipse(int left, int top, int right, int bottom);
+    // Fills and outlines a rectangle with corners rounded by an ellipse of w by h pixels.
+    void RoundRect(int left, int top, int right, int bottom, int w, int h);
+    // Fills the rectangle (right and bottom edges excluded) with the brush.
+    void FillRect(const TRect& r);
+
+    // Writes one line with its top-left at (x, y) in the font's colour, on an opaque cell in the
+    // brush colour when the brush is solid; moves the current position to the text's end.
+    void TextOut(int x, int y, const UnicodeString& text);
+    // Writes text at (x, y) clipped to the rectangle, which is filled first when the brush is solid.
+    void TextRect(const TRect& r, int x, int y, const UnicodeString& text);
+    // Advance width of the text in the canvas font.
+    int TextWidth(const UnicodeString& text) const;
+    // Cell height (ascent + descent) of the canvas font.
+    int TextHeight(const UnicodeString& text) const;
+    // Width and height together.
+    TSize TextExtent(const UnicodeString& text) const;
+
+    // Draws a picture unscaled with its top-left corner at (x, y).
+    void Draw(int x, int y, const TGraphic* graphic);
+    // Draws a picture scaled into the rectangle.
+    void StretchDraw(const TRect& r, const TGraphic* graphic);
+
+private:
+    void plotLine(int x0, int y0, int x1, int y1, bool includeEnd);
+    void strokeWide(const std::vector<TPoint>& points, bool closed);
+    void applyPenMode();
+    void drawTextCell(int x, int y, const QString& text, bool opaque);
+
+    TPen* pen_;
+    TBrush* brush_;
+    TFont* font_;
+    QPainter* painter_ = nullptr;
+    TPoint penPos_;
+    int dashPos_ = 0;  // position in the pen's pattern, continued along connected lines
+};

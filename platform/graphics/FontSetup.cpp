@@ -1,0 +1,63 @@
+#include "FontSetup.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+struct FaceRule {
+    const char* face;    // as documents name it (UTF-8)
+    const char* family;  // installed family that draws it
+};
+
+// Both the full-width names that documents store and the ASCII names other programs ask for.
+constexpr FaceRule faceRules[] = {
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},        {"MS Mincho", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
+};
+
+QByteArray rulesXml()
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    for (const FaceRule& rule : faceRules) {
+        xml += "  <match target=\"pattern\">\n"
+               "    <test qual=\"any\" name=\"family\"><string>";
+        xml += rule.face;
+        xml += "</string></test>\n"
+               "    <edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>";
+        xml += rule.family;
+        xml += "</string></edit>\n  </match>\n";
+    }
+    xml += "</fontconfig>\n";
+    return xml;
+}
+
+bool initialised = false;
+
+} // namespace
+
+void InitPlatformFonts()
+{
+    if (initialised)
+        return;
+    initialised = true;
+    // The system configuration first, then our rules on top, made current before Qt asks.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return;
+    const QByteArray xml = rulesXml();
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue);
+    FcConfigSetCurrent(config);
+    FcConfigDestroy(config);  // the current configuration keeps its own reference
+}
+
+UnicodeString MappedFontFamily(const UnicodeString& face)
+{
+    const QByteArray utf8 = face.toUtf8();
+    for (const FaceRule& rule : faceRules) {
+        if (utf8 == rule.face)
+            return QString::fromUtf8(rule.family);
+    }
+    return face;
+}

@@ -1,0 +1,13 @@
+// Face names of Japanese documents mapped to the IPA fonts, so that pages look the same on
+// every machine whatever fonts its desktop prefers.
+#pragma once
+
+#include "System.h"
+
+// Loads the program's font rules into fontconfig. Call once before the application object is
+// created (the program's main and the GUI test main do); later calls do nothing.
+void InitPlatformFonts();
+
+// The installed family that draws a face name after the program's rules
+// ("ＭＳ 明朝" gives "IPAMincho"); the face itself when no rule names it.
+UnicodeString MappedFontFamily(const UnicodeString& face);

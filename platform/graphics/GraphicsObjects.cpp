@@ -1,0 +1,155 @@
+#include "GraphicsObjects.h"
+
+#include <QFontMetrics>
+#include <cmath>
+
+void TPen::SetColor(TColor color)
+{
+    color_ = color;
+    Changed();
+}
+
+void TPen::SetWidth(int width)
+{
+    width_ = width;
+    Changed();
+}
+
+void TPen::SetStyle(TPenStyle style)
+{
+    style_ = style;
+    Changed();
+}
+
+void TPen::SetMode(TPenMode mode)
+{
+    mode_ = mode;
+    Changed();
+}
+
+void TPen::Assign(const TPen* source)
+{
+    if (!source || source == this)
+        return;
+    color_ = source->color_;
+    width_ = source->width_;
+    style_ = source->style_;
+    mode_ = source->mode_;
+    Changed();
+}
+
+void TBrush::SetColor(TColor color)
+{
+    color_ = color;
+    // Giving a clear brush a colour makes it solid, as the class library does.
+    if (style_ == bsClear)
+        style_ = bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle style)
+{
+    style_ = style;
+    Changed();
+}
+
+void TBrush::Assign(const TBrush* source)
+{
+    if (!source || source == this)
+        return;
+    color_ = source->color_;
+    style_ = source->style_;
+    Changed();
+}
+
+// The default font of forms and controls: the Japanese desktop's 9-point proportional Gothic.
+TFont::TFont() : name_(QStringLiteral("ＭＳ Ｐゴシック")), height_(-12) {}
+
+int TFont::Size() const
+{
+    // Points from pixels at 96 ppi, rounded half away from zero as MulDiv does.
+    const int h = height_ < 0 ? -height_ : height_;
+    const int pt = (h * 72 * 2 + ScreenPixelsPerInch) / (ScreenPixelsPerInch * 2);
+    return height_ < 0 ? pt : -pt;
+}
+
+void TFont::SetSize(int points)
+{
+    const int p = points < 0 ? -points : points;
+    const int px = (p * ScreenPixelsPerInch * 2 + 72) / (72 * 2);
+    height_ = points < 0 ? px : -px;
+    Changed();
+}
+
+void TFont::SetName(const UnicodeString& name)
+{
+    name_ = name;
+    Changed();
+}
+
+void TFont::SetHeight(int height)
+{
+    height_ = height;
+    Changed();
+}
+
+void TFont::SetColor(TColor color)
+{
+    color_ = color;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles style)
+{
+    style_ = style;
+    Changed();
+}
+
+void TFont::SetCharset(TFontCharset charset)
+{
+    charset_ = charset;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch pitch)
+{
+    pitch_ = pitch;
+    Changed();
+}
+
+void TFont::Assign(const TFont* source)
+{
+    if (!source || source == this)
+        return;
+    name_ = source->name_;
+    height_ = source->height_;
+    color_ = source->color_;
+    style_ = source->style_;
+    charset_ = source->charset_;
+    pitch_ = source->pitch_;
+    Changed();
+}
+
+QFont TFont::ToQFont() const
+{
+    QFont f(name_);
+    f.setStyleStrategy(QFont::PreferDefault);
+    f.setBold(style_.Contains(fsBold));
+    f.setItalic(style_.Contains(fsItalic));
+    f.setUnderline(style_.Contains(fsUnderline));
+    f.setStrikeOut(style_.Contains(fsStrikeOut));
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    if (height_ < 0) {
+        f.setPixelSize(-height_);
+    } else if (height_ > 0) {
+        // A positive height is the whole cell (ascent + descent): scale the em size to fit it.
+        f.setPixelSize(height_);
+        const int cell = QFontMetrics(f).height();
+        if (cell > 0 && cell != height_)
+            f.setPixelSize(std::max(1, int(std::lround(double(height_) * height_ / cell))));
+    } else {
+        f.setPixelSize(12);
+    }
+    return f;
+}

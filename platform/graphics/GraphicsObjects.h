@@ -1,0 +1,114 @@
+// Pens, brushes and fonts: the drawing attributes that canvases and controls copy and watch.
+#pragma once
+
+#include "Classes.h"
+#include "Colors.h"
+#include "Types.h"
+
+#include <QFont>
+
+// Base of pens, brushes and fonts: reports every change of an attribute.
+class TGraphicsObject : public TObject {
+public:
+    // Raised after any attribute was set, also to its current value.
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed()
+    {
+        if (OnChange)
+            OnChange(this);
+    }
+};
+
+// Line styles; dotted and dashed styles follow the class library's one-pixel patterns.
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// How a pen combines with what is already drawn.
+enum TPenMode { pmCopy, pmNot, pmXor, pmNotXor };
+
+// The pen of lines and outlines.
+class TPen : public TGraphicsObject {
+public:
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    // Width in pixels (at least 1 when drawn).
+    int Width() const { return width_; }
+    void SetWidth(int width);
+    TPenStyle Style() const { return style_; }
+    void SetStyle(TPenStyle style);
+    TPenMode Mode() const { return mode_; }
+    void SetMode(TPenMode mode);
+    // Copies every attribute of another pen and reports one change.
+    void Assign(const TPen* source);
+
+private:
+    TColor color_ = clBlack;
+    int width_ = 1;
+    TPenStyle style_ = psSolid;
+    TPenMode mode_ = pmCopy;
+};
+
+// Fill styles used by the program.
+enum TBrushStyle { bsSolid, bsClear };
+
+// The brush of fills and of opaque text backgrounds.
+class TBrush : public TGraphicsObject {
+public:
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    TBrushStyle Style() const { return style_; }
+    void SetStyle(TBrushStyle style);
+    // Copies every attribute of another brush and reports one change.
+    void Assign(const TBrush* source);
+
+private:
+    TColor color_ = clWhite;
+    TBrushStyle style_ = bsSolid;
+};
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = SmallSet<TFontStyle>;
+// Character sets a font asks for.
+using TFontCharset = std::uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+
+// The page's fixed resolution: sizes in points become pixels at 96 per inch on every screen.
+constexpr int ScreenPixelsPerInch = 96;
+
+// A font: face name, size (points) or height (pixels), colour and style.
+class TFont : public TGraphicsObject {
+public:
+    TFont();
+    // Face name as documents store it ("ＭＳ Ｐゴシック"); mapped to an installed face for drawing.
+    UnicodeString Name() const { return name_; }
+    void SetName(const UnicodeString& name);
+    // Size in points (rounded), derived from the height.
+    int Size() const;
+    void SetSize(int points);
+    // Height in pixels: negative is the character height, positive the cell height.
+    int Height() const { return height_; }
+    void SetHeight(int height);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles style);
+    TFontCharset Charset() const { return charset_; }
+    void SetCharset(TFontCharset charset);
+    TFontPitch Pitch() const { return pitch_; }
+    void SetPitch(TFontPitch pitch);
+    // Copies every attribute of another font and reports one change.
+    void Assign(const TFont* source);
+    // The Qt font that draws this font at 96 pixels per inch.
+    QFont ToQFont() const;
+
+private:
+    UnicodeString name_;
+    int height_;
+    TColor color_ = clWindowText;
+    TFontStyles style_;
+    TFontCharset charset_ = SHIFTJIS_CHARSET;
+    TFontPitch pitch_ = fpDefault;
+};

@@ -1,0 +1,143 @@
+#include "JPEGImage.h"
+
+#include <QFile>
+#include <cstdio>
+#include <jpeglib.h>
+#include <stdexcept>
+
+namespace {
+
+// libjpeg reports fatal errors through this hook; the message becomes a C++ exception that
+// unwinds back to our caller (libjpeg keeps no state across the call).
+[[noreturn]] void throwJpegError(j_common_ptr info)
+{
+    char message[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, message);
+    throw std::runtime_error(message);
+}
+
+void silentWarning(j_common_ptr, int) {}
+
+QImage decode(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    err.error_exit = throwJpegError;
+    err.emit_message = silentWarning;
+    jpeg_create_decompress(&info);
+    QImage image;
+    try {
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+        if (image.isNull())
+            throw std::runtime_error("picture too large");
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = image.scanLine(int(info.output_scanline));
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+    } catch (const std::exception& e) {
+        jpeg_destroy_decompress(&info);
+        throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    jpeg_destroy_decompress(&info);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray encode(const QImage& source, int quality)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    err.error_exit = throwJpegError;
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    QByteArray result;
+    try {
+        jpeg_mem_dest(&info, &out, &outSize);
+        info.image_width = JDIMENSION(image.width());
+        info.image_height = JDIMENSION(image.height());
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, quality, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(info.next_scanline)));
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        result = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    } catch (const std::exception& e) {
+        jpeg_destroy_compress(&info);
+        free(out);
+        throw EInvalidGraphic(QStringLiteral("Cannot encode a JPEG picture: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    jpeg_destroy_compress(&info);
+    free(out);
+    return result;
+}
+
+} // namespace
+
+void TJPEGImage::LoadFromFile(const UnicodeString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    LoadFromBytes(f.readAll());
+}
+
+void TJPEGImage::SaveToFile(const UnicodeString& fileName) const
+{
+    const QByteArray bytes = SaveToBytes();
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+}
+
+void TJPEGImage::Assign(const TGraphic* source)
+{
+    if (source == this)
+        return;
+    if (!source) {
+        image_ = QImage();
+        bytes_.clear();
+    } else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(source)) {
+        image_ = jpeg->image_;
+        bytes_ = jpeg->bytes_;
+        quality_ = jpeg->quality_;
+    } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+        image_ = bitmap->Image();
+        bytes_.clear();
+    } else {
+        throw EConvertError(QStringLiteral("Cannot assign this picture to a JPEG picture"));
+    }
+    Changed();
+}
+
+void TJPEGImage::LoadFromBytes(const QByteArray& bytes)
+{
+    image_ = decode(bytes);
+    bytes_ = bytes;
+    Changed();
+}
+
+QByteArray TJPEGImage::SaveToBytes() const
+{
+    if (bytes_.isEmpty() && !image_.isNull())
+        bytes_ = encode(image_, quality_);
+    return bytes_;
+}
+
+void TJPEGImage::SetCompressionQuality(int quality)
+{
+    quality_ = std::clamp(quality, 1, 100);
+    bytes_.clear();
+}

@@ -1,0 +1,31 @@
+// JPEG pictures, read and written through libjpeg.
+#pragma once
+
+#include "Bitmap.h"
+
+// A JPEG picture: keeps the bytes it was read from, and encodes when it was made from an image.
+class TJPEGImage : public TGraphic {
+public:
+    bool Empty() const override { return image_.isNull(); }
+    int Width() const override { return image_.width(); }
+    int Height() const override { return image_.height(); }
+    // Reads a JPEG file; throws EInOutError or EInvalidGraphic when it cannot.
+    void LoadFromFile(const UnicodeString& fileName) override;
+    // Writes the JPEG bytes; throws EInOutError when it cannot.
+    void SaveToFile(const UnicodeString& fileName) const override;
+    // Copies a JPEG picture, or takes a bitmap's image to be encoded; nullptr empties it.
+    void Assign(const TGraphic* source) override;
+    QImage ImageForDrawing() const override { return image_; }
+    // Decodes JPEG bytes; throws EInvalidGraphic when they are not a JPEG picture.
+    void LoadFromBytes(const QByteArray& bytes);
+    // The JPEG bytes (encoded at CompressionQuality when the picture came from an image).
+    QByteArray SaveToBytes() const;
+    // Quality of encoding, 1 to 100.
+    int CompressionQuality() const { return quality_; }
+    void SetCompressionQuality(int quality);
+
+private:
+    QImage image_;
+    mutable QByteArray bytes_;
+    int quality_ = 90;
+};

@@ -1,0 +1,102 @@
+#include "Component.h"
+
+#include <algorithm>
+
+bool IsValidIdent(const UnicodeString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+TComponent::TComponent(TComponent* owner)
+{
+    if (owner)
+        owner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    destroying_ = true;
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        RemoveComponent(last);
+        delete last;
+    }
+    if (owner_)
+        owner_->RemoveComponent(this);
+}
+
+void TComponent::SetName(const UnicodeString& name)
+{
+    if (name == name_)
+        return;
+    if (!name.isEmpty() && !IsValidIdent(name))
+        throw EComponentError(QStringLiteral("\"%1\" is not a valid component name").arg(name));
+    if (owner_ && !name.isEmpty()) {
+        const TComponent* other = owner_->FindComponent(name);
+        if (other && other != this)
+            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(name));
+    }
+    name_ = name;
+}
+
+TComponent* TComponent::FindComponent(const UnicodeString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (TComponent* c : components_) {
+        if (c->name_.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component)
+{
+    if (component->owner_ == this)
+        return;
+    if (component->owner_)
+        component->owner_->RemoveComponent(component);
+    if (!component->name_.isEmpty() && FindComponent(component->name_))
+        throw EComponentError(QStringLiteral("A component named %1 already exists").arg(component->name_));
+    components_.push_back(component);
+    component->owner_ = this;
+    notifyAll(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component)
+{
+    auto it = std::find(components_.begin(), components_.end(), component);
+    if (it == components_.end())
+        return;
+    notifyAll(component, opRemove);
+    components_.erase(std::find(components_.begin(), components_.end(), component));
+    component->owner_ = nullptr;
+}
+
+void TComponent::notifyAll(TComponent* component, TOperation operation)
+{
+    Notification(component, operation);
+    // A snapshot: a handler may free components while it is told.
+    const std::vector<TComponent*> siblings = components_;
+    for (TComponent* c : siblings) {
+        if (c != component)
+            c->Notification(component, operation);
+    }
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::EndLoading()
+{
+    loading_ = false;
+    Loaded();
+}

@@ -1,0 +1,77 @@
+// Components: named objects owned by other components and freed with them.
+#pragma once
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+#include <vector>
+
+// A component fault (duplicate or invalid name, and the like).
+class EComponentError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What a notification reports about a component.
+enum TOperation { opInsert, opRemove };
+
+// States a component passes through.
+enum TComponentStateFlag { csLoading, csDestroying };
+
+// The root of everything a form holds: owns the components created with it as owner.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner);
+    // Frees every owned component (last created first), then leaves the owner.
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    // The component that frees this one, or nullptr.
+    TComponent* Owner() const { return owner_; }
+    // The name; unique (ignoring case) among the owner's components.
+    UnicodeString Name() const { return name_; }
+    // Renames; throws EComponentError for an invalid identifier or a name already used.
+    virtual void SetName(const UnicodeString& name);
+    // A number for the program's own use.
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+    // Number of owned components.
+    int ComponentCount() const { return int(components_.size()); }
+    // The owned component at `index`, in creation order.
+    TComponent* Components(int index) const { return components_.at(size_t(index)); }
+    // The owned component with this name (ignoring case), or nullptr.
+    TComponent* FindComponent(const UnicodeString& name) const;
+    // True while the component is being read from a form description.
+    bool Loading() const { return loading_; }
+    // True once destruction has begun.
+    bool Destroying() const { return destroying_; }
+    // Takes ownership of a component (removing it from its previous owner).
+    void InsertComponent(TComponent* component);
+    // Gives up ownership of a component without freeing it.
+    void RemoveComponent(TComponent* component);
+
+    // Marks the start of reading from a form description (for the loader).
+    void BeginLoading() { loading_ = true; }
+    // Ends reading and runs Loaded (for the loader).
+    void EndLoading();
+
+protected:
+    // Told when a component is inserted into or removed from this one's owner, or this one.
+    virtual void Notification(TComponent* component, TOperation operation);
+    // Runs after a form description set all properties of the component.
+    virtual void Loaded() {}
+
+private:
+    void notifyAll(TComponent* component, TOperation operation);
+
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
+    UnicodeString name_;
+    int tag_ = 0;
+    bool loading_ = false;
+    bool destroying_ = false;
+};
+
+// True when the text is a valid component name (a letter or "_" then letters, digits or "_").
+bool IsValidIdent(const UnicodeString& name);

@@ -1,0 +1,322 @@
+#include "Control.h"
+
+#include "Forms.h"
+#include "WinControl.h"
+
+#include <QWidget>
+
+namespace {
+TControl* captureControl = nullptr;
+}
+
+TControl* GetCaptureControl()
+{
+    return captureControl;
+}
+
+void SetCaptureControl(TControl* control)
+{
+    captureControl = control;
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont)
+{
+    font_->OnChange = [this](TObject*) {
+        if (!inheritingFont_)
+            parentFont_ = false;
+        FontChanged();
+        if (auto* self = dynamic_cast<TWinControl*>(this)) {
+            for (int i = 0; i < self->ControlCount(); ++i) {
+                TControl* child = self->Controls(i);
+                if (child->parentFont_)
+                    child->InheritFont(font_);
+            }
+        }
+    };
+}
+
+TControl::~TControl()
+{
+    if (captureControl == this)
+        captureControl = nullptr;
+    if (parent_)
+        parent_->removeChild(this);
+    font_->OnChange = nullptr;
+    delete font_;
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_)
+        return;
+    if (parent_)
+        parent_->removeChild(this);
+    parent_ = parent;
+    if (parent_) {
+        parent_->addChild(this);
+        if (parentColor_)
+            InheritColor(parent_->Color());
+        if (parentFont_)
+            InheritFont(parent_->Font());
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    const TRect old = BoundsRect();
+    left_ = left;
+    top_ = top;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    if (parent_ && old != BoundsRect()) {
+        parent_->Widget()->update(old.Left, old.Top, old.Width(), old.Height());
+        parent_->Widget()->update(left_, top_, width_, height_);
+    }
+}
+
+TPoint TControl::ClientToScreen(const TPoint& p) const
+{
+    if (auto* self = dynamic_cast<const TWinControl*>(this)) {
+        const QPoint g = self->Widget()->mapToGlobal(QPoint(p.X, p.Y));
+        return {g.x(), g.y()};
+    }
+    if (!parent_)
+        return p;
+    return parent_->ClientToScreen({p.X + left_, p.Y + top_});
+}
+
+TPoint TControl::ScreenToClient(const TPoint& p) const
+{
+    if (auto* self = dynamic_cast<const TWinControl*>(this)) {
+        const QPoint l = self->Widget()->mapFromGlobal(QPoint(p.X, p.Y));
+        return {l.x(), l.y()};
+    }
+    if (!parent_)
+        return p;
+    const TPoint q = parent_->ScreenToClient(p);
+    return {q.X - left_, q.Y - top_};
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    VisibleChanging();
+    visible_ = visible;
+    VisibleChanged();
+}
+
+void TControl::VisibleChanged()
+{
+    if (parent_)
+        parent_->Widget()->update(left_, top_, width_, height_);
+}
+
+bool TControl::Showing() const
+{
+    for (const TControl* c = this; c; c = c->parent_) {
+        if (!c->visible_)
+            return false;
+        if (!c->parent_)
+            return dynamic_cast<const TForm*>(c) != nullptr;
+    }
+    return false;
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    EnabledChanged();
+}
+
+void TControl::SetColor(TColor color)
+{
+    color_ = color;
+    parentColor_ = false;
+    ColorChanged();
+    if (auto* self = dynamic_cast<TWinControl*>(this)) {
+        for (int i = 0; i < self->ControlCount(); ++i) {
+            TControl* child = self->Controls(i);
+            if (child->parentColor_)
+                child->InheritColor(color);
+        }
+    }
+}
+
+void TControl::InheritColor(TColor color)
+{
+    const bool keep = parentColor_;
+    SetColor(color);
+    parentColor_ = keep;
+}
+
+void TControl::SetParentColor(bool parentColor)
+{
+    parentColor_ = parentColor;
+    if (parentColor && parent_)
+        InheritColor(parent_->Color());
+}
+
+void TControl::InheritFont(const TFont* font)
+{
+    inheritingFont_ = true;
+    font_->Assign(font);
+    inheritingFont_ = false;
+}
+
+void TControl::SetParentFont(bool parentFont)
+{
+    parentFont_ = parentFont;
+    if (parentFont && parent_)
+        InheritFont(parent_->Font());
+}
+
+void TControl::SetCursor(TCursor cursor)
+{
+    cursor_ = cursor;
+    CursorChanged();
+}
+
+void TControl::CursorChanged() {}
+
+void TControl::SetHint(const UnicodeString& hint)
+{
+    hint_ = hint;
+    HintChanged();
+}
+
+void TControl::SetShowHint(bool showHint)
+{
+    showHint_ = showHint;
+    HintChanged();
+}
+
+void TControl::Invalidate()
+{
+    if (parent_ && visible_)
+        parent_->Widget()->update(left_, top_, width_, height_);
+}
+
+void TControl::Repaint()
+{
+    if (parent_ && visible_)
+        parent_->Widget()->repaint(left_, top_, width_, height_);
+}
+
+void TControl::BringToFront()
+{
+    if (!parent_)
+        return;
+    auto& list = parent_->graphicChildren_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    list.push_back(this);
+    Invalidate();
+}
+
+void TControl::SendToBack()
+{
+    if (!parent_)
+        return;
+    auto& list = parent_->graphicChildren_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    list.insert(list.begin(), this);
+    Invalidate();
+}
+
+TForm* TControl::ParentForm() const
+{
+    const TControl* c = this;
+    while (c->parent_)
+        c = c->parent_;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick)
+{
+    if (doubleClick) {
+        shift << ssDouble;
+        if (button == mbLeft)
+            DblClick();
+    } else if (button == mbLeft) {
+        clicked_ = true;
+    }
+    MouseDown(button, shift, x, y);
+}
+
+void TControl::DispatchMouseMove(TShiftState shift, int x, int y)
+{
+    MouseMove(shift, x, y);
+}
+
+void TControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && clicked_) {
+        clicked_ = false;
+        if (ClientRect().Contains({x, y}))
+            Click();
+    }
+    MouseUp(button, shift, x, y);
+}
+
+bool TControl::DispatchMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    return DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    if (!handled && wheelDelta != 0)
+        handled = wheelDelta < 0 ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos);
+    return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelDown)
+        OnMouseWheelDown(this, shift, mousePos, handled);
+    return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelUp)
+        OnMouseWheelUp(this, shift, mousePos, handled);
+    return handled;
+}

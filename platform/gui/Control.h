@@ -1,0 +1,191 @@
+// Controls: anything with bounds on a parent, and the mouse and key events they raise.
+#pragma once
+
+#include "Component.h"
+#include "GraphicsObjects.h"
+#include "Types.h"
+#include "WinTypes.h"
+
+#include <functional>
+
+class TWinControl;
+class TForm;
+class QPainter;
+
+// An operation that the control's state does not allow (focusing a hidden control, and the like).
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Horizontal placement of text.
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+// Vertical placement of text.
+enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = SmallSet<TShiftStateFlag>;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+// Mouse cursors by the class library's numbers.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+// A control: bounds in its parent's client pixels, visibility, colour, font, cursor, hint, and
+// the mouse events. Windowless controls (TGraphicControl) are drawn and fed by their parent.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    // The windowed control it shows in, or nullptr.
+    TWinControl* Parent() const { return parent_; }
+    // Moves the control into another parent (nullptr takes it off screen).
+    virtual void SetParent(TWinControl* parent);
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    virtual void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+    void SetTop(int top) { SetBounds(left_, top, width_, height_); }
+    void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+    void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+    // Moves and sizes in one step (negative sizes count as 0).
+    virtual void SetBounds(int left, int top, int width, int height);
+    // The bounds in the parent's client coordinates.
+    TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+    // Size of the client area (the whole control unless a class says otherwise).
+    virtual int ClientWidth() const { return width_; }
+    virtual int ClientHeight() const { return height_; }
+    // The client area from (0, 0).
+    TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    // Screen coordinates of a client point, and back.
+    TPoint ClientToScreen(const TPoint& p) const;
+    TPoint ScreenToClient(const TPoint& p) const;
+
+    bool Visible() const { return visible_; }
+    // Runs VisibleChanging first, then shows or hides the control.
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // True when the control and all its parents are visible.
+    bool Showing() const;
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool enabled);
+
+    TColor Color() const { return color_; }
+    // Sets the colour; the control stops following its parent's colour.
+    void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool parentColor);
+    // The control's font (owned); its changes repaint the control.
+    TFont* Font() const { return font_; }
+    // Copies a font's attributes into the control's font.
+    void SetFont(const TFont* font) { font_->Assign(font); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont);
+
+    TCursor Cursor() const { return cursor_; }
+    virtual void SetCursor(TCursor cursor);
+    UnicodeString Hint() const { return hint_; }
+    void SetHint(const UnicodeString& hint);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool showHint);
+
+    // Marks the control for repainting in the next paint cycle.
+    virtual void Invalidate();
+    // Repaints at once.
+    virtual void Repaint();
+    // Puts the control above its siblings (windowless controls stay below windowed ones).
+    virtual void BringToFront();
+    // Puts the control below its siblings.
+    virtual void SendToBack();
+    // The form the control is on, or nullptr.
+    TForm* ParentForm() const;
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+
+    // Mouse input as the window system delivers it (called by the parent or the window).
+    void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick);
+    void DispatchMouseMove(TShiftState shift, int x, int y);
+    void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    bool DispatchMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // Paints a windowless control with the parent's painter, already moved to its origin.
+    virtual void PaintWithPainter(QPainter*) {}
+
+protected:
+    // A left press and release on the control.
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The wheel turned by wheelDelta (120 per notch); true when handled.
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+    virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
+    // Runs just before Visible changes.
+    virtual void VisibleChanging() {}
+    // Runs after Visible, Enabled, Color, Font, Cursor or the hint changed.
+    virtual void VisibleChanged();
+    virtual void EnabledChanged() { Invalidate(); }
+    virtual void ColorChanged() { Invalidate(); }
+    virtual void FontChanged() { Invalidate(); }
+    virtual void CursorChanged();
+    virtual void HintChanged() {}
+    // Sets colour or font as inherited from the parent, keeping ParentColor/ParentFont.
+    void InheritColor(TColor color);
+    void InheritFont(const TFont* font);
+
+private:
+    friend class TWinControl;
+    friend class TForm;
+    TWinControl* parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    TColor color_ = clWindow;
+    bool parentColor_ = true;
+    TFont* font_;
+    bool parentFont_ = true;
+    bool inheritingFont_ = false;
+    TCursor cursor_ = crDefault;
+    UnicodeString hint_;
+    bool showHint_ = false;
+    bool clicked_ = false;  // a left press began on the control
+};
+
+// The control under the mouse capture (the one pressed, until release), or nullptr.
+TControl* GetCaptureControl();
+// Captures the mouse for a control (nullptr releases it).
+void SetCaptureControl(TControl* control);

@@ -1,0 +1,154 @@
+// The Qt side of windowed controls: widgets that hand their events to the owning control.
+// Internal to the platform layer.
+#pragma once
+
+#include "Application.h"
+#include "WinControl.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QToolTip>
+#include <QWidget>
+
+// Wraps any Qt widget class; `selfDrawn` widgets are painted by the control alone, the others
+// (line edits and the like) keep their own painting and input handling after the control's.
+template <class Base>
+class ForwardingWidget : public Base {
+public:
+    template <class... Args>
+    explicit ForwardingWidget(bool selfDrawn, Args&&... args) : Base(std::forward<Args>(args)...), selfDrawn_(selfDrawn)
+    {
+        this->setMouseTracking(true);
+    }
+
+protected:
+    TWinControl* control() const { return TWinControl::FromWidget(this); }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!selfDrawn_) {
+            Base::paintEvent(e);
+            return;
+        }
+        if (TWinControl* c = control()) {
+            QPainter painter(this);
+            GuardedCall([&] { c->WidgetPaint(&painter); });
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mousePressEvent(e); }); }
+    void mouseReleaseEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseReleaseEvent(e); }); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseDoubleClickEvent(e); }); }
+    void mouseMoveEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseMoveEvent(e); }); }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (TWinControl* c = control())
+            GuardedCall([&] { c->WidgetWheel(e); });
+        e->accept();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        TWinControl* c = control();
+        if (!c) {
+            Base::keyPressEvent(e);
+            return;
+        }
+        int key = e->key();
+        QString text = e->text();
+        bool pass = false;
+        GuardedCall([&] { pass = c->WidgetKey(e, &key, &text); });
+        if (pass && !selfDrawn_) {
+            if (key == e->key() && text == e->text()) {
+                Base::keyPressEvent(e);
+            } else {
+                QKeyEvent changed(e->type(), key, e->modifiers(), text, e->isAutoRepeat(), ushort(e->count()));
+                Base::keyPressEvent(&changed);
+            }
+        }
+        e->accept();  // keys never travel on to the parent window
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        TWinControl* c = control();
+        QString commit = e->commitString();
+        if (c && !commit.isEmpty())
+            GuardedCall([&] { commit = c->WidgetInputMethod(commit); });
+        if (selfDrawn_) {
+            e->accept();
+            return;
+        }
+        if (commit == e->commitString()) {
+            Base::inputMethodEvent(e);
+        } else {
+            QInputMethodEvent changed(e->preeditString(), e->attributes());
+            changed.setCommitString(commit, e->replacementStart(), e->replacementLength());
+            Base::inputMethodEvent(&changed);
+        }
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        TWinControl* c = control();
+        if (c && c->AcceptsFiles() && e->mimeData()->hasUrls())
+            e->acceptProposedAction();
+        else
+            Base::dragEnterEvent(e);
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        TWinControl* c = control();
+        if (c && c->AcceptsFiles() && e->mimeData()->hasUrls())
+            e->acceptProposedAction();
+        else
+            Base::dragMoveEvent(e);
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        TWinControl* c = control();
+        if (!c || !c->AcceptsFiles()) {
+            Base::dropEvent(e);
+            return;
+        }
+        TStringList files;
+        for (const QUrl& url : e->mimeData()->urls()) {
+            if (!url.isLocalFile())
+                continue;
+            const QFileInfo info(url.toLocalFile());
+            if (info.exists() && !info.isDir())
+                files.Add(url.toLocalFile());
+        }
+        e->acceptProposedAction();
+        GuardedCall([&] { c->WidgetDropFiles(files); });
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            if (TWinControl* c = control()) {
+                auto* help = static_cast<QHelpEvent*>(e);
+                const QString hint = c->WidgetHintAt(help->pos().x(), help->pos().y());
+                if (hint.isEmpty())
+                    QToolTip::hideText();
+                else
+                    QToolTip::showText(help->globalPos(), hint, this);
+                return true;
+            }
+        }
+        return Base::event(e);
+    }
+
+private:
+    template <class F>
+    void mouse(QMouseEvent* e, F base)
+    {
+        if (TWinControl* c = control())
+            GuardedCall([&] { c->WidgetMouse(e); });
+        if (!selfDrawn_)
+            base();
+        e->accept();
+    }
+    bool selfDrawn_;
+};

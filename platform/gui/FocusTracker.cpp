@@ -1,0 +1,77 @@
+#include "FocusTracker.h"
+
+#include "Application.h"
+#include "WinControl.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+FocusTracker* tracker = nullptr;
+// Per window (its root control): the control holding the focus inside it.
+std::unordered_map<const TWinControl*, TWinControl*> focused;
+
+// The window's root control, or nullptr while any control on the way is being freed.
+TWinControl* rootOf(TWinControl* c)
+{
+    for (;;) {
+        if (c->Dying())
+            return nullptr;
+        if (!c->Parent())
+            return c;
+        c = c->Parent();
+    }
+}
+
+} // namespace
+
+void FocusTracker::Ensure()
+{
+    if (tracker || !qApp)
+        return;
+    tracker = new FocusTracker;
+    tracker->setParent(qApp);
+    QObject::connect(qApp, &QApplication::focusChanged, tracker, &FocusTracker::focusChanged);
+}
+
+void FocusTracker::ControlDestroyed(TWinControl* control)
+{
+    focused.erase(control);
+    for (auto& [root, c] : focused) {
+        if (c && control->ContainsControl(c))
+            c = nullptr;
+    }
+}
+
+TWinControl* FocusTracker::FocusedIn(const TWinControl* root)
+{
+    auto it = focused.find(root);
+    return it == focused.end() ? nullptr : it->second;
+}
+
+void FocusTracker::focusChanged(QWidget*, QWidget* now)
+{
+    TWinControl* target = TWinControl::FromWidget(now);
+    if (!target)
+        return;
+    TWinControl* root = rootOf(target);
+    if (!root)
+        return;
+    TWinControl* previous = FocusedIn(root);
+    if (previous == target)
+        return;
+    focused[root] = target;
+    std::vector<TWinControl*> exits;
+    for (TWinControl* c = previous; c && c != root && !c->ContainsControl(target); c = c->Parent())
+        exits.push_back(c);
+    std::vector<TWinControl*> enters;
+    for (TWinControl* c = target; c && c != root && !(previous && c->ContainsControl(previous)); c = c->Parent())
+        enters.push_back(c);
+    for (TWinControl* c : exits)
+        GuardedCall([c] { c->DispatchExit(); });
+    for (auto it = enters.rbegin(); it != enters.rend(); ++it)
+        GuardedCall([c = *it] { c->DispatchEnter(); });
+}

@@ -1,0 +1,136 @@
+#include "FormReader.h"
+
+#include "ClassRegistry.h"
+#include "Forms.h"
+
+#include <QFile>
+
+void FormLoadContext::Fail(const QString& what) const
+{
+    throw EFormError(QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(what));
+}
+
+const PropertyInfo* ClassInfo::Find(const QString& property) const
+{
+    for (const ClassInfo* c = this; c; c = c->parent.isEmpty() ? nullptr : ClassRegistry::Find(c->parent)) {
+        auto it = c->properties.find(property.toLower());
+        if (it != c->properties.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::map<QString, ClassInfo>& classes()
+{
+    static std::map<QString, ClassInfo> all;
+    return all;
+}
+
+void setProperty(TObject* target, const ClassInfo* info, const FormProperty& p, FormLoadContext& ctx)
+{
+    ctx.line = p.line;
+    const QStringList path = p.name.split(u'.');
+    for (int i = 0; i < path.size(); ++i) {
+        const PropertyInfo* prop = info->Find(path[i]);
+        if (!prop)
+            ctx.Fail(QStringLiteral("unknown property %1 of %2").arg(path.mid(0, i + 1).join(u'.'), info->name));
+        if (i + 1 < path.size()) {
+            if (!prop->object)
+                ctx.Fail(QStringLiteral("property %1 of %2 has no parts").arg(path[i], info->name));
+            target = prop->object(target);
+            info = ClassRegistry::Find(prop->objectClass);
+            if (!target || !info)
+                ctx.Fail(QStringLiteral("property %1 cannot be set here").arg(p.name));
+            continue;
+        }
+        if (!prop->set)
+            ctx.Fail(QStringLiteral("property %1 of %2 takes its parts one by one").arg(path[i], info->name));
+        try {
+            prop->set(target, p.value, ctx);
+        } catch (const EFormError&) {
+            throw;
+        } catch (const Exception& e) {
+            ctx.Fail(QStringLiteral("%1: %2").arg(p.name, e.Message));
+        }
+    }
+}
+
+void readChildren(TForm* form, TComponent* parent, const FormObject& object, FormLoadContext& ctx, std::vector<TComponent*>& created)
+{
+    for (const FormObject& child : object.children) {
+        ctx.line = child.line;
+        const ClassInfo* info = ClassRegistry::Find(child.className);
+        if (!info || !info->create)
+            ctx.Fail(QStringLiteral("unknown class %1").arg(child.className));
+        TComponent* component = info->create(form);
+        created.push_back(component);
+        component->BeginLoading();
+        try {
+            component->SetName(child.name);
+        } catch (const Exception& e) {
+            ctx.Fail(e.Message);
+        }
+        auto* control = dynamic_cast<TControl*>(component);
+        auto* parentControl = dynamic_cast<TWinControl*>(parent);
+        if (control && parentControl)
+            control->SetParent(parentControl);
+        for (const FormProperty& p : child.properties)
+            setProperty(component, info, p, ctx);
+        readChildren(form, component, child, ctx, created);
+    }
+}
+
+} // namespace
+
+ClassInfo& ClassRegistry::Register(const QString& name, const QString& parent, std::function<TComponent*(TComponent*)> create)
+{
+    ClassInfo& info = classes()[name.toLower()];
+    info.name = name;
+    info.parent = parent;
+    info.create = std::move(create);
+    return info;
+}
+
+const ClassInfo* ClassRegistry::Find(const QString& name)
+{
+    RegisterStandardClasses();
+    auto it = classes().find(name.toLower());
+    return it == classes().end() ? nullptr : &it->second;
+}
+
+void ReadFormText(TForm* form, const QString& text, const QString& fileName)
+{
+    const FormObject root = ParseFormText(text, fileName);
+    FormLoadContext ctx{form, fileName, root.line};
+    const ClassInfo* info = ClassRegistry::Find(root.className);
+    if (!info || (info->create && !dynamic_cast<TForm*>(form)))
+        info = ClassRegistry::Find(QStringLiteral("TForm"));
+    std::vector<TComponent*> created;
+    form->BeginLoading();
+    try {
+        if (!root.name.isEmpty())
+            form->SetName(root.name);
+        for (const FormProperty& p : root.properties)
+            setProperty(form, info, p, ctx);
+        readChildren(form, form, root, ctx, created);
+    } catch (...) {
+        for (TComponent* c : created)
+            if (c->Loading())
+                c->EndLoading();
+        form->EndLoading();
+        throw;
+    }
+    for (TComponent* c : created)
+        c->EndLoading();
+    form->EndLoading();
+}
+
+void ReadFormDescription(TForm* form, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFormError(QStringLiteral("%1: the form description cannot be read").arg(path));
+    ReadFormText(form, QString::fromUtf8(file.readAll()), path);
+}

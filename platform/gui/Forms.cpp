@@ -1,0 +1,228 @@
+#include "Forms.h"
+
+#include "Application.h"
+#include "ControlWidget.h"
+#include "FocusTracker.h"
+#include "FormReader.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+// The window of a form: closing it from the title bar goes through the form's Close.
+class FormWidget : public ForwardingWidget<QWidget> {
+public:
+    FormWidget() : ForwardingWidget<QWidget>(true, nullptr, Qt::Window) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
+            GuardedCall([form] { form->closeFromWindow(); });
+    }
+};
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget)
+{
+    visible_ = false;
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 320, 240);
+    Widget()->setFont(Font()->ToQFont());
+}
+
+TForm::~TForm()
+{
+    if (Application && Application->MainForm() == this && !Application->Destroying())
+        Application->Terminate();
+}
+
+void TForm::SetCaption(const UnicodeString& caption)
+{
+    caption_ = caption;
+    Widget()->setWindowTitle(caption);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    applyBorderStyle();
+}
+
+void TForm::applyBorderStyle()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    switch (borderStyle_) {
+    case bsNone: flags |= Qt::FramelessWindowHint; break;
+    case bsDialog: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    default: break;
+    }
+    const bool shown = Widget()->isVisible();
+    Widget()->setWindowFlags(flags);
+    if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
+        Widget()->setFixedSize(Width(), Height());
+    else
+        Widget()->setMinimumSize(0, 0), Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (shown)
+        Widget()->show();
+}
+
+TWinControl* TForm::ActiveControl() const
+{
+    return FocusTracker::FocusedIn(this);
+}
+
+const std::any* TForm::FindHandler(const UnicodeString& name) const
+{
+    for (const auto& [key, handler] : handlers_) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return &handler;
+    }
+    return nullptr;
+}
+
+void TForm::applyPosition()
+{
+    if (positioned_)
+        return;
+    positioned_ = true;
+    QRect area;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    const TForm* centreOn = nullptr;
+    switch (position_) {
+    case poMainFormCenter:
+        centreOn = Application ? Application->MainForm() : nullptr;
+        break;
+    case poOwnerFormCenter:
+        centreOn = dynamic_cast<const TForm*>(Owner());
+        if (!centreOn && Application)
+            centreOn = Application->MainForm();
+        break;
+    case poScreenCenter:
+    case poDesktopCenter:
+        break;
+    default:
+        return;
+    }
+    if (centreOn == this || (centreOn && !centreOn->Visible()))
+        centreOn = nullptr;
+    const QRect around = centreOn ? centreOn->Widget()->geometry() : area;
+    SetBounds(around.x() + (around.width() - Width()) / 2, around.y() + (around.height() - Height()) / 2, Width(), Height());
+}
+
+void TForm::VisibleChanged()
+{
+    if (Visible()) {
+        if (OnShow)
+            OnShow(this);
+        applyPosition();
+        Widget()->show();
+        Widget()->raise();
+        Widget()->activateWindow();
+    } else {
+        if (OnHide)
+            OnHide(this);
+        Widget()->hide();
+    }
+}
+
+int TForm::ShowModal()
+{
+    if (Visible() || modal_)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    modalResult_ = mrNone;
+    modal_ = true;
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    try {
+        Show();
+        for (;;) {
+            if (Application && Application->Terminated()) {
+                modalResult_ = mrCancel;
+                break;
+            }
+            if (modalResult_ != mrNone) {
+                closeModal();
+                if (modalResult_ != mrNone)
+                    break;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        }
+    } catch (...) {
+        modal_ = false;
+        Widget()->setWindowModality(Qt::NonModal);
+        Hide();
+        throw;
+    }
+    modal_ = false;
+    Hide();
+    Widget()->setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+void TForm::closeModal()
+{
+    try {
+        TCloseAction action = caNone;
+        if (CloseQuery()) {
+            action = caHide;
+            if (OnClose)
+                OnClose(this, action);
+        }
+        if (action == caNone)
+            modalResult_ = mrNone;
+    } catch (...) {
+        modalResult_ = mrNone;
+        HandleCurrentException(this);
+    }
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::Close()
+{
+    if (modal_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        return;
+    if (Application && Application->MainForm() == this) {
+        Hide();
+        Application->Terminate();
+    } else {
+        Hide();  // caFree and caMinimize also hide here: forms live until their owner frees them
+    }
+}
+
+void TForm::closeFromWindow()
+{
+    Close();
+}
+
+void TForm::LoadDescription(const UnicodeString& nameOrPath)
+{
+    const QString path = nameOrPath.contains(u'/') ? nameOrPath : QStringLiteral(":/forms/%1.form").arg(nameOrPath);
+    ReadFormDescription(this, path);
+    for (const FieldBinding& field : fields_) {
+        TComponent* c = FindComponent(field.name);
+        if (!c || !field.bind(c))
+            throw EFormError(QStringLiteral("%1: the form has no component %2 of the expected class").arg(path, field.name));
+    }
+    if (OnCreate)
+        OnCreate(this);
+}

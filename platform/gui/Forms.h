@@ -1,0 +1,116 @@
+// Forms: top-level windows and dialogs, built from their form descriptions.
+#pragma once
+
+#include "WinControl.h"
+
+#include <any>
+#include <functional>
+#include <map>
+
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// Border styles of controls (bsNone, bsSingle) share the values of the form's.
+using TBorderStyle = TFormBorderStyle;
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// What a modal form answers.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    UnicodeString Caption() const { return caption_; }
+    void SetCaption(const UnicodeString& caption);
+    // Where the form appears when first shown.
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    // When true the form's OnKeyDown and OnKeyPress see every key before the focused control.
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
+    // Setting a non-zero result closes a modal form, which ShowModal then returns.
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
+    // Sets the size of the client area (the window's size on this platform).
+    void SetClientWidth(int width) { SetWidth(width); }
+    void SetClientHeight(int height) { SetHeight(height); }
+    // The control holding the focus inside the form, or nullptr.
+    TWinControl* ActiveControl() const;
+
+    // Shows the form (OnShow first) and brings it to the front.
+    void Show() { SetVisible(true); }
+    // Shows the form modally and handles messages until ModalResult is set; hides it again
+    // and returns the result (mrCancel when the application terminates).
+    int ShowModal();
+    // Closes: asks OnCloseQuery, then OnClose decides; the main form's closing ends the program.
+    void Close();
+    // Runs OnCloseQuery; true when the form may close.
+    bool CloseQuery();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+
+    // Reads the form description ":/forms/<name>.form" (or a file path) into the form: creates
+    // its controls, sets properties, binds handlers and fields, then fires OnCreate.
+    void LoadDescription(const UnicodeString& nameOrPath);
+    // Makes a method available to the description by name ("OnClick = PrintBtnClick").
+    template <class T, class... A>
+    void RegisterHandler(const UnicodeString& name, void (T::*method)(A...))
+    {
+        T* self = static_cast<T*>(this);
+        handlers_[name] = std::function<void(A...)>([self, method](A... args) { (self->*method)(std::forward<A>(args)...); });
+    }
+    // Binds a member pointer to the component of that name once the description was read.
+    template <class T>
+    void RegisterField(const UnicodeString& name, T*& field)
+    {
+        fields_.push_back({name, [&field](TComponent* c) {
+                               field = dynamic_cast<T*>(c);
+                               return field != nullptr;
+                           }});
+    }
+    // A handler registered under a name, or nullptr.
+    const std::any* FindHandler(const UnicodeString& name) const;
+
+protected:
+    void VisibleChanged() override;
+
+private:
+    friend class TWinControl;
+    friend class FormWidget;
+    void closeFromWindow();
+    void closeModal();
+    void applyPosition();
+    void applyBorderStyle();
+
+    UnicodeString caption_;
+    TPosition position_ = poDesigned;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    bool keyPreview_ = false;
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    bool positioned_ = false;
+    std::map<UnicodeString, std::any> handlers_;
+    struct FieldBinding {
+        UnicodeString name;
+        std::function<bool(TComponent*)> bind;
+    };
+    std::vector<FieldBinding> fields_;
+};

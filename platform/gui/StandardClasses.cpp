@@ -1,0 +1,154 @@
+// Published properties of the platform's standard classes, for form descriptions.
+#include "ClassRegistry.h"
+#include "Cursors.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+
+namespace {
+
+const std::vector<std::pair<const char*, TAlignment>> alignments = {
+    {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+const std::vector<std::pair<const char*, TTextLayout>> layouts = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
+const std::vector<std::pair<const char*, TBevelCut>> bevels = {
+    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+const std::vector<std::pair<const char*, TCursor>> cursors = {
+    {"crDefault", crDefault}, {"crNone", crNone}, {"crArrow", crArrow}, {"crCross", crCross},
+    {"crIBeam", crIBeam}, {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS}, {"crSizeNWSE", crSizeNWSE},
+    {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crDrag", crDrag},
+    {"crNoDrop", crNoDrop}, {"crNo", crNo}, {"crHandPoint", crHandPoint}, {"crSizeAll", crSizeAll}};
+
+void registerGraphicsObjects()
+{
+    RegisterPropertyClass<TFont>("TFont")
+        .Str("Name", [](TFont* f, const UnicodeString& v) { f->SetName(v); })
+        .Int("Height", [](TFont* f, int v) { f->SetHeight(v); })
+        .Int("Size", [](TFont* f, int v) { f->SetSize(v); })
+        .Color("Color", [](TFont* f, TColor v) { f->SetColor(v); })
+        .Set<TFontStyle>("Style", {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}},
+                         [](TFont* f, TFontStyles v) { f->SetStyle(v); })
+        .Enum<TFontCharset>("Charset", {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}},
+                            [](TFont* f, TFontCharset v) { f->SetCharset(v); }, true)
+        .Enum<TFontPitch>("Pitch", {{"fpDefault", fpDefault}, {"fpVariable", fpVariable}, {"fpFixed", fpFixed}},
+                          [](TFont* f, TFontPitch v) { f->SetPitch(v); });
+    RegisterPropertyClass<TPen>("TPen")
+        .Color("Color", [](TPen* p, TColor v) { p->SetColor(v); })
+        .Int("Width", [](TPen* p, int v) { p->SetWidth(v); })
+        .Enum<TPenStyle>("Style", {{"psSolid", psSolid}, {"psDash", psDash}, {"psDot", psDot}, {"psDashDot", psDashDot},
+                                   {"psDashDotDot", psDashDotDot}, {"psClear", psClear}, {"psInsideFrame", psInsideFrame}},
+                         [](TPen* p, TPenStyle v) { p->SetStyle(v); })
+        .Enum<TPenMode>("Mode", {{"pmCopy", pmCopy}, {"pmNot", pmNot}, {"pmXor", pmXor}, {"pmNotXor", pmNotXor}},
+                        [](TPen* p, TPenMode v) { p->SetMode(v); });
+    RegisterPropertyClass<TBrush>("TBrush")
+        .Color("Color", [](TBrush* b, TColor v) { b->SetColor(v); })
+        .Enum<TBrushStyle>("Style", {{"bsSolid", bsSolid}, {"bsClear", bsClear}}, [](TBrush* b, TBrushStyle v) { b->SetStyle(v); });
+    RegisterPropertyClass<TPicture>("TPicture").Binary("Data", [](TPicture* p, const QByteArray& v) { p->LoadFromData(v); });
+}
+
+void registerControls()
+{
+    ClassRegistry::Register("TComponent", QString(), nullptr);
+    ClassInfo& control = ClassRegistry::Register("TControl", "TComponent", nullptr);
+    PublishedProperties<TControl>(control)
+        .Int("Tag", [](TControl* c, int v) { c->SetTag(v); })
+        .Int("Left", [](TControl* c, int v) { c->SetLeft(v); })
+        .Int("Top", [](TControl* c, int v) { c->SetTop(v); })
+        .Int("Width", [](TControl* c, int v) { c->SetWidth(v); })
+        .Int("Height", [](TControl* c, int v) { c->SetHeight(v); })
+        .Bool("Visible", [](TControl* c, bool v) { c->SetVisible(v); })
+        .Bool("Enabled", [](TControl* c, bool v) { c->SetEnabled(v); })
+        .Color("Color", [](TControl* c, TColor v) { c->SetColor(v); })
+        .Bool("ParentColor", [](TControl* c, bool v) { c->SetParentColor(v); })
+        .Object("Font", "TFont", [](TControl* c) { return c->Font(); })
+        .Bool("ParentFont", [](TControl* c, bool v) { c->SetParentFont(v); })
+        .Enum<TCursor>("Cursor", cursors, [](TControl* c, TCursor v) { c->SetCursor(v); }, true)
+        .Str("Hint", [](TControl* c, const UnicodeString& v) { c->SetHint(v); })
+        .Bool("ShowHint", [](TControl* c, bool v) { c->SetShowHint(v); })
+        .Ignored("ParentShowHint")
+        .Handler<TNotifyEvent>("OnClick", [](TControl* c, const TNotifyEvent& e) { c->OnClick = e; })
+        .Handler<TNotifyEvent>("OnDblClick", [](TControl* c, const TNotifyEvent& e) { c->OnDblClick = e; })
+        .Handler<TMouseEvent>("OnMouseDown", [](TControl* c, const TMouseEvent& e) { c->OnMouseDown = e; })
+        .Handler<TMouseMoveEvent>("OnMouseMove", [](TControl* c, const TMouseMoveEvent& e) { c->OnMouseMove = e; })
+        .Handler<TMouseEvent>("OnMouseUp", [](TControl* c, const TMouseEvent& e) { c->OnMouseUp = e; })
+        .Handler<TMouseWheelEvent>("OnMouseWheel", [](TControl* c, const TMouseWheelEvent& e) { c->OnMouseWheel = e; })
+        .Handler<TMouseWheelUpDownEvent>("OnMouseWheelDown", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelDown = e; })
+        .Handler<TMouseWheelUpDownEvent>("OnMouseWheelUp", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelUp = e; });
+
+    PublishedProperties<TWinControl>(ClassRegistry::Register("TWinControl", "TControl", nullptr))
+        .Bool("TabStop", [](TWinControl* c, bool v) { c->SetTabStop(v); })
+        .Int("TabOrder", [](TWinControl* c, int v) { c->SetTabOrder(v); })
+        .Handler<TNotifyEvent>("OnEnter", [](TWinControl* c, const TNotifyEvent& e) { c->OnEnter = e; })
+        .Handler<TNotifyEvent>("OnExit", [](TWinControl* c, const TNotifyEvent& e) { c->OnExit = e; })
+        .Handler<TKeyEvent>("OnKeyDown", [](TWinControl* c, const TKeyEvent& e) { c->OnKeyDown = e; })
+        .Handler<TKeyPressEvent>("OnKeyPress", [](TWinControl* c, const TKeyPressEvent& e) { c->OnKeyPress = e; });
+    ClassRegistry::Register("TCustomControl", "TWinControl", nullptr);
+    ClassRegistry::Register("TGraphicControl", "TControl", nullptr);
+
+    PublishedProperties<TForm>(ClassRegistry::Register("TForm", "TWinControl", nullptr))
+        .Str("Caption", [](TForm* f, const UnicodeString& v) { f->SetCaption(v); })
+        .Int("ClientWidth", [](TForm* f, int v) { f->SetClientWidth(v); })
+        .Int("ClientHeight", [](TForm* f, int v) { f->SetClientHeight(v); })
+        .Enum<TPosition>("Position", {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poDefaultPosOnly", poDefaultPosOnly},
+                                      {"poDefaultSizeOnly", poDefaultSizeOnly}, {"poScreenCenter", poScreenCenter},
+                                      {"poDesktopCenter", poDesktopCenter}, {"poMainFormCenter", poMainFormCenter},
+                                      {"poOwnerFormCenter", poOwnerFormCenter}},
+                         [](TForm* f, TPosition v) { f->SetPosition(v); })
+        .Enum<TFormBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
+                                                {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}},
+                                [](TForm* f, TFormBorderStyle v) { f->SetBorderStyle(v); })
+        .Bool("KeyPreview", [](TForm* f, bool v) { f->SetKeyPreview(v); })
+        .Ignored("PixelsPerInch")
+        .Ignored("TextHeight")
+        .Ignored("OldCreateOrder")
+        .Handler<TNotifyEvent>("OnCreate", [](TForm* f, const TNotifyEvent& e) { f->OnCreate = e; })
+        .Handler<TNotifyEvent>("OnShow", [](TForm* f, const TNotifyEvent& e) { f->OnShow = e; })
+        .Handler<TNotifyEvent>("OnHide", [](TForm* f, const TNotifyEvent& e) { f->OnHide = e; })
+        .Handler<TCloseQueryEvent>("OnCloseQuery", [](TForm* f, const TCloseQueryEvent& e) { f->OnCloseQuery = e; })
+        .Handler<TCloseEvent>("OnClose", [](TForm* f, const TCloseEvent& e) { f->OnClose = e; });
+
+    RegisterComponentClass<TPanel>("TPanel", "TCustomControl")
+        .Str("Caption", [](TPanel* p, const UnicodeString& v) { p->SetCaption(v); })
+        .Enum<TAlignment>("Alignment", alignments, [](TPanel* p, TAlignment v) { p->SetAlignment(v); })
+        .Enum<TBevelCut>("BevelOuter", bevels, [](TPanel* p, TBevelCut v) { p->SetBevelOuter(v); })
+        .Enum<TBevelCut>("BevelInner", bevels, [](TPanel* p, TBevelCut v) { p->SetBevelInner(v); })
+        .Int("BevelWidth", [](TPanel* p, int v) { p->SetBevelWidth(v); })
+        .Int("BorderWidth", [](TPanel* p, int v) { p->SetBorderWidth(v); });
+    RegisterComponentClass<TLabel>("TLabel", "TGraphicControl")
+        .Str("Caption", [](TLabel* l, const UnicodeString& v) { l->SetCaption(v); })
+        .Enum<TAlignment>("Alignment", alignments, [](TLabel* l, TAlignment v) { l->SetAlignment(v); })
+        .Enum<TTextLayout>("Layout", layouts, [](TLabel* l, TTextLayout v) { l->SetLayout(v); })
+        .Bool("AutoSize", [](TLabel* l, bool v) { l->SetAutoSize(v); })
+        .Bool("Transparent", [](TLabel* l, bool v) { l->SetTransparent(v); });
+    RegisterComponentClass<TShape>("TShape", "TGraphicControl")
+        .Enum<TShapeType>("Shape", {{"stRectangle", stRectangle}, {"stSquare", stSquare}, {"stRoundRect", stRoundRect},
+                                    {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle}},
+                          [](TShape* s, TShapeType v) { s->SetShape(v); })
+        .Object("Pen", "TPen", [](TShape* s) { return s->Pen(); })
+        .Object("Brush", "TBrush", [](TShape* s) { return s->Brush(); });
+    RegisterComponentClass<TImage>("TImage", "TGraphicControl")
+        .Object("Picture", "TPicture", [](TImage* i) { return i->Picture(); })
+        .Bool("Stretch", [](TImage* i, bool v) { i->SetStretch(v); })
+        .Bool("Center", [](TImage* i, bool v) { i->SetCenter(v); })
+        .Bool("Proportional", [](TImage* i, bool v) { i->SetProportional(v); });
+    RegisterComponentClass<TEdit>("TEdit", "TWinControl")
+        .Str("Text", [](TEdit* e, const UnicodeString& v) { e->SetText(v); })
+        .Enum<TAlignment>("Alignment", alignments, [](TEdit* e, TAlignment v) { e->SetAlignment(v); })
+        .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TEdit* e, TBorderStyle v) { e->SetBorderStyle(v); })
+        .Bool("AutoSize", [](TEdit* e, bool v) { e->SetAutoSize(v); })
+        .Enum<TImeMode>("ImeMode", {{"imDisable", imDisable}, {"imClose", imClose}, {"imOpen", imOpen}, {"imDontCare", imDontCare},
+                                    {"imSAlpha", imSAlpha}, {"imAlpha", imAlpha}, {"imHira", imHira}, {"imSKata", imSKata},
+                                    {"imKata", imKata}, {"imChinese", imChinese}, {"imSHanguel", imSHanguel}, {"imHanguel", imHanguel}},
+                        [](TEdit* e, TImeMode v) { e->SetImeMode(v); })
+        .Handler<TNotifyEvent>("OnChange", [](TEdit* e, const TNotifyEvent& v) { e->OnChange = v; });
+}
+
+} // namespace
+
+void RegisterStandardClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerGraphicsObjects();
+    registerControls();
+}

@@ -1,0 +1,224 @@
+#include "StdCtrls.h"
+
+#include "ControlWidget.h"
+#include "DrawText.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
+{
+    SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetCaption(const UnicodeString& caption)
+{
+    caption_ = caption;
+    adjustSize();
+    Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    alignment_ = alignment;
+    Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout layout)
+{
+    layout_ = layout;
+    Invalidate();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    adjustSize();
+}
+
+void TLabel::SetTransparent(bool transparent)
+{
+    transparent_ = transparent;
+    Invalidate();
+}
+
+void TLabel::FontChanged()
+{
+    adjustSize();
+    TGraphicControl::FontChanged();
+}
+
+void TLabel::adjustSize()
+{
+    if (!autoSize_ || Loading())
+        return;
+    Canvas()->SetFont(Font());
+    TRect r = Rect(0, 0, 0, 0);
+    DrawText(Canvas(), caption_.isEmpty() ? QStringLiteral(" ") : caption_, &r, DT_CALCRECT | DT_EXPANDTABS);
+    // A right-aligned label keeps its right edge.
+    const int left = alignment_ == taRightJustify ? Left() + Width() - r.Width() : Left();
+    SetBounds(left, Top(), r.Width(), r.Height());
+}
+
+void TLabel::Paint()
+{
+    TCanvas* c = Canvas();
+    if (!transparent_) {
+        c->Brush()->SetColor(Color());
+        c->FillRect(ClientRect());
+    }
+    c->Brush()->SetStyle(bsClear);
+    c->SetFont(Font());
+    TRect calc = Rect(0, 0, Width(), 0);
+    DrawText(c, caption_, &calc, DT_CALCRECT | DT_EXPANDTABS);
+    TRect r = ClientRect();
+    if (layout_ == tlCenter)
+        r.Top = (Height() - calc.Height()) / 2;
+    else if (layout_ == tlBottom)
+        r.Top = Height() - calc.Height();
+    unsigned flags = DT_EXPANDTABS;
+    flags |= alignment_ == taRightJustify ? DT_RIGHT : alignment_ == taCenter ? DT_CENTER : DT_LEFT;
+    DrawText(c, caption_, &r, flags);
+}
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QLineEdit>(false))
+{
+    eraseBackground_ = false;
+    QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this](const QString&) { GuardedCall([this] { Change(); }); });
+    SetColor(clWindow);
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 21);
+    FontChanged();
+}
+
+QLineEdit* TEdit::edit() const
+{
+    return static_cast<QLineEdit*>(Widget());
+}
+
+UnicodeString TEdit::Text() const
+{
+    return edit()->text();
+}
+
+void TEdit::SetText(const UnicodeString& text)
+{
+    if (text != edit()->text())
+        edit()->setText(text);
+}
+
+int TEdit::SelStart() const
+{
+    return edit()->hasSelectedText() ? edit()->selectionStart() : edit()->cursorPosition();
+}
+
+void TEdit::SetSelStart(int start)
+{
+    edit()->setCursorPosition(start);
+}
+
+int TEdit::SelLength() const
+{
+    return edit()->hasSelectedText() ? int(edit()->selectedText().size()) : 0;
+}
+
+void TEdit::SetSelLength(int length)
+{
+    edit()->setSelection(SelStart(), length);
+}
+
+void TEdit::SelectAll()
+{
+    edit()->selectAll();
+}
+
+void TEdit::Undo()
+{
+    edit()->undo();
+}
+
+bool TEdit::CanUndo() const
+{
+    return edit()->isUndoAvailable();
+}
+
+void TEdit::CopyToClipboard()
+{
+    edit()->copy();
+}
+
+void TEdit::CutToClipboard()
+{
+    edit()->cut();
+}
+
+void TEdit::PasteFromClipboard()
+{
+    edit()->paste();
+}
+
+void TEdit::ClearSelection()
+{
+    if (edit()->hasSelectedText())
+        edit()->del();
+}
+
+void TEdit::SetAlignment(TAlignment alignment)
+{
+    alignment_ = alignment;
+    const Qt::Alignment h = alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    edit()->setAlignment(h | Qt::AlignVCenter);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle style)
+{
+    borderStyle_ = style;
+    edit()->setFrame(style != bsNone);
+    if (style == bsNone)
+        edit()->setTextMargins(-2, 0, -2, 0);  // text starts at the edge, as a frameless edit's does
+    else
+        edit()->setTextMargins(0, 0, 0, 0);
+    adjustHeight();
+}
+
+void TEdit::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    adjustHeight();
+}
+
+void TEdit::SetTabStop(bool tabStop)
+{
+    TWinControl::SetTabStop(tabStop);
+    edit()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TEdit::adjustHeight()
+{
+    if (!autoSize_ || Loading())
+        return;
+    const int textHeight = QFontMetrics(Font()->ToQFont()).height();
+    SetHeight(borderStyle_ == bsNone ? textHeight : textHeight + 8);
+}
+
+void TEdit::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TEdit::ColorChanged()
+{
+    QPalette p = edit()->palette();
+    p.setColor(QPalette::Base, ToQColor(Color()));
+    edit()->setPalette(p);
+}
+
+void TEdit::FontChanged()
+{
+    edit()->setFont(Font()->ToQFont());
+    QPalette p = edit()->palette();
+    p.setColor(QPalette::Text, ToQColor(Font()->Color()));
+    edit()->setPalette(p);
+    adjustHeight();
+}

@@ -1,0 +1,95 @@
+// Labels and single-line edits.
+#pragma once
+
+#include "Forms.h"
+#include "WinControl.h"
+
+class QLineEdit;
+
+// A windowless caption.
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(TComponent* owner);
+    UnicodeString Caption() const { return caption_; }
+    void SetCaption(const UnicodeString& caption);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout layout);
+    // When true the label takes the size of its text at every change of caption or font.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+    // When true the parent shows through around the text.
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent);
+
+protected:
+    void Paint() override;
+    void FontChanged() override;
+
+private:
+    void adjustSize();
+    UnicodeString caption_;
+    TAlignment alignment_ = taLeftJustify;
+    TTextLayout layout_ = tlTop;
+    bool autoSize_ = true;
+    bool transparent_ = false;
+};
+
+// Input-method modes a control asks for (kept for the input method of the platform).
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
+
+// A single-line edit over the platform's line edit: typing, selection, undo, the clipboard
+// and input methods work as users expect.
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* owner);
+
+    UnicodeString Text() const;
+    // Replaces the text; OnChange fires when the text differs.
+    void SetText(const UnicodeString& text);
+    // Caret position (UTF-16 units), or the start of the selection.
+    int SelStart() const;
+    // Moves the caret and clears the selection.
+    void SetSelStart(int start);
+    // Length of the selection (UTF-16 units).
+    int SelLength() const;
+    // Selects `length` units from SelStart.
+    void SetSelLength(int length);
+    void SelectAll();
+    // Undoes the last edit.
+    void Undo();
+    bool CanUndo() const;
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // Deletes the selected text.
+    void ClearSelection();
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    TImeMode ImeMode() const { return imeMode_; }
+    // Stored; takes effect at the next focus (the platform's input method decides).
+    void SetImeMode(TImeMode mode) { imeMode_ = mode; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    // When true the height follows the font.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+    void SetTabStop(bool tabStop) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    // The text changed by typing or by assignment: fires OnChange.
+    virtual void Change();
+    void ColorChanged() override;
+    void FontChanged() override;
+
+private:
+    QLineEdit* edit() const;
+    void adjustHeight();
+    TAlignment alignment_ = taLeftJustify;
+    TImeMode imeMode_ = imDontCare;
+    TBorderStyle borderStyle_ = bsSingle;
+    bool autoSize_ = true;
+};

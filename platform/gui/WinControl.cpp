@@ -1,0 +1,499 @@
+#include "WinControl.h"
+
+#include "Application.h"
+#include "ControlWidget.h"
+#include "Cursors.h"
+#include "FocusTracker.h"
+#include "Forms.h"
+#include "VirtualKeys.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr char controlProperty[] = "ledgrinControl";
+
+TShiftState shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    TShiftState s;
+    if (mods & Qt::ShiftModifier)
+        s << ssShift;
+    if (mods & Qt::ControlModifier)
+        s << ssCtrl;
+    if (mods & Qt::AltModifier)
+        s << ssAlt;
+    if (buttons & Qt::LeftButton)
+        s << ssLeft;
+    if (buttons & Qt::RightButton)
+        s << ssRight;
+    if (buttons & Qt::MiddleButton)
+        s << ssMiddle;
+    return s;
+}
+
+bool buttonOf(Qt::MouseButton b, TMouseButton* out)
+{
+    switch (b) {
+    case Qt::LeftButton: *out = mbLeft; return true;
+    case Qt::RightButton: *out = mbRight; return true;
+    case Qt::MiddleButton: *out = mbMiddle; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TWinControl::TWinControl(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QWidget>(true)) {}
+
+TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner), widget_(widget), brush_(new TBrush)
+{
+    init();
+}
+
+void TWinControl::init()
+{
+    FocusTracker::Ensure();
+    widget_->setProperty(controlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    widget_->setAutoFillBackground(false);
+    widget_->setFocusPolicy(Qt::NoFocus);
+    widget_->hide();
+    brush_->SetColor(Color());
+    brush_->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TWinControl::~TWinControl()
+{
+    dying_ = true;
+    // Children go first, each taking its own window with it.
+    while (!winChildren_.empty())
+        delete winChildren_.back();
+    while (!graphicChildren_.empty())
+        delete graphicChildren_.back();
+    FocusTracker::ControlDestroyed(this);
+    widget_->setProperty(controlProperty, QVariant());
+    if (parent_) {
+        parent_->removeChild(this);
+        parent_ = nullptr;
+    }
+    delete widget_;
+    brush_->OnChange = nullptr;
+    delete brush_;
+}
+
+TWinControl* TWinControl::FromWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(controlProperty);
+        if (v.isValid())
+            return static_cast<TWinControl*>(v.value<void*>());
+    }
+    return nullptr;
+}
+
+TControl* TWinControl::Controls(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        throw EComponentError(QStringLiteral("Control index %1 out of range").arg(index));
+    if (index < int(graphicChildren_.size()))
+        return graphicChildren_[size_t(index)];
+    return winChildren_[size_t(index) - graphicChildren_.size()];
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const
+{
+    for (const TControl* c = control; c; c = c->Parent()) {
+        if (c == this)
+            return true;
+    }
+    return false;
+}
+
+void TWinControl::addChild(TControl* child)
+{
+    if (auto* win = dynamic_cast<TWinControl*>(child)) {
+        winChildren_.push_back(win);
+        win->widget_->setParent(widget_);
+        win->widget_->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
+        win->widget_->raise();
+        win->updateWidgetVisibility();
+        if (win->tabOrder_ < 0)
+            win->tabOrder_ = int(winChildren_.size()) - 1;
+        applyTabOrder();
+    } else {
+        graphicChildren_.push_back(child);
+        child->Invalidate();
+    }
+}
+
+void TWinControl::removeChild(TControl* child)
+{
+    if (auto* win = dynamic_cast<TWinControl*>(child)) {
+        auto it = std::find(winChildren_.begin(), winChildren_.end(), win);
+        if (it == winChildren_.end())
+            return;
+        winChildren_.erase(it);
+        if (!win->Destroying() || win->widget_->parentWidget() == widget_) {
+            win->widget_->hide();
+            win->widget_->setParent(nullptr);
+        }
+    } else {
+        auto it = std::find(graphicChildren_.begin(), graphicChildren_.end(), child);
+        if (it == graphicChildren_.end())
+            return;
+        widget_->update(child->Left(), child->Top(), child->Width(), child->Height());
+        graphicChildren_.erase(it);
+    }
+}
+
+void TWinControl::SetParent(TWinControl* parent)
+{
+    TControl::SetParent(parent);
+    updateWidgetVisibility();
+}
+
+void TWinControl::updateWidgetVisibility()
+{
+    if (dynamic_cast<TForm*>(this))
+        return;  // forms show through Show and ShowModal
+    widget_->setVisible(Visible() && Parent() != nullptr);
+}
+
+void TWinControl::VisibleChanged()
+{
+    updateWidgetVisibility();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    TControl::SetBounds(left, top, width, height);
+    widget_->setGeometry(Left(), Top(), Width(), Height());
+}
+
+void TWinControl::SetEnabled(bool enabled)
+{
+    TControl::SetEnabled(enabled);
+    widget_->setEnabled(enabled);
+}
+
+void TWinControl::Invalidate()
+{
+    widget_->update();
+}
+
+void TWinControl::Repaint()
+{
+    widget_->repaint();
+}
+
+void TWinControl::BringToFront()
+{
+    if (TWinControl* p = Parent()) {
+        auto& list = p->winChildren_;
+        list.erase(std::find(list.begin(), list.end(), this));
+        list.push_back(this);
+    }
+    widget_->raise();
+}
+
+void TWinControl::SendToBack()
+{
+    if (TWinControl* p = Parent()) {
+        auto& list = p->winChildren_;
+        list.erase(std::find(list.begin(), list.end(), this));
+        list.insert(list.begin(), this);
+    }
+    widget_->lower();
+}
+
+void TWinControl::ColorChanged()
+{
+    brush_->OnChange = nullptr;
+    brush_->SetColor(Color());
+    brush_->OnChange = [this](TObject*) { Invalidate(); };
+    Invalidate();
+}
+
+void TWinControl::FontChanged()
+{
+    widget_->setFont(Font()->ToQFont());
+    Invalidate();
+}
+
+void TWinControl::CursorChanged()
+{
+    widget_->setCursor(ToQCursor(Cursor()));
+}
+
+void TWinControl::HintChanged()
+{
+    // Tooltips are answered on demand (WidgetHintAt), which also covers windowless children.
+}
+
+void TWinControl::SetTabStop(bool tabStop)
+{
+    tabStop_ = tabStop;
+    if (widget_->focusPolicy() != Qt::NoFocus || tabStop)
+        widget_->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TWinControl::SetTabOrder(int tabOrder)
+{
+    tabOrder_ = tabOrder;
+    if (Parent())
+        Parent()->applyTabOrder();
+}
+
+void TWinControl::applyTabOrder()
+{
+    std::vector<TWinControl*> order = winChildren_;
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->widget_, order[i]->widget_);
+}
+
+bool TWinControl::Focused() const
+{
+    return widget_->hasFocus();
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c; c = c->Parent()) {
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    }
+    return true;
+}
+
+void TWinControl::SetFocus()
+{
+    if (TForm* form = ParentForm(); form && form != this && !form->Widget()->isVisible())
+        throw EInvalidOperation(QStringLiteral("Cannot focus a control on a hidden window"));
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::DragAcceptFiles(bool accept)
+{
+    acceptFiles_ = accept;
+    widget_->setAcceptDrops(accept);
+}
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyPress(char16_t& key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+}
+
+TControl* TWinControl::controlAt(int x, int y) const
+{
+    for (auto it = graphicChildren_.rbegin(); it != graphicChildren_.rend(); ++it) {
+        TControl* c = *it;
+        if (c->Visible() && c->Enabled() && c->BoundsRect().Contains({x, y}))
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::WidgetPaint(QPainter* painter)
+{
+    if (eraseBackground_ && brush_->Style() != bsClear)
+        painter->fillRect(QRect(0, 0, Width(), Height()), ToQColor(brush_->Color()));
+    PaintWindow(painter);
+    for (TControl* child : graphicChildren_) {
+        if (!child->Visible())
+            continue;
+        painter->save();
+        painter->translate(child->Left(), child->Top());
+        painter->setClipRect(QRect(0, 0, child->Width(), child->Height()), Qt::IntersectClip);
+        child->PaintWithPainter(painter);
+        painter->restore();
+    }
+}
+
+void TWinControl::WidgetMouse(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QPoint global = event->globalPosition().toPoint();
+    TShiftState shift = shiftOf(event->modifiers(), event->buttons());
+    TMouseButton button = mbLeft;
+    auto local = [&](TControl* target) {
+        return target == this ? TPoint{pos.x(), pos.y()} : target->ScreenToClient({global.x(), global.y()});
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!buttonOf(event->button(), &button))
+            return;
+        TControl* target = GetCaptureControl();
+        if (!target) {
+            target = controlAt(pos.x(), pos.y());
+            if (!target)
+                target = this;
+        }
+        SetCaptureControl(target);
+        const TPoint p = local(target);
+        target->DispatchMouseDown(button, shift, p.X, p.Y, event->type() == QEvent::MouseButtonDblClick);
+        break;
+    }
+    case QEvent::MouseMove: {
+        TControl* target = GetCaptureControl();
+        if (!target) {
+            target = controlAt(pos.x(), pos.y());
+            widget_->setCursor(ToQCursor(target ? target->Cursor() : Cursor()));
+            if (!target)
+                target = this;
+        }
+        const TPoint p = local(target);
+        target->DispatchMouseMove(shift, p.X, p.Y);
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!buttonOf(event->button(), &button))
+            return;
+        TControl* target = GetCaptureControl();
+        if (!target)
+            target = this;
+        if (event->buttons() == Qt::NoButton)
+            SetCaptureControl(nullptr);
+        const TPoint p = local(target);
+        target->DispatchMouseUp(button, shift, p.X, p.Y);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TWinControl::WidgetWheel(QWheelEvent* event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    const int delta = event->angleDelta().y();
+    // The wheel goes to the control with the focus first, then up its parents, as messages do.
+    for (TControl* c = this; c; c = c->Parent()) {
+        if (c->Enabled() && c->DispatchMouseWheel(shiftOf(event->modifiers(), event->buttons()), delta, {global.x(), global.y()}))
+            return;
+    }
+}
+
+bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
+{
+    const TShiftState shift = shiftOf(event->modifiers());
+    TForm* form = ParentForm();
+    const bool preview = form && form != this && form->KeyPreview();
+    WORD key = VirtualKeyOf(event);
+    const WORD original = key;
+    if (key != 0) {
+        if (preview)
+            static_cast<TWinControl*>(form)->KeyDown(key, shift);
+        if (key != 0)
+            KeyDown(key, shift);
+    }
+    QString chars;
+    for (QChar qc : *text) {
+        char16_t ch = qc.unicode();
+        if (preview)
+            static_cast<TWinControl*>(form)->KeyPress(ch);
+        if (ch != 0)
+            KeyPress(ch);
+        if (ch != 0)
+            chars += QChar(ch);
+    }
+    if (key == 0 && original != 0)
+        *qtKey = Qt::Key_unknown;
+    *text = chars;
+    return !(key == 0 && chars.isEmpty());
+}
+
+QString TWinControl::WidgetInputMethod(const QString& commit)
+{
+    TForm* form = ParentForm();
+    const bool preview = form && form != this && form->KeyPreview();
+    QString kept;
+    for (QChar qc : commit) {
+        char16_t ch = qc.unicode();
+        if (preview)
+            static_cast<TWinControl*>(form)->KeyPress(ch);
+        if (ch != 0)
+            KeyPress(ch);
+        if (ch != 0)
+            kept += QChar(ch);
+    }
+    return kept;
+}
+
+void TWinControl::WidgetDropFiles(const TStrings& files)
+{
+    TStringList list;
+    list.Assign(files);
+    WMDropFiles(&list);
+}
+
+UnicodeString TWinControl::WidgetHintAt(int x, int y) const
+{
+    const TControl* c = controlAt(x, y);
+    if (!c)
+        c = this;
+    return c->ShowHint() ? c->Hint() : UnicodeString();
+}
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TCanvas)
+{
+    Widget()->setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+TCustomControl::~TCustomControl()
+{
+    delete canvas_;
+}
+
+void TCustomControl::PaintWindow(QPainter* painter)
+{
+    canvas_->Attach(painter);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->Attach(nullptr);
+        throw;
+    }
+    canvas_->Attach(nullptr);
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TCanvas) {}
+
+TGraphicControl::~TGraphicControl()
+{
+    delete canvas_;
+}
+
+void TGraphicControl::PaintWithPainter(QPainter* painter)
+{
+    canvas_->Attach(painter);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->Attach(nullptr);
+        throw;
+    }
+    canvas_->Attach(nullptr);
+}

@@ -1,0 +1,158 @@
+// Windowed controls: each owns one Qt widget placed by absolute geometry, which forwards its
+// paint, mouse, key, focus, wheel and drop events to the control's virtual methods.
+#pragma once
+
+#include "Canvas.h"
+#include "Control.h"
+
+#include <vector>
+
+class QWidget;
+class QMouseEvent;
+class QKeyEvent;
+class QInputMethodEvent;
+class QWheelEvent;
+
+// A control with a window of its own; parent of other controls.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    // The control's widget (for the platform layer; the program never names it).
+    QWidget* Widget() const { return widget_; }
+
+    // Number of child controls.
+    int ControlCount() const { return int(graphicChildren_.size() + winChildren_.size()); }
+    // Child controls in stacking order, bottom first: windowless ones, then windowed ones.
+    TControl* Controls(int index) const;
+    // True when `control` is this control or lies inside it.
+    bool ContainsControl(const TControl* control) const;
+
+    bool TabStop() const { return tabStop_; }
+    virtual void SetTabStop(bool tabStop);
+    // Position in the parent's tab sequence.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int tabOrder);
+    // True when the control's window has the keyboard focus.
+    bool Focused() const;
+    // True when the control and its parents are visible and enabled.
+    bool CanFocus() const;
+    // Gives the control the keyboard focus.
+    virtual void SetFocus();
+    // The brush that erases the background before painting; its colour follows Color.
+    TBrush* Brush() const { return brush_; }
+    // Registers (true) or unregisters the window as a target for files dropped from the desktop.
+    void DragAcceptFiles(bool accept);
+    // True while dropped files are accepted.
+    bool AcceptsFiles() const { return acceptFiles_; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetEnabled(bool enabled) override;
+    void Invalidate() override;
+    void Repaint() override;
+    void BringToFront() override;
+    void SendToBack() override;
+
+    // Window events, called by the widget.
+    void WidgetPaint(QPainter* painter);
+    void WidgetMouse(QMouseEvent* event);
+    void WidgetWheel(QWheelEvent* event);
+    // Runs the key through the form's preview and the control's KeyDown/KeyPress; returns the
+    // event to hand to the widget's own handling (null when the keys were consumed).
+    bool WidgetKey(QKeyEvent* event, int* qtKey, QString* text);
+    // Filters committed input-method text through KeyPress, character by character.
+    QString WidgetInputMethod(const QString& commit);
+    void WidgetDropFiles(const class TStrings& files);
+    UnicodeString WidgetHintAt(int x, int y) const;
+    // Focus came into the control or a descendant from outside: runs DoEnter.
+    void DispatchEnter() { DoEnter(); }
+    // Focus left the control and all its descendants: runs DoExit.
+    void DispatchExit() { DoExit(); }
+    // True once the control's destruction has begun (focus changes then raise no notices).
+    bool Dying() const { return dying_; }
+    // The windowed control a widget belongs to (walking up the widget's parents), or nullptr.
+    static TWinControl* FromWidget(const QWidget* widget);
+
+protected:
+    // For subclasses that wrap a particular Qt widget; takes ownership of it.
+    TWinControl(TComponent* owner, QWidget* widget);
+    // Draws the window's face after the background was erased (TCustomControl calls Paint).
+    virtual void PaintWindow(QPainter*) {}
+    // Focus came into the control or a descendant; fires OnEnter.
+    virtual void DoEnter();
+    // Focus left the control and all its descendants; fires OnExit.
+    virtual void DoExit();
+    // A key went down: fires OnKeyDown; setting key to 0 stops the default handling.
+    virtual void KeyDown(WORD& key, TShiftState shift);
+    // A character was typed or committed by an input method: fires OnKeyPress; 0 drops it.
+    virtual void KeyPress(char16_t& key);
+    // Files were dropped on the window: existing files (not folders) in drop order.
+    virtual void WMDropFiles(TStrings*) {}
+    // Whether the background is erased in the brush colour before painting.
+    bool eraseBackground_ = true;
+
+    void VisibleChanged() override;
+    void ColorChanged() override;
+    void FontChanged() override;
+    void CursorChanged() override;
+    void HintChanged() override;
+
+private:
+    friend class TControl;
+    friend class TForm;
+    void init();
+    void addChild(TControl* child);
+    void removeChild(TControl* child);
+    void updateWidgetVisibility();
+    void applyTabOrder();
+    TControl* controlAt(int x, int y) const;
+
+    QWidget* widget_;
+    TBrush* brush_;
+    std::vector<TControl*> graphicChildren_;
+    std::vector<TWinControl*> winChildren_;
+    bool tabStop_ = false;
+    int tabOrder_ = -1;
+    bool acceptFiles_ = false;
+    bool dying_ = false;
+};
+
+// A windowed control that draws itself in Paint on its Canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* owner);
+    ~TCustomControl() override;
+    // The canvas: bound to the window while Paint runs; measures text at any time.
+    TCanvas* Canvas() const { return canvas_; }
+
+protected:
+    // Draws the control's face on Canvas.
+    virtual void Paint() {}
+    void PaintWindow(QPainter* painter) override;
+
+private:
+    TCanvas* canvas_;
+};
+
+// A control without a window: its parent draws it and hands it the mouse.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* owner);
+    ~TGraphicControl() override;
+    // The canvas: bound to the parent's window while Paint runs.
+    TCanvas* Canvas() const { return canvas_; }
+    void PaintWithPainter(QPainter* painter) override;
+
+protected:
+    virtual void Paint() {}
+
+private:
+    TCanvas* canvas_;
+};

@@ -1,0 +1,140 @@
+// Keys, input-method text, the application key hook, and the line edit.
+#include "GuiTestSupport.h"
+
+#include "platform/gui/Application.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/VirtualKeys.h"
+
+#include <QInputMethodEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EditForm : ShownForm {
+    TEdit* edit;
+    EditForm() : edit(new TEdit(&form))
+    {
+        edit->SetParent(&form);
+        edit->SetBounds(10, 10, 150, 21);
+        edit->SetFocus();
+    }
+};
+
+} // namespace
+
+TEST(Keys, PreviewThenKeyDownThenKeyPressWithChangesAndDrops)
+{
+    EditForm f;
+    f.form.SetKeyPreview(true);
+    std::vector<std::string> log;
+    f.form.OnKeyDown = [&](TObject* s, WORD& key, TShiftState) {
+        EXPECT_EQ(s, &f.form);
+        log.push_back("form down " + std::to_string(key));
+    };
+    f.edit->OnKeyDown = [&](TObject* s, WORD& key, TShiftState shift) {
+        EXPECT_EQ(s, f.edit);
+        log.push_back("edit down " + std::to_string(key) + (shift.Contains(ssShift) ? " shift" : ""));
+    };
+    f.edit->OnKeyPress = [&](TObject*, char16_t& ch) {
+        log.push_back(std::string("edit press ") + char(ch));
+        if (ch == u'x')
+            ch = 0;        // dropped
+        else if (ch == u'a')
+            ch = u'b';     // replaced
+    };
+    QTest::keyClick(f.edit->Widget(), Qt::Key_A);
+    QTest::keyClick(f.edit->Widget(), Qt::Key_X);
+    QTest::keyClick(f.edit->Widget(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(f.edit->Text(), u"bc");  // the test tool types "c" with Shift held
+    EXPECT_EQ(log, (std::vector<std::string>{"form down 65", "edit down 65", "edit press a", "form down 88", "edit down 88",
+                                             "edit press x", "form down 16", "edit down 16 shift", "form down 67",
+                                             "edit down 67 shift", "edit press c"}));
+}
+
+TEST(Keys, KeyDownSetToZeroStopsTheEditsOwnHandling)
+{
+    EditForm f;
+    f.edit->SetText("abc");
+    f.edit->SetSelStart(3);
+    f.edit->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
+        if (key == VK_LEFT)
+            key = 0;
+    };
+    QTest::keyClick(f.edit->Widget(), Qt::Key_Left);
+    EXPECT_EQ(f.edit->SelStart(), 3);
+    QTest::keyClick(f.edit->Widget(), Qt::Key_Home);
+    EXPECT_EQ(f.edit->SelStart(), 0);
+}
+
+TEST(Keys, InputMethodTextArrivesAsKeyPresses)
+{
+    EditForm f;
+    std::u16string seen;
+    f.edit->OnKeyPress = [&](TObject*, char16_t& ch) {
+        seen += ch;
+        if (ch == u'円')
+            ch = 0;
+    };
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("請求円書"));
+    QApplication::sendEvent(f.edit->Widget(), &commit);
+    EXPECT_EQ(seen, u"請求円書");
+    EXPECT_EQ(f.edit->Text(), u"請求書");
+}
+
+TEST(Keys, ApplicationHookSeesKeysFirstAndHandledEatsThem)
+{
+    TApplication app;
+    EditForm f;
+    std::vector<WPARAM> seen;
+    app.OnMessage = [&](TMsg& msg, bool& handled) {
+        EXPECT_EQ(msg.message, WM_KEYDOWN);
+        seen.push_back(msg.wParam);
+        handled = msg.wParam == VK_RIGHT || msg.wParam == 'Q';
+    };
+    int keyDowns = 0;
+    f.edit->OnKeyDown = [&](TObject*, WORD&, TShiftState) { ++keyDowns; };
+    QTest::keyClick(f.edit->Widget(), Qt::Key_Q);
+    QTest::keyClick(f.edit->Widget(), Qt::Key_W);
+    QTest::keyClick(f.edit->Widget(), Qt::Key_Right);
+    EXPECT_EQ(seen, (std::vector<WPARAM>{'Q', 'W', VK_RIGHT}));  // each key once
+    EXPECT_EQ(keyDowns, 1);
+    EXPECT_EQ(f.edit->Text(), u"w");
+}
+
+TEST(Edit, OnChangeForTypingAndAssignmentButNotForTheSameText)
+{
+    EditForm f;
+    std::vector<TObject*> senders;
+    f.edit->OnChange = [&](TObject* s) { senders.push_back(s); };
+    f.edit->SetText("12");
+    f.edit->SetText("12");
+    QTest::keyClicks(f.edit->Widget(), "3");
+    EXPECT_EQ(senders, (std::vector<TObject*>{f.edit, f.edit}));
+    EXPECT_EQ(f.edit->Text(), u"123");
+}
+
+TEST(Edit, SelectionUndoAndTheClipboard)
+{
+    EditForm f;
+    f.edit->SetText("一二三四");
+    f.edit->SetSelStart(1);
+    f.edit->SetSelLength(2);
+    EXPECT_EQ(f.edit->SelStart(), 1);
+    EXPECT_EQ(f.edit->SelLength(), 2);
+    f.edit->CutToClipboard();
+    EXPECT_EQ(Clipboard()->AsText(), u"二三");
+    EXPECT_EQ(f.edit->Text(), u"一四");
+    EXPECT_TRUE(f.edit->CanUndo());
+    f.edit->Undo();
+    EXPECT_EQ(f.edit->Text(), u"一二三四");
+    Clipboard()->SetAsText("X");
+    f.edit->SelectAll();
+    f.edit->PasteFromClipboard();
+    EXPECT_EQ(f.edit->Text(), u"X");
+    f.edit->SelectAll();
+    f.edit->ClearSelection();
+    EXPECT_EQ(f.edit->Text(), u"");
+    EXPECT_EQ(f.edit->SelLength(), 0);
+}
