@@ -1,12 +1,13 @@
-// The one place that shows exception texts; it moves to the program's message boxes once those
-// are in place.
+// The one place that shows exception texts: an error box through the program's message boxes,
+// owned by the active window, with the application's title as caption.
 #include "Application.h"
+#include "MessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QWidget>
 
 void ShowExceptionMessage(const UnicodeString& text)
 {
     const QString title = Application ? Application->Title() : QCoreApplication::applicationName();
-    QMessageBox::critical(QApplication::activeWindow(), title, text);
+    ShowMessageBox(static_cast<HWND>(QApplication::activeWindow()), text, title, MB_OK | MB_ICONERROR);
 }

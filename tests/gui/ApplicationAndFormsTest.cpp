@@ -4,9 +4,9 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
+#include "platform/win/MessageBoxScript.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,17 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Closes the message box that an exception opens, once the box runs.
-void closeMessageBoxSoon(QString* text)
-{
-    QTimer::singleShot(0, [text] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *text = box->text();
-            box->close();
-        }
-    });
-}
 
 class Watcher : public TComponent {
 public:
@@ -168,10 +157,12 @@ TEST(Application, AnExceptionInAHandlerIsShownAndTheProgramGoesOn)
         if (++clicks == 1)
             throw EConvertError("'x' is not a valid number");
     };
-    QString shown;
-    closeMessageBoxSoon(&shown);
+    TMessageBoxScript boxes;
     QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(shown, u"'x' is not a valid number.");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, u"'x' is not a valid number.");
+    EXPECT_EQ(boxes.Boxes()[0].Caption, u"Ledgrin");
+    EXPECT_EQ(boxes.Boxes()[0].Type, UINT(MB_OK | MB_ICONERROR));
     QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, 2);
     QString caught;
