@@ -37,7 +37,8 @@ inline constexpr const char* ZipTableFileName = "zip.csv";
 bool LoadZipTable();
 // Reads a table file into `table` (emptied first): code page 932 lines "code,part1,part2,part3"
 // ending in LF or CR LF, of any length. A line that does not split into exactly four fields is
-// skipped. False, with the table untouched, when the file cannot be opened.
+// skipped. False, with the table untouched, when the file cannot be opened; false too when a
+// read fails part way, with the lines read before it in the table.
 bool LoadZipTableFile(typZipTable& table, const UnicodeString& path);
 // Finds the exact code in ZipTable. On success sets the three parts (of the first of several
 // entries with that code) and returns true; otherwise returns false and leaves them alone.
