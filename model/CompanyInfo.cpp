@@ -4,8 +4,6 @@
 
 #include <memory>
 
-typCompanyInfo CompanyInfo[CompanyInfoCount];
-
 namespace {
 
 struct Field {

@@ -30,7 +30,7 @@ struct typCompanyInfo {
 // Number of profiles.
 constexpr int CompanyInfoCount = 3;
 
-// The profiles; profile n (1 to 3) is element n - 1.
+// The profiles; profile n (1 to 3) is element n - 1. Defined with the other globals.
 extern typCompanyInfo CompanyInfo[CompanyInfoCount];
 
 // Reads all three profiles from sections "COMPANY_INFO_01" to "_03"; a missing value reads as

@@ -16,3 +16,14 @@ struct typReopenEntry {
     // Path of the document file.
     UnicodeString Path;
 };
+
+// The documents to reopen; the list owns its entries.
+using typReopenList = typPtrList<typReopenEntry>;
+
+// The program's recent files: empty at start, five slots once the settings are read.
+extern typRecentFileList RecentFiles;
+
+// Puts a path at the front of the list. The same path (compared exactly, as file names are)
+// moves to the front; otherwise a free slot, else the oldest path, makes room. The list ends
+// with exactly RecentFileCount slots. An empty path changes nothing.
+void AddRecentFile(typRecentFileList& list, const UnicodeString& path);

@@ -1,0 +1,66 @@
+#include "MessageBoxes.h"
+
+#include "CodePage.h"
+
+#include <cstdarg>
+
+namespace {
+
+// Formats under the C locale and shows the result through the ANSI code page.
+int showAnsi(HWND owner, UINT style, const char* format, va_list args)
+{
+    const std::string utf8 = CFormatV(format, args);
+    const AnsiString text = UnicodeToAnsi(UnicodeString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return MessageBoxA(owner, text.constData(), MessageCaption.Ansi.constData(), style);
+}
+
+} // namespace
+
+void SetMessageCaption(const UnicodeString& caption)
+{
+    MessageCaption.Ansi = UnicodeToAnsi(caption);
+    MessageCaption.Wide = caption;
+}
+
+void ShowErrorMessage(HWND owner, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    showAnsi(owner, MB_OK | MB_ICONERROR, format, args);
+    va_end(args);
+}
+
+void ShowErrorMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
+{
+    const UnicodeString text = Format(format, args);
+    MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
+                reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_OK | MB_ICONERROR);
+}
+
+void ShowInfoMessage(HWND owner, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    showAnsi(owner, MB_OK | MB_ICONINFORMATION, format, args);
+    va_end(args);
+}
+
+int AskYesNo(HWND owner, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int answer = showAnsi(owner, MB_YESNO | MB_ICONINFORMATION, format, args);
+    va_end(args);
+    return answer == IDYES ? 0 : 1;
+}
+
+int AskYesNoCancel(HWND owner, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int answer = showAnsi(owner, MB_YESNOCANCEL | MB_ICONINFORMATION, format, args);
+    va_end(args);
+    if (answer == IDYES)
+        return 0;
+    return answer == IDNO ? 1 : 2;
+}

@@ -1,0 +1,43 @@
+// The program's own messages: errors, notices and questions in the system's message box, all
+// under one caption that the main window sets at its first show.
+//
+// The narrow forms take a printf format and "%s" arguments in UTF-8 (the encoding of this
+// program's narrow literals); the text is shown through the ANSI code page, so a character
+// that code page lacks shows as "?". The wide form takes the class library's Format with
+// UTF-16 "%s" arguments and shows every character. "\n" breaks the line.
+#pragma once
+
+#include "MessageBox.h"
+#include "SysUtils.h"
+#include "System.h"
+
+#include <initializer_list>
+
+// The caption of every message box, in both text forms; empty until SetMessageCaption.
+struct typMessageCaption {
+    // The caption in the ANSI code page, shown by the narrow forms.
+    AnsiString Ansi;
+    // The caption as UTF-16, shown by ShowErrorMessageW.
+    UnicodeString Wide;
+};
+
+// The program's caption.
+extern typMessageCaption MessageCaption;
+
+// The caption the main window sets.
+inline constexpr const char16_t* ProgramMessageCaption = u"Ledgrin プロ版";
+
+// Sets both forms of the caption.
+void SetMessageCaption(const UnicodeString& caption);
+
+// An error with the error icon and an OK button.
+void ShowErrorMessage(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// An error whose text may hold any character; `format` follows the class library's Format.
+void ShowErrorMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {});
+// A notice with the information icon and an OK button.
+void ShowInfoMessage(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A Yes/No question: 0 for Yes, 1 for anything else.
+int AskYesNo(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A Yes/No/Cancel question: 0 for Yes, 1 for No, 2 for Cancel. A box that cannot be shown, or
+// is closed without a choice, answers 2, so nothing is lost by a failure.
+int AskYesNoCancel(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,175 @@
+#include "ZipTable.h"
+
+#include "CodePage.h"
+#include "CsvLine.h"
+#include "HalfWidth.h"
+#include "ProgramPath.h"
+
+#include <QFile>
+#include <QStringView>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Fields of one line. Lines without quotes (the shipped table's) are cut at the commas in
+// place; quoted ones go through the common splitter.
+bool splitFourFields(QStringView line, UnicodeString fields[4], std::vector<UnicodeString>& scratch)
+{
+    // A NUL ends a line, as it does for the common splitter.
+    const qsizetype nul = line.indexOf(QChar(0));
+    if (nul >= 0)
+        line.truncate(nul);
+    if (!line.contains(u'"')) {
+        qsizetype start = 0;
+        int n = 0;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            if (i < line.size() && line[i] != u',')
+                continue;
+            if (n == 4)
+                return false;
+            const QStringView field = line.mid(start, i - start);
+            // Neighbouring lines mostly share prefecture and city: share their text too.
+            if (fields[n] != field)
+                fields[n] = field.toString();
+            ++n;
+            start = i + 1;
+        }
+        return n == 4;
+    }
+    scratch = SplitCsvLine(line.toString());
+    if (scratch.size() != 4)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        fields[k] = scratch[static_cast<size_t>(k)];
+    return true;
+}
+
+// Splits one line (without its line end) and appends its entry when it has four fields.
+class ZipLineReader {
+public:
+    explicit ZipLineReader(typZipTable& table) : table_(table), step_(table.GrowBy > 0 ? table.GrowBy : 1024) {}
+    ~ZipLineReader() { table_.GrowBy = step_; }
+    ZipLineReader(const ZipLineReader&) = delete;
+    ZipLineReader& operator=(const ZipLineReader&) = delete;
+
+    void Line(const char* start, const char* end)
+    {
+        if (end > start && end[-1] == '\r')
+            --end;
+        const int length = static_cast<int>(end - start);
+        if (length == 0)
+            return;
+        // A line is converted as a whole: line ends, commas and quotes are never the second
+        // byte of a character, and a broken character never swallows the byte after it, so
+        // this gives what converting field by field would.
+        wide_.resize(static_cast<size_t>(length));
+        const int units = MultiByteToWideChar(CP_ACP, 0, start, length, wide_.data(), length);
+        if (!splitFourFields(QStringView(wide_.data(), units), fields_, scratch_))
+            return;
+        // The storage doubles instead of growing 1024 slots at a time: a cold load spent most
+        // of its time touching fresh memory for ever larger arrays.
+        if (table_.GetCount() == table_.GetCapacity()) {
+            const std::int32_t cap = table_.GetCapacity();
+            table_.GrowBy = cap > step_ && cap < INT32_MAX / 2 ? (cap + step_ - 1) / step_ * step_ : step_;
+        }
+        table_.Add(new typZipEntry{fields_[0], fields_[1], fields_[2], fields_[3]});
+    }
+
+private:
+    typZipTable& table_;
+    const std::int32_t step_;
+    UnicodeString fields_[4];
+    std::vector<UnicodeString> scratch_;
+    std::vector<char16_t> wide_;
+};
+
+} // namespace
+
+bool LoadZipTable()
+{
+    return LoadZipTableFile(ZipTable, GetProgramFolder() + QString::fromLatin1(ZipTableFileName));
+}
+
+bool LoadZipTableFile(typZipTable& table, const UnicodeString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    ClearZipTable(table);
+    ZipLineReader reader(table);
+    // Read in blocks; a line is gathered across blocks whatever its length.
+    std::vector<char> block(256 * 1024);
+    std::string carry;
+    for (;;) {
+        const qint64 got = file.read(block.data(), static_cast<qint64>(block.size()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        const char* p = block.data();
+        const char* const end = p + got;
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!lf) {
+                carry.append(p, end);
+                break;
+            }
+            if (carry.empty()) {
+                reader.Line(p, lf);
+            } else {
+                carry.append(p, lf);
+                reader.Line(carry.data(), carry.data() + carry.size());
+                carry.clear();
+            }
+            p = lf + 1;
+        }
+    }
+    if (!carry.empty())
+        reader.Line(carry.data(), carry.data() + carry.size());
+    return true;
+}
+
+bool LookupZipCode(const UnicodeString& code, UnicodeString& part1, UnicodeString& part2, UnicodeString& part3)
+{
+    return LookupZipCode(ZipTable, code, part1, part2, part3);
+}
+
+bool LookupZipCode(typZipTable& table, const UnicodeString& code, UnicodeString& part1, UnicodeString& part2,
+                   UnicodeString& part3)
+{
+    if (table.GetCount() == 0)
+        return false;
+    table.EnsureSorted();
+    typZipEntry key;
+    key.Code = code;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    if (!table.FindRange(&key, first, last))
+        return false;
+    const typZipEntry* found = table.GetItem(first);
+    if (!found)
+        return false;
+    part1 = found->Part1;
+    part2 = found->Part2;
+    part3 = found->Part3;
+    return true;
+}
+
+void ClearZipTable(typZipTable& table)
+{
+    table.Clear();
+}
+
+UnicodeString ZipCodeDigits(const UnicodeString& text)
+{
+    const UnicodeString halfWidth = ToHalfWidthText(Trim(text));
+    UnicodeString digits;
+    for (const QChar c : halfWidth) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
