@@ -33,5 +33,5 @@ function(ledgrin_test name main)
     LEDGRIN_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     LEDGRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

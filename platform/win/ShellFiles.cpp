@@ -16,8 +16,6 @@
 
 namespace {
 
-UnicodeString exeFolderOverride;
-
 UnicodeString errnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -136,20 +134,4 @@ UnicodeString GetCurrentFolder()
 bool SetCurrentFolder(const UnicodeString& path)
 {
     return !path.isEmpty() && QDir::setCurrent(path);
-}
-
-UnicodeString GetExeFolder()
-{
-    if (!exeFolderOverride.isEmpty())
-        return exeFolderOverride;
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return IncludeTrailingPathDelimiter(QDir::currentPath());
-    return ExtractFilePath(QFile::decodeName(QByteArray(buffer, int(n))));
-}
-
-void SetExeFolderOverride(const UnicodeString& folder)
-{
-    exeFolderOverride = folder.isEmpty() ? UnicodeString() : IncludeTrailingPathDelimiter(folder);
 }

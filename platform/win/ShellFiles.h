@@ -23,9 +23,3 @@ bool RemoveFolderTree(const UnicodeString& path, UnicodeString* error = nullptr)
 UnicodeString GetCurrentFolder();
 // Makes a folder the process's current folder; false when it cannot.
 bool SetCurrentFolder(const UnicodeString& path);
-
-// The folder of the running program, with a trailing "/" (from /proc/self/exe, unless a test
-// chose another with SetExeFolderOverride).
-UnicodeString GetExeFolder();
-// Makes GetExeFolder report `folder` (a trailing "/" is added); "" restores the real one.
-void SetExeFolderOverride(const UnicodeString& folder);

@@ -129,11 +129,12 @@ TEST(Forms, ShowModalReturnsTheModalResultAfterCloseQueryAndClose)
     form.OnCloseQuery = [&](TObject*, bool& canClose) {
         log.push_back("query");
         canClose = allow;
+        if (!allow)  // refused once; the next answer comes only after the refusal
+            QTimer::singleShot(0, [&] { form.SetModalResult(mrCancel); });
         allow = true;
     };
     form.OnClose = [&](TObject*, TCloseAction&) { log.push_back("close"); };
-    QTimer::singleShot(0, [&] { form.SetModalResult(mrOk); });     // refused once
-    QTimer::singleShot(20, [&] { form.SetModalResult(mrCancel); }); // then accepted
+    QTimer::singleShot(0, [&] { form.SetModalResult(mrOk); });
     EXPECT_EQ(form.ShowModal(), mrCancel);
     EXPECT_FALSE(form.Visible());
     EXPECT_EQ(log, (std::vector<std::string>{"show", "query", "query", "close"}));

@@ -148,14 +148,6 @@ TEST(ShellFiles, CurrentAndProgramFolders)
     EXPECT_EQ(QFileInfo(GetCurrentFolder()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     EXPECT_FALSE(SetCurrentFolder(dir.filePath(QStringLiteral("missing"))));
     ASSERT_TRUE(SetCurrentFolder(before));
-
-    const QString exe = GetExeFolder();
-    EXPECT_TRUE(exe.endsWith(u'/'));
-    EXPECT_TRUE(QFileInfo::exists(exe + QStringLiteral("ledgrin_win_tests"))) << exe.toStdString();
-    SetExeFolderOverride(dir.path());
-    EXPECT_EQ(GetExeFolder(), dir.path() + u'/');
-    SetExeFolderOverride(QString());
-    EXPECT_EQ(GetExeFolder(), exe);
 }
 
 TEST(ShellProcess, StartsProgramsAndReportsTheirEnd)
