@@ -6,6 +6,7 @@
 #include "CompanyInfo.h"
 #include "DateUtils.h"
 #include "DocFile.h"
+#include "DocFileText.h"
 #include "Globals.h"
 #include "IniFiles.h"
 #include "NumberText.h"
@@ -385,6 +386,31 @@ TEST_F(DocFileSectionsTest, UpgradeFromVersionOneRealignsOnlyAndLaterVersionsSta
     EXPECT_EQ(Document.Version, 3);
     EXPECT_EQ(find(2, 0, QStringLiteral("D_00_00"))->Alignment, 0);
     EXPECT_EQ(find(2, 0, QStringLiteral("Grid"))->ColNum, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocFileTextTest, LineBreaksBecomeTheEscapeAndComeBackAsCrLf)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* written;
+        const char16_t* readBack;
+    };
+    const Case cases[] = {
+        {u"plain, \"as is\"", u"plain, \"as is\"", u"plain, \"as is\""},
+        {u"a\r\nb", u"a\\r\\nb", u"a\r\nb"},
+        {u"a\nb\rc", u"a\\r\\nb\\r\\nc", u"a\r\nb\r\nc"},  // lone breaks are stored as CR LF
+        {u"a\\r\\nb", u"a\\r\\nb", u"a\r\nb"},              // the escape has no escape of its own
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(EncodeDocText(text), QString::fromUtf16(c.written));
+        EXPECT_EQ(DecodeDocText(EncodeDocText(text)), QString::fromUtf16(c.readBack));
+    }
+    EXPECT_EQ(QuoteCsvField(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }
 
 } // namespace
