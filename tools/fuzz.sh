@@ -16,13 +16,30 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLEDGRIN_FUZZ=ON -DLEDGRIN_SANITIZE=ON >/dev/null
 fi
-targets=(fuzz_ini fuzz_bmp)
+targets=(fuzz_ini fuzz_bmp docfile_fuzz)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+# The document reader's first input byte picks the road: 1 a document file, 0 a settings text.
+docfile_seeds() {
+  local seeds="$build/seeds/docfile_fuzz"
+  mkdir -p "$seeds"
+  for f in tests/fixtures/lgd/*.lgd; do
+    { printf '\001'; cat "$f"; } > "$seeds/cab-$(basename "$f")"
+    [ "$(head -c 4 "$f")" = MSCF ] || continue
+    local tmp; tmp=$(mktemp -d)
+    if cabextract -q -d "$tmp" -F TEMP_LGD.ini "$f" 2>/dev/null && [ -f "$tmp/TEMP_LGD.ini" ]; then
+      { printf '\000'; cat "$tmp/TEMP_LGD.ini"; } > "$seeds/ini-$(basename "$f" .lgd).ini"
+    fi
+    rm -rf "$tmp"
+  done
+  find "$seeds" -type f
+}
 
 seed_files() {
   case "$1" in
     fuzz_ini) find fuzz/corpus/ini tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
+    docfile_fuzz) docfile_seeds ;;
   esac
 }
 

@@ -1,0 +1,59 @@
+// Document files (.lgd): one cabinet holding the settings text "TEMP_LGD.ini" and the stamp and
+// logo bitmaps of the three kinds. LoadDocFile and SaveDocFile are the whole road in and out;
+// the layout sections live in DocFileLayout, the data sections in DocFileData.
+#pragma once
+
+#include "Document.h"
+#include "System.h"
+
+#include <QStringList>
+
+class TMemIniFile;
+
+// Name of the settings text inside a document file.
+inline UnicodeString DocIniMemberName()
+{
+    return QStringLiteral("TEMP_LGD.ini");
+}
+
+// The pictures of a kind, in the order they are stored.
+enum typDocPicture { DocPictureStamp1 = 0, DocPictureStamp2 = 1, DocPictureLogo = 2 };
+
+// Bare member name of a kind's picture: "STAMP1_FILE_00.bmp" ... "LOGO_FILE_02.bmp".
+UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex);
+
+// The ten members a document file holds, in the order they are packed: the settings text,
+// then stamp 1, stamp 2 and logo of each kind in kind order.
+QStringList DocFileMemberNames();
+
+// Reads a document file into `document`. An empty path gives an empty layout and the data
+// defaults of a new document (true). A relative path is taken from the current folder first.
+// False, with the document left exactly as it was, when the file is missing, is no readable
+// cabinet, or holds no "TEMP_LGD.ini". Older format versions are brought up to version 2.
+bool LoadDocFile(typDocument& document, const UnicodeString& path);
+
+// Reads an already unpacked document (the ten members in `folder`) as LoadDocFile does; the
+// document's file name becomes `path`. False, document unchanged, without "TEMP_LGD.ini".
+bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder);
+
+// Writes `document` to a document file. "PAPER_SIZE", "ZOOM" and "DOCKIND" come from the open
+// document `Document`, as the page shows them. With the backup option on, the open document's
+// file is first copied to its name plus ".bak". The cabinet is built in a private temporary
+// folder and renamed over the target only when complete, so a failure at any step returns false
+// (with *error set, when given) and leaves the target, the file name and the modified flag as
+// they were. On success the file name becomes the (absolute) path and the modified flag clears.
+bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr);
+
+// Reads the data sections of the three kinds from the settings text at `iniPath` (pictures from
+// the files beside it), or gives every kind the defaults of a new document for an empty path
+// (pictures untouched). False, nothing changed, when a non-empty path names no file. A picture
+// whose file is missing or unreadable becomes empty. Clears the modified flag.
+bool LoadDocData(typDocument& document, const UnicodeString& iniPath);
+
+// Reads a font written by WriteFontInfo; missing fields keep the defaults (the default face,
+// 9 points, black, no style).
+typFontInfo ReadFontInfo(const TMemIniFile& ini, const UnicodeString& section, const UnicodeString& key);
+
+// Writes a font as "face,size,colour,bold,italic,underline"; the face is quoted (inner quotes
+// doubled) only when it holds a comma or a double quote.
+void WriteFontInfo(TMemIniFile& ini, const UnicodeString& section, const UnicodeString& key, const typFontInfo& font);

@@ -1,0 +1,15 @@
+// The data side of a document's settings text: one section per kind with the entry fields,
+// label texts, tax ratio and item rows; the kinds' pictures travel as files beside it.
+#pragma once
+
+#include "Document.h"
+#include "System.h"
+
+#include <QStringList>
+
+class TMemIniFile;
+
+// Writes the three data sections and saves the nine pictures into `folder` (with a trailing
+// "/"), appending each picture's path to *pictureFiles. Throws EInOutError when a picture
+// cannot be written.
+void WriteDocData(TMemIniFile& ini, const typDocument& document, const UnicodeString& folder, QStringList* pictureFiles);
