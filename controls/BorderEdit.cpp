@@ -279,14 +279,22 @@ void TBorderEdit::DoEnter()
     Invalidate();  // the editing face (the frame) comes back in the next paint
     edit_->SetFocus();
     savedTabStop_ = TabStop();
+    tabStopSaved_ = true;
     SetTabStop(false);
 }
 
 void TBorderEdit::DoExit()
 {
-    edit_->SetVisible(false);
-    text_ = edit_->Text();
+    // After an entering that failed before the inner edit was shown, the inner edit holds a
+    // stale text: the stored text stays.
+    if (Editing()) {
+        edit_->SetVisible(false);
+        text_ = edit_->Text();
+    }
     Invalidate();  // the display face replaces the editing face everywhere, not only under the edit
-    SetTabStop(savedTabStop_);
+    if (tabStopSaved_) {
+        tabStopSaved_ = false;
+        SetTabStop(savedTabStop_);
+    }
     TCustomControl::DoExit();
 }

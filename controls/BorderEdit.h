@@ -104,6 +104,7 @@ private:
 
     TEdit* edit_;
     bool savedTabStop_ = false;
+    bool tabStopSaved_ = false;  // entering got as far as switching the tab stop off
     bool borderDraw_ = false;
     TAlignment alignment_ = taLeftJustify;
     UnicodeString text_;

@@ -372,3 +372,23 @@ TEST(BorderEditEditing, EditingCommandsReachTheInnerEdit)
     field->SetImeMode(imHira);
     EXPECT_EQ(field->Edit()->ImeMode(), imHira);
 }
+
+TEST(BorderEditEditing, AFailedEnterKeepsTheTextAndGivesTheChangeEventBack)
+{
+    ShownForm f;
+    TBorderEdit* field = makeField(&f.form, 100, 22);
+    field->SetText("abc");
+    int changes = 0;
+    field->OnChange = [&](TObject*) { ++changes; };
+    field->OnEnter = [](TObject*) { throw Exception("enter failed"); };
+    field->SetFocus();  // the handler's exception is shown and the program goes on
+    EXPECT_FALSE(field->Editing());
+    field->OnEnter = nullptr;
+    f.form.SetFocus();
+    EXPECT_EQ(field->Text(), u"abc");  // the inner edit never took it, so leaving must not copy it back
+    EXPECT_TRUE(field->TabStop());
+    field->SetFocus();
+    ASSERT_TRUE(field->Editing());
+    QTest::keyClicks(field->Edit()->Widget(), "1");
+    EXPECT_EQ(changes, 1);
+}
