@@ -1,4 +1,5 @@
 // Every form description shipped in forms/ loads, and the sample renders.
+#include "controls/PageControlClasses.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
@@ -35,6 +36,7 @@ private:
 
 TEST(FormFiles, EveryDescriptionParsesAndNamesKnownClasses)
 {
+    RegisterPageControlClasses();
     const QStringList files = QDir(":/forms").entryList({"*.form"});
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {

@@ -1,0 +1,300 @@
+#include "BorderEdit.h"
+
+#include "platform/graphics/DrawText.h"
+#include "platform/rtl/CodePage.h"
+
+namespace {
+
+// The character whose height is the field's line height (U+525B, Shift-JIS 0x8D 0x84).
+UnicodeString lineHeightSample()
+{
+    return AnsiToUnicode(AnsiString("\x8D\x84"));
+}
+
+// Blank means nothing is left after trimming characters up to U+0020; U+3000 is not trimmed.
+bool isBlank(const UnicodeString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x20)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TBorderEdit::TBorderEdit(TComponent* owner)
+    : TCustomControl(owner), colPen_(new TPen), pen_(new TPen), noCaptionFont_(new TFont), noCaptionPen_(new TPen)
+{
+    SetColor(clWindow);
+    SetBounds(0, 0, 121, 21);
+    edit_ = new TEdit(this);
+    edit_->SetParent(this);
+    edit_->SetBorderStyle(bsNone);
+    edit_->SetAutoSize(false);
+    edit_->SetBounds(0, 0, 1, 1);
+    edit_->SetColor(Color());
+    edit_->SetVisible(false);
+    // The inner edit's events are the field's: key and change events keep the inner edit as
+    // Sender, a double click reports the field.
+    edit_->OnDblClick = [this](TObject*) {
+        if (OnDblClick)
+            OnDblClick(this);
+    };
+    edit_->OnChange = [this](TObject* sender) {
+        if (OnChange)
+            OnChange(sender);
+    };
+    edit_->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) {
+        if (OnKeyDown)
+            OnKeyDown(sender, key, shift);
+    };
+    edit_->OnKeyPress = [this](TObject* sender, char16_t& key) {
+        if (OnKeyPress)
+            OnKeyPress(sender, key);
+    };
+    SetTabStop(true);
+    noCaptionPen_->SetColor(clMoneyGreen);
+    noCaptionPen_->SetStyle(psDot);
+    noCaptionFont_->SetColor(clMoneyGreen);
+    auto repaint = [this](TObject*) { Repaint(); };
+    colPen_->OnChange = repaint;
+    pen_->OnChange = repaint;
+    noCaptionPen_->OnChange = repaint;
+    noCaptionFont_->OnChange = repaint;
+}
+
+TBorderEdit::~TBorderEdit()
+{
+    delete colPen_;
+    delete pen_;
+    delete noCaptionPen_;
+    delete noCaptionFont_;
+}
+
+UnicodeString TBorderEdit::Text() const
+{
+    return Editing() ? edit_->Text() : text_;
+}
+
+void TBorderEdit::SetText(const UnicodeString& text)
+{
+    if (Editing()) {
+        edit_->SetText(text);
+        return;
+    }
+    text_ = text;
+    Repaint();
+}
+
+UnicodeString TBorderEdit::GetDispStr() const
+{
+    UnicodeString disp = text_;
+    if (OnDispStr)
+        OnDispStr(const_cast<TBorderEdit*>(this), disp);
+    return disp;
+}
+
+bool TBorderEdit::CanUndo() const
+{
+    return Editing() && edit_->CanUndo();
+}
+
+int TBorderEdit::SelLength() const
+{
+    return Editing() ? edit_->SelLength() : 0;
+}
+
+void TBorderEdit::SetSelLength(int length)
+{
+    edit_->SetSelLength(length);
+}
+
+void TBorderEdit::SetBorderDraw(bool value)
+{
+    borderDraw_ = value;
+    Repaint();
+}
+
+void TBorderEdit::SetAlignment(TAlignment value)
+{
+    alignment_ = value;
+    Repaint();
+}
+
+void TBorderEdit::SetColSeparateDraw(bool value)
+{
+    colSeparateDraw_ = value;
+    Repaint();
+}
+
+void TBorderEdit::SetColSeparateNum(int value)
+{
+    colSeparateNum_ = value;
+    Repaint();
+}
+
+void TBorderEdit::SetNoCaption(const UnicodeString& value)
+{
+    noCaption_ = value;
+    Repaint();
+}
+
+void TBorderEdit::SetBorderColor(TColor value)
+{
+    borderColor_ = value;
+    Repaint();
+}
+
+int TBorderEdit::lineHeight()
+{
+    return Canvas()->TextHeight(lineHeightSample());
+}
+
+void TBorderEdit::Paint()
+{
+    if (erasing_)
+        return;  // the background erase in Color is all the entering shows
+    UnicodeString disp = text_;
+    if (OnDispStr)
+        OnDispStr(this, disp);
+    TCanvas* c = Canvas();
+    const int w = Width(), h = Height();
+    c->SetPen(pen_);
+    if (Editing()) {
+        if (borderDraw_) {
+            c->Pen()->SetStyle(psSolid);
+            c->Pen()->SetColor(borderColor_);
+            c->Brush()->SetColor(Color());
+            c->Brush()->SetStyle(bsClear);
+            c->Rectangle(0, 0, w, h);
+        }
+        return;
+    }
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    if (borderDraw_) {
+        c->Pen()->SetStyle(psSolid);
+        c->Pen()->SetColor(borderColor_);
+        c->Rectangle(0, 0, w, h);
+    } else {
+        c->FillRect(Rect(0, 0, w, h));
+    }
+    c->SetFont(Font());
+    if (colSeparateDraw_)
+        drawDigitBoxes(c, disp);
+    else
+        drawOneLine(c, disp);
+}
+
+void TBorderEdit::drawDigitBoxes(TCanvas* c, const UnicodeString& text)
+{
+    c->SetPen(colPen_);
+    c->Brush()->SetStyle(bsClear);
+    // A count below 1 would divide by zero; such a field shows one box.
+    const int n = std::max(1, colSeparateNum_);
+    const int w = Width(), h = Height();
+    const int q = w / n, r = w % n;
+    const int len = int(text.size());
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        const int left = x;
+        if (i < n - 1) {
+            x += q + (i < r ? 1 : 0);
+            c->MoveTo(x, 0);
+            c->LineTo(x, h - 1);
+        } else {
+            x = w - 1;
+        }
+        if (n - 1 - i < len) {
+            const UnicodeString ch = text.mid(i + len - n, 1);
+            const int tw = c->TextWidth(ch), th = c->TextHeight(ch);
+            const int dx = tw < x - left ? (x - left - tw) / 2 : 0;
+            const int dy = th < h ? (h - th) / 2 - 1 : 0;
+            c->TextRect(Rect(left, 0, x - 1, h - 1), left + dx, dy, ch);
+        }
+    }
+}
+
+void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
+{
+    UnicodeString shown = text;
+    if (isBlank(text) && noCaptionDraw_) {
+        c->SetFont(noCaptionFont_);
+        shown = noCaption_;
+    }
+    const int b = borderDraw_ ? 1 : 0;
+    const int th = c->TextHeight(lineHeightSample());
+    TRect r = Rect(b + 1, (Height() - th) / 2, Width() - b, Height() - 1);
+    unsigned flags = DT_EXPANDTABS | DT_VCENTER;
+    if (alignment_ == taRightJustify)
+        flags |= DT_RIGHT;
+    else if (alignment_ == taCenter)
+        flags |= DT_CENTER;
+    // The text goes through the ANSI code page, as the page shows and prints it.
+    DrawTextA(c, UnicodeToAnsi(shown), -1, &r, flags);
+}
+
+void TBorderEdit::Click()
+{
+    TCustomControl::Click();
+    // A click on the frame while editing keeps the keyboard in the inner edit.
+    if (Editing())
+        edit_->SetFocus();
+    else
+        SetFocus();
+}
+
+void TBorderEdit::DoEnter()
+{
+    // No change event may fire while the inner edit takes the stored text.
+    TNotifyEvent change = std::move(edit_->OnChange);
+    edit_->OnChange = nullptr;
+    struct Reattach {
+        TEdit* edit;
+        TNotifyEvent& change;
+        ~Reattach() { edit->OnChange = std::move(change); }
+    } reattach{edit_, change};
+
+    edit_->SetFont(Font());
+    Canvas()->SetFont(Font());
+    TCustomControl::DoEnter();  // OnEnter may change Color, Text, Alignment, BorderDraw
+    edit_->SetAlignment(alignment_);
+    edit_->SetColor(Color());
+    edit_->SetText(text_);
+    Canvas()->SetFont(Font());
+    const int th = lineHeight();
+    const int b = borderDraw_ ? 1 : 0;
+    const int w = Width(), h = Height();
+    edit_->SetBounds(b + 1, std::max(0, (h - (th + 2)) / 2), w - 2 * b - 1, th + 2);
+    erasing_ = true;
+    try {
+        Repaint();
+    } catch (...) {
+        erasing_ = false;
+        throw;
+    }
+    erasing_ = false;
+    edit_->SetVisible(true);
+    Invalidate();  // the editing face (the frame) comes back in the next paint
+    edit_->SetFocus();
+    savedTabStop_ = TabStop();
+    tabStopSaved_ = true;
+    SetTabStop(false);
+}
+
+void TBorderEdit::DoExit()
+{
+    // After an entering that failed before the inner edit was shown, the inner edit holds a
+    // stale text: the stored text stays.
+    if (Editing()) {
+        edit_->SetVisible(false);
+        text_ = edit_->Text();
+    }
+    Invalidate();  // the display face replaces the editing face everywhere, not only under the edit
+    if (tabStopSaved_) {
+        tabStopSaved_ = false;
+        SetTabStop(savedTabStop_);
+    }
+    TCustomControl::DoExit();
+}
