@@ -52,7 +52,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   while IFS= read -r f; do cp -f "$f" "$corpus/"; done < <(seed_files "$t")
   echo "== $t for ${seconds}s"
-  if ! (cd "$build" && "./fuzz/$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+  if ! (cd "$build" && "./fuzz/$t" -seed=1 -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
           -print_final_stats=1 "corpus/$t" 2>&1 | tail -n 12); then
     status=1
   fi

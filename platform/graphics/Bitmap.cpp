@@ -18,6 +18,7 @@ constexpr uint32_t kBiAlphaBitfields = 6;
 constexpr int kFileHeaderSize = 14;
 constexpr int kCoreHeaderSize = 12;
 constexpr int kInfoHeaderSize = 40;
+constexpr int kV4HeaderSize = 108;  // carries an alpha mask, so transparency survives a write
 // Largest side and pixel count we accept: far beyond any stamp or logo, yet small enough that a
 // forged header cannot make us allocate gigabytes.
 constexpr int64_t kMaxSide = 65535;
@@ -417,9 +418,12 @@ QByteArray EncodeBmp(const QImage& source)
         }
     }
     const int bitCount = alpha ? 32 : 24;
+    // With alpha the masks are explicit: readers ignore the fourth byte of a plain 32-bit
+    // bitmap when it is 0 everywhere, which would turn a transparent picture opaque.
+    const int headerSize = alpha ? kV4HeaderSize : kInfoHeaderSize;
     const int64_t stride = ((int64_t(image.width()) * bitCount + 31) / 32) * 4;
     const int64_t dataSize = stride * image.height();
-    const int64_t fileSize = kFileHeaderSize + kInfoHeaderSize + dataSize;
+    const int64_t fileSize = kFileHeaderSize + headerSize + dataSize;
     if (fileSize > INT32_MAX)
         throw EInvalidGraphic(QStringLiteral("Bitmap image is too large to save"));
 
@@ -436,19 +440,26 @@ QByteArray EncodeBmp(const QImage& source)
     p[0] = 'B';
     p[1] = 'M';
     put32(2, uint32_t(fileSize));
-    put32(10, kFileHeaderSize + kInfoHeaderSize);
-    put32(14, kInfoHeaderSize);
+    put32(10, uint32_t(kFileHeaderSize + headerSize));
+    put32(14, uint32_t(headerSize));
     put32(18, uint32_t(image.width()));
     put32(22, uint32_t(image.height()));
     put16(26, 1);
     put16(28, uint32_t(bitCount));
-    put32(30, kBiRgb);
+    put32(30, alpha ? kBiBitfields : kBiRgb);
     put32(34, uint32_t(dataSize));
     put32(38, uint32_t(std::max(0, image.dotsPerMeterX())));
     put32(42, uint32_t(std::max(0, image.dotsPerMeterY())));
+    if (alpha) {
+        put32(54, 0x00FF0000u);  // red
+        put32(58, 0x0000FF00u);  // green
+        put32(62, 0x000000FFu);  // blue
+        put32(66, 0xFF000000u);  // alpha
+        put32(70, 0x73524742u);  // colour space "sRGB"
+    }
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uint8_t* dst = p + kFileHeaderSize + kInfoHeaderSize + int64_t(image.height() - 1 - y) * stride;
+        uint8_t* dst = p + kFileHeaderSize + headerSize + int64_t(image.height() - 1 - y) * stride;
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = line[x];
             *dst++ = uint8_t(qBlue(c));

@@ -181,6 +181,16 @@ TEST(Bitmap, ChangedBitmapIsWrittenAsTwentyFourOrThirtyTwoBits)
     reread.LoadFromBytes(bytes);
     EXPECT_EQ(reread.Image().pixel(1, 1), qRgba(40, 50, 60, 128));
     EXPECT_EQ(reread.Image().pixel(0, 0), qRgba(10, 20, 30, 255));
+
+    // A wholly transparent picture stays transparent, here and in an independent reader.
+    QImage clear(2, 2, QImage::Format_ARGB32);
+    clear.fill(qRgba(0, 0, 0, 0));
+    bitmap.SetImage(clear);
+    bytes = bitmap.SaveToBytes();
+    reread.LoadFromBytes(bytes);
+    EXPECT_EQ(reread.Image().pixel(1, 1), qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(back.loadFromData(bytes, "BMP"));
+    EXPECT_EQ(qAlpha(back.pixel(1, 1)), 0);
 }
 
 TEST(Bitmap, EmptyBitmapAndZeroByteFile)
