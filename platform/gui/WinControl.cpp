@@ -345,7 +345,9 @@ void TWinControl::WidgetMouse(QMouseEvent* event)
     case QEvent::MouseButtonDblClick: {
         if (!buttonOf(event->button(), &button))
             return;
-        TControl* target = GetCaptureControl();
+        // A capture whose release went elsewhere (a popup menu took it) ends with the next
+        // press of a lone button; only a press while another button is down keeps it.
+        TControl* target = (event->buttons() & ~event->button()) != Qt::NoButton ? GetCaptureControl() : nullptr;
         if (!target) {
             target = controlAt(pos.x(), pos.y());
             if (!target)

@@ -254,3 +254,22 @@ TEST(ResizeFrameMouse, FreeingTheFrameInItsReleaseStoresAndEnablesTheObject)
         page.release(20, 20);
     }
 }
+
+// A right press on a frame opens the object popup, whose menu takes the release: the frame must
+// not keep the mouse, or the next press anywhere would start dragging it.
+TEST(ResizeFrameMouse, AReleaseTakenByThePopupMenuLeavesNoCaptureBehind)
+{
+    Page page;
+    nsResizeCtrl* frame = page.select(page.a);
+    QWidget menu;  // stands in for the popup menu
+    page.press(140, 130, Qt::RightButton);
+    QTest::mouseRelease(&menu, Qt::RightButton, {}, QPoint(5, 5));
+    int pressesOnB = 0;
+    page.b->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++pressesOnB; };
+    page.press(270, 140);
+    page.move(290, 150);
+    page.release(290, 150);
+    EXPECT_EQ(pressesOnB, 1);
+    EXPECT_FALSE(frame->Tracking());
+    EXPECT_EQ(BoundsOf(page.a), Bounds(100, 100, 80, 60));
+}
