@@ -243,7 +243,7 @@ TEST(ResizeFrameMouse, FreeingTheFrameInItsReleaseStoresAndEnablesTheObject)
         page.press(p.X, p.Y, Qt::LeftButton, Qt::ShiftModifier);
         page.move(p.X + 5, p.Y + 5);
         page.release(p.X + 5, p.Y + 5, Qt::LeftButton, Qt::ShiftModifier);
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the grip's window, when a grip was freed in its own release
         EXPECT_EQ(events, (std::vector<std::string>{"hide with A"}));
         EXPECT_TRUE(page.a->Enabled());
         EXPECT_EQ(page.surface->ControlCount(), 4);  // the objects alone: frame and grips are gone
