@@ -61,7 +61,10 @@ protected:
         int key = e->key();
         QString text = e->text();
         bool pass = false;
-        GuardedCall([&] { pass = c->WidgetKey(e, &key, &text); });
+        {
+            WidgetEventScope scope(this);
+            GuardedCall([&] { pass = c->WidgetKey(e, &key, &text); });
+        }
         if (pass && !selfDrawn_) {
             if (key == e->key() && text == e->text()) {
                 Base::keyPressEvent(e);
@@ -144,8 +147,10 @@ private:
     template <class F>
     void mouse(QMouseEvent* e, F base)
     {
-        if (TWinControl* c = control())
+        if (TWinControl* c = control()) {
+            WidgetEventScope scope(this);
             GuardedCall([&] { c->WidgetMouse(e); });
+        }
         if (!selfDrawn_)
             base();
         e->accept();

@@ -16,6 +16,9 @@ namespace {
 
 constexpr char controlProperty[] = "ledgrinControl";
 
+// Widgets handling a forwarded event right now, innermost last.
+std::vector<QWidget*> widgetsInEvent;
+
 TShiftState shiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton)
 {
     TShiftState s;
@@ -78,7 +81,14 @@ TWinControl::~TWinControl()
         parent_->removeChild(this);
         parent_ = nullptr;
     }
-    delete widget_;
+    // A handler may free its own control (a frame freed in its release); the widget still
+    // finishes that event, so it goes once control returns to the event loop.
+    if (std::find(widgetsInEvent.begin(), widgetsInEvent.end(), widget_) != widgetsInEvent.end()) {
+        widget_->hide();
+        widget_->deleteLater();
+    } else {
+        delete widget_;
+    }
     brush_->OnChange = nullptr;
     delete brush_;
 }
@@ -91,6 +101,16 @@ TWinControl* TWinControl::FromWidget(const QWidget* widget)
             return static_cast<TWinControl*>(v.value<void*>());
     }
     return nullptr;
+}
+
+WidgetEventScope::WidgetEventScope(QWidget* widget)
+{
+    widgetsInEvent.push_back(widget);
+}
+
+WidgetEventScope::~WidgetEventScope()
+{
+    widgetsInEvent.pop_back();
 }
 
 TControl* TWinControl::Controls(int index) const
@@ -345,7 +365,9 @@ void TWinControl::WidgetMouse(QMouseEvent* event)
     case QEvent::MouseButtonDblClick: {
         if (!buttonOf(event->button(), &button))
             return;
-        TControl* target = GetCaptureControl();
+        // A capture whose release went elsewhere (a popup menu took it) ends with the next
+        // press of a lone button; only a press while another button is down keeps it.
+        TControl* target = (event->buttons() & ~event->button()) != Qt::NoButton ? GetCaptureControl() : nullptr;
         if (!target) {
             target = controlAt(pos.x(), pos.y());
             if (!target)

@@ -124,6 +124,16 @@ private:
     bool dying_ = false;
 };
 
+// Marks a widget as handling a forwarded event for its lifetime; a control freed meanwhile
+// leaves its widget to be freed once the event is over. Internal to the platform layer.
+class WidgetEventScope {
+public:
+    explicit WidgetEventScope(QWidget* widget);
+    ~WidgetEventScope();
+    WidgetEventScope(const WidgetEventScope&) = delete;
+    WidgetEventScope& operator=(const WidgetEventScope&) = delete;
+};
+
 // A windowed control that draws itself in Paint on its Canvas.
 class TCustomControl : public TWinControl {
 public:
