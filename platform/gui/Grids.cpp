@@ -25,8 +25,9 @@ public:
             int key = e->key();
             QString text = e->text();
             GuardedCall([&] {
+                const bool shown = grid_->editorShown();
                 grid_->WidgetKey(e, &key, &text);
-                grid_->deliverTyped(text);
+                grid_->deliverTyped(text, shown);
             });
             return true;
         }
@@ -35,11 +36,12 @@ public:
             QString commit = e->commitString();
             if (!commit.isEmpty()) {
                 GuardedCall([&] {
+                    const bool shown = grid_->editorShown();
                     // Text from an input method first announces itself as the process key.
                     WORD key = VK_PROCESSKEY;
                     grid_->KeyDown(key, {});
                     commit = grid_->WidgetInputMethod(commit);
-                    grid_->deliverTyped(commit);
+                    grid_->deliverTyped(commit, shown);
                 });
             }
             e->accept();
@@ -109,18 +111,21 @@ void TCustomGrid::SetBaseRowCount(int count)
 void TCustomGrid::SetFixedCols(int count)
 {
     fixedCols_ = clampTo(count, 0, ColCount() - 1);
-    current_.X = std::max(current_.X, fixedCols_);
-    anchor_.X = std::max(anchor_.X, fixedCols_);
-    topLeft_.X = std::max(topLeft_.X, fixedCols_);
-    Invalidate();
+    resetToFirstCell();
 }
 
 void TCustomGrid::SetFixedRows(int count)
 {
     fixedRows_ = clampTo(count, 0, BaseRowCount() - 1);
-    current_.Y = std::max(current_.Y, fixedRows_);
-    anchor_.Y = std::max(anchor_.Y, fixedRows_);
-    topLeft_.Y = std::max(topLeft_.Y, fixedRows_);
+    resetToFirstCell();
+}
+
+void TCustomGrid::resetToFirstCell()
+{
+    // A new count of fixed cells starts again at the first scrolling cell, as a fresh grid does.
+    topLeft_ = {fixedCols_, fixedRows_};
+    current_ = topLeft_;
+    anchor_ = topLeft_;
     Invalidate();
 }
 
@@ -607,7 +612,12 @@ void TCustomGrid::hideEdit()
     Invalidate();
 }
 
-void TCustomGrid::deliverTyped(const QString& text)
+bool TCustomGrid::editorShown() const
+{
+    return editor_ && editor_->Visible();
+}
+
+void TCustomGrid::deliverTyped(const QString& text, bool editorWasShown)
 {
     QString typed;
     for (QChar c : text) {
@@ -616,7 +626,10 @@ void TCustomGrid::deliverTyped(const QString& text)
     }
     if (typed.isEmpty() || !editorMode_)
         return;
-    updateEdit();
+    // A key that opened the editor places it once more, so the editor takes the cell's text as
+    // the key left it (emptied when typing replaces the cell).
+    if (!editorWasShown)
+        updateEdit();
     if (editor_ && editor_->Visible())
         editor_->InsertTyped(typed);
 }

@@ -167,6 +167,8 @@ protected:
 
 private:
     void updateEdit();
+    bool editorShown() const;
+    void resetToFirstCell();
     void updateEditorContents();
     void hideEdit();
     void moveCurrent(int col, int row, bool moveAnchor);
@@ -180,7 +182,7 @@ private:
     int lastVisibleRow() const;
     void paintLines();
     // Typed characters that reach the grid while its editor shows go into the editor.
-    void deliverTyped(const QString& text);
+    void deliverTyped(const QString& text, bool editorWasShown);
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;

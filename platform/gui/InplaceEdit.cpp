@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 // The edit window: every key goes through the editor's KeyDown and KeyPress first; what they let
 // through reaches the platform's editing (caret keys, deletion, undo, clipboard) or is typed.
@@ -46,6 +47,14 @@ protected:
             return;
         }
         QPlainTextEdit::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        // The wheel belongs to the grid: it moves the current cell, which ends the edit.
+        auto* editor = static_cast<TInplaceEdit*>(TWinControl::FromWidget(this));
+        if (editor && editor->Grid())
+            GuardedCall([&] { editor->Grid()->WidgetWheel(e); });
+        e->accept();
     }
     void inputMethodEvent(QInputMethodEvent* e) override
     {
