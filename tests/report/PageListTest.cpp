@@ -4,6 +4,7 @@
 #include "platform/graphics/MetafileCanvas.h"
 #include "report/QRCompress.h"
 #include "report/QRPageList.h"
+#include "report/QRPrinter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -254,13 +255,9 @@ TEST(PageFile, CodedFileIsKnownByItsMarksEvenWithASignatureInItsCode)
     ASSERT_EQ(list.PageCount(), 2);
     file.replace(173, 3, "EMF");
     TQRPageList probe;
-    try {
-        loadBytes(probe, file);
-        EXPECT_EQ(probe.PageCount(), 2);
-        EXPECT_TRUE(probe.Compression());
-    } catch (const EQRPageFileError&) {
-        SUCCEED();  // the changed code bytes may fail the record checks; never an older header
-    }
+    loadBytes(probe, file);
+    EXPECT_EQ(probe.PageCount(), 2);
+    EXPECT_TRUE(probe.Compression());
 }
 
 TEST(PageFile, BrokenAndForeignFilesAreRefusedAndThePagesKept)
@@ -358,4 +355,46 @@ TEST(PageStream, MovesToAPrivateTemporaryFilePastItsLimitAndRemovesIt)
     small.SetPosition(0);
     small.ReadBuffer(back, 11);
     EXPECT_EQ(QByteArray(back, 11), QByteArray("0123456789!"));
+}
+
+TEST(StoredPageRun, HeaderHoldsTheTrueCountAfterEndAndAfterAbort)
+{
+    QTemporaryDir dir;
+    for (bool abort : {false, true}) {
+        TQRPrinter device;
+        device.SetCompression(abort);
+        device.BeginDoc();
+        EXPECT_THROW(device.BeginDoc(), EQRError);
+        for (int i = 1; i <= 3; ++i) {
+            device.NewPage();
+            ASSERT_TRUE(device.GetCanvas());
+            device.GetCanvas()->TextOut(10, 10, QStringLiteral("%1").arg(i));
+        }
+        EXPECT_TRUE(device.GetPage(2));
+        EXPECT_FALSE(device.GetPage(3));  // still being drawn
+        if (abort)
+            device.AbortDoc();
+        else
+            device.EndDoc();
+        EXPECT_THROW(device.NewPage(), EQRError);
+        const QString path = dir.filePath(abort ? "aborted.vor" : "ended.vor");
+        device.Save(path);
+        EXPECT_EQ(i32At(testsupport::readFile(path), 8), 3) << abort;
+        TQRPrinter viewer;
+        viewer.Load(path);
+        EXPECT_EQ(viewer.PageCount(), 3);
+        const auto page = viewer.GetPage(3);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Width(), 794);  // A4 portrait at 96 pixels per inch
+        EXPECT_EQ(page->Height(), 1123);
+    }
+    // A run without pages saves a header only, which loads as no pages.
+    TQRPrinter device;
+    device.BeginDoc();
+    device.EndDoc();
+    device.Save(dir.filePath("none.vor"));
+    TQRPrinter viewer;
+    viewer.Load(dir.filePath("none.vor"));
+    EXPECT_EQ(viewer.PageCount(), 0);
+    EXPECT_FALSE(viewer.GetPage(1));
 }
