@@ -16,13 +16,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLEDGRIN_FUZZ=ON -DLEDGRIN_SANITIZE=ON >/dev/null
 fi
-targets=(fuzz_ini fuzz_bmp)
+targets=(fuzz_ini fuzz_bmp fuzz_pagefile)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 seed_files() {
   case "$1" in
     fuzz_ini) find fuzz/corpus/ini tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
+    fuzz_pagefile) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
   esac
 }
 
