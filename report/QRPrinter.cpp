@@ -1,6 +1,12 @@
 #include "QRPrinter.h"
 
-TQRPrinter::TQRPrinter(TObject* parentReport, TPrinter* printer) : FParentReport(parentReport)
+#include "QRPageList.h"
+#include "QRUnits.h"
+
+#include "platform/graphics/MetafileCanvas.h"
+
+TQRPrinter::TQRPrinter(TObject* parentReport, TPrinter* printer)
+    : FPageList(std::make_unique<TQRPageList>()), FParentReport(parentReport)
 {
     if (!printer) {
         ownPrinter_ = std::make_unique<TPrinter>();
@@ -15,6 +21,7 @@ TQRPrinter::TQRPrinter(TObject* parentReport, TPrinter* printer) : FParentReport
 
 TQRPrinter::~TQRPrinter()
 {
+    Cleanup();
     delete aPrinterSettings;
 }
 
@@ -27,4 +34,113 @@ void TQRPrinter::SetPrinterIndex(int value)
     // Selecting the printer loads its driver's defaults afresh.
     aPrinter->SetPrinterIndex(value);
     aPrinterSettings->SetPrinter(aPrinter);
+}
+
+int TQRPrinter::XSize(Extended value) const { return QRRound(value * QRScreenPixelsPerInch / 254.0L); }
+
+int TQRPrinter::YSize(Extended value) const { return QRRound(value * QRScreenPixelsPerInch / 254.0L); }
+
+void TQRPrinter::BeginDoc()
+{
+    if (FStatus != mpReady)
+        throw EQRError("QRPrinter not ready");
+    FPageNumber = 0;
+    FPageCount = 0;
+    aStream = std::make_unique<TQRStream>(aPrinterSettings->FmemoryLimit);
+    FPageList->SetStream(aStream.get());
+    FStatus = mpBusy;
+}
+
+void TQRPrinter::endPage()
+{
+    if (!FMetafile)
+        return;
+    FMetafileCanvas.reset();  // completes the picture
+    const std::unique_ptr<TMetafile> page = std::move(FMetafile);
+    FPageList->AddPage(page.get());
+}
+
+void TQRPrinter::NewPage()
+{
+    if (FStatus != mpBusy)
+        throw EQRError("Illegal call to NewPage");
+    if (FPageNumber > 0)
+        endPage();
+    ++FPageCount;
+    ++FPageNumber;
+    const bool landscape = aPrinterSettings->GetOrientation() == poLandscape;
+    const int width = landscape ? aPrinterSettings->GetPaperLength() : aPrinterSettings->GetPaperWidth();
+    const int length = landscape ? aPrinterSettings->GetPaperWidth() : aPrinterSettings->GetPaperLength();
+    FMetafile = std::make_unique<TMetafile>();
+    FMetafile->SetWidth(XSize(width));
+    FMetafile->SetHeight(YSize(length));
+    FMetafileCanvas = std::make_unique<TMetafileCanvas>(FMetafile.get());
+}
+
+void TQRPrinter::EndDoc()
+{
+    if (FStatus != mpBusy)
+        return;
+    endPage();
+    FStatus = mpFinished;
+    FPageList->Finish();
+}
+
+void TQRPrinter::AbortDoc()
+{
+    if (FStatus != mpBusy)
+        return;
+    endPage();
+    FStatus = mpFinished;
+    // The header would otherwise keep the count of 1 written with the first page.
+    if (FPageList->PageCount() > 0)
+        FPageList->Finish();
+}
+
+void TQRPrinter::Cleanup()
+{
+    FMetafileCanvas.reset();
+    FMetafile.reset();
+    FPageList->SetStream(nullptr);
+    aStream.reset();
+    FPageCount = 0;
+    FPageNumber = 0;
+    FStatus = mpReady;
+}
+
+TCanvas* TQRPrinter::GetCanvas() const { return FMetafileCanvas.get(); }
+
+std::unique_ptr<TMetafile> TQRPrinter::GetPage(int n)
+{
+    if (FStatus == mpReady || n < 1 || n > FPageCount)
+        return nullptr;
+    return FPageList->GetPage(n);
+}
+
+bool TQRPrinter::GetCompression() const { return FPageList->Compression(); }
+
+void TQRPrinter::SetCompression(bool value) { FPageList->SetCompression(value); }
+
+void TQRPrinter::Save(const UnicodeString& fileName)
+{
+    if (FStatus == mpFinished)
+        FPageList->SaveToFile(fileName);
+}
+
+void TQRPrinter::Load(const UnicodeString& fileName)
+{
+    if (FStatus != mpReady)
+        Cleanup();
+    FPageList->LoadFromFile(fileName);
+    FPageCount = FPageList->PageCount();
+    FStatus = mpFinished;
+}
+
+void TQRPrinter::LoadFromStream(TStream* stream)
+{
+    if (FStatus != mpReady)
+        Cleanup();
+    FPageList->LoadFromStream(stream);
+    FPageCount = FPageList->PageCount();
+    FStatus = mpFinished;
 }

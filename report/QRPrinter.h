@@ -6,6 +6,22 @@
 
 #include <memory>
 
+class TCanvas;
+class TMetafile;
+class TMetafileCanvas;
+class TQRPageList;
+class TQRStream;
+class TStream;
+
+// A call to the output device in the wrong state.
+class EQRError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Where a run stands on its device.
+enum TQRPrinterStatus { mpReady, mpBusy, mpFinished };
+
 class TQRPrinter : public TObject {
 public:
     // A device for a report; `printer` is used when given (not owned), else an own printer object
@@ -46,7 +62,46 @@ public:
     UnicodeString Title() const { return FTitle; }
     void SetTitle(const UnicodeString& value) { FTitle = value; }
 
+    // A run into stored pages: one metafile per page, appended to the page list as it ends.
+    // Opens the run; raises EQRError "QRPrinter not ready" unless the device is ready.
+    void BeginDoc();
+    // Ends the open page (storing it) and opens the next; raises EQRError outside a run.
+    void NewPage();
+    // Stores the open page and rewrites the page file header with the final count.
+    void EndDoc();
+    // Stops the run: the open page is stored and the header gets the true count all the same.
+    void AbortDoc();
+    // Drops the pages and returns to ready.
+    void Cleanup();
+    // The canvas of the open page (nullptr when none is open).
+    TCanvas* GetCanvas() const;
+    TQRPrinterStatus Status() const { return FStatus; }
+    // Pages begun in the run (the open one included) or loaded.
+    int PageCount() const { return FPageCount; }
+    // A copy of stored page n while busy or finished, else nullptr.
+    std::unique_ptr<TMetafile> GetPage(int n);
+    bool GetCompression() const;
+    void SetCompression(bool value);
+    // The stored page list (owned).
+    TQRPageList* PageList() const { return FPageList.get(); }
+    // Writes the stored pages to a page file once the run is finished.
+    void Save(const UnicodeString& fileName);
+    // Reads a page file in place of the pages held; raises EQRPageFileError for a bad file.
+    void Load(const UnicodeString& fileName);
+    void LoadFromStream(TStream* stream);
+    // Lengths in tenths of a millimetre as device pixels (96 per inch for stored pages).
+    int XSize(Extended value) const;
+    int YSize(Extended value) const;
+
 private:
+    void endPage();
+    std::unique_ptr<TQRPageList> FPageList;
+    std::unique_ptr<TQRStream> aStream;
+    std::unique_ptr<TMetafile> FMetafile;
+    std::unique_ptr<TMetafileCanvas> FMetafileCanvas;
+    TQRPrinterStatus FStatus = mpReady;
+    int FPageCount = 0;
+    int FPageNumber = 0;
     std::unique_ptr<TPrinter> ownPrinter_;
     TObject* FParentReport;
     bool FPrinterOK = false;

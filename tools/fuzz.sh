@@ -16,12 +16,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLEDGRIN_FUZZ=ON -DLEDGRIN_SANITIZE=ON >/dev/null
 fi
-targets=(fuzz_ini fuzz_bmp docfile_fuzz)
+targets=(fuzz_ini fuzz_bmp fuzz_docfile fuzz_pagefile)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # The document reader's first input byte picks the road: 1 a document file, 0 a settings text.
 docfile_seeds() {
-  local seeds="$build/seeds/docfile_fuzz"
+  local seeds="$build/seeds/fuzz_docfile"
   mkdir -p "$seeds"
   for f in tests/fixtures/lgd/*.lgd; do
     { printf '\001'; cat "$f"; } > "$seeds/cab-$(basename "$f")"
@@ -39,7 +39,8 @@ seed_files() {
   case "$1" in
     fuzz_ini) find fuzz/corpus/ini tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
-    docfile_fuzz) docfile_seeds ;;
+    fuzz_docfile) docfile_seeds ;;
+    fuzz_pagefile) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
   esac
 }
 

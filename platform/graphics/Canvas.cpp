@@ -44,6 +44,13 @@ bool patternOn(std::span<const int> pattern, int pos)
 
 } // namespace
 
+struct TCanvas::SavedState {
+    TPen pen;
+    TBrush brush;
+    TFont font;
+    TPoint penPos;
+};
+
 TCanvas::TCanvas() : pen_(new TPen), brush_(new TBrush), font_(new TFont) {}
 
 TCanvas::~TCanvas()
@@ -142,6 +149,12 @@ void TCanvas::MoveTo(int x, int y)
 
 void TCanvas::LineTo(int x, int y)
 {
+    if (recorder_) {
+        if (pen_->Style() != psClear)
+            recorder_->RecordLine(*this, penPos_, {x, y});
+        penPos_ = {x, y};
+        return;
+    }
     if (painter_ && pen_->Style() != psClear) {
         dashPos_ = 0;
         if (pen_->Width() <= 1)
@@ -156,7 +169,9 @@ void TCanvas::Polyline(const std::vector<TPoint>& points)
 {
     if (points.empty())
         return;
-    if (painter_ && pen_->Style() != psClear) {
+    if (recorder_ && pen_->Style() != psClear)
+        recorder_->RecordPoly(*this, points, false);
+    if (painter_ && !recorder_ && pen_->Style() != psClear) {
         dashPos_ = 0;
         if (pen_->Width() <= 1) {
             for (size_t i = 1; i < points.size(); ++i)
@@ -170,6 +185,11 @@ void TCanvas::Polyline(const std::vector<TPoint>& points)
 
 void TCanvas::Polygon(const std::vector<TPoint>& points)
 {
+    if (recorder_) {
+        if (points.size() >= 2)
+            recorder_->RecordPoly(*this, points, true);
+        return;
+    }
     if (!painter_ || points.size() < 2)
         return;
     if (brush_->Style() != bsClear) {
@@ -198,6 +218,10 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom)
 {
+    if (recorder_) {
+        recorder_->RecordShape(*this, csRectangle, {left, top, right, bottom}, 0, 0);
+        return;
+    }
     if (!painter_)
         return;
     if (right < left)
@@ -227,6 +251,10 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom)
 {
+    if (recorder_) {
+        recorder_->RecordShape(*this, csEllipse, {left, top, right, bottom}, 0, 0);
+        return;
+    }
     if (!painter_)
         return;
     painter_->save();
@@ -239,6 +267,10 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
 
 void TCanvas::RoundRect(int left, int top, int right, int bottom, int w, int h)
 {
+    if (recorder_) {
+        recorder_->RecordShape(*this, csRoundRect, {left, top, right, bottom}, w, h);
+        return;
+    }
     if (!painter_)
         return;
     painter_->save();
@@ -251,6 +283,11 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int w, int h)
 
 void TCanvas::FillRect(const TRect& r)
 {
+    if (recorder_) {
+        if (brush_->Style() != bsClear)
+            recorder_->RecordFill(*this, r);
+        return;
+    }
     if (!painter_ || brush_->Style() == bsClear)
         return;
     painter_->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(brush_->Color()));
@@ -271,13 +308,19 @@ void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque)
 
 void TCanvas::TextOut(int x, int y, const UnicodeString& text)
 {
-    if (painter_)
+    if (recorder_)
+        recorder_->RecordText(*this, x, y, text, nullptr);
+    else if (painter_)
         drawTextCell(x, y, text, brush_->Style() != bsClear);
     penPos_ = {x + TextWidth(text), y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text)
 {
+    if (recorder_) {
+        recorder_->RecordText(*this, x, y, text, &r);
+        return;
+    }
     if (!painter_)
         return;
     painter_->save();
@@ -306,7 +349,13 @@ TSize TCanvas::TextExtent(const UnicodeString& text) const
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic)
 {
-    if (!painter_ || !graphic || graphic->Empty())
+    if (!graphic || graphic->Empty())
+        return;
+    if (recorder_ || graphic->PlaysThroughCanvas()) {
+        StretchDraw({x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
+        return;
+    }
+    if (!painter_)
         return;
     const QImage image = graphic->ImageForDrawing();
     if (!image.isNull())
@@ -315,13 +364,69 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic)
 
 void TCanvas::StretchDraw(const TRect& r, const TGraphic* graphic)
 {
-    if (!painter_ || !graphic || graphic->Empty() || r.Width() == 0 || r.Height() == 0)
+    if (!graphic || graphic->Empty() || r.Width() == 0 || r.Height() == 0)
+        return;
+    // Vector pictures replay their drawing calls on this canvas, so they stay sharp at any scale.
+    if (graphic->PlaysThroughCanvas()) {
+        graphic->PlayOn(*this, r);
+        return;
+    }
+    if (!painter_ && !recorder_)
         return;
     const QImage image = graphic->ImageForDrawing();
     if (image.isNull())
         return;
+    if (recorder_) {
+        recorder_->RecordImage(*this, r, image);
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
     painter_->restore();
+}
+
+void TCanvas::IntersectClipRect(const TRect& r)
+{
+    if (recorder_)
+        recorder_->RecordClip(*this, &r);
+    else if (painter_)
+        painter_->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+}
+
+void TCanvas::RemoveClip()
+{
+    if (recorder_)
+        recorder_->RecordClip(*this, nullptr);
+    else if (painter_)
+        painter_->setClipping(false);
+}
+
+void TCanvas::SaveState()
+{
+    SavedState& state = saved_.emplace_back();
+    state.pen.Assign(pen_);
+    state.brush.Assign(brush_);
+    state.font.Assign(font_);
+    state.penPos = penPos_;
+    if (recorder_)
+        recorder_->RecordSaveState(*this);
+    else if (painter_)
+        painter_->save();
+}
+
+void TCanvas::RestoreState()
+{
+    if (saved_.empty())
+        return;
+    const SavedState& state = saved_.back();
+    pen_->Assign(&state.pen);
+    brush_->Assign(&state.brush);
+    font_->Assign(&state.font);
+    penPos_ = state.penPos;
+    saved_.pop_back();
+    if (recorder_)
+        recorder_->RecordRestoreState(*this);
+    else if (painter_)
+        painter_->restore();
 }

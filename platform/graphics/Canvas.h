@@ -7,7 +7,35 @@
 #include <vector>
 
 class QPainter;
+class QImage;
 class TGraphic;
+class TCanvas;
+
+// Takes a canvas's drawing calls in place of a painter: a metafile canvas records them. Each call
+// sees the canvas, so that the recorder can read the pen, brush and font in use.
+class TCanvasRecorder {
+public:
+    virtual ~TCanvasRecorder() = default;
+    // A line from `from` to `to`, the end point left out.
+    virtual void RecordLine(const TCanvas& canvas, TPoint from, TPoint to) = 0;
+    // Connected lines (closed and filled when `polygon` is set).
+    virtual void RecordPoly(const TCanvas& canvas, const std::vector<TPoint>& points, bool polygon) = 0;
+    // Rectangle, ellipse or (with corner sizes) rounded rectangle in the pen and brush.
+    virtual void RecordShape(const TCanvas& canvas, int kind, const TRect& r, int cornerW, int cornerH) = 0;
+    // A fill of the rectangle, right and bottom edges excluded, in the brush.
+    virtual void RecordFill(const TCanvas& canvas, const TRect& r) = 0;
+    // Text with its top-left at (x, y); `clip` set for text clipped to (and filled in) a rectangle.
+    virtual void RecordText(const TCanvas& canvas, int x, int y, const UnicodeString& text, const TRect* clip) = 0;
+    // A raster picture scaled into the rectangle.
+    virtual void RecordImage(const TCanvas& canvas, const TRect& r, const QImage& image) = 0;
+    // Clipping and the saved drawing state: intersect, remove (nullptr), save, restore.
+    virtual void RecordClip(const TCanvas& canvas, const TRect* r) = 0;
+    virtual void RecordSaveState(const TCanvas& canvas) = 0;
+    virtual void RecordRestoreState(const TCanvas& canvas) = 0;
+};
+
+// Shape kinds handed to TCanvasRecorder::RecordShape.
+enum { csRectangle = 0, csEllipse = 1, csRoundRect = 2 };
 
 // Draws on whatever painter is attached (a control while it paints, an image, a printer page).
 // Without a painter the canvas still measures text; drawing calls then do nothing.
@@ -78,7 +106,20 @@ public:
     // Draws a picture scaled into the rectangle.
     void StretchDraw(const TRect& r, const TGraphic* graphic);
 
+    // Narrows the clipping region to the rectangle (undone by RestoreState or RemoveClip).
+    void IntersectClipRect(const TRect& r);
+    // Drops every clipping region.
+    void RemoveClip();
+    // Saves pen, brush, font, position and clipping; RestoreState brings back the last saved.
+    void SaveState();
+    void RestoreState();
+
+    // Sends every drawing call to a recorder (not owned) instead of a painter; nullptr stops.
+    void SetRecorder(TCanvasRecorder* recorder) { recorder_ = recorder; }
+    TCanvasRecorder* Recorder() const { return recorder_; }
+
 private:
+    struct SavedState;
     void plotLine(int x0, int y0, int x1, int y1, bool includeEnd);
     void strokeWide(const std::vector<TPoint>& points, bool closed);
     void applyPenMode();
@@ -90,4 +131,6 @@ private:
     QPainter* painter_ = nullptr;
     TPoint penPos_;
     int dashPos_ = 0;  // position in the pen's pattern, continued along connected lines
+    TCanvasRecorder* recorder_ = nullptr;
+    std::vector<SavedState> saved_;
 };

@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+class TCanvas;
+struct TRect;
+
 // A picture that can be loaded, saved, copied and measured.
 class TGraphic : public TObject {
 public:
@@ -23,6 +26,10 @@ public:
     virtual void Assign(const TGraphic* source) = 0;
     // The picture as an image for drawing on a canvas (a null image when it has none).
     virtual QImage ImageForDrawing() const { return QImage(); }
+    // True for pictures made of drawing calls (metafiles), which a canvas replays through PlayOn.
+    virtual bool PlaysThroughCanvas() const { return false; }
+    // Replays the picture's drawing calls on the canvas, scaled into the rectangle.
+    virtual void PlayOn(TCanvas& /*canvas*/, const TRect& /*r*/) const {}
     // Raised after the picture changed.
     TNotifyEvent OnChange;
 

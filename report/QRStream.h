@@ -1,0 +1,62 @@
+// The page stream of a report run: held in memory up to a limit, then moved to a private
+// temporary file for the rest of its life.
+#pragma once
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/TempFile.h"
+
+#include <memory>
+
+// A stored page file is not one, or is damaged; the message says which file and why.
+class EQRPageFileError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+// Header sizes of the page file: the current one and the older ones still read.
+constexpr int QRPageFileHeaderSize = 128;
+
+// A stream that a report run writes its pages into while a preview on another thread reads them:
+// every Read, Write and Seek holds the stream's own (re-entrant) lock.
+class TQRStream : public TStream {
+public:
+    // An empty stream in memory that moves to a temporary file once it holds more than
+    // `memoryLimit` bytes.
+    explicit TQRStream(int memoryLimit);
+    // The whole file read into memory (limit: its size + 1000); raises EFOpenError.
+    explicit TQRStream(const UnicodeString& fileName);
+    // A copy of another stream's whole content, in memory (limit: its size).
+    static std::unique_ptr<TQRStream> CopyOf(TStream* source);
+    ~TQRStream() override;
+
+    int Read(void* buffer, int count) override;
+    int Write(const void* buffer, int count) override;
+    std::int64_t Seek(std::int64_t offset, int origin) override;
+    std::int64_t Size() override;
+
+    // The stream's lock, for a caller that needs several operations in a row.
+    void LockStream() { FLock.Enter(); }
+    void UnlockStream() { FLock.Leave(); }
+    // Copies the whole content from its start to `stream`, in blocks of 10,240 bytes.
+    void SaveToStream(TStream* stream);
+    // The header size of the page file held (128, or 124/120/96 for older files); the position
+    // is kept. Raises EQRPageFileError when the content is not a page file.
+    int HeaderSize();
+    // True until the content moved to the temporary file.
+    bool InMemory() const { return FInMemory; }
+    // Path of the temporary file after the move (empty before).
+    UnicodeString FileName() const;
+    // Bytes the stream may hold in memory.
+    int MemoryLimit() const { return FMemoryLimit; }
+
+private:
+    TStream* current() const;
+    bool bytesAt(std::int64_t offset, const char* text, int length);
+
+    TCriticalSection FLock;
+    std::unique_ptr<TMemoryStream> MemoryStream;
+    std::unique_ptr<TTempFile> FileStream;  // made with mode 0600 and removed when freed
+    bool FInMemory = true;
+    int FMemoryLimit;
+};
