@@ -5,6 +5,8 @@
 
 #include "platform/graphics/MetafileCanvas.h"
 
+#include <cmath>
+
 TQRPrinter::TQRPrinter(TObject* parentReport, TPrinter* printer)
     : FPageList(std::make_unique<TQRPageList>()), FParentReport(parentReport)
 {
@@ -132,8 +134,7 @@ void TQRPrinter::Load(const UnicodeString& fileName)
     if (FStatus != mpReady)
         Cleanup();
     FPageList->LoadFromFile(fileName);
-    FPageCount = FPageList->PageCount();
-    FStatus = mpFinished;
+    loaded();
 }
 
 void TQRPrinter::LoadFromStream(TStream* stream)
@@ -141,6 +142,43 @@ void TQRPrinter::LoadFromStream(TStream* stream)
     if (FStatus != mpReady)
         Cleanup();
     FPageList->LoadFromStream(stream);
+    loaded();
+}
+
+void TQRPrinter::loaded()
+{
     FPageCount = FPageList->PageCount();
+    if (FPageCount > 0) {
+        if (const std::unique_ptr<TMetafile> first = FPageList->GetPage(1))
+            recognisePaper(*first);
+    }
     FStatus = mpFinished;
+}
+
+void TQRPrinter::recognisePaper(const TMetafile& firstPage)
+{
+    // Page and table compared in units of 4 mm. The page is first taken to the nearest whole
+    // millimetre: its pixels lose up to half a pixel, which would drop a paper whose side is a
+    // multiple of 4 mm (A3, A5) into the unit below. The first size that fits wins, so an A4
+    // page stays A4 rather than becoming a later look-alike such as A4Small.
+    const Extended factor = Extended(ScreenPixelsPerInch) / 254;
+    const int w = static_cast<int>(std::round(firstPage.Width() / factor / 10) / 4);
+    const int h = static_cast<int>(std::round(firstPage.Height() / factor / 10) / 4);
+    for (int i = static_cast<int>(TQRPaperSize::Letter); i <= static_cast<int>(TQRPaperSize::ESheet); ++i) {
+        double widthMM = 0, lengthMM = 0;
+        cQRPaperSizeMetrics(static_cast<TQRPaperSize>(i), &widthMM, &lengthMM);
+        const int tw = static_cast<int>(widthMM / 4);
+        const int tl = static_cast<int>(lengthMM / 4);
+        if (w == tw && h == tl) {
+            SetPaperSize(static_cast<TQRPaperSize>(i));
+            SetOrientation(poPortrait);
+            return;
+        }
+        if (h == tw && w == tl) {
+            SetPaperSize(static_cast<TQRPaperSize>(i));
+            SetOrientation(poLandscape);
+            return;
+        }
+    }
+    SetOrientation(h < w ? poLandscape : poPortrait);
 }

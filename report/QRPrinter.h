@@ -95,6 +95,8 @@ public:
 
 private:
     void endPage();
+    void loaded();
+    void recognisePaper(const TMetafile& firstPage);
     std::unique_ptr<TQRPageList> FPageList;
     std::unique_ptr<TQRStream> aStream;
     std::unique_ptr<TMetafile> FMetafile;

@@ -398,3 +398,41 @@ TEST(StoredPageRun, HeaderHoldsTheTrueCountAfterEndAndAfterAbort)
     EXPECT_EQ(viewer.PageCount(), 0);
     EXPECT_FALSE(viewer.GetPage(1));
 }
+
+namespace {
+
+// The paper and orientation a viewer recognises in a page file recorded on `paper`.
+std::pair<TQRPaperSize, TPrinterOrientation> recognisedPaper(TQRPaperSize paper, TPrinterOrientation orientation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("paper.vor");
+    TQRPrinter device;
+    device.SetPaperSize(paper);
+    device.SetOrientation(orientation);
+    device.BeginDoc();
+    device.NewPage();
+    device.EndDoc();
+    device.Save(path);
+    TQRPrinter viewer;
+    viewer.SetPaperSize(TQRPaperSize::Letter);
+    viewer.SetOrientation(orientation == poPortrait ? poLandscape : poPortrait);
+    viewer.Load(path);
+    return {viewer.GetPaperSize(), viewer.GetOrientation()};
+}
+
+} // namespace
+
+TEST(PageFile, LoadRecognisesThePaperOfTheFirstPageByTheFirstMatch)
+{
+    // A4 and Letter have look-alikes later in the table (A4Small, Note): the first match holds.
+    const struct {
+        TQRPaperSize paper;
+        TPrinterOrientation orientation;
+    } cases[] = {{TQRPaperSize::A4, poPortrait}, {TQRPaperSize::A4, poLandscape}, {TQRPaperSize::Letter, poPortrait},
+                 {TQRPaperSize::A3, poLandscape}, {TQRPaperSize::A5, poPortrait}, {TQRPaperSize::B5, poLandscape}};
+    for (const auto& c : cases) {
+        const auto [paper, orientation] = recognisedPaper(c.paper, c.orientation);
+        EXPECT_EQ(paper, c.paper) << QRPaperName(c.paper).toStdString();
+        EXPECT_EQ(orientation, c.orientation) << QRPaperName(c.paper).toStdString();
+    }
+}
