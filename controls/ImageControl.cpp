@@ -20,34 +20,35 @@ TPicture* TImageControl::EnsurePicture()
     return picture_;
 }
 
-bool TImageControl::AssignPicture(const TGraphic* source)
+namespace {
+
+// Copies a picture into the box; a copy that fails leaves the box without a picture.
+template <typename Source>
+bool assignInto(TImageControl* box, TPicture*& picture, UnicodeString& fileName, const Source* source)
 {
     try {
-        EnsurePicture()->Assign(source);
-        fileName_.clear();
-        Repaint();
+        box->EnsurePicture()->Assign(source);
+        fileName.clear();
+        box->Repaint();
         return true;
     } catch (...) {
-        delete picture_;
-        picture_ = nullptr;
-        fileName_.clear();
+        delete picture;
+        picture = nullptr;
+        fileName.clear();
         return false;
     }
 }
 
+} // namespace
+
+bool TImageControl::AssignPicture(const TGraphic* source)
+{
+    return assignInto(this, picture_, fileName_, source);
+}
+
 bool TImageControl::AssignPicture(const TPicture* source)
 {
-    try {
-        EnsurePicture()->Assign(source);
-        fileName_.clear();
-        Repaint();
-        return true;
-    } catch (...) {
-        delete picture_;
-        picture_ = nullptr;
-        fileName_.clear();
-        return false;
-    }
+    return assignInto(this, picture_, fileName_, source);
 }
 
 void TImageControl::SetPicture(const TPicture* picture)

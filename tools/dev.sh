@@ -50,6 +50,26 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
+# run_ctest <folder>: runs the suite there and adds its counts to the totals.
+passed=0
+failed=0
+run_ctest() {
+  local log status=0
+  log=$(mktemp)
+  (cd "$1" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  rm -f "$log"
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + ${total:-0} - ${bad:-0}))
+  failed=$((failed + ${bad:-0}))
+  if [ "$status" != 0 ] || [ -z "$line" ]; then
+    echo "tests: $passed passed, $((failed > 0 ? failed : 1)) failed"
+    exit 1
+  fi
+}
+
 prepare_data() {
   bash tools/make-zip-table.sh build/bin/zip.csv
 }
@@ -71,17 +91,18 @@ case "$cmd" in
     configure_and_build build -DLEDGRIN_WERROR=ON
     prepare_data
     echo "== tests"
-    (cd build && ctest --output-on-failure -j "$jobs")
+    run_ctest build
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DLEDGRIN_SANITIZE=ON -DLEDGRIN_WERROR=ON
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-    (cd build-asan && ctest --output-on-failure -j "$jobs")
+    run_ctest build-asan
     if [ -x tools/fuzz.sh ]; then
       echo "== short fuzz runs"
       bash tools/fuzz.sh 10
     fi
+    echo "tests: $passed passed, $failed failed"
     ;;
   *)
     echo "usage: bash tools/dev.sh start|test|build" >&2

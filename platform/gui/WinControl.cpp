@@ -489,16 +489,26 @@ TCustomControl::~TCustomControl()
     delete canvas_;
 }
 
+namespace {
+
+// Attaches a painter to a control's canvas for the duration of one paint.
+class CanvasAttachment {
+public:
+    CanvasAttachment(TCanvas* canvas, QPainter* painter) : canvas_(canvas) { canvas_->Attach(painter); }
+    ~CanvasAttachment() { canvas_->Attach(nullptr); }
+    CanvasAttachment(const CanvasAttachment&) = delete;
+    CanvasAttachment& operator=(const CanvasAttachment&) = delete;
+
+private:
+    TCanvas* canvas_;
+};
+
+} // namespace
+
 void TCustomControl::PaintWindow(QPainter* painter)
 {
-    canvas_->Attach(painter);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->Attach(nullptr);
-        throw;
-    }
-    canvas_->Attach(nullptr);
+    CanvasAttachment attached(canvas_, painter);
+    Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TCanvas) {}
@@ -510,12 +520,6 @@ TGraphicControl::~TGraphicControl()
 
 void TGraphicControl::PaintWithPainter(QPainter* painter)
 {
-    canvas_->Attach(painter);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->Attach(nullptr);
-        throw;
-    }
-    canvas_->Attach(nullptr);
+    CanvasAttachment attached(canvas_, painter);
+    Paint();
 }

@@ -1,12 +1,8 @@
 #include "Printers.h"
 
-namespace {
+#include "Canvas.h"
 
-TPrinterCanvasFactory& canvasFactory()
-{
-    static TPrinterCanvasFactory factory;
-    return factory;
-}
+namespace {
 
 std::unique_ptr<TPrinter>& sharedPrinter()
 {
@@ -201,14 +197,11 @@ QPainter* TPrinter::Painter() const
 
 TCanvas* TPrinter::Canvas()
 {
-    if (!canvas_ && printing_ && canvasFactory())
-        canvas_ = canvasFactory()(backend_->Painter());
+    if (!canvas_ && printing_ && backend_->Painter()) {
+        canvas_ = std::make_unique<TCanvas>();
+        canvas_->Attach(backend_->Painter());
+    }
     return canvas_.get();
-}
-
-void TPrinter::SetCanvasFactory(TPrinterCanvasFactory factory)
-{
-    canvasFactory() = std::move(factory);
 }
 
 TPrinter* Printer()

@@ -22,9 +22,6 @@ public:
 // Orientation of the paper.
 enum TPrinterOrientation { poPortrait, poLandscape };
 
-// Makes the canvas of a page from the painter that draws it (set by the graphics layer).
-using TPrinterCanvasFactory = std::function<std::shared_ptr<TCanvas>(QPainter*)>;
-
 class TPrinter : public TObject {
 public:
     // A printer object over the Qt print system.
@@ -91,10 +88,8 @@ public:
 
     // The painter of the current page while printing, else nullptr.
     QPainter* Painter() const;
-    // The canvas of the current page (nullptr until the graphics layer sets a factory).
+    // The canvas of the current page, its origin at the printable area; nullptr when no job is open.
     TCanvas* Canvas();
-    // Sets how page canvases are made.
-    static void SetCanvasFactory(TPrinterCanvasFactory factory);
     // The print system in use.
     TPrinterBackend* Backend() const { return backend_.get(); }
 
@@ -107,7 +102,7 @@ private:
     bool printing_ = false;
     bool aborted_ = false;
     int pageNumber_ = 0;
-    std::shared_ptr<TCanvas> canvas_;
+    std::unique_ptr<TCanvas> canvas_;
 };
 
 // The application's shared printer object, made on first use.

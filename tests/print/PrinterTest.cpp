@@ -1,6 +1,7 @@
 #include "FakePrinterBackend.h"
 #include "PaperCodes.h"
 #include "Printers.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -67,9 +68,12 @@ TEST(Printer, JobLifeCycle)
     EXPECT_TRUE(printer->Printing());
     EXPECT_THROW(printer->BeginDoc(), EPrinter);
     ASSERT_NE(printer->Painter(), nullptr);
-    printer->Painter()->drawLine(0, 0, 100, 100);
+    ASSERT_NE(printer->Canvas(), nullptr);
+    printer->Canvas()->MoveTo(0, 0);
+    printer->Canvas()->LineTo(100, 100);
     printer->NewPage();
     EXPECT_EQ(printer->PageNumber(), 2);
+    EXPECT_NE(printer->Canvas(), nullptr);  // a fresh canvas for the new page
     printer->EndDoc();
     EXPECT_FALSE(printer->Printing());
     ASSERT_EQ(fake->Jobs().size(), 1u);
@@ -77,6 +81,7 @@ TEST(Printer, JobLifeCycle)
     EXPECT_EQ(fake->Jobs()[0].printer, QStringLiteral("ラベル"));
     EXPECT_EQ(fake->Jobs()[0].pages, 2);
     EXPECT_TRUE(fake->Jobs()[0].ended);
+    EXPECT_EQ(printer->Canvas(), nullptr);
     EXPECT_GT(fake->Jobs()[0].pictures[0]->size(), fake->Jobs()[0].pictures[1]->size());
 
     printer->BeginDoc();
