@@ -14,39 +14,6 @@
 
 namespace {
 
-// Fields of one line. Lines without quotes (the shipped table's) are cut at the commas in
-// place; quoted ones go through the common splitter.
-bool splitFourFields(QStringView line, UnicodeString fields[4], std::vector<UnicodeString>& scratch)
-{
-    // A NUL ends a line, as it does for the common splitter.
-    const qsizetype nul = line.indexOf(QChar(0));
-    if (nul >= 0)
-        line.truncate(nul);
-    if (!line.contains(u'"')) {
-        qsizetype start = 0;
-        int n = 0;
-        for (qsizetype i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && line[i] != u',')
-                continue;
-            if (n == 4)
-                return false;
-            const QStringView field = line.mid(start, i - start);
-            // Neighbouring lines mostly share prefecture and city: share their text too.
-            if (fields[n] != field)
-                fields[n] = field.toString();
-            ++n;
-            start = i + 1;
-        }
-        return n == 4;
-    }
-    scratch = SplitCsvLine(line.toString());
-    if (scratch.size() != 4)
-        return false;
-    for (int k = 0; k < 4; ++k)
-        fields[k] = scratch[static_cast<size_t>(k)];
-    return true;
-}
-
 // Splits one line (without its line end) and appends its entry when it has four fields.
 class ZipLineReader {
 public:
@@ -59,15 +26,15 @@ public:
     {
         if (end > start && end[-1] == '\r')
             --end;
+        // A NUL ends a line, as it does for the common splitter.
+        if (const void* nul = std::memchr(start, '\0', static_cast<size_t>(end - start)))
+            end = static_cast<const char*>(nul);
         const int length = static_cast<int>(end - start);
         if (length == 0)
             return;
-        // A line is converted as a whole: line ends, commas and quotes are never the second
-        // byte of a character, and a broken character never swallows the byte after it, so
-        // this gives what converting field by field would.
-        wide_.resize(static_cast<size_t>(length));
-        const int units = MultiByteToWideChar(CP_ACP, 0, start, length, wide_.data(), length);
-        if (!splitFourFields(QStringView(wide_.data(), units), fields_, scratch_))
+        const bool split = std::memchr(start, '"', static_cast<size_t>(length)) ? splitQuoted(start, length)
+                                                                                : splitPlain(start, end);
+        if (!split)
             return;
         // The storage doubles instead of growing 1024 slots at a time: a cold load spent most
         // of its time touching fresh memory for ever larger arrays.
@@ -79,11 +46,55 @@ public:
     }
 
 private:
+    // Lines without quotes (the shipped table's) are cut at the commas as bytes: a comma is
+    // never the second byte of a character, so converting field by field gives what converting
+    // the line would. Each field is converted straight into its text.
+    bool splitPlain(const char* start, const char* end)
+    {
+        const char* bounds[5];
+        int n = 0;
+        bounds[0] = start;
+        for (const char* p = start; p < end; ++p) {
+            if (*p == ',') {
+                if (++n == 4)
+                    return false;
+                bounds[n] = p + 1;
+            }
+        }
+        if (n != 3)
+            return false;
+        bounds[4] = end + 1;
+        for (int k = 0; k < 4; ++k) {
+            const char* from = bounds[k];
+            const size_t size = static_cast<size_t>(bounds[k + 1] - 1 - from);
+            // Neighbouring lines mostly share prefecture and city: share their text too.
+            std::string& last = lastBytes_[k];
+            if ((k == 1 || k == 2) && last.size() == size && std::memcmp(last.data(), from, size) == 0)
+                continue;
+            fields_[k] = AnsiToUnicode(from, static_cast<int>(size));
+            if (k == 1 || k == 2)
+                last.assign(from, size);
+        }
+        return true;
+    }
+
+    // Lines with quotes go through the common splitter.
+    bool splitQuoted(const char* start, int length)
+    {
+        const std::vector<UnicodeString> fields = SplitCsvLine(AnsiToUnicode(start, length));
+        if (fields.size() != 4)
+            return false;
+        for (int k = 0; k < 4; ++k) {
+            fields_[k] = fields[static_cast<size_t>(k)];
+            lastBytes_[k].clear();
+        }
+        return true;
+    }
+
     typZipTable& table_;
     const std::int32_t step_;
     UnicodeString fields_[4];
-    std::vector<UnicodeString> scratch_;
-    std::vector<char16_t> wide_;
+    std::string lastBytes_[4];
 };
 
 } // namespace

@@ -213,24 +213,38 @@ void encodeUtf8To(const char16_t* src, int srcLen, std::vector<char>& out)
     out.insert(out.end(), utf8.constData(), utf8.constData() + utf8.size());
 }
 
-void decodeTo(const char* src, int srcLen, std::vector<char16_t>& out)
+// Decodes into `out`, which has room for srcLen units (a byte never yields more than one
+// unit); returns the number of units written.
+int decodeInto(const char* src, int srcLen, char16_t* out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(src);
+    char16_t* o = out;
     for (int i = 0; i < srcLen; ++i) {
-        unsigned char b = p[i];
-        if (isLeadByte(b)) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+        } else if (isLeadByte(b)) {
             if (i + 1 < srcLen && isTrailByte(p[i + 1])) {
-                out.push_back(decodeDouble(b, p[i + 1]));
+                *o++ = decodeDouble(b, p[i + 1]);
                 ++i;
             } else {
                 // A lead byte without a valid trail: the next byte is read on its own, so a
                 // delimiter after a broken character is never swallowed.
-                out.push_back(kWideDefault);
+                *o++ = kWideDefault;
             }
         } else {
-            out.push_back(decodeSingle(b));
+            *o++ = decodeSingle(b);
         }
     }
+    return static_cast<int>(o - out);
+}
+
+void decodeTo(const char* src, int srcLen, std::vector<char16_t>& out)
+{
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(srcLen));
+    const int n = decodeInto(src, srcLen, out.data() + start);
+    out.resize(start + static_cast<size_t>(n));
 }
 
 void decodeUtf8To(const char* src, int srcLen, std::vector<char16_t>& out)
@@ -273,6 +287,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* src, int srcLen, char1
         return 0;
     if (srcLen == -1)
         srcLen = static_cast<int>(std::strlen(src)) + 1;
+    if (codePage != CP_UTF8 && dst && dstLen >= srcLen)
+        return decodeInto(src, srcLen, dst);  // the output never outgrows the input
     std::vector<char16_t> out;
     out.reserve(static_cast<size_t>(srcLen));
     if (codePage == CP_UTF8)
@@ -300,9 +316,16 @@ UnicodeString AnsiToUnicode(const char* bytes, int length)
 {
     if (!bytes || length <= 0)
         return UnicodeString();
-    std::vector<char16_t> out;
-    decodeTo(bytes, length, out);
-    return UnicodeString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size()));
+    // Sized exactly first, so that no text carries unused room.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    int units = 0;
+    for (int i = 0; i < length; ++i, ++units) {
+        if (isLeadByte(p[i]) && i + 1 < length && isTrailByte(p[i + 1]))
+            ++i;
+    }
+    UnicodeString text(units, Qt::Uninitialized);
+    decodeInto(bytes, length, reinterpret_cast<char16_t*>(text.data()));
+    return text;
 }
 
 

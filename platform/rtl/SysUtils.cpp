@@ -100,10 +100,13 @@ UnicodeString LowerCase(const UnicodeString& s)
 
 int CompareStr(const UnicodeString& a, const UnicodeString& b)
 {
+    // Ordinal: by unsigned UTF-16 code unit, the order every key of the program uses.
+    const char16_t* p = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* q = reinterpret_cast<const char16_t*>(b.utf16());
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return a[i].unicode() < b[i].unicode() ? -1 : 1;
+        if (p[i] != q[i])
+            return p[i] < q[i] ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }

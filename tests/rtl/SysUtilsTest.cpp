@@ -100,4 +100,23 @@ TEST(NumberText, UsesThePointWhateverTheUserLocale)
     EXPECT_EQ(viaFormat, QStringLiteral("2.5"));
 }
 
+TEST(CompareStr, OrdersByUtf16CodeUnitCaseSensitively)
+{
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    } cases[] = {
+        {u"", u"", 0}, {u"", u"a", -1}, {u"a", u"", 1}, {u"ab", u"abc", -1}, {u"B", u"a", -1},
+        {u"a", u"A", 1}, {u"請求", u"請求", 0}, {u"1000001", u"1000002", -1},
+        // A surrogate pair sorts by its first unit, below U+FFFF (not by code point).
+        {u"\U00010000", u"\uFFFF", -1}, {u"\uFF21", u"\U00020BB7", 1},
+    };
+    for (const auto& c : cases) {
+        const UnicodeString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
+        EXPECT_EQ(CompareStr(a, b), c.sign) << a.toStdString() << " vs " << b.toStdString();
+        EXPECT_EQ(CompareStr(b, a), -c.sign) << b.toStdString() << " vs " << a.toStdString();
+    }
+}
+
 } // namespace
