@@ -1,9 +1,13 @@
-// Program start.
+// Program start. The main window is not built yet: the program says what this build holds.
 #include <cstdio>
 
 int main(int, char**)
 {
-    std::puts("Ledgrin: the main window is not built yet; this build holds the document model "
-              "and the platform layer, exercised by the test suite (bash tools/dev.sh test).");
+    std::puts("Ledgrin: the main window is not built yet.\n"
+              "This build holds the document model and document files (.lgd), the settings store,\n"
+              "company profiles, input history and postal-code table, the class library over Qt with\n"
+              "the page controls, the move-and-resize frame and the item grid, and the report engine's\n"
+              "expressions, units, printer, metafiles and page file.\n"
+              "Each is exercised by the test suite: bash tools/dev.sh test");
     return 0;
 }

@@ -204,15 +204,20 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
     }
     if (pen_->Style() == psClear)
         return;
+    strokeClosed(points);
+}
+
+void TCanvas::strokeClosed(const std::vector<TPoint>& points)
+{
     dashPos_ = 0;
-    if (pen_->Width() <= 1) {
-        for (size_t i = 0; i < points.size(); ++i) {
-            const TPoint& a = points[i];
-            const TPoint& b = points[(i + 1) % points.size()];
-            plotLine(a.X, a.Y, b.X, b.Y, false);
-        }
-    } else {
+    if (pen_->Width() > 1) {
         strokeWide(points, true);
+        return;
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TPoint& a = points[i];
+        const TPoint& b = points[(i + 1) % points.size()];
+        plotLine(a.X, a.Y, b.X, b.Y, false);
     }
 }
 
@@ -237,16 +242,10 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
         painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_->Color()));
     if (right - left < 1 || bottom - top < 1)
         return;
-    const std::vector<TPoint> corners = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
-    dashPos_ = 0;
-    if (pen_->Width() <= 1) {
-        for (size_t i = 0; i < 4; ++i)
-            plotLine(corners[i].X, corners[i].Y, corners[(i + 1) % 4].X, corners[(i + 1) % 4].Y, false);
-        if (right - left == 1 || bottom - top == 1)
-            plotLine(left, top, right - 1, bottom - 1, true);
-    } else {
-        strokeWide(corners, true);
-    }
+    strokeClosed({{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}});
+    // A one-pixel-wide or -high rectangle still shows its single row or column.
+    if (pen_->Width() <= 1 && (right - left == 1 || bottom - top == 1))
+        plotLine(left, top, right - 1, bottom - 1, true);
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom)

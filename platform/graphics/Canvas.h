@@ -122,6 +122,8 @@ private:
     struct SavedState;
     void plotLine(int x0, int y0, int x1, int y1, bool includeEnd);
     void strokeWide(const std::vector<TPoint>& points, bool closed);
+    // Outlines a closed figure with the pen, from the start of its dash pattern.
+    void strokeClosed(const std::vector<TPoint>& points);
     void applyPenMode();
     void drawTextCell(int x, int y, const QString& text, bool opaque);
 
