@@ -29,15 +29,6 @@ UnicodeString quoted(const UnicodeString& text)
     return out;
 }
 
-// Ends a registry update however the writes between end.
-struct UpdateGuard {
-    explicit UpdateGuard(TRegistry* reg) : reg_(reg) { reg_->BeginUpdate(); }
-    ~UpdateGuard() { reg_->EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-    TRegistry* reg_;
-};
-
 } // namespace
 
 UnicodeString FormatInputValue(const typInputEntry& entry)
@@ -68,12 +59,13 @@ bool typInputHistory::Load()
 bool typInputHistory::Save()
 {
     auto ini = std::make_unique<LGRegIni>();
-    UpdateGuard update(ini->RegIniFile());
+    ini->RegIniFile()->BeginUpdate();
     ini->EraseSection(section());
     for (const typInputEntry* entry : *this) {
         if (entry)
             ini->WriteString(section(), NewGUIDString(), FormatInputValue(*entry));
     }
+    ini->RegIniFile()->EndUpdate();
     return true;
 }
 

@@ -37,18 +37,6 @@ UnicodeString rateAccuracyKey(int slot)
     return SPrintf("RATEACCURACY%02d", slot);
 }
 
-// Ends a registry update however the writes between end.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(LGRegIni& ini) : reg_(ini.RegIniFile()) { reg_->BeginUpdate(); }
-    ~UpdateGuard() { reg_->EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    TRegistry* reg_;
-};
-
 } // namespace
 
 void LoadOptionSettings(typOptionSettings& settings)
@@ -68,7 +56,7 @@ void LoadOptionSettings(typOptionSettings& settings)
 void SaveOptionSettings()
 {
     auto ini = std::make_unique<LGRegIni>();
-    UpdateGuard update(*ini);
+    ini->RegIniFile()->BeginUpdate();
     const typOptionSettings& o = OptionSettings;
     ini->WriteBool(OptionSection, QStringLiteral("IS_REMAIN"), o.IsRemain);
     ini->WriteBool(OptionSection, QStringLiteral("BACKUPFILE"), o.BackupFile);
@@ -79,6 +67,7 @@ void SaveOptionSettings()
         ini->WriteInteger(OptionSection, rateTypeKey(slot), o.RateType[slot - 1]);
         ini->WriteInteger(OptionSection, rateAccuracyKey(slot), o.RateAccuracy[slot - 1]);
     }
+    ini->RegIniFile()->EndUpdate();
 }
 
 void LoadSystemSettings(typWindowRect& window)
@@ -102,11 +91,12 @@ void LoadSystemSettings(typWindowRect& window)
 void SaveWindowRect(const typWindowRect& window)
 {
     auto ini = std::make_unique<LGRegIni>();
-    UpdateGuard update(*ini);
+    ini->RegIniFile()->BeginUpdate();
     ini->WriteInteger(SystemSection, QStringLiteral("WINDOW_TOP"), window.Top);
     ini->WriteInteger(SystemSection, QStringLiteral("WINDOW_LEFT"), window.Left);
     ini->WriteInteger(SystemSection, QStringLiteral("WINDOW_WIDTH"), window.Width);
     ini->WriteInteger(SystemSection, QStringLiteral("WINDOW_HEIGHT"), window.Height);
+    ini->RegIniFile()->EndUpdate();
 }
 
 void SaveFirstRunFlag(bool isFirst)
@@ -142,11 +132,12 @@ typWindowRect PlaceWindowRect(const typWindowRect& stored, const std::vector<typ
 void SaveRecentFiles()
 {
     auto ini = std::make_unique<LGRegIni>();
-    UpdateGuard update(*ini);
+    ini->RegIniFile()->BeginUpdate();
     for (int n = 1; n <= RecentFileCount; ++n) {
         const UnicodeString* path = RecentFiles.GetItem(n - 1);
         ini->WriteString(HistorySection, historyKey(n), path ? *path : UnicodeString());
     }
+    ini->RegIniFile()->EndUpdate();
 }
 
 void LoadReopenState(bool& flag, typReopenList& list)
@@ -174,11 +165,12 @@ void LoadReopenState(bool& flag, typReopenList& list)
 void SaveReopenState(bool flag, const typReopenList& list)
 {
     auto ini = std::make_unique<LGRegIni>();
-    UpdateGuard update(*ini);
+    ini->RegIniFile()->BeginUpdate();
     ini->WriteBool(ReopenSection, QStringLiteral("REOPEN"), flag);
     ini->WriteInteger(ReopenSection, QStringLiteral("FILENUM"), list.GetCount());
     for (std::int32_t i = 0; i < list.GetCount(); ++i) {
         const typReopenEntry* entry = list.GetItem(i);
         ini->WriteString(ReopenSection, reopenKey(i + 1), entry ? entry->Path : UnicodeString());
     }
+    ini->RegIniFile()->EndUpdate();
 }

@@ -7,7 +7,10 @@
 inline constexpr const char16_t* LGRegistryKey = u"Software\\Brindlecove\\LedgrinPro";
 
 // Every settings routine makes one for its reads or writes and frees it before it returns;
-// each operation works on the store as it is at that moment.
+// each operation works on the store as it is at that moment. A routine that writes several
+// values brackets them in RegIniFile()->BeginUpdate() and EndUpdate(), called in line rather
+// than from a destructor: EndUpdate writes the store and must be free to report that it could
+// not. Should a write throw first, freeing the object ends the update.
 class LGRegIni : public TRegistryIniFile {
 public:
     // Opens the program's key with full access, creating it when missing; reports nothing.

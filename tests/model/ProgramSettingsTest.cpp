@@ -10,6 +10,10 @@
 
 #include <QDir>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
 namespace {
 
 using testsupport::ScopedRegistryFile;
@@ -226,6 +230,49 @@ TEST_F(ProgramSettingsTest, AHugeStoredCountReadsOnlyWhatIsThere)
     LoadReopenState(flag, list);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list[0]->Path, "/two.lgd");
+}
+
+// A store that cannot be written (here: the file size limit is hit) is reported to the caller
+// by every routine that writes several values in one update, instead of ending the program.
+TEST_F(ProgramSettingsTest, AFailedWriteOfTheStoreIsReported)
+{
+    OptionSettings.TemplateFile = "template.lgt";
+    AddRecentFile(RecentFiles, "/docs/a.lgd");
+    typReopenList reopen;
+    reopen.Add(new typReopenEntry{"/docs/b.lgd"});
+    InputHistory.AddEntry(UnicodeString::fromUtf16(InputKeyName), "Customer");
+    CompanyInfo[0].CompanyName = "Company";
+    const std::pair<const char*, std::function<void()>> savers[] = {
+        {"options", [] { SaveOptionSettings(); }},
+        {"window", [] { SaveWindowRect(typWindowRect{10, 20, 800, 600}); }},
+        {"recent files", [] { SaveRecentFiles(); }},
+        {"reopen list", [&] { SaveReopenState(true, reopen); }},
+        {"input history", [] { InputHistory.Save(); }},
+        {"company profiles", [] { SaveCompanyInfo(); }},
+    };
+    std::vector<std::string> unreported;
+    {
+        // Nothing else writes a file while the limit holds; the results are checked after it.
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit oldLimit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        rlimit small = oldLimit;
+        small.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (const auto& [name, save] : savers) {
+            try {
+                save();
+                unreported.push_back(name);
+            } catch (const ERegistryException&) {
+            }
+        }
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+    EXPECT_EQ(unreported, std::vector<std::string>());
+    EXPECT_TRUE(file_.contents().isEmpty());
+    InputHistory.Clear();
+    CompanyInfo[0] = typCompanyInfo();
 }
 
 TEST(WindowPlacement, AStoredRectangleIsUsedOnlyWhereItCanBeReached)
