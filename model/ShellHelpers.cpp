@@ -41,11 +41,19 @@ int SelectFolderW(void* owner, const UnicodeString& title, const UnicodeString& 
     info.callback = BrowseFolderCallback;
     info.data = 0;
 
-    const UnicodeString initial = initialFolder;
-    initialFolderSlot = &initial;
+    // The slot must not outlive this call, also when the picker throws.
+    struct SlotScope {
+        explicit SlotScope(const UnicodeString* folder) { initialFolderSlot = folder; }
+        ~SlotScope() { initialFolderSlot = nullptr; }
+        SlotScope(const SlotScope&) = delete;
+        SlotScope& operator=(const SlotScope&) = delete;
+    };
     UnicodeString item;
-    const bool picked = SHBrowseForFolder(info, &item);
-    initialFolderSlot = nullptr;
+    bool picked = false;
+    {
+        const SlotScope slot(&initialFolder);
+        picked = SHBrowseForFolder(info, &item);
+    }
     UnicodeString path;
     if (!picked || !SHGetPathFromIDList(item, &path))
         return 0;
