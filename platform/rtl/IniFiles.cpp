@@ -34,12 +34,7 @@ void TMemIniFile::load()
 
 UnicodeString TMemIniFile::fold(const UnicodeString& s)
 {
-    UnicodeString r = s;
-    for (QChar& c : r) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return r;
+    return LowerCase(s);
 }
 
 void TMemIniFile::Section::reindex()
