@@ -211,12 +211,8 @@ void TPrinterSettings::GetPrinterSettings()
         if (FPrinter->PaperCodes(&codes)) {
             FPaperSizes.fill(false);
             for (int code : codes) {
-                for (int i = 1; i < QRPaperSizeCount; ++i) {
-                    if (cQRPaperTranslate[i] == code) {
-                        FPaperSizes[static_cast<size_t>(i)] = true;
-                        break;
-                    }
-                }
+                if (const TQRPaperSize size = paperForCode(code); size != TQRPaperSize::Default)
+                    FPaperSizes[static_cast<size_t>(size)] = true;
             }
         }
         FPaperSizes[static_cast<size_t>(TQRPaperSize::Custom)] = true;

@@ -42,6 +42,13 @@ bool patternOn(std::span<const int> pattern, int pos)
     return true;
 }
 
+// Curved shapes are left to the painter: the pen (cosmetic when one pixel wide) and the brush.
+void setShapeTools(QPainter* painter, const TPen& pen, const TBrush& brush)
+{
+    painter->setPen(pen.Style() == psClear ? QPen(Qt::NoPen) : QPen(ToQColor(pen.Color()), pen.Width() <= 1 ? 0 : pen.Width()));
+    painter->setBrush(brush.Style() == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.Color())));
+}
+
 } // namespace
 
 struct TCanvas::SavedState {
@@ -258,8 +265,7 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
         return;
     painter_->save();
     applyPenMode();
-    painter_->setPen(pen_->Style() == psClear ? QPen(Qt::NoPen) : QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
-    painter_->setBrush(brush_->Style() == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush_->Color())));
+    setShapeTools(painter_, *pen_, *brush_);
     painter_->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
     painter_->restore();
 }
@@ -274,8 +280,7 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int w, int h)
         return;
     painter_->save();
     applyPenMode();
-    painter_->setPen(pen_->Style() == psClear ? QPen(Qt::NoPen) : QPen(ToQColor(pen_->Color()), pen_->Width() <= 1 ? 0 : pen_->Width()));
-    painter_->setBrush(brush_->Style() == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush_->Color())));
+    setShapeTools(painter_, *pen_, *brush_);
     painter_->drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), w / 2.0, h / 2.0);
     painter_->restore();
 }

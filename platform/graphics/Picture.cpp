@@ -4,24 +4,21 @@
 
 #include <QtEndian>
 
+#include <memory>
+
 namespace {
 
 TGraphic* cloneGraphic(const TGraphic* source)
 {
-    TGraphic* copy = nullptr;
+    std::unique_ptr<TGraphic> copy;
     if (dynamic_cast<const TBitmap*>(source))
-        copy = new TBitmap;
+        copy = std::make_unique<TBitmap>();
     else if (dynamic_cast<const TJPEGImage*>(source))
-        copy = new TJPEGImage;
+        copy = std::make_unique<TJPEGImage>();
     else
         throw EInvalidGraphic(QStringLiteral("Unsupported kind of picture"));
-    try {
-        copy->Assign(source);
-    } catch (...) {
-        delete copy;
-        throw;
-    }
-    return copy;
+    copy->Assign(source);
+    return copy.release();
 }
 
 } // namespace
@@ -71,20 +68,15 @@ void TPicture::Assign(const TPicture* source)
 void TPicture::LoadFromFile(const UnicodeString& fileName)
 {
     const QString ext = fileName.section(u'.', -1).toLower();
-    TGraphic* graphic = nullptr;
+    std::unique_ptr<TGraphic> graphic;
     if (ext == u"bmp")
-        graphic = new TBitmap;
+        graphic = std::make_unique<TBitmap>();
     else if (ext == u"jpg" || ext == u"jpeg")
-        graphic = new TJPEGImage;
+        graphic = std::make_unique<TJPEGImage>();
     else
         throw EInvalidGraphic(QStringLiteral("Unknown picture file extension \"%1\"").arg(ext));
-    try {
-        graphic->LoadFromFile(fileName);
-    } catch (...) {
-        delete graphic;
-        throw;
-    }
-    setOwned(graphic);
+    graphic->LoadFromFile(fileName);
+    setOwned(graphic.release());
 }
 
 void TPicture::SaveToFile(const UnicodeString& fileName) const
@@ -105,35 +97,25 @@ void TPicture::LoadFromData(const QByteArray& data)
         throw EInvalidGraphic(QStringLiteral("Truncated picture data"));
     const QString className = QString::fromLatin1(data.mid(1, nameLength));
     QByteArray body = data.mid(1 + nameLength);
-    TGraphic* graphic = nullptr;
+    std::unique_ptr<TGraphic> graphic;
     if (className == u"TBitmap") {
         if (body.size() < 4)
             throw EInvalidGraphic(QStringLiteral("Truncated bitmap data"));
         const quint32 size = qFromLittleEndian<quint32>(body.constData());
         if (size > quint32(body.size() - 4))
             throw EInvalidGraphic(QStringLiteral("Truncated bitmap data"));
-        auto* bitmap = new TBitmap;
-        graphic = bitmap;
-        try {
-            bitmap->LoadFromBytes(body.mid(4, qsizetype(size)));
-        } catch (...) {
-            delete bitmap;
-            throw;
-        }
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->LoadFromBytes(body.mid(4, qsizetype(size)));
+        graphic = std::move(bitmap);
     } else if (className == u"TJPEGImage") {
         // The JPEG bytes follow their 32-bit length.
         if (body.size() >= 4 && qFromLittleEndian<quint32>(body.constData()) == quint32(body.size() - 4))
             body = body.mid(4);
-        auto* jpeg = new TJPEGImage;
-        graphic = jpeg;
-        try {
-            jpeg->LoadFromBytes(body);
-        } catch (...) {
-            delete jpeg;
-            throw;
-        }
+        auto jpeg = std::make_unique<TJPEGImage>();
+        jpeg->LoadFromBytes(body);
+        graphic = std::move(jpeg);
     } else {
         throw EInvalidGraphic(QStringLiteral("Unknown picture class \"%1\"").arg(className));
     }
-    setOwned(graphic);
+    setOwned(graphic.release());
 }

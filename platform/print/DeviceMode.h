@@ -157,3 +157,30 @@ struct TDeviceMode {
     // DMCOLLATE_...
     short dmCollate = DMCOLLATE_FALSE;
 };
+
+// Takes the members of `from` named by `fields` into `into` and marks them set there; members
+// not named keep their value, so settings made one at a time add up.
+inline void MergeDeviceMode(TDeviceMode& into, const TDeviceMode& from, DWORD fields)
+{
+    if (fields & DM_ORIENTATION)
+        into.dmOrientation = from.dmOrientation;
+    if (fields & DM_PAPERSIZE)
+        into.dmPaperSize = from.dmPaperSize;
+    if (fields & DM_PAPERWIDTH)
+        into.dmPaperWidth = from.dmPaperWidth;
+    if (fields & DM_PAPERLENGTH)
+        into.dmPaperLength = from.dmPaperLength;
+    if (fields & DM_COPIES)
+        into.dmCopies = from.dmCopies;
+    if (fields & DM_DEFAULTSOURCE)
+        into.dmDefaultSource = from.dmDefaultSource;
+    if (fields & DM_PRINTQUALITY)
+        into.dmPrintQuality = from.dmPrintQuality;
+    if (fields & DM_COLOR)
+        into.dmColor = from.dmColor;
+    if (fields & DM_DUPLEX)
+        into.dmDuplex = from.dmDuplex;
+    if (fields & DM_COLLATE)
+        into.dmCollate = from.dmCollate;
+    into.dmFields |= fields;
+}

@@ -89,27 +89,7 @@ void TFakePrinterBackend::SetDeviceMode(const TDeviceMode& mode)
     if (current_ < 0)
         return;
     // Only the fields the driver knows are taken.
-    const DWORD fields = mode.dmFields & printers_[static_cast<size_t>(current_)].fields;
-    if (fields & DM_ORIENTATION)
-        mode_.dmOrientation = mode.dmOrientation;
-    if (fields & DM_PAPERSIZE)
-        mode_.dmPaperSize = mode.dmPaperSize;
-    if (fields & DM_PAPERWIDTH)
-        mode_.dmPaperWidth = mode.dmPaperWidth;
-    if (fields & DM_PAPERLENGTH)
-        mode_.dmPaperLength = mode.dmPaperLength;
-    if (fields & DM_COPIES)
-        mode_.dmCopies = mode.dmCopies;
-    if (fields & DM_DEFAULTSOURCE)
-        mode_.dmDefaultSource = mode.dmDefaultSource;
-    if (fields & DM_PRINTQUALITY)
-        mode_.dmPrintQuality = mode.dmPrintQuality;
-    if (fields & DM_COLOR)
-        mode_.dmColor = mode.dmColor;
-    if (fields & DM_DUPLEX)
-        mode_.dmDuplex = mode.dmDuplex;
-    if (fields & DM_COLLATE)
-        mode_.dmCollate = mode.dmCollate;
+    MergeDeviceMode(mode_, mode, mode.dmFields & printers_[static_cast<size_t>(current_)].fields);
 }
 
 void TFakePrinterBackend::openPage()

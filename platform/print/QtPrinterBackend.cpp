@@ -187,7 +187,9 @@ QStringList CupsOptionsForDeviceMode(const TDeviceMode& mode)
 
 void TQtPrinterBackend::SetDeviceMode(const TDeviceMode& mode)
 {
-    d->mode = mode;
+    // Kept merged: the job options below are rebuilt from every setting made so far, so that
+    // setting the copies alone does not drop the bin or the quality set before.
+    MergeDeviceMode(d->mode, mode, mode.dmFields);
     if (!d->printer)
         return;
     QPrinter& p = *d->printer;
@@ -210,7 +212,7 @@ void TQtPrinterBackend::SetDeviceMode(const TDeviceMode& mode)
     // The CUPS engine takes further job options as name/value pairs under its own property key.
     const auto cupsOptionsKey = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
     if (QPrintEngine* engine = p.printEngine())
-        engine->setProperty(cupsOptionsKey, CupsOptionsForDeviceMode(mode));
+        engine->setProperty(cupsOptionsKey, CupsOptionsForDeviceMode(d->mode));
 }
 
 bool TQtPrinterBackend::BeginDoc(const UnicodeString& title, UnicodeString* error)

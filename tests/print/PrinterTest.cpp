@@ -173,3 +173,19 @@ TEST(PaperCodes, CupsOptions)
     m.dmFields = 0;
     EXPECT_TRUE(CupsOptionsForDeviceMode(m).isEmpty());
 }
+
+TEST(PaperCodes, SettingsMadeOneAtATimeAddUpInTheJobOptions)
+{
+    TDeviceMode kept;
+    TDeviceMode bin;
+    bin.dmDefaultSource = DMBIN_MANUAL;
+    MergeDeviceMode(kept, bin, DM_DEFAULTSOURCE);
+    // A later call naming only the copies carries other values that must not overwrite.
+    TDeviceMode copies;
+    copies.dmCopies = 3;
+    copies.dmDefaultSource = DMBIN_UPPER;
+    MergeDeviceMode(kept, copies, DM_COPIES);
+    EXPECT_EQ(kept.dmFields, DM_DEFAULTSOURCE | DM_COPIES);
+    EXPECT_EQ(kept.dmCopies, 3);
+    EXPECT_EQ(CupsOptionsForDeviceMode(kept).join(u' '), QStringLiteral("media-source manual"));
+}
