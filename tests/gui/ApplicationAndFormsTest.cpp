@@ -189,6 +189,7 @@ TEST(FormReader, ErrorsNameTheFileAndLine)
         {"object F: TForm\n  Position = poNowhere\nend\n", "f.form:2: \"poNowhere\" is not a value of this property"},
         {"object F: TForm\n  Caption = 'open\nend\n", "f.form:2: the string is not closed"},
         {"object F: TForm\n  Left = 1\n", "f.form:3: \"end\" of F is missing"},
+        {"object F: TForm\n  object I: TImage\n    Picture.Data = {0A\n      \xC3\xA9" "F}\n  end\nend\n", "f.form:4: binary data holds \"\xC3\xA9\""},
         {"object F: TForm\n  object A: TPanel\n  end\n  object a: TPanel\n  end\nend\n", "f.form:4: A component named a already exists"},
     };
     struct Handlers : TForm {
