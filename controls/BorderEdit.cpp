@@ -2,6 +2,7 @@
 
 #include "platform/graphics/DrawText.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -9,16 +10,6 @@ namespace {
 UnicodeString lineHeightSample()
 {
     return AnsiToUnicode(AnsiString("\x8D\x84"));
-}
-
-// Blank means nothing is left after trimming characters up to U+0020; U+3000 is not trimmed.
-bool isBlank(const UnicodeString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() > 0x20)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -219,7 +210,7 @@ void TBorderEdit::drawDigitBoxes(TCanvas* c, const UnicodeString& text)
 void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
 {
     UnicodeString shown = text;
-    if (isBlank(text) && noCaptionDraw_) {
+    if (noCaptionDraw_ && Trim(text).isEmpty()) {  // U+3000 is not trimmed
         c->SetFont(noCaptionFont_);
         shown = noCaption_;
     }

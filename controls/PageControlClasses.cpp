@@ -11,21 +11,13 @@
 
 namespace {
 
-const std::vector<std::pair<const char*, TAlignment>> alignments = {
-    {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
-const std::vector<std::pair<const char*, TTextLayout>> layouts = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
-const std::vector<std::pair<const char*, TImeMode>> imeModes = {
-    {"imDisable", imDisable}, {"imClose", imClose}, {"imOpen", imOpen}, {"imDontCare", imDontCare},
-    {"imSAlpha", imSAlpha}, {"imAlpha", imAlpha}, {"imHira", imHira}, {"imSKata", imSKata},
-    {"imKata", imKata}, {"imChinese", imChinese}, {"imSHanguel", imSHanguel}, {"imHanguel", imHanguel}};
-
 void registerBorderEdit()
 {
     RegisterComponentClass<TBorderEdit>("TBorderEdit", "TCustomControl")
         .Str("Text", [](TBorderEdit* e, const UnicodeString& v) { e->SetText(v); })
-        .Enum<TImeMode>("ImeMode", imeModes, [](TBorderEdit* e, TImeMode v) { e->SetImeMode(v); })
+        .Enum<TImeMode>("ImeMode", ImeModeNames, [](TBorderEdit* e, TImeMode v) { e->SetImeMode(v); })
         .Bool("BorderDraw", [](TBorderEdit* e, bool v) { e->SetBorderDraw(v); })
-        .Enum<TAlignment>("Alignment", alignments, [](TBorderEdit* e, TAlignment v) { e->SetAlignment(v); })
+        .Enum<TAlignment>("Alignment", AlignmentNames, [](TBorderEdit* e, TAlignment v) { e->SetAlignment(v); })
         .Bool("ColSeparateDraw", [](TBorderEdit* e, bool v) { e->SetColSeparateDraw(v); })
         .Int("ColSeparateNum", [](TBorderEdit* e, int v) { e->SetColSeparateNum(v); })
         .Object("ColPen", "TPen", [](TBorderEdit* e) { return e->ColPen(); })
@@ -46,9 +38,9 @@ void registerBorderEdit()
 void registerWinLabel()
 {
     RegisterComponentClass<TWinLabel>("TWinLabel", "TCustomControl")
-        .Enum<TAlignment>("Alignment", alignments, [](TWinLabel* l, TAlignment v) { l->SetAlignment(v); })
+        .Enum<TAlignment>("Alignment", AlignmentNames, [](TWinLabel* l, TAlignment v) { l->SetAlignment(v); })
         .Bool("BorderDraw", [](TWinLabel* l, bool v) { l->SetBorderDraw(v); })
-        .Enum<TTextLayout>("Layout", layouts, [](TWinLabel* l, TTextLayout v) { l->SetLayout(v); })
+        .Enum<TTextLayout>("Layout", TextLayoutNames, [](TWinLabel* l, TTextLayout v) { l->SetLayout(v); })
         .Object("Pen", "TPen", [](TWinLabel* l) { return l->Pen(); })
         .Object("Font", "TFont", [](TWinLabel* l) { return l->Font(); })
         .Str("Caption", [](TWinLabel* l, const UnicodeString& v) { l->SetCaption(v); })

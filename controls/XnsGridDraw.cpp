@@ -2,17 +2,12 @@
 #include "XnsGrid.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-// True when nothing but characters up to U+0020 remain.
-bool isBlank(const UnicodeString& s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0x20; });
-}
 
 bool inBlock(int col, int row, const TGridRect& b)
 {
@@ -151,7 +146,7 @@ void XnsGrid::DrawCellContent(int ACol, int ARow, const TRect& ARect, TGridDrawS
                     ox = (W - canvas->TextWidth(line)) / 2;
                 else if (rec->PosX == spRightWrap)
                     ox = W - canvas->TextWidth(line);
-                if (!isBlank(line))
+                if (!Trim(line).isEmpty())
                     canvas->TextOut(X0 + ox, y, line);
                 y += h;
             }

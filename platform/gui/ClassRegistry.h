@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "FormParser.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 #include "Types.h"
 
 #include <any>
@@ -208,3 +209,8 @@ PublishedProperties<C> RegisterPropertyClass(const QString& name)
 
 // Registers the standard classes of the platform layer; runs once, before the first form loads.
 void RegisterStandardClasses();
+
+// Value names of enumerations that classes registered elsewhere publish too.
+extern const std::vector<std::pair<const char*, TAlignment>> AlignmentNames;
+extern const std::vector<std::pair<const char*, TTextLayout>> TextLayoutNames;
+extern const std::vector<std::pair<const char*, TImeMode>> ImeModeNames;

@@ -34,6 +34,12 @@ private:
     }
     static bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
     static bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+    // Not through isxdigit: a Latin-1 letter would reach it as a negative char.
+    static bool hexDigit(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    }
 
     QString ident()
     {
@@ -177,7 +183,7 @@ private:
                     break;
                 if (h.isSpace())
                     continue;
-                if (!isxdigit(h.toLatin1()))
+                if (!hexDigit(h))
                     fail(QStringLiteral("binary data holds \"%1\"").arg(h));
                 hex += char(h.toLatin1());
             }
@@ -263,7 +269,7 @@ private:
         if (peek() == u'$') {
             get();
             const int digits = pos_;
-            while (isxdigit(peek().toLatin1()))
+            while (hexDigit(peek()))
                 get();
             bool ok = false;
             v->kind = FormValue::Integer;

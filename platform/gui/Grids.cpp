@@ -901,11 +901,6 @@ void TDrawGrid::ColumnMoved(int fromIndex, int toIndex)
         OnColumnMoved(this, fromIndex, toIndex);
 }
 
-void TDrawGrid::TopLeftChanged()
-{
-    TCustomGrid::TopLeftChanged();
-}
-
 // ---- TStringGrid
 
 TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {}

@@ -224,7 +224,6 @@ protected:
     void SetEditText(int col, int row, const UnicodeString& value) override;
     void RowMoved(int fromIndex, int toIndex) override;
     void ColumnMoved(int fromIndex, int toIndex) override;
-    void TopLeftChanged() override;
 };
 
 // A grid that holds a text per cell and draws it.

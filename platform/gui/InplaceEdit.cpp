@@ -254,7 +254,6 @@ void TInplaceEdit::sendToGrid(WORD& key, TShiftState shift)
 
 void TInplaceEdit::KeyDown(WORD& key, TShiftState shift)
 {
-    const int length = Text().size();
     switch (key) {
     case VK_UP:
     case VK_DOWN:
@@ -274,7 +273,7 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift)
         break;
     case VK_RIGHT:
     case VK_END:
-        if (SelLength() == 0 && SelStart() == length)
+        if (SelLength() == 0 && SelStart() == Text().size())
             sendToGrid(key, shift);
         break;
     default:

@@ -4,11 +4,16 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+const std::vector<std::pair<const char*, TAlignment>> AlignmentNames = {
+    {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+const std::vector<std::pair<const char*, TTextLayout>> TextLayoutNames = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
+const std::vector<std::pair<const char*, TImeMode>> ImeModeNames = {
+    {"imDisable", imDisable}, {"imClose", imClose}, {"imOpen", imOpen}, {"imDontCare", imDontCare},
+    {"imSAlpha", imSAlpha}, {"imAlpha", imAlpha}, {"imHira", imHira}, {"imSKata", imSKata},
+    {"imKata", imKata}, {"imChinese", imChinese}, {"imSHanguel", imSHanguel}, {"imHanguel", imHanguel}};
+
 namespace {
 
-const std::vector<std::pair<const char*, TAlignment>> alignments = {
-    {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
-const std::vector<std::pair<const char*, TTextLayout>> layouts = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
 const std::vector<std::pair<const char*, TBevelCut>> bevels = {
     {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
 const std::vector<std::pair<const char*, TCursor>> cursors = {
@@ -107,15 +112,15 @@ void registerControls()
 
     RegisterComponentClass<TPanel>("TPanel", "TCustomControl")
         .Str("Caption", [](TPanel* p, const UnicodeString& v) { p->SetCaption(v); })
-        .Enum<TAlignment>("Alignment", alignments, [](TPanel* p, TAlignment v) { p->SetAlignment(v); })
+        .Enum<TAlignment>("Alignment", AlignmentNames, [](TPanel* p, TAlignment v) { p->SetAlignment(v); })
         .Enum<TBevelCut>("BevelOuter", bevels, [](TPanel* p, TBevelCut v) { p->SetBevelOuter(v); })
         .Enum<TBevelCut>("BevelInner", bevels, [](TPanel* p, TBevelCut v) { p->SetBevelInner(v); })
         .Int("BevelWidth", [](TPanel* p, int v) { p->SetBevelWidth(v); })
         .Int("BorderWidth", [](TPanel* p, int v) { p->SetBorderWidth(v); });
     RegisterComponentClass<TLabel>("TLabel", "TGraphicControl")
         .Str("Caption", [](TLabel* l, const UnicodeString& v) { l->SetCaption(v); })
-        .Enum<TAlignment>("Alignment", alignments, [](TLabel* l, TAlignment v) { l->SetAlignment(v); })
-        .Enum<TTextLayout>("Layout", layouts, [](TLabel* l, TTextLayout v) { l->SetLayout(v); })
+        .Enum<TAlignment>("Alignment", AlignmentNames, [](TLabel* l, TAlignment v) { l->SetAlignment(v); })
+        .Enum<TTextLayout>("Layout", TextLayoutNames, [](TLabel* l, TTextLayout v) { l->SetLayout(v); })
         .Bool("AutoSize", [](TLabel* l, bool v) { l->SetAutoSize(v); })
         .Bool("Transparent", [](TLabel* l, bool v) { l->SetTransparent(v); });
     RegisterComponentClass<TShape>("TShape", "TGraphicControl")
@@ -131,13 +136,10 @@ void registerControls()
         .Bool("Proportional", [](TImage* i, bool v) { i->SetProportional(v); });
     RegisterComponentClass<TEdit>("TEdit", "TWinControl")
         .Str("Text", [](TEdit* e, const UnicodeString& v) { e->SetText(v); })
-        .Enum<TAlignment>("Alignment", alignments, [](TEdit* e, TAlignment v) { e->SetAlignment(v); })
+        .Enum<TAlignment>("Alignment", AlignmentNames, [](TEdit* e, TAlignment v) { e->SetAlignment(v); })
         .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TEdit* e, TBorderStyle v) { e->SetBorderStyle(v); })
         .Bool("AutoSize", [](TEdit* e, bool v) { e->SetAutoSize(v); })
-        .Enum<TImeMode>("ImeMode", {{"imDisable", imDisable}, {"imClose", imClose}, {"imOpen", imOpen}, {"imDontCare", imDontCare},
-                                    {"imSAlpha", imSAlpha}, {"imAlpha", imAlpha}, {"imHira", imHira}, {"imSKata", imSKata},
-                                    {"imKata", imKata}, {"imChinese", imChinese}, {"imSHanguel", imSHanguel}, {"imHanguel", imHanguel}},
-                        [](TEdit* e, TImeMode v) { e->SetImeMode(v); })
+        .Enum<TImeMode>("ImeMode", ImeModeNames, [](TEdit* e, TImeMode v) { e->SetImeMode(v); })
         .Handler<TNotifyEvent>("OnChange", [](TEdit* e, const TNotifyEvent& v) { e->OnChange = v; });
 }
 

@@ -48,6 +48,13 @@ void TLabel::FontChanged()
     TGraphicControl::FontChanged();
 }
 
+// Sizing waits while a form description is read, so that the caption, font and alignment are all in.
+void TLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    adjustSize();
+}
+
 void TLabel::adjustSize()
 {
     if (!autoSize_ || Loading())
@@ -193,6 +200,12 @@ void TEdit::SetTabStop(bool tabStop)
     edit()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void TEdit::Loaded()
+{
+    TWinControl::Loaded();
+    adjustHeight();
+}
+
 void TEdit::adjustHeight()
 {
     if (!autoSize_ || Loading())
@@ -209,6 +222,7 @@ void TEdit::Change()
 
 void TEdit::ColorChanged()
 {
+    TWinControl::ColorChanged();
     QPalette p = edit()->palette();
     p.setColor(QPalette::Base, ToQColor(Color()));
     edit()->setPalette(p);
@@ -216,7 +230,7 @@ void TEdit::ColorChanged()
 
 void TEdit::FontChanged()
 {
-    edit()->setFont(Font()->ToQFont());
+    TWinControl::FontChanged();
     QPalette p = edit()->palette();
     p.setColor(QPalette::Text, ToQColor(Font()->Color()));
     edit()->setPalette(p);

@@ -26,6 +26,7 @@ public:
 protected:
     void Paint() override;
     void FontChanged() override;
+    void Loaded() override;
 
 private:
     void adjustSize();
@@ -84,6 +85,7 @@ protected:
     virtual void Change();
     void ColorChanged() override;
     void FontChanged() override;
+    void Loaded() override;
 
 private:
     QLineEdit* edit() const;

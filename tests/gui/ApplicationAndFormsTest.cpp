@@ -4,6 +4,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/win/MessageBoxScript.h"
 
 #include <QDir>
@@ -188,6 +189,7 @@ TEST(FormReader, ErrorsNameTheFileAndLine)
         {"object F: TForm\n  Position = poNowhere\nend\n", "f.form:2: \"poNowhere\" is not a value of this property"},
         {"object F: TForm\n  Caption = 'open\nend\n", "f.form:2: the string is not closed"},
         {"object F: TForm\n  Left = 1\n", "f.form:3: \"end\" of F is missing"},
+        {"object F: TForm\n  object I: TImage\n    Picture.Data = {0A\n      \xC3\xA9" "F}\n  end\nend\n", "f.form:4: binary data holds \"\xC3\xA9\""},
         {"object F: TForm\n  object A: TPanel\n  end\n  object a: TPanel\n  end\nend\n", "f.form:4: A component named a already exists"},
     };
     struct Handlers : TForm {
@@ -205,6 +207,40 @@ TEST(FormReader, ErrorsNameTheFileAndLine)
     }
     TForm form(nullptr);
     EXPECT_THROW(form.LoadDescription("NoSuchForm"), EFormError);
+}
+
+TEST(FormReader, AutoSizedControlsTakeTheirSizeOnceLoaded)
+{
+    const char* text =
+        "object F: TForm\n"
+        "  object L: TLabel\n"
+        "    Left = 100\n"
+        "    Width = 300\n"
+        "    Height = 60\n"
+        "    Alignment = taRightJustify\n"
+        "    Caption = 'Amount due'\n"
+        "  end\n"
+        "  object Fixed: TLabel\n"
+        "    Width = 300\n"
+        "    AutoSize = False\n"
+        "    Caption = 'Amount due'\n"
+        "  end\n"
+        "  object E: TEdit\n"
+        "    Height = 60\n"
+        "  end\n"
+        "end\n";
+    TForm form(nullptr);
+    ReadFormText(&form, QString::fromUtf8(text), "a.form");
+    TLabel measured(nullptr);
+    measured.SetCaption("Amount due");
+    TEdit plain(nullptr);
+    auto* label = dynamic_cast<TLabel*>(form.FindComponent("L"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Width(), measured.Width());
+    EXPECT_EQ(label->Height(), measured.Height());
+    EXPECT_EQ(label->Left() + label->Width(), 400);  // right-aligned: the right edge stays
+    EXPECT_EQ(dynamic_cast<TLabel*>(form.FindComponent("Fixed"))->Width(), 300);
+    EXPECT_EQ(dynamic_cast<TEdit*>(form.FindComponent("E"))->Height(), plain.Height());
 }
 
 TEST(FormReader, ValuesOfEveryKind)

@@ -115,6 +115,14 @@ TEST(Edit, OnChangeForTypingAndAssignmentButNotForTheSameText)
     EXPECT_EQ(f.edit->Text(), u"123");
 }
 
+TEST(Edit, ColorReachesTheBrushAndTheWindow)
+{
+    EditForm f;
+    f.edit->SetColor(clYellow);
+    EXPECT_EQ(f.edit->Brush()->Color(), clYellow);
+    EXPECT_EQ(f.edit->Widget()->palette().color(QPalette::Base), ToQColor(clYellow));
+}
+
 TEST(Edit, SelectionUndoAndTheClipboard)
 {
     EditForm f;
