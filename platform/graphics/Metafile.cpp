@@ -280,8 +280,17 @@ private:
         double posX = 0, posY = 0;
     };
 
-    int mapX(double x) const { return dest_.Left + int(std::lround((x - originX_) * sx_)); }
-    int mapY(double y) const { return dest_.Top + int(std::lround((y - originY_) * sy_)); }
+    // Coordinates in a loaded file may be anything, and the painter slows to a crawl (and may
+    // run out of memory) on lines millions of pixels long; no page reaches this far.
+    static int toDevice(double v)
+    {
+        constexpr double limit = 1 << 22;
+        if (std::isnan(v))
+            return 0;
+        return int(std::clamp(v, -limit, limit));
+    }
+    int mapX(double x) const { return toDevice(dest_.Left + std::round((x - originX_) * sx_)); }
+    int mapY(double y) const { return toDevice(dest_.Top + std::round((y - originY_) * sy_)); }
     TPoint map(double x, double y) const { return {mapX(x), mapY(y)}; }
     TRect mapRect(const char* q) const { return {mapX(I32(q)), mapY(I32(q + 4)), mapX(I32(q + 8)), mapY(I32(q + 12))}; }
 
@@ -322,7 +331,7 @@ private:
         TFont* font = canvas_.Font();
         font->SetName(dc_.font.face);
         const int h = dc_.font.height;
-        font->SetHeight(h == 0 ? 0 : (h < 0 ? -1 : 1) * std::max(1, int(std::lround(std::abs(h) * std::abs(sy_)))));
+        font->SetHeight(h == 0 ? 0 : (h < 0 ? -1 : 1) * std::max(1, int(std::lround(std::abs(double(h)) * std::abs(sy_)))));
         TFontStyles style;
         if (dc_.font.weight >= 600)
             style << fsBold;
@@ -593,7 +602,7 @@ private:
             else if (type == EMR_ELLIPSE)
                 canvas_.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
             else
-                canvas_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, int(std::lround(I32(q + 24) * sx_)), int(std::lround(I32(q + 28) * sy_)));
+                canvas_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, toDevice(std::round(I32(q + 24) * sx_)), toDevice(std::round(I32(q + 28) * sy_)));
             break;
         }
         case EMR_EXTTEXTOUTW:

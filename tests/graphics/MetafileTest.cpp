@@ -246,6 +246,8 @@ TEST(Metafile, BrokenImagesAreRefusedAndTheMetafileKept)
 TEST(Metafile, ForgedSizesInASoundImageStayBounded)
 {
     const TMetafile good = record(40, 30, [](TCanvas& c) {
+        c.MoveTo(0, 0);
+        c.LineTo(10, 0);
         QImage img(8, 6, QImage::Format_RGB32);
         img.fill(QColor(0, 128, 0));
         TBitmap bmp;
@@ -276,6 +278,17 @@ TEST(Metafile, ForgedSizesInASoundImageStayBounded)
     TMetafile forged;
     forged.LoadFromBytes(source);
     EXPECT_EQ(playBack(forged, 40, 30).pixelColor(20, 15), QColor(Qt::white));
+
+    // A line to the edge of the coordinate range, played into a rectangle away from the origin.
+    QByteArray far = good.Bytes();
+    at = 0;
+    while (emf::U32(far.constData() + at) != emf::EMR_LINETO)
+        at += emf::U32(far.constData() + at + 4);
+    setU32(far, at + 8, 0x7FFFFFFFu);
+    TMetafile line;
+    line.LoadFromBytes(far);
+    const QImage placed = drawDirect(80, 60, [&](TCanvas& c) { c.StretchDraw({40, 30, 80, 60}, &line); });
+    EXPECT_EQ(placed.pixelColor(60, 45), QColor(0, 128, 0));
 }
 
 // An independent reader (LibreOffice Draw) converts a recorded page to PNG: the picture is a
