@@ -46,14 +46,15 @@ void adoptLayout(typDocument& document, typDocLayout& layout)
     document.Version = layout.Version;
 }
 
-// Reads a settings text (or none, for an empty `iniPath`) into the document.
-void readDocument(typDocument& document, const UnicodeString& path, const TMemIniFile& ini, const UnicodeString& iniPath)
+// Reads a settings text into the document; the pictures come from `pictureFolder` when given.
+void readDocument(typDocument& document, const UnicodeString& path, const TMemIniFile& ini,
+                  const UnicodeString* pictureFolder)
 {
     typDocLayout layout;
     ReadDocLayout(ini, layout);
     adoptLayout(document, layout);
     document.FileName = path;
-    LoadDocData(document, iniPath);
+    ReadDocData(document, ini, pictureFolder);
     UpgradeDocLayout(document);
 }
 
@@ -83,7 +84,8 @@ QStringList DocFileMemberNames()
 
 bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder)
 {
-    const UnicodeString iniPath = IncludeTrailingPathDelimiter(folder) + DocIniMemberName();
+    const UnicodeString pictureFolder = IncludeTrailingPathDelimiter(folder);
+    const UnicodeString iniPath = pictureFolder + DocIniMemberName();
     if (!FileExists(iniPath))
         return false;
     std::unique_ptr<TMemIniFile> ini;
@@ -92,7 +94,7 @@ bool LoadDocFolder(typDocument& document, const UnicodeString& path, const Unico
     } catch (const Exception&) {
         return false;
     }
-    readDocument(document, path, *ini, iniPath);
+    readDocument(document, path, *ini, &pictureFolder);
     return true;
 }
 
@@ -100,7 +102,7 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path)
 {
     if (path.isEmpty()) {
         const TMemIniFile empty;
-        readDocument(document, UnicodeString(), empty, UnicodeString());
+        readDocument(document, UnicodeString(), empty, nullptr);
         return true;
     }
     // Taken before anything else, so that the name stays right whatever the current folder.

@@ -140,10 +140,19 @@ UnicodeString rowLine(const typDocRow& row)
 
 bool LoadDocData(typDocument& document, const UnicodeString& iniPath)
 {
-    if (!iniPath.isEmpty() && !FileExists(iniPath))
+    if (iniPath.isEmpty()) {
+        ReadDocData(document, TMemIniFile(), nullptr);
+        return true;
+    }
+    if (!FileExists(iniPath))
         return false;
-    const UnicodeString folder = iniPath.isEmpty() ? UnicodeString() : ExtractFilePath(iniPath);
-    const TMemIniFile ini(iniPath);
+    const UnicodeString folder = ExtractFilePath(iniPath);
+    ReadDocData(document, TMemIniFile(iniPath), &folder);
+    return true;
+}
+
+void ReadDocData(typDocument& document, const TMemIniFile& ini, const UnicodeString* pictureFolder)
+{
     const TDateTime today = Date();
     const bool setToday = OptionSettings.SetToday;
     const UnicodeString yearDef = setToday ? FormatDateTime(QStringLiteral("yyyy"), today) : UnicodeString();
@@ -173,10 +182,10 @@ bool LoadDocData(typDocument& document, const UnicodeString& iniPath)
             data.Labels[static_cast<std::size_t>(id)] =
                 readText(ini, section, CompoDefs[id].Name, QString::fromUtf16(kLabelDefaults[id].text[kind]));
         }
-        if (!iniPath.isEmpty()) {
+        if (pictureFolder) {
             for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture)
                 loadPicture(pictureOf(data, picture),
-                            folder + DocPictureMemberName(static_cast<typDocPicture>(picture), kind));
+                            *pictureFolder + DocPictureMemberName(static_cast<typDocPicture>(picture), kind));
         }
         data.TaxRatio = Trim(readText(ini, section, QStringLiteral("TAXRATIO"), taxRatioDef));
 
@@ -189,7 +198,6 @@ bool LoadDocData(typDocument& document, const UnicodeString& iniPath)
         }
     }
     document.Modified = false;
-    return true;
 }
 
 void WriteDocData(TMemIniFile& ini, const typDocument& document, const UnicodeString& folder, QStringList* pictureFiles)

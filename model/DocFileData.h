@@ -9,6 +9,11 @@
 
 class TMemIniFile;
 
+// Reads the data sections of the three kinds from an ini already in memory, as LoadDocData does;
+// with `pictureFolder` (the settings text's folder, with a trailing "/"; null for none) the
+// pictures are read from the files there, else they are left untouched.
+void ReadDocData(typDocument& document, const TMemIniFile& ini, const UnicodeString* pictureFolder);
+
 // Writes the three data sections and saves the nine pictures into `folder` (with a trailing
 // "/"), appending each picture's path to *pictureFiles. Throws EInOutError when a picture
 // cannot be written.

@@ -359,17 +359,24 @@ void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeStr
     bool coded = false;
     int headerSize = 0;
     std::vector<std::int64_t> starts;
-    try {
+    auto damaged = [&](const EStreamError& e) {
+        return EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: %2").arg(origin, e.Message));
+    };
+    {
         StreamLock streamLock(stream.get());
-        headerSize = readHeaderFields(stream.get(), count, coded);
-        starts = CheckPageRecords(stream.get(), headerSize, count, coded);
-        stream->SetPosition(headerSize);
-    } catch (const EQRPageFileError& e) {
-        if (stream->Size() < QRPageFileHeaderSize || e.Message == "The data is not a page file")
+        try {
+            headerSize = readHeaderFields(stream.get(), count, coded);
+        } catch (const EQRPageFileError&) {
             throw EQRPageFileError(QStringLiteral("\"%1\" is not a page file").arg(origin));
-        throw EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: %2").arg(origin, e.Message));
-    } catch (const EStreamError& e) {
-        throw EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: %2").arg(origin, e.Message));
+        } catch (const EStreamError& e) {
+            throw damaged(e);
+        }
+        try {
+            starts = CheckPageRecords(stream.get(), headerSize, count, coded);
+            stream->SetPosition(headerSize);
+        } catch (const EStreamError& e) {
+            throw damaged(e);
+        }
     }
     TCriticalSectionLock lock(FLock);
     ownedStream_ = std::move(stream);

@@ -15,7 +15,8 @@ TQRPrinter::TQRPrinter(TObject* parentReport, TPrinter* printer)
         printer = ownPrinter_.get();
     }
     aPrinter = printer;
-    aPrinterSettings = new TPrinterSettings;
+    ownSettings_ = std::make_unique<TPrinterSettings>();
+    aPrinterSettings = ownSettings_.get();
     FPrinterOK = aPrinter->HasPrinters();
     if (FPrinterOK)
         aPrinterSettings->SetPrinter(aPrinter);
@@ -24,7 +25,6 @@ TQRPrinter::TQRPrinter(TObject* parentReport, TPrinter* printer)
 TQRPrinter::~TQRPrinter()
 {
     Cleanup();
-    delete aPrinterSettings;
 }
 
 void TQRPrinter::SetPrinterIndex(int value)

@@ -105,6 +105,7 @@ private:
     int FPageCount = 0;
     int FPageNumber = 0;
     std::unique_ptr<TPrinter> ownPrinter_;
+    std::unique_ptr<TPrinterSettings> ownSettings_;  // what aPrinterSettings points to
     TObject* FParentReport;
     bool FPrinterOK = false;
     UnicodeString FTitle;

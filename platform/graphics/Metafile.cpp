@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 using namespace emf;
@@ -15,6 +16,17 @@ namespace {
 
 // Frame edges (hundredths of a millimetre, inclusive) to reference pixels and back.
 int frameToPixels(std::int64_t hmm) { return int(std::lround(double(hmm) * 96.0 / 2540.0)); }
+
+// The largest source rectangle of a stored bitmap that playback copies out: the pixel limit of
+// the bitmap reader.
+constexpr std::int64_t MaxSourcePixels = std::int64_t(1) << 26;
+
+// The extent of an inclusive frame, which a loaded header may set to any pair of edges.
+int frameExtent(std::int32_t from, std::int32_t to)
+{
+    const std::int64_t extent = std::int64_t(to) - from + 1;
+    return int(std::clamp<std::int64_t>(extent, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 struct HeaderInfo {
     std::int32_t frameLeft, frameTop, frameRight, frameBottom;
@@ -76,7 +88,7 @@ int TMetafile::MMWidth() const
     if (bytes_.isEmpty())
         return int(std::lround(width_ * 2540.0 / 96.0));
     const HeaderInfo h = readHeader(bytes_);
-    return h.frameRight - h.frameLeft + 1;
+    return frameExtent(h.frameLeft, h.frameRight);
 }
 
 int TMetafile::MMHeight() const
@@ -84,7 +96,7 @@ int TMetafile::MMHeight() const
     if (bytes_.isEmpty())
         return int(std::lround(height_ * 2540.0 / 96.0));
     const HeaderInfo h = readHeader(bytes_);
-    return h.frameBottom - h.frameTop + 1;
+    return frameExtent(h.frameTop, h.frameBottom);
 }
 
 void TMetafile::takeValidated(const QByteArray& bytes)
@@ -94,8 +106,8 @@ void TMetafile::takeValidated(const QByteArray& bytes)
         throw EInvalidGraphic("Invalid metafile: " + problem);
     bytes_ = bytes;
     const HeaderInfo h = readHeader(bytes_);
-    width_ = std::max(0, frameToPixels(std::int64_t(h.frameRight) - h.frameLeft + 1));
-    height_ = std::max(0, frameToPixels(std::int64_t(h.frameBottom) - h.frameTop + 1));
+    width_ = frameToPixels(frameExtent(h.frameLeft, h.frameRight));
+    height_ = frameToPixels(frameExtent(h.frameTop, h.frameBottom));
     Changed();
 }
 
@@ -268,8 +280,17 @@ private:
         double posX = 0, posY = 0;
     };
 
-    int mapX(double x) const { return dest_.Left + int(std::lround((x - originX_) * sx_)); }
-    int mapY(double y) const { return dest_.Top + int(std::lround((y - originY_) * sy_)); }
+    // Coordinates in a loaded file may be anything, and the painter slows to a crawl (and may
+    // run out of memory) on lines millions of pixels long; no page reaches this far.
+    static int toDevice(double v)
+    {
+        constexpr double limit = 1 << 22;
+        if (std::isnan(v))
+            return 0;
+        return int(std::clamp(v, -limit, limit));
+    }
+    int mapX(double x) const { return toDevice(dest_.Left + std::round((x - originX_) * sx_)); }
+    int mapY(double y) const { return toDevice(dest_.Top + std::round((y - originY_) * sy_)); }
     TPoint map(double x, double y) const { return {mapX(x), mapY(y)}; }
     TRect mapRect(const char* q) const { return {mapX(I32(q)), mapY(I32(q + 4)), mapX(I32(q + 8)), mapY(I32(q + 12))}; }
 
@@ -310,7 +331,7 @@ private:
         TFont* font = canvas_.Font();
         font->SetName(dc_.font.face);
         const int h = dc_.font.height;
-        font->SetHeight(h == 0 ? 0 : (h < 0 ? -1 : 1) * std::max(1, int(std::lround(std::abs(h) * std::abs(sy_)))));
+        font->SetHeight(h == 0 ? 0 : (h < 0 ? -1 : 1) * std::max(1, int(std::lround(std::abs(double(h)) * std::abs(sy_)))));
         TFontStyles style;
         if (dc_.font.weight >= 600)
             style << fsBold;
@@ -432,8 +453,13 @@ private:
             return;
         }
         const int xSrc = I32(q + 32), ySrc = I32(q + 36), cxSrc = I32(q + 40), cySrc = I32(q + 44);
-        if (xSrc != 0 || ySrc != 0 || cxSrc != image.width() || cySrc != image.height())
+        if (xSrc != 0 || ySrc != 0 || cxSrc != image.width() || cySrc != image.height()) {
+            // The source rectangle comes from the file and may claim any size; the copy would
+            // allocate all of it, so one larger than a bitmap could be is not drawn.
+            if (cxSrc <= 0 || cySrc <= 0 || std::int64_t(cxSrc) * cySrc > MaxSourcePixels)
+                return;
             image = image.copy(xSrc, ySrc, cxSrc, cySrc);
+        }
         const std::int32_t xDest = I32(q + 24), yDest = I32(q + 28), cxDest = I32(q + 72), cyDest = I32(q + 76);
         TBitmap picture;
         picture.SetImage(image);
@@ -576,7 +602,7 @@ private:
             else if (type == EMR_ELLIPSE)
                 canvas_.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
             else
-                canvas_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, int(std::lround(I32(q + 24) * sx_)), int(std::lround(I32(q + 28) * sy_)));
+                canvas_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, toDevice(std::round(I32(q + 24) * sx_)), toDevice(std::round(I32(q + 28) * sy_)));
             break;
         }
         case EMR_EXTTEXTOUTW:

@@ -32,11 +32,6 @@ void TMemIniFile::load()
     SetText(DecodeTextFile(bytes, &encoding_));
 }
 
-UnicodeString TMemIniFile::fold(const UnicodeString& s)
-{
-    return LowerCase(s);
-}
-
 void TMemIniFile::Section::reindex()
 {
     // QHash::insert overwrites, so walk back to front to leave the first line of each key.
@@ -44,7 +39,7 @@ void TMemIniFile::Section::reindex()
     for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
         const Line& line = lines[static_cast<size_t>(i)];
         if (line.hasName)
-            index.insert(fold(line.name), i);
+            index.insert(LowerCase(line.name), i);
     }
 }
 
@@ -52,18 +47,18 @@ void TMemIniFile::reindexSections()
 {
     sectionIndex_.clear();
     for (int i = 0; i < static_cast<int>(sections_.size()); ++i)
-        sectionIndex_.insert(fold(sections_[static_cast<size_t>(i)].name), i);
+        sectionIndex_.insert(LowerCase(sections_[static_cast<size_t>(i)].name), i);
 }
 
 const TMemIniFile::Section* TMemIniFile::find(const UnicodeString& section) const
 {
-    const auto it = sectionIndex_.constFind(fold(section));
+    const auto it = sectionIndex_.constFind(LowerCase(section));
     return it == sectionIndex_.constEnd() ? nullptr : &sections_[static_cast<size_t>(*it)];
 }
 
 TMemIniFile::Section& TMemIniFile::findOrAdd(const UnicodeString& section)
 {
-    const UnicodeString key = fold(section);
+    const UnicodeString key = LowerCase(section);
     const auto it = sectionIndex_.constFind(key);
     if (it != sectionIndex_.constEnd())
         return sections_[static_cast<size_t>(*it)];
@@ -77,7 +72,7 @@ const TMemIniFile::Line* TMemIniFile::findLine(const UnicodeString& section, con
     const Section* s = find(section);
     if (!s)
         return nullptr;
-    const auto it = s->index.constFind(fold(key));
+    const auto it = s->index.constFind(LowerCase(key));
     return it == s->index.constEnd() ? nullptr : &s->lines[static_cast<size_t>(*it)];
 }
 
@@ -122,7 +117,7 @@ long double TMemIniFile::ReadFloat(const UnicodeString& section, const UnicodeSt
 void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value)
 {
     Section& s = findOrAdd(section);
-    const UnicodeString folded = fold(key);
+    const UnicodeString folded = LowerCase(key);
     const auto it = s.index.constFind(folded);
     if (it != s.index.constEnd()) {
         Line& line = s.lines[static_cast<size_t>(*it)];
@@ -178,7 +173,7 @@ void TMemIniFile::ReadSectionValues(const UnicodeString& section, TStrings* stri
 
 void TMemIniFile::EraseSection(const UnicodeString& section)
 {
-    const auto it = sectionIndex_.constFind(fold(section));
+    const auto it = sectionIndex_.constFind(LowerCase(section));
     if (it == sectionIndex_.constEnd())
         return;
     sections_.erase(sections_.begin() + *it);
@@ -187,11 +182,11 @@ void TMemIniFile::EraseSection(const UnicodeString& section)
 
 void TMemIniFile::DeleteKey(const UnicodeString& section, const UnicodeString& key)
 {
-    const auto sit = sectionIndex_.constFind(fold(section));
+    const auto sit = sectionIndex_.constFind(LowerCase(section));
     if (sit == sectionIndex_.constEnd())
         return;
     Section& s = sections_[static_cast<size_t>(*sit)];
-    const auto it = s.index.constFind(fold(key));
+    const auto it = s.index.constFind(LowerCase(key));
     if (it == s.index.constEnd())
         return;
     s.lines.erase(s.lines.begin() + *it);
@@ -240,7 +235,7 @@ void TMemIniFile::SetStrings(const TStrings* strings)
         }
         current->lines.push_back(line);
         if (line.hasName) {
-            const UnicodeString folded = fold(line.name);
+            const UnicodeString folded = LowerCase(line.name);
             if (!current->index.contains(folded))
                 current->index.insert(folded, static_cast<int>(current->lines.size()) - 1);
         }

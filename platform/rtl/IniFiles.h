@@ -95,11 +95,10 @@ private:
     struct Section {
         UnicodeString name;
         std::vector<Line> lines;
-        QHash<UnicodeString, int> index;  // folded key name -> first line of that key
+        QHash<UnicodeString, int> index;  // key name in lower case (ASCII) -> first line of that key
         void reindex();
     };
 
-    static UnicodeString fold(const UnicodeString& s);
     const Section* find(const UnicodeString& section) const;
     Section& findOrAdd(const UnicodeString& section);
     const Line* findLine(const UnicodeString& section, const UnicodeString& key) const;
@@ -109,5 +108,5 @@ private:
     UnicodeString fileName_;
     TTextEncoding encoding_ = TTextEncoding::Ansi;
     std::vector<Section> sections_;
-    QHash<UnicodeString, int> sectionIndex_;  // folded section name -> index into sections_
+    QHash<UnicodeString, int> sectionIndex_;  // section name in lower case (ASCII) -> index into sections_
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -238,6 +239,56 @@ TEST(Metafile, BrokenImagesAreRefusedAndTheMetafileKept)
     huge.SetPosition(0);
     TMetafile mf;
     EXPECT_THROW(mf.LoadFromStream(&huge), EInvalidGraphic);
+}
+
+// Sizes a loaded file may set to anything: extreme frame edges and a bitmap record whose source
+// rectangle is far larger than its bitmap (copying that out would allocate gigabytes).
+TEST(Metafile, ForgedSizesInASoundImageStayBounded)
+{
+    const TMetafile good = record(40, 30, [](TCanvas& c) {
+        c.MoveTo(0, 0);
+        c.LineTo(10, 0);
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(QColor(0, 128, 0));
+        TBitmap bmp;
+        bmp.SetImage(img);
+        c.StretchDraw({0, 0, 40, 30}, &bmp);
+    });
+    auto setU32 = [](QByteArray& x, qsizetype at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            x[at + i] = char(v >> (8 * i) & 0xFF);
+    };
+
+    QByteArray frame = good.Bytes();
+    setU32(frame, 24, 0x80000000u);  // left edge INT_MIN
+    setU32(frame, 32, 0x7FFFFFFFu);  // right edge INT_MAX
+    TMetafile wide;
+    wide.LoadFromBytes(frame);
+    EXPECT_EQ(wide.MMWidth(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_GT(wide.Width(), 0);
+
+    QByteArray source = good.Bytes();
+    qsizetype at = 0;
+    while (emf::U32(source.constData() + at) != emf::EMR_STRETCHDIBITS)
+        at += emf::U32(source.constData() + at + 4);
+    const QImage before = playBack(good, 40, 30);
+    EXPECT_EQ(before.pixelColor(20, 15), QColor(0, 128, 0));
+    setU32(source, at + 40, 40000);  // cxSrc
+    setU32(source, at + 44, 40000);  // cySrc
+    TMetafile forged;
+    forged.LoadFromBytes(source);
+    EXPECT_EQ(playBack(forged, 40, 30).pixelColor(20, 15), QColor(Qt::white));
+
+    // A line to the edge of the coordinate range, played into a rectangle away from the origin.
+    QByteArray far = good.Bytes();
+    at = 0;
+    while (emf::U32(far.constData() + at) != emf::EMR_LINETO)
+        at += emf::U32(far.constData() + at + 4);
+    setU32(far, at + 8, 0x7FFFFFFFu);
+    TMetafile line;
+    line.LoadFromBytes(far);
+    const QImage placed = drawDirect(80, 60, [&](TCanvas& c) { c.StretchDraw({40, 30, 80, 60}, &line); });
+    EXPECT_EQ(placed.pixelColor(60, 45), QColor(0, 128, 0));
 }
 
 // An independent reader (LibreOffice Draw) converts a recorded page to PNG: the picture is a
