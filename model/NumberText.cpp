@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -42,12 +41,6 @@ void dropNegativeZero(std::string& text)
 {
     if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos)
         text.erase(0, 1);
-}
-
-locale_t cLocale()
-{
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return loc;
 }
 
 bool isDigit(char16_t c)
@@ -205,7 +198,7 @@ bool ReadLeadingNumber(const UnicodeString& text, Extended* value)
                 number += static_cast<char>(text[j++].unicode());
         }
     }
-    const double d = strtod_l(number.c_str(), nullptr, cLocale());
+    const double d = CStrToDouble(number.c_str(), nullptr);
     if (!std::isfinite(d))
         return false;
     *value = static_cast<Extended>(d);

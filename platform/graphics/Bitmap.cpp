@@ -474,13 +474,7 @@ QByteArray EncodeBmp(const QImage& source)
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(fileName));
-    LoadFromBytes(bytes);
+    LoadFromBytes(ReadFileBytes(fileName));
 }
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const

@@ -88,10 +88,7 @@ QByteArray encode(const QImage& source, int quality)
 
 void TJPEGImage::LoadFromFile(const UnicodeString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    LoadFromBytes(f.readAll());
+    LoadFromBytes(ReadFileBytes(fileName));
 }
 
 void TJPEGImage::SaveToFile(const UnicodeString& fileName) const

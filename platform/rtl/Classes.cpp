@@ -392,13 +392,7 @@ void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes)
 
 void LoadStringsFromFile(TStrings& strings, const UnicodeString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(fileName));
-    strings.SetText(DecodeTextFile(bytes));
+    strings.SetText(DecodeTextFile(ReadFileBytes(fileName)));
 }
 
 void SaveStringsToFile(const TStrings& strings, const UnicodeString& fileName, TTextEncoding encoding)

@@ -21,15 +21,9 @@ void TMemIniFile::load()
     encoding_ = TTextEncoding::Ansi;
     if (fileName_.isEmpty())
         return;
-    QFile f(fileName_);
     if (!QFileInfo(fileName_).isFile())
         return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(fileName_));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(fileName_));
-    SetText(DecodeTextFile(bytes, &encoding_));
+    SetText(DecodeTextFile(ReadFileBytes(fileName_), &encoding_));
 }
 
 void TMemIniFile::Section::reindex()

@@ -291,6 +291,15 @@ UnicodeString SPrintf(const char* format, ...)
     return UnicodeString::fromUtf8(r.data(), static_cast<qsizetype>(r.size()));
 }
 
+double CStrToDouble(const char* text, const char** end)
+{
+    char* e = nullptr;
+    const double v = strtod_l(text, &e, cLocale());
+    if (end)
+        *end = e;
+    return v;
+}
+
 long double CStrToLongDouble(const char* text, const char** end)
 {
     char* e = nullptr;
@@ -510,6 +519,17 @@ bool FileExists(const UnicodeString& path)
 bool DirectoryExists(const UnicodeString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QByteArray ReadFileBytes(const UnicodeString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(path));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(path));
+    return bytes;
 }
 
 bool DeleteFile(const UnicodeString& path)

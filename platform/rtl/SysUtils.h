@@ -91,6 +91,8 @@ std::string CFormatV(const char* format, va_list args);
 UnicodeString SPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // strtold under the C locale: reads a leading number; *end receives the index after it.
 long double CStrToLongDouble(const char* text, const char** end);
+// strtod under the C locale, for numbers that are read as doubles by design.
+double CStrToDouble(const char* text, const char** end);
 
 // One argument of Format: an integer, a float, a text or a pointer.
 struct TVarRec {
@@ -135,6 +137,8 @@ UnicodeString ExcludeTrailingPathDelimiter(const UnicodeString& path);
 bool FileExists(const UnicodeString& path);
 // True when the path names an existing folder.
 bool DirectoryExists(const UnicodeString& path);
+// The whole contents of a file; throws EInOutError when it cannot be opened or read.
+QByteArray ReadFileBytes(const UnicodeString& path);
 // Deletes a file; false when it could not.
 bool DeleteFile(const UnicodeString& path);
 // Creates a folder and any missing parents; false when it could not.
