@@ -702,59 +702,58 @@ void TQREvaluator::Evaluate(const UnicodeString& s)
     EvalSimpleExpr(s);
 }
 
-// Additive level: + - and " or ", nesting to the right.
-void TQREvaluator::EvalSimpleExpr(const UnicodeString& s)
+// One level of binary operators: two symbols and a word operator, nesting to the right. The
+// symbols' counterparts on the right of the inverting one are exchanged, so a - b + c is
+// a - (b - c) and a / b * c is a / (b / c).
+struct TQREvLevel {
+    char16_t symbol;
+    TQREvOperator symbolOp;
+    char16_t inverse;
+    TQREvOperator inverseOp;
+    const char* word;
+    TQREvOperator wordOp;
+};
+
+void TQREvaluator::EvalLevel(const UnicodeString& s, const TQREvLevel& level, TQREvLevelStep same,
+                             TQREvLevelStep next)
 {
     ScanState st;
+    const qsizetype wordLength = static_cast<qsizetype>(std::strlen(level.word));
     for (qsizetype i = 0; i + 1 < s.size(); ++i) {
         const QChar c = s[i];
         st.step(c);
         if (i == 0 || !st.topLevel())
             continue;
-        if (c == u'+' || c == u'-') {
-            const TQREvOperator op = c == u'+' ? opPlus : opMinus;
-            Put(TQREvElementOperator::CreateOperator(op));
-            EvalTerm(s.left(i));
+        if (c == level.symbol || c == level.inverse) {
+            const bool inverting = c == level.inverse;
+            Put(TQREvElementOperator::CreateOperator(inverting ? level.inverseOp : level.symbolOp));
+            (this->*next)(s.left(i));
             const UnicodeString right = s.mid(i + 1);
-            // a - b + c is a - (b - c): the signs of the right side are exchanged.
-            EvalSimpleExpr(op == opMinus ? flipTopLevelSigns(right, u'+', u'-') : right);
+            (this->*same)(inverting ? flipTopLevelSigns(right, level.symbol, level.inverse) : right);
             return;
         }
-        if (wordOperatorAt(s, i, "or")) {
-            Put(TQREvElementOperator::CreateOperator(opOr));
-            EvalTerm(s.left(i + 1));
-            EvalSimpleExpr(s.mid(i + 3));
+        if (wordOperatorAt(s, i, level.word)) {
+            Put(TQREvElementOperator::CreateOperator(level.wordOp));
+            (this->*next)(s.left(i + 1));
+            (this->*same)(s.mid(i + wordLength + 1));
             return;
         }
     }
-    EvalTerm(s);
+    (this->*next)(s);
 }
 
-// Multiplicative level: * / and " and ", nesting to the right.
-void TQREvaluator::EvalTerm(const UnicodeString& s)
+// Additive level: + - and " or ".
+void TQREvaluator::EvalSimpleExpr(UnicodeString s)
 {
-    ScanState st;
-    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
-        const QChar c = s[i];
-        st.step(c);
-        if (i == 0 || !st.topLevel())
-            continue;
-        if (c == u'*' || c == u'/') {
-            const TQREvOperator op = c == u'*' ? opMul : opDiv;
-            Put(TQREvElementOperator::CreateOperator(op));
-            EvalFactor(s.left(i));
-            const UnicodeString right = s.mid(i + 1);
-            EvalTerm(op == opDiv ? flipTopLevelSigns(right, u'*', u'/') : right);
-            return;
-        }
-        if (wordOperatorAt(s, i, "and")) {
-            Put(TQREvElementOperator::CreateOperator(opAnd));
-            EvalFactor(s.left(i + 1));
-            EvalTerm(s.mid(i + 4));
-            return;
-        }
-    }
-    EvalFactor(s);
+    static const TQREvLevel additive{u'+', opPlus, u'-', opMinus, "or", opOr};
+    EvalLevel(s, additive, &TQREvaluator::EvalSimpleExpr, &TQREvaluator::EvalTerm);
+}
+
+// Multiplicative level: * / and " and ".
+void TQREvaluator::EvalTerm(UnicodeString s)
+{
+    static const TQREvLevel multiplicative{u'*', opMul, u'/', opDiv, "and", opAnd};
+    EvalLevel(s, multiplicative, &TQREvaluator::EvalTerm, &TQREvaluator::EvalFactor);
 }
 
 void TQREvaluator::EvalFactor(UnicodeString s)

@@ -227,9 +227,12 @@ protected:
 
 private:
     void Evaluate(const UnicodeString& s);
-    void EvalSimpleExpr(const UnicodeString& s);
-    void EvalTerm(const UnicodeString& s);
+    void EvalSimpleExpr(UnicodeString s);
+    void EvalTerm(UnicodeString s);
     void EvalFactor(UnicodeString s);
+    // One parsing step: a level of the grammar applied to a piece of the expression.
+    using TQREvLevelStep = void (TQREvaluator::*)(UnicodeString);
+    void EvalLevel(const UnicodeString& s, const struct TQREvLevel& level, TQREvLevelStep same, TQREvLevelStep next);
     void EvalFunctionExpr(const UnicodeString& s);
     void EvalEnvironment(const UnicodeString& name);
     void EvalString(const UnicodeString& s);
