@@ -1,10 +1,12 @@
-// Base of the report's panels (the report and its bands): pixel bounds and zoom.
+// Base of the report's panels (the report and its bands): a control that is never shown, with
+// its zoom.
 #pragma once
 
-#include "platform/rtl/System.h"
+#include "platform/gui/Control.h"
 
-class TQRBasePanel : public TObject {
+class TQRBasePanel : public TControl {
 public:
+    explicit TQRBasePanel(TComponent* owner = nullptr) : TControl(owner) {}
     // Zoom in percent.
     int Zoom() const { return FZoom; }
     // Sets the zoom; 0 and below are ignored.
@@ -13,22 +15,9 @@ public:
         if (value > 0)
             FZoom = value;
     }
-    // Pixel bounds.
-    virtual void SetBounds(int left, int top, int width, int height)
-    {
-        FLeft = left;
-        FTop = top;
-        FWidth = width;
-        FHeight = height;
-    }
-    int Left() const { return FLeft; }
-    int Top() const { return FTop; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
     // Repaints the panel (nothing to paint while it is not shown).
-    virtual void Invalidate() {}
+    void Invalidate() override {}
 
 protected:
     int FZoom = 100;
-    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 };

@@ -7,7 +7,7 @@
 
 class TQRPrintable : public TQRBasePanel {
 public:
-    TQRPrintable() : FSize(this) {}
+    explicit TQRPrintable(TComponent* owner = nullptr) : TQRBasePanel(owner), FSize(this) {}
     // The control's height, left, top and width.
     TQRPrintableSize* Size() { return &FSize; }
     // The band or report the control sits on (not owned).

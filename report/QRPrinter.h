@@ -1,17 +1,28 @@
-// The report's output device. For now it carries the printer and its settings: which printer is
-// used, and the values handed through to the settings object.
+// The output device of a report run: every report control draws through it, onto a printer page
+// by page or into one metafile per page kept in the stored page list. Around the stored pages it
+// offers the preview, printing, the page file and the progress and page messages to its client.
 #pragma once
 
+#include "QRExportFilter.h"
+#include "QRPreviewInterface.h"
 #include "QRPrinterSettings.h"
 
+#include "platform/gui/Messages.h"
+#include "platform/rtl/Encoding.h"
+
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class TCanvas;
+class TControl;
 class TMetafile;
 class TMetafileCanvas;
+class THyperlink;
 class TQRPageList;
 class TQRStream;
 class TStream;
+class TWinControl;
 
 // A call to the output device in the wrong state.
 class EQRError : public Exception {
@@ -21,20 +32,82 @@ public:
 
 // Where a run stands on its device.
 enum TQRPrinterStatus { mpReady, mpBusy, mpFinished };
+// Where a run's pages go.
+enum TQRPrinterDestination { qrdMetafile, qrdPrinter };
+
+// Messages of the engine; the device posts the first two to its client and the third to its
+// master, and sends the fourth to its master.
+constexpr UINT CM_QRPROGRESSUPDATE = WM_USER + 0;  // wParam: percent done
+constexpr UINT CM_QRPAGEAVAILABLE = WM_USER + 1;   // wParam: pages available
+constexpr UINT CM_QRPRINT = WM_USER + 2;           // print again by running the report
+constexpr UINT CM_QRPREVIEWCLOSE = WM_USER + 4;    // lParam: the device whose preview closed
+
+class TQRPrinter;
+
+// CM_QRPROGRESSUPDATE as its handler reads it.
+struct TCM_VORRogressUpdate {
+    explicit TCM_VORRogressUpdate(const TMessage& m)
+        : Msg(m.Msg), Position(static_cast<WORD>(m.WParam)), QRPrinter(reinterpret_cast<TQRPrinter*>(m.LParam))
+    {
+    }
+    UINT Msg;
+    WORD Position;
+    TQRPrinter* QRPrinter;
+};
+
+// CM_QRPAGEAVAILABLE as its handler reads it.
+struct TCM_QRPageAvailable {
+    explicit TCM_QRPageAvailable(const TMessage& m)
+        : Msg(m.Msg), PageCount(static_cast<WORD>(m.WParam)), QRPrinter(reinterpret_cast<TQRPrinter*>(m.LParam))
+    {
+    }
+    UINT Msg;
+    WORD PageCount;
+    TQRPrinter* QRPrinter;
+};
+
+// CM_QRPREVIEWCLOSE as its handler reads it.
+struct TCM_QRPreviewClose {
+    explicit TCM_QRPreviewClose(const TMessage& m)
+        : Msg(m.Msg), Dummy(static_cast<WORD>(m.WParam)), QRPrinter(reinterpret_cast<TQRPrinter*>(m.LParam))
+    {
+    }
+    UINT Msg;
+    WORD Dummy;
+    TQRPrinter* QRPrinter;
+};
+
+// A preview control showing a device's pages; a device freed first detaches itself from it.
+class IQRPreviewControl {
+public:
+    virtual ~IQRPreviewControl() = default;
+    // Shows another device's pages (nullptr: none).
+    virtual void SetQRPrinter(TQRPrinter* qrprinter) = 0;
+};
+
+using TQRAfterPrintEvent = std::function<void(TObject* Sender)>;
+using TQRAfterPreviewEvent = std::function<void(TObject* Sender)>;
+using TQRExportToFilterEvent = std::function<void(TQRExportFilter* aFilter)>;
+using TQRPrintSetupEvent = std::function<void()>;
 
 class TQRPrinter : public TObject {
 public:
-    // A device for a report; `printer` is used when given (not owned), else an own printer object
-    // over the system's print queues.
-    explicit TQRPrinter(TObject* parentReport = nullptr, TPrinter* printer = nullptr);
+    // A device for a run of `parentrep` (a report, or nullptr): it takes the report's printer
+    // choice and memory limit and starts on the system's default printer.
+    explicit TQRPrinter(TObject* parentrep = nullptr);
     ~TQRPrinter() override;
     TQRPrinter(const TQRPrinter&) = delete;
     TQRPrinter& operator=(const TQRPrinter&) = delete;
 
-    // The printer object.
+    // The printer object: the application's shared one with UseStandardPrinter, else the device's own.
     TPrinter* aPrinter = nullptr;
     // The device's settings (owned).
     TPrinterSettings* aPrinterSettings = nullptr;
+    // Page origin offsets in 0.1 mm for PrintMetafileDirect and ExportMetafile (0 unless set).
+    Extended DPLeftMargin = 0;
+    Extended DPTopmargin = 0;
+    // True once the first printer page opened the device's job.
+    bool IsPrinting = false;
 
     // True when at least one printer is installed.
     bool PrinterOK() const { return FPrinterOK; }
@@ -42,8 +115,11 @@ public:
     const TStringList& GetPrinters() const { return aPrinter->Printers(); }
     int GetPrinterIndex() const { return aPrinter->PrinterIndex(); }
     // Selects another printer, with its driver's defaults, and reads its settings again.
-    void SetPrinterIndex(int value);
+    void SetPrinterIndex(int Value);
+    // The printer's drawing surface while its job is open, else nullptr.
+    TCanvas* GetPrinterHandle() const;
 
+    // Settings handed through to the device settings, which decide when a value takes.
     TQRBin GetBin() const { return aPrinterSettings->GetOutputBin(); }
     void SetBin(TQRBin value) { aPrinterSettings->SetOutputBin(value); }
     int GetCopies() const { return aPrinterSettings->GetCopies(); }
@@ -58,55 +134,226 @@ public:
     void SetPaperWidth(int value) { aPrinterSettings->SetPaperWidth(value); }
     int GetPaperLength() const { return aPrinterSettings->GetPaperLength(); }
     void SetPaperLength(int value) { aPrinterSettings->SetPaperLength(value); }
-    // Job title.
+    bool GetPrintMetafile() const { return aPrinterSettings->FPrintMetafile; }
+    void SetPrintMetafile(bool value) { aPrinterSettings->FPrintMetafile = value; }
+    bool GetUseStandardPrinter() const { return aPrinterSettings->FUseStandardPrinter; }
+    void SetUseStandardPrinter(bool value) { aPrinterSettings->FUseStandardPrinter = value; }
+    bool GetUseExtendedDuplex() const { return aPrinterSettings->FUseExtendedDuplex; }
+    void SetUseExtendedDuplex(bool value) { aPrinterSettings->FUseExtendedDuplex = value; }
+    int GetExtendedDuplex() const { return aPrinterSettings->FExtendedDuplex; }
+    void SetExtendedDuplex(int value) { aPrinterSettings->FExtendedDuplex = value; }
+    bool GetUseCustomBinCode() const { return aPrinterSettings->FUseCustomBinCode; }
+    void SetUseCustomBinCode(bool value) { aPrinterSettings->FUseCustomBinCode = value; }
+    int GetCustomBinCode() const { return aPrinterSettings->FCustomBinCode; }
+    void SetCustomBinCode(int value) { aPrinterSettings->FCustomBinCode = value; }
+    bool GetUseCustomPaperCode() const { return aPrinterSettings->FUseCustomPaperCode; }
+    void SetUseCustomPaperCode(bool value) { aPrinterSettings->FUseCustomPaperCode = value; }
+    int GetCustomPaperCode() const { return aPrinterSettings->FCustomPaperCode; }
+    void SetCustomPaperCode(int value) { aPrinterSettings->FCustomPaperCode = value; }
+    int GetPrintQuality() const { return aPrinterSettings->FPrintQuality; }
+    void SetPrintQuality(int value) { aPrinterSettings->FPrintQuality = value; }
+    int GetCollate() const { return aPrinterSettings->FCollate; }
+    void SetCollate(int value) { aPrinterSettings->FCollate = value; }
+    int GetColorOption() const { return aPrinterSettings->FColorOption; }
+    void SetColorOption(int value) { aPrinterSettings->FColorOption = value; }
+    TQRPrinterSettingsEvent GetOnGetPrinterSettings() const { return aPrinterSettings->FOnGetPrinterSettings; }
+    void SetOnGetPrinterSettings(TQRPrinterSettingsEvent value) { aPrinterSettings->FOnGetPrinterSettings = std::move(value); }
+    TQRPrinterSettingsEvent GetOnApplyPrinterSettings() const { return aPrinterSettings->FOnApplyPrinterSettings; }
+    void SetOnApplyPrinterSettings(TQRPrinterSettingsEvent value) { aPrinterSettings->FOnApplyPrinterSettings = std::move(value); }
+    bool GetCompression() const;
+    void SetCompression(bool value);
+    // Job title (the report's title).
     UnicodeString Title() const { return FTitle; }
     void SetTitle(const UnicodeString& value) { FTitle = value; }
+    TQRPrinterDestination Destination() const { return FDestination; }
+    void SetDestination(TQRPrinterDestination value) { FDestination = value; }
+    // Page range of a printer run; 0 leaves that end open.
+    int FirstPage() const { return FFirstPage; }
+    void SetFirstPage(int value) { FFirstPage = value; }
+    int LastPage() const { return FLastpage; }
+    void SetLastPage(int value) { FLastpage = value; }
 
-    // A run into stored pages: one metafile per page, appended to the page list as it ends.
-    // Opens the run; raises EQRError "QRPrinter not ready" unless the device is ready.
+    // Lengths in 0.1 mm as device pixels (rounded half to even): positions have the printer's
+    // unprintable margins taken off first.
+    int XPos(Extended x) const;
+    int YPos(Extended y) const;
+    int XSize(Extended w) const;
+    int YSize(Extended h) const;
+    // Device pixels per 0.1 mm.
+    Extended XFactor() const { return FXFactor; }
+    Extended YFactor() const { return FYFactor; }
+    // Unprintable margins of a printer run in 0.1 mm (0 for stored pages).
+    int GetLeftWaste() const;
+    int GetTopWaste() const;
+    int LeftWaste() const { return FLeftWaste; }
+    int TopWaste() const { return FTopWaste; }
+    // The paper's width and length in 0.1 mm, orientation applied.
+    int PaperWidthValue() const;
+    int PaperLengthValue() const;
+    // The screen's pixels per inch divided by 96.
+    Extended getCurrentScreenDPI() const;
+
+    // Opens a run; raises EQRError "QRPrinter not ready" unless the device is ready.
     void BeginDoc();
-    // Ends the open page (storing it) and opens the next; raises EQRError outside a run.
+    // Ends the open page and opens the next (the first included); raises EQRError outside a run.
     void NewPage();
-    // Stores the open page and rewrites the page file header with the final count.
+    // Ends the run: stores or prints the last page.
     void EndDoc();
-    // Stops the run: the open page is stored and the header gets the true count all the same.
+    // Stops the run: a printer job is aborted, an open stored page kept unless exporting.
     void AbortDoc();
+    // Asks a busy run to stop at its next record.
+    void Cancel() { FCancelled = true; }
+    bool Cancelled() const { return FCancelled; }
     // Drops the pages and returns to ready.
     void Cleanup();
     // The canvas of the open page (nullptr when none is open).
-    TCanvas* GetCanvas() const;
+    TCanvas* GetCanvas() const { return FCanvas; }
+    // True when the page being drawn is inside the printer run's range.
+    bool CurrentPageOK() const;
     TQRPrinterStatus Status() const { return FStatus; }
     // Pages begun in the run (the open one included) or loaded.
     int PageCount() const { return FPageCount; }
-    // A copy of stored page n while busy or finished, else nullptr.
+    int PageNumber() const { return FPageNumber; }
+    // Sets the current page number within 1..PageCount.
+    void SetPageNumber(int Value);
+    // Pages finished so far in the run.
+    int AvailablePages() const { return FAvailablePages; }
+    // A copy of stored page n while busy or finished (the page being drawn is not stored yet),
+    // else nullptr.
     std::unique_ptr<TMetafile> GetPage(int n);
-    bool GetCompression() const;
-    void SetCompression(bool value);
+    // The page and its links.
+    std::unique_ptr<TMetafile> GetPageEx(int n, std::unique_ptr<std::vector<THyperlink>>& links);
     // The stored page list (owned).
     TQRPageList* PageList() const { return FPageList.get(); }
+    // True when the pages are complete without running the report again (prepared or loaded).
+    bool ReportLoaded() const { return FReportLoaded; }
+    void SetReportLoaded(bool value) { FReportLoaded = value; }
+    // The report (or composite report) that owns the run, or nullptr.
+    TObject* ParentReport() const { return FParentReport; }
+    void SetParentReport(TObject* value) { FParentReport = value; }
+
+    // Links are not kept.
+    void AddHyperlink(const TRect&, const UnicodeString&) {}
+    void FreeHyperlinks() {}
+    // Hands an outline entry with the current page number to the page list while busy.
+    void AddOutline(int Level, const UnicodeString& Caption, const UnicodeString& Target);
+
+    // Stores the percentage and posts CM_QRPROGRESSUPDATE to the client.
+    void SetProgress(int percent);
+    int Progress() const { return FProgress; }
+    // Stores the count and posts CM_QRPAGEAVAILABLE to the client.
+    void SetAvailablePages(int count);
+    // The window that hears progress and page messages (not owned).
+    TWinControl* Client() const { return FClient; }
+    void SetClient(TWinControl* value) { FClient = value; }
+    // The control that hears CM_QRPRINT and CM_QRPREVIEWCLOSE: the report (not owned).
+    TControl* Master() const { return FMaster; }
+    void SetMaster(TControl* value) { FMaster = value; }
+    // A preview shows the device's pages; stopping to show cancels a busy run.
+    bool ShowingPreview() const { return FShowingPreview; }
+    void SetShowingPreview(bool Value);
+    // The preview window closed: stops showing, then tells the master.
+    void ClosePreview(TWinControl* Control);
+    // A control freed with the device (owned).
+    void SetCloseControl(TWinControl* value);
+
+    // Shows the pages through the registered preview interface (or the preview handler).
+    void Preview();
+    // The same, waiting until the preview closes.
+    void PreviewModal();
+    // The window the preview interface returned.
+    TWinControl* PreviewControl() const { return FPreviewControl; }
+
+    // Prints the stored pages: a report's unprepared run is asked to run again; loaded or
+    // prepared pages are replayed on the printer. Raises EPrinter when there is no printer or the
+    // job does not open, printing nothing.
+    void Print();
+    // Calls the print-setup handler.
+    void PrintSetup();
+    // Prints pages frompage..topage on the shared printer at the DP margins (the name is unused).
+    void PrintMetafileDirect(const UnicodeString& filename, int frompage, int topage);
+    // Writes pages frompage..topage as pictures through the PDF document filter; raises EQRError
+    // when that filter is not available.
+    void ExportMetafile(const UnicodeString& filename, int frompage, int topage);
+    // Hands the filter to the export handler.
+    void ExportToFilter(TQRExportFilter* aFilter);
+
     // Writes the stored pages to a page file once the run is finished.
-    void Save(const UnicodeString& fileName);
+    void Save(const UnicodeString& filename);
     // Reads a page file in place of the pages held; raises EQRPageFileError for a bad file.
-    void Load(const UnicodeString& fileName);
+    void Load(const UnicodeString& filename);
     void LoadFromStream(TStream* stream);
-    // Lengths in tenths of a millimetre as device pixels (96 per inch for stored pages).
-    int XSize(Extended value) const;
-    int YSize(Extended value) const;
+
+    TQRAfterPrintEvent FAfterPrintEvent;
+    TQRAfterPreviewEvent FAfterPreviewEvent;
+    TQRExportToFilterEvent FOnExportToFilterEvent;
+    TNotifyEvent FOnPreviewEvent;
+    TQRPrintSetupEvent FOnPrintSetupEvent;
+
+    // Device steps a run takes for each page.
+    void CreateMetafileCanvas();
+    void CreatePrinterCanvas();
+    void EndMetafileCanvas();
+    void EndPrinterCanvas();
 
 private:
-    void endPage();
     void loaded();
     void recognisePaper(const TMetafile& firstPage);
-    std::unique_ptr<TQRPageList> FPageList;
-    std::unique_ptr<TQRStream> aStream;
-    std::unique_ptr<TMetafile> FMetafile;
-    std::unique_ptr<TMetafileCanvas> FMetafileCanvas;
-    TQRPrinterStatus FStatus = mpReady;
-    int FPageCount = 0;
-    int FPageNumber = 0;
+    void setPrinterFactors();
+    void freeOpenPage();
+    TRect storedPageTarget() const;
+    void printStoredPages();
+
     std::unique_ptr<TPrinter> ownPrinter_;
     std::unique_ptr<TPrinterSettings> ownSettings_;  // what aPrinterSettings points to
-    TObject* FParentReport;
+    TObject* FParentReport = nullptr;
+    std::unique_ptr<TQRStream> aStream;
+    std::atomic<int> FAvailablePages{0};
+    std::atomic<bool> FCancelled{false};
+    TCanvas* FCanvas = nullptr;
+    std::unique_ptr<TWinControl> FCloseControl;
+    TQRPrinterDestination FDestination = qrdMetafile;
+    int FFirstPage = 0;
+    int FLastpage = 0;
+    int FLeftWaste = 0;
+    TWinControl* FClient = nullptr;
+    TControl* FMaster = nullptr;
+    std::unique_ptr<TMetafile> FMetafile;
+    std::unique_ptr<TMetafileCanvas> FMetafileCanvas;
+    std::atomic<int> FPageCount{0};
+    int FPageNumber = 0;
     bool FPrinterOK = false;
+    std::atomic<int> FProgress{0};
+    int FMasterProgressStart = 0;
+    int FMasterProgressEnd = 0;
     UnicodeString FTitle;
+    int FTopWaste = 0;
+    bool FShowingPreview = false;
+    std::atomic<TQRPrinterStatus> FStatus{mpReady};
+    Extended FXFactor;
+    Extended FYFactor;
+    std::unique_ptr<TQRPageList> FPageList;
+    TWinControl* FPreviewControl = nullptr;
+    bool FReportLoaded = false;
+    bool printingStored_ = false;  // Print is replaying pages (a second Print is refused)
+};
+
+// The shared device, made on first use for a report of its own and kept until the engine stops.
+TQRPrinter* MakeQRPrinter();
+// Frees the shared device (the engine's stop).
+void FreeSharedQRPrinter();
+// Makes a class the preview interface that Preview and PreviewModal use.
+void RegisterPreviewClass(const TQRPreviewInterfaceClass& aClass);
+// The preview interface class in use (empty when none was registered).
+const TQRPreviewInterfaceClass& PreviewClassInUse();
+
+// 1-based position of the first occurrence of SubStr in S, 0 when absent.
+int AnsiPos(const UnicodeString& SubStr, const UnicodeString& S);
+
+// The encoding export filters create for text they convert themselves: it converts nothing.
+class TQRTextEncoding : public TEncoding {
+public:
+    int GetMaxByteCount(int) const override { return 0; }
+    int GetMaxCharCount(int ByteCount) const override { return ByteCount; }
+    QByteArray GetPreamble() const override { return QByteArray(); }
 };

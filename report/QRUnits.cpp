@@ -4,7 +4,7 @@
 #include "QRPrintable.h"
 #include "RororAvu.h"
 
-#include <QLocale>
+#include "platform/rtl/Locale.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,9 +29,8 @@ TQRUnit QRDefaultUnits()
 {
     if (defaultUnitsOverride())
         return *defaultUnitsOverride();
-    static const TQRUnit systemUnits =
-        QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? TQRUnit::Inches : TQRUnit::MM;
-    return systemUnits;
+    // Before the engine starts (which reads the locale once) the locale is asked each time.
+    return SystemLocaleUsesInches() ? TQRUnit::Inches : TQRUnit::MM;
 }
 
 void SetQRDefaultUnits(TQRUnit units)

@@ -1,7 +1,10 @@
 #include "RororAvu.h"
 
+bool PrintMetafileFromPreview = false;
+
 TCustomRororAvu::TCustomRororAvu()
 {
+    PrintMetafileFromPreview = false;
     FPrinterSettings = new TRororAvuPrinterSettings;
     FPage = new TQRPage(this);
     FPage->SetParentReport(this);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QRBasePanel.h"
+#include "QRPrinter.h"
 #include "QRUnits.h"
 
 class TCustomRororAvu : public TQRBasePanel {
@@ -27,10 +28,25 @@ public:
     // How often the page asked for a new band layout.
     int BandValuesCalls = 0;
 
+    // Show the progress window while printing or exporting.
+    bool ShowProgress = true;
+    // Given to each new output device, which fires it when printing finished.
+    TQRAfterPrintEvent AfterPrint;
+    // True while the run hands its output to an export filter.
+    bool FExporting = false;
+    // Set by the progress window's Cancel; stops the record loop.
+    bool UserCancel = false;
+    // Scale stored pages by the screen's drawing height over the desktop's.
+    bool AdjustScreenRes = true;
+
 private:
     TQRPage* FPage = nullptr;
     TRororAvuPrinterSettings* FPrinterSettings = nullptr;
 };
+
+// Raised when the preview should print by replaying its stored pages instead of running the
+// report again; cleared by every new report.
+extern bool PrintMetafileFromPreview;
 
 // The report that applications place on a form.
 class TRororAvu : public TCustomRororAvu {

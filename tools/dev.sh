@@ -15,6 +15,8 @@ packages=(
   fonts-ipafont fonts-ipaexfont poppler-utils poppler-data qpdf libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev locales
 )
+# Only the tests need these: a private print scheduler and its client tools, to print through the real print system.
+test_packages=(cups-daemon cups-client)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -75,6 +77,9 @@ prepare_data() {
 }
 
 cmd=${1:-start}
+if [ "$cmd" = test ]; then
+  packages+=("${test_packages[@]}")
+fi
 install_missing
 case "$cmd" in
   build)

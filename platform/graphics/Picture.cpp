@@ -1,6 +1,7 @@
 #include "Picture.h"
 
 #include "JPEGImage.h"
+#include "Metafile.h"
 
 #include <QtEndian>
 
@@ -15,6 +16,8 @@ TGraphic* cloneGraphic(const TGraphic* source)
         copy = std::make_unique<TBitmap>();
     else if (dynamic_cast<const TJPEGImage*>(source))
         copy = std::make_unique<TJPEGImage>();
+    else if (dynamic_cast<const TMetafile*>(source))
+        copy = std::make_unique<TMetafile>();
     else
         throw EInvalidGraphic(QStringLiteral("Unsupported kind of picture"));
     copy->Assign(source);

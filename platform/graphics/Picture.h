@@ -1,4 +1,4 @@
-// A picture holder that owns one graphic of any kind (bitmap or JPEG).
+// A picture holder that owns one graphic of any kind (bitmap, JPEG or metafile).
 #pragma once
 
 #include "Bitmap.h"

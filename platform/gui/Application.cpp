@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Forms.h"
+#include "PostedMessages.h"
 #include "VirtualKeys.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ void TApplication::Terminate()
 
 void TApplication::ProcessMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ProcessPendingMessages();
 }
 
 void TApplication::HandleException(TObject* sender)

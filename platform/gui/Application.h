@@ -39,7 +39,7 @@ public:
     // Asks the message loop to end.
     void Terminate();
     bool Terminated() const { return terminated_; }
-    // Handles every pending message, then returns.
+    // Handles every pending message of the GUI thread, then returns (nothing on other threads).
     void ProcessMessages();
     // The title shown for the application (message-box captions and the like).
     UnicodeString Title() const { return title_; }

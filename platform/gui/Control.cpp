@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Forms.h"
+#include "PostedMessages.h"
 #include "WinControl.h"
 
 #include <QWidget>
@@ -37,6 +38,8 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont)
 
 TControl::~TControl()
 {
+    if (messageId_)
+        ForgetMessageReceiver(this);
     if (captureControl == this)
         captureControl = nullptr;
     if (parent_)
@@ -72,6 +75,15 @@ void TControl::SetBounds(int left, int top, int width, int height)
         parent_->Widget()->update(old.Left, old.Top, old.Width(), old.Height());
         parent_->Widget()->update(left_, top_, width_, height_);
     }
+}
+
+void TControl::WndProc(TMessage&) {}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage message{msg, wParam, lParam, 0};
+    WndProc(message);
+    return message.Result;
 }
 
 TPoint TControl::ClientToScreen(const TPoint& p) const

@@ -3,6 +3,7 @@
 
 #include "Component.h"
 #include "GraphicsObjects.h"
+#include "Messages.h"
 #include "Types.h"
 #include "WinTypes.h"
 
@@ -143,6 +144,12 @@ public:
     // Paints a windowless control with the parent's painter, already moved to its origin.
     virtual void PaintWithPainter(QPainter*) {}
 
+    // Handles a message sent or posted to the control; classes dispatch on Message.Msg and
+    // hand what they do not handle to the inherited WndProc (which does nothing).
+    virtual void WndProc(TMessage& Message);
+    // Runs WndProc at once with the message and returns its result.
+    LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
+
 protected:
     // A left press and release on the control.
     virtual void Click();
@@ -170,6 +177,7 @@ protected:
 private:
     friend class TWinControl;
     friend class TForm;
+    friend class MessageRegistry;
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
@@ -183,6 +191,7 @@ private:
     UnicodeString hint_;
     bool showHint_ = false;
     bool clicked_ = false;  // a left press began on the control
+    std::uint64_t messageId_ = 0;  // set once a message was posted to the control
 };
 
 // The control under the mouse capture (the one pressed, until release), or nullptr.

@@ -12,6 +12,8 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 // Border styles of controls (bsNone, bsSingle) share the values of the form's.
 using TBorderStyle = TFormBorderStyle;
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// How a window shows: normal, as an icon or filling the screen.
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 // What a modal form answers.
 using TModalResult = int;

@@ -21,6 +21,8 @@ public:
 
     // The control's widget (for the platform layer; the program never names it).
     QWidget* Widget() const { return widget_; }
+    // True when the control has its window (posted messages need no window; some senders ask).
+    bool HandleAllocated() const { return widget_ != nullptr; }
 
     // Number of child controls.
     int ControlCount() const { return int(graphicChildren_.size() + winChildren_.size()); }

@@ -10,9 +10,27 @@ std::unique_ptr<TPrinter>& sharedPrinter()
     return printer;
 }
 
+std::function<std::unique_ptr<TPrinterBackend>()>& backendFactory()
+{
+    static std::function<std::unique_ptr<TPrinterBackend>()> factory;
+    return factory;
+}
+
+std::unique_ptr<TPrinterBackend> newBackend()
+{
+    if (backendFactory())
+        return backendFactory()();
+    return std::make_unique<TQtPrinterBackend>();
+}
+
 } // namespace
 
-TPrinter::TPrinter() : TPrinter(std::make_unique<TQtPrinterBackend>()) {}
+void SetPrinterBackendFactory(std::function<std::unique_ptr<TPrinterBackend>()> factory)
+{
+    backendFactory() = std::move(factory);
+}
+
+TPrinter::TPrinter() : TPrinter(newBackend()) {}
 
 TPrinter::TPrinter(std::unique_ptr<TPrinterBackend> backend) : backend_(std::move(backend))
 {

@@ -24,7 +24,7 @@ enum TPrinterOrientation { poPortrait, poLandscape };
 
 class TPrinter : public TObject {
 public:
-    // A printer object over the Qt print system.
+    // A printer object over the print system in use (the Qt one unless a test chose another).
     TPrinter();
     // A printer object over the given print system.
     explicit TPrinter(std::unique_ptr<TPrinterBackend> backend);
@@ -104,6 +104,10 @@ private:
     int pageNumber_ = 0;
     std::unique_ptr<TCanvas> canvas_;
 };
+
+// Makes the print system of printer objects made from now on with the default constructor
+// (an empty function: the Qt/CUPS one). Tests put a fake in its place.
+void SetPrinterBackendFactory(std::function<std::unique_ptr<TPrinterBackend>()> factory);
 
 // The application's shared printer object, made on first use.
 TPrinter* Printer();

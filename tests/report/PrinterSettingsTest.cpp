@@ -1,6 +1,6 @@
-#include "report/QRPrinter.h"
+#include "FakePrinters.h"
 
-#include "platform/print/FakePrinterBackend.h"
+#include "report/QRPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +158,8 @@ TEST(PrinterSettings, FieldsTheDriverLacks)
 
 TEST(PrinterSettings, NoPrinterAcceptsEveryPaperAndOrientation)
 {
-    TPrinter none(std::make_unique<TFakePrinterBackend>());
-    TQRPrinter device(nullptr, &none);
+    ScopedFakePrinters none;
+    TQRPrinter device(nullptr);
     EXPECT_FALSE(device.PrinterOK());
     EXPECT_FALSE(device.aPrinterSettings->Supported(DM_ORIENTATION));
     for (int i = 1; i < QRPaperSizeCount - 1; ++i) {
@@ -175,8 +175,8 @@ TEST(PrinterSettings, NoPrinterAcceptsEveryPaperAndOrientation)
 
 TEST(PrinterSettings, ReportSettingsGoToTheDevice)
 {
-    auto printer = printerWith(officePrinter());
-    TQRPrinter device(nullptr, printer.get());
+    ScopedFakePrinters office({officePrinter()});
+    TQRPrinter device(nullptr);
     TRororAvuPrinterSettings report;
     EXPECT_EQ(report.FPaperSize, TQRPaperSize::Letter);
     EXPECT_EQ(report.FMemoryLimit, 1000000);

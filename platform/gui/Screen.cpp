@@ -1,0 +1,30 @@
+#include "Screen.h"
+
+#include "GraphicsObjects.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+int TScreen::PixelsPerInch() const
+{
+    return ScreenPixelsPerInch;
+}
+
+int TScreen::NumColors() const
+{
+    if (numColors_)
+        return *numColors_;
+    // Only a GUI application object knows screens.
+    const QScreen* screen =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen)
+        return -1;
+    const int depth = screen->depth();
+    return depth > 0 && depth <= 8 ? 1 << depth : -1;
+}
+
+TScreen* Screen()
+{
+    static TScreen screen;
+    return &screen;
+}

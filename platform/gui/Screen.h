@@ -1,0 +1,26 @@
+// The screen as drawing code asks for it: its resolution, how many colours it shows and the
+// ratio of its drawing height to the desktop's. Tests can fix the answers.
+#pragma once
+
+#include "System.h"
+
+#include <optional>
+
+class TScreen : public TObject {
+public:
+    // Pixels per inch at which pages are laid out and measured (fixed, whatever the desktop says).
+    int PixelsPerInch() const;
+    // Colours the screen shows: 2 to the depth up to 256, -1 above (true colour) or when no
+    // screen is known.
+    int NumColors() const;
+    // Drawing height of the screen divided by the desktop's (1 here: no desktop scaling of it).
+    double VerticalResolutionRatio() const { return 1.0; }
+    // Replaces the colour count (nullopt: ask the screen again).
+    void SetNumColorsOverride(std::optional<int> colors) { numColors_ = colors; }
+
+private:
+    std::optional<int> numColors_;
+};
+
+// The one screen object.
+TScreen* Screen();
