@@ -621,7 +621,7 @@ void TQRPrinter::ExportMetafile(const UnicodeString& filename, int frompage, int
     const std::unique_ptr<TQRExportFilter> filter = pdfClass.Create(filename);
     filter->FOwner = dynamic_cast<TComponent*>(FParentReport);
     // The filter measures the paper in 0.1 mm.
-    filter->Start(static_cast<int>(std::trunc(extentX / kx)), static_cast<int>(std::trunc(extentY / ky)), nullptr);
+    filter->Start(QRRound(extentX / kx), QRRound(extentY / ky), nullptr);
     for (int i = frompage; i <= topage; ++i) {
         const std::unique_ptr<TMetafile> page = GetPage(i);
         if (!page)
@@ -647,7 +647,7 @@ void TQRPrinter::Load(const UnicodeString& filename)
     if (FStatus != mpReady)
         Cleanup();
     FPageList->LoadFromFile(filename);
-    loaded();
+    loaded(filename);
 }
 
 void TQRPrinter::LoadFromStream(TStream* stream)
@@ -655,16 +655,26 @@ void TQRPrinter::LoadFromStream(TStream* stream)
     if (FStatus != mpReady)
         Cleanup();
     FPageList->LoadFromStream(stream);
-    loaded();
+    loaded(QStringLiteral("stream"));
 }
 
-void TQRPrinter::loaded()
+void TQRPrinter::loaded(const UnicodeString& origin)
 {
     FPageCount = FPageList->PageCount();
     FXFactor = screenFactor();
     FYFactor = screenFactor();
     if (FPageCount > 0) {
-        if (const std::unique_ptr<TMetafile> first = FPageList->GetPage(1))
+        // The paper comes from the first page: a file whose first picture cannot be read is
+        // refused whole rather than shown on a paper it does not have.
+        std::unique_ptr<TMetafile> first;
+        try {
+            first = FPageList->GetPage(1);
+        } catch (const EInvalidGraphic& e) {
+            Cleanup();
+            throw EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: its first page cannot be read (%2)")
+                                       .arg(origin, e.Message));
+        }
+        if (first)
             recognisePaper(*first);
     }
     FStatus = mpFinished;

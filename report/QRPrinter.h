@@ -280,7 +280,8 @@ public:
 
     // Writes the stored pages to a page file once the run is finished.
     void Save(const UnicodeString& filename);
-    // Reads a page file in place of the pages held; raises EQRPageFileError for a bad file.
+    // Reads a page file in place of the pages held; raises EQRPageFileError for a file that is
+    // not a page file, is damaged or whose first page cannot be read (the device is then empty).
     void Load(const UnicodeString& filename);
     void LoadFromStream(TStream* stream);
 
@@ -297,7 +298,7 @@ public:
     void EndPrinterCanvas();
 
 private:
-    void loaded();
+    void loaded(const UnicodeString& origin);
     void recognisePaper(const TMetafile& firstPage);
     void setPrinterFactors();
     void freeOpenPage();

@@ -2,6 +2,8 @@
 
 #include "Graphic.h"
 
+#include "TextMeasure.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -299,12 +301,12 @@ void TCanvas::FillRect(const TRect& r)
 
 void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque)
 {
-    const QFont qf = font_->ToQFont();
-    const QFontMetrics fm(qf);
+    TFontMeasure& measure = font_->Measure();
+    const QFontMetrics& fm = measure.Metrics();
     if (opaque)
-        painter_->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(brush_->Color()));
+        painter_->fillRect(QRect(x, y, measure.Width(text), fm.height()), ToQColor(brush_->Color()));
     painter_->save();
-    painter_->setFont(qf);
+    painter_->setFont(measure.Font());
     painter_->setPen(ToQColor(font_->Color()));
     painter_->drawText(QPoint(x, y + fm.ascent()), text);
     painter_->restore();
@@ -338,12 +340,12 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text)
 
 int TCanvas::TextWidth(const UnicodeString& text) const
 {
-    return QFontMetrics(font_->ToQFont()).horizontalAdvance(text);
+    return font_->Measure().Width(text);
 }
 
 int TCanvas::TextHeight(const UnicodeString&) const
 {
-    return QFontMetrics(font_->ToQFont()).height();
+    return font_->Measure().Metrics().height();
 }
 
 TSize TCanvas::TextExtent(const UnicodeString& text) const

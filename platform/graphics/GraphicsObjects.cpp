@@ -1,5 +1,7 @@
 #include "GraphicsObjects.h"
 
+#include "TextMeasure.h"
+
 #include <QFontMetrics>
 #include <cmath>
 
@@ -78,18 +80,21 @@ void TFont::SetSize(int points)
     const int p = points < 0 ? -points : points;
     const int px = (p * ScreenPixelsPerInch * 2 + 72) / (72 * 2);
     height_ = points < 0 ? px : -px;
+    shapeChanged();
     Changed();
 }
 
 void TFont::SetName(const UnicodeString& name)
 {
     name_ = name;
+    shapeChanged();
     Changed();
 }
 
 void TFont::SetHeight(int height)
 {
     height_ = height;
+    shapeChanged();
     Changed();
 }
 
@@ -102,18 +107,21 @@ void TFont::SetColor(TColor color)
 void TFont::SetStyle(TFontStyles style)
 {
     style_ = style;
+    shapeChanged();
     Changed();
 }
 
 void TFont::SetCharset(TFontCharset charset)
 {
     charset_ = charset;
+    shapeChanged();
     Changed();
 }
 
 void TFont::SetPitch(TFontPitch pitch)
 {
     pitch_ = pitch;
+    shapeChanged();
     Changed();
 }
 
@@ -127,11 +135,38 @@ void TFont::Assign(const TFont* source)
     style_ = source->style_;
     charset_ = source->charset_;
     pitch_ = source->pitch_;
+    shapeChanged();
     Changed();
+}
+
+TFont::MeasureSlot::MeasureSlot() = default;
+
+TFont::MeasureSlot::MeasureSlot(const MeasureSlot&) {}
+
+TFont::MeasureSlot& TFont::MeasureSlot::operator=(const MeasureSlot&)
+{
+    measure.reset();
+    return *this;
+}
+
+TFont::MeasureSlot::~MeasureSlot() = default;
+
+void TFont::shapeChanged()
+{
+    slot_.measure.reset();
+}
+
+TFontMeasure& TFont::Measure() const
+{
+    if (!slot_.measure)
+        slot_.measure = std::make_unique<TFontMeasure>(ToQFont());
+    return *slot_.measure;
 }
 
 QFont TFont::ToQFont() const
 {
+    if (slot_.measure)
+        return slot_.measure->Font();
     QFont f(name_);
     f.setStyleStrategy(QFont::PreferDefault);
     f.setBold(style_.Contains(fsBold));

@@ -7,6 +7,10 @@
 
 #include <QFont>
 
+#include <memory>
+
+class TFontMeasure;
+
 // Base of pens, brushes and fonts: reports every change of an attribute.
 class TGraphicsObject : public TObject {
 public:
@@ -103,8 +107,20 @@ public:
     void Assign(const TFont* source);
     // The Qt font that draws this font at 96 pixels per inch.
     QFont ToQFont() const;
+    // Measures text in the font as it is now (rebuilt after a change of face, size or style).
+    TFontMeasure& Measure() const;
 
 private:
+    // Holds the measure of one font object: a copied font starts without one.
+    struct MeasureSlot {
+        MeasureSlot();
+        MeasureSlot(const MeasureSlot&);
+        MeasureSlot& operator=(const MeasureSlot&);
+        ~MeasureSlot();
+        std::unique_ptr<TFontMeasure> measure;
+    };
+    void shapeChanged();
+    mutable MeasureSlot slot_;
     UnicodeString name_;
     int height_;
     TColor color_ = clWindowText;

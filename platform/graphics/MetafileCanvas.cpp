@@ -1,6 +1,7 @@
 #include "MetafileCanvas.h"
 
 #include "MetafileRecords.h"
+#include "TextMeasure.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -142,18 +143,11 @@ public:
             setValue(state_.bkColor, colorRef(canvas.Brush()->Color()), EMR_SETBKCOLOR);
         setValue(state_.bkMode, solid ? OPAQUE : TRANSPARENT, EMR_SETBKMODE);
 
-        const QFontMetrics fm(canvas.Font()->ToQFont());
+        TFontMeasure& measure = canvas.Font()->Measure();
         const int n = static_cast<int>(text.size());
-        std::vector<std::int32_t> dx(static_cast<size_t>(n), 0);
-        int done = 0;
-        for (int i = 0; i < n; ++i) {
-            if (text[i].isHighSurrogate() && i + 1 < n)
-                continue;  // the pair's advance goes on its second unit
-            const int upTo = fm.horizontalAdvance(text.left(i + 1));
-            dx[static_cast<size_t>(i)] = upTo - done;
-            done = upTo;
-        }
-        const TRect box = clip ? *clip : TRect{x, y, x + done, y + fm.height()};
+        const int done = measure.Advances(text, &dx_);
+        const std::vector<std::int32_t>& dx = dx_;
+        const TRect box = clip ? *clip : TRect{x, y, x + done, y + measure.Metrics().height()};
         std::uint32_t options = 0;
         if (clip)
             options = ETO_CLIPPED | (solid ? ETO_OPAQUE : 0);
@@ -416,6 +410,7 @@ private:
     QByteArray body_;
     int records_ = 0;
     State state_;
+    std::vector<std::int32_t> dx_;  // advances of the text being recorded, kept to spare allocations
     std::vector<Saved> saves_;
     std::vector<bool> handles_;  // slot i is handle i + 1; handle 0 is the metafile itself
     bool boundsValid_ = false;

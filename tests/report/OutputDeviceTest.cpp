@@ -1,8 +1,11 @@
 #include "DeviceTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/PostedMessages.h"
 #include "report/QRPageList.h"
+#include "report/QRStream.h"
 #include "report/RororAvu.h"
 
 #include <gtest/gtest.h>
@@ -455,4 +458,28 @@ TEST(OutputDevice, TheSharedDeviceAndUnitHelpers)
     EXPECT_EQ(encoding.GetMaxCharCount(10), 10);
     EXPECT_TRUE(encoding.GetPreamble().isEmpty());
     EXPECT_TRUE(encoding.GetBytes(QStringLiteral("abc")).isEmpty());
+}
+
+TEST(OutputDevice, APageFileWhoseFirstPictureCannotBeReadIsRefusedWhole)
+{
+    ScopedFakePrinters none;
+    TQRPrinter device;
+    device.BeginDoc();
+    device.NewPage();
+    device.EndDoc();
+    const QString path = testsupport::fixturePath(QStringLiteral("pagefile/damaged-first-page.vor"));
+    try {
+        device.Load(path);
+        FAIL() << "a damaged first page must be refused";
+    } catch (const EQRPageFileError& e) {
+        EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("first page"))) << e.Message.toStdString();
+    }
+    EXPECT_EQ(device.Status(), mpReady);
+    EXPECT_EQ(device.PageCount(), 0);
+    EXPECT_FALSE(device.GetPage(1));
+    // The sound file it was made from loads.
+    device.Load(testsupport::fixturePath(QStringLiteral("pagefile/one-a4-page.vor")));
+    EXPECT_EQ(device.PageCount(), 1);
+    EXPECT_EQ(device.GetPaperSize(), TQRPaperSize::A4);
 }

@@ -1,0 +1,43 @@
+// Text measuring in one font state: the Qt font, its metrics and the advances of characters
+// measured so far, kept by a TFont until one of its attributes changes.
+#pragma once
+
+#include "System.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QRawFont>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TFontMeasure {
+public:
+    explicit TFontMeasure(const QFont& font);
+    // The Qt font.
+    const QFont& Font() const { return font_; }
+    // Its metrics at 96 pixels per inch.
+    const QFontMetrics& Metrics() const { return metrics_; }
+    // Advance width of the text laid out in one line.
+    int Width(const QString& text);
+    // The advance of each character as one line lays them out (a surrogate pair's on its second
+    // unit, 0 on the first) in *dx; returns the line's width, the sum of the advances.
+    int Advances(const QString& text, std::vector<std::int32_t>* dx);
+    // True while lines of plain characters are measured character by character (see the source).
+    bool MeasuresByCharacter() const { return byCharacter_; }
+
+private:
+    int charAdvance(char16_t c);
+    int shapedWidth(const QString& text);
+    bool sumOfCharacters(const QString& text, std::vector<std::int32_t>* dx, int* width);
+
+    QFont font_;
+    QFontMetrics metrics_;
+    QRawFont face_;  // the face the font resolves to, for its tables and character map
+    bool byCharacter_ = false;
+    int checksLeft_ = 16;
+    std::unordered_map<char16_t, int> charAdvances_;  // -1: the character needs the line's shaping
+    QString lastText_;
+    int lastWidth_ = -1;
+};

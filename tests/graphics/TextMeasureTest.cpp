@@ -1,0 +1,77 @@
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/TextMeasure.h"
+
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The advances of each character as the line's shaping gives them, the long way.
+std::vector<std::int32_t> shapedAdvances(const QFontMetrics& fm, const QString& text)
+{
+    std::vector<std::int32_t> dx(static_cast<size_t>(text.size()), 0);
+    int done = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size())
+            continue;
+        const int upTo = fm.horizontalAdvance(text.left(i + 1));
+        dx[static_cast<size_t>(i)] = upTo - done;
+        done = upTo;
+    }
+    return dx;
+}
+
+const QStringList lines{
+    QStringLiteral("請求書 No.00123"),
+    QStringLiteral("御請求金額 ¥1,234,567-"),
+    QStringLiteral("品目名 数量 単位 単価 金額"),
+    QStringLiteral("office fine flow AV Wa To"),
+    QStringLiteral("ｶﾞｷﾞｸﾞ ガギグ ＡＢＣ１２３"),
+    QStringLiteral("か\u3099き\u3099 (combining marks)"),
+    QStringLiteral("𠮷野家 \U0001F600"),
+    QStringLiteral("tab\there"),
+    QStringLiteral("שלום مرحبا नमस्ते"),
+    QString(),
+};
+
+} // namespace
+
+TEST(TextMeasure, LinesMeasureAsTheirShapingWhateverThePath)
+{
+    for (const char* face : {"ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ ゴシック", "IPAPMincho", "DejaVu Sans", "Arial"}) {
+        for (int height : {-9, -13, -16, -40}) {
+            TFont font;
+            font.SetName(QString::fromUtf8(face));
+            font.SetHeight(height);
+            for (const QString& line : lines) {
+                const QFontMetrics fm(font.ToQFont());
+                std::vector<std::int32_t> dx;
+                const int width = font.Measure().Advances(line, &dx);
+                EXPECT_EQ(width, fm.horizontalAdvance(line)) << face << " " << height << " " << line.toStdString();
+                EXPECT_EQ(dx, shapedAdvances(fm, line)) << face << " " << height << " " << line.toStdString();
+                EXPECT_EQ(font.Measure().Width(line), width) << face << " " << line.toStdString();
+            }
+        }
+    }
+}
+
+TEST(TextMeasure, FacesWithLigaturesAreShapedAndAChangedFontMeasuresAfresh)
+{
+    TFont japanese;
+    japanese.SetName(QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_TRUE(japanese.Measure().MeasuresByCharacter()) << "the Japanese faces substitute nothing in a line";
+    TFont latin;
+    latin.SetName(QStringLiteral("DejaVu Sans"));
+    EXPECT_FALSE(latin.Measure().MeasuresByCharacter()) << "this face has ligatures";
+
+    TFont font;
+    font.SetName(QStringLiteral("IPAGothic"));
+    font.SetHeight(-12);
+    const int small = font.Measure().Width(QStringLiteral("請求書"));
+    font.SetHeight(-24);
+    EXPECT_EQ(font.Measure().Width(QStringLiteral("請求書")), 2 * small);
+    font.SetColor(clRed);  // colour does not change the measure
+    EXPECT_EQ(font.Measure().Width(QStringLiteral("請求書")), 2 * small);
+    TFont copy(font);
+    EXPECT_NE(&copy.Measure(), &font.Measure()) << "a copy measures with its own caches";
+}
