@@ -18,34 +18,24 @@ namespace {
 std::atomic<bool> started{false};
 }
 
+namespace {
+
+// The two paint sets: for screens with many colours, and for 256 colours or fewer.
+const TQRDesignPaint hiColorPaint{psSolid, psSolid, 0xF9F9F9, 0xF0F0F0, QStringLiteral("Small Fonts"), 6, 0x707070,
+                                  psDot,   0xFF8080, psDot,  0x606060};
+const TQRDesignPaint loColorPaint{psDot,  psSolid, 0xC0C0C0, 0xC0C0C0, QStringLiteral("Small Fonts"), 6, 0xC0C0C0,
+                                  psDash, 0x808080, psSolid, 0x808080};
+
+} // namespace
+
 void SetQRHiColor()
 {
-    QRDesignPaint.RulerMinorStyle = psSolid;
-    QRDesignPaint.RulerMajorStyle = psSolid;
-    QRDesignPaint.RulerMinorColor = 0xF9F9F9;
-    QRDesignPaint.RulerMajorColor = 0xF0F0F0;
-    QRDesignPaint.RulerFontName = QStringLiteral("Small Fonts");
-    QRDesignPaint.RulerFontSize = 6;
-    QRDesignPaint.RulerFontColor = 0x707070;
-    QRDesignPaint.MarginStyle = psDot;
-    QRDesignPaint.MarginColor = 0xFF8080;
-    QRDesignPaint.BandOutlineStyle = psDot;
-    QRDesignPaint.BandOutlineColor = 0x606060;
+    QRDesignPaint = hiColorPaint;
 }
 
 void SetQRLoColor()
 {
-    QRDesignPaint.RulerMinorStyle = psDot;
-    QRDesignPaint.RulerMajorStyle = psSolid;
-    QRDesignPaint.RulerMinorColor = 0xC0C0C0;
-    QRDesignPaint.RulerMajorColor = 0xC0C0C0;
-    QRDesignPaint.RulerFontName = QStringLiteral("Small Fonts");
-    QRDesignPaint.RulerFontSize = 6;
-    QRDesignPaint.RulerFontColor = 0xC0C0C0;
-    QRDesignPaint.MarginStyle = psDash;
-    QRDesignPaint.MarginColor = 0x808080;
-    QRDesignPaint.BandOutlineStyle = psSolid;
-    QRDesignPaint.BandOutlineColor = 0x808080;
+    QRDesignPaint = loColorPaint;
 }
 
 void QRStartEngine()

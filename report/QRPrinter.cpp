@@ -414,17 +414,15 @@ void TQRPrinter::SetCloseControl(TWinControl* value)
 
 void TQRPrinter::Preview()
 {
-    if (FOnPreviewEvent) {
-        FOnPreviewEvent(this);
-        return;
-    }
-    if (!previewClass())
-        return;
-    const std::unique_ptr<TQRPreviewInterface> previewInterface = previewClass().Create(nullptr);
-    FPreviewControl = previewInterface->Show(this);
+    showPreview(false);
 }
 
 void TQRPrinter::PreviewModal()
+{
+    showPreview(true);
+}
+
+void TQRPrinter::showPreview(bool modal)
 {
     if (FOnPreviewEvent) {
         FOnPreviewEvent(this);
@@ -432,8 +430,9 @@ void TQRPrinter::PreviewModal()
     }
     if (!previewClass())
         return;
+    // The interface object only builds the window; it goes once the window is shown.
     const std::unique_ptr<TQRPreviewInterface> previewInterface = previewClass().Create(nullptr);
-    FPreviewControl = previewInterface->ShowModal(this);
+    FPreviewControl = modal ? previewInterface->ShowModal(this) : previewInterface->Show(this);
 }
 
 void TQRPrinter::PrintSetup()

@@ -304,6 +304,7 @@ private:
     void freeOpenPage();
     TRect storedPageTarget() const;
     void printStoredPages();
+    void showPreview(bool modal);
 
     std::unique_ptr<TPrinter> ownPrinter_;
     std::unique_ptr<TPrinterSettings> ownSettings_;  // what aPrinterSettings points to

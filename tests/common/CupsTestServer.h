@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -55,6 +56,22 @@ private:
     int finishedJobs_ = 0;
     // Environment variables changed by pointClientsHere, with their old values (null when unset).
     std::vector<std::pair<QByteArray, QByteArray>> savedEnv_;
+};
+
+// Tests that print to one private scheduler shared by their suite; they skip when CUPS is not
+// installed and fail when it is but cannot start.
+class CupsQueueTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    // The next job the queue received, as a PDF file `name` in the test's folder, checked with
+    // qpdf; empty (and a failure) when none came.
+    QString ReceivedPdf(const QString& name);
+
+    static inline std::unique_ptr<CupsTestServer> server_;
+    static inline QString why_;
+    QTemporaryDir dir_;
 };
 
 } // namespace testsupport

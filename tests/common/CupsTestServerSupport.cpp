@@ -1,4 +1,5 @@
 #include "common/CupsTestServer.h"
+#include "common/PdfTools.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -309,6 +310,38 @@ QString CupsTestServer::errorLines() const
     const QByteArray log = readFile(dir_->filePath(QStringLiteral("log/error_log")));
     text += '\n' + lastLines(log, 15);
     return QString::fromLocal8Bit(text.trimmed());
+}
+
+void CupsQueueTest::SetUpTestSuite()
+{
+    if (CupsTestServer::Available(&why_))
+        server_ = CupsTestServer::Start(&why_);
+}
+
+void CupsQueueTest::TearDownTestSuite()
+{
+    server_.reset();
+}
+
+void CupsQueueTest::SetUp()
+{
+    if (!server_ && !CupsTestServer::Available(&why_))
+        GTEST_SKIP() << "no CUPS to print to: " << why_.toStdString();
+    ASSERT_TRUE(server_) << why_.toStdString();
+    ASSERT_TRUE(dir_.isValid());
+}
+
+QString CupsQueueTest::ReceivedPdf(const QString& name)
+{
+    const QByteArray job = server_->WaitForJobOutput(30000);
+    const QString path = dir_.filePath(name);
+    if (!job.startsWith("%PDF-") || !writeFile(path, job)) {
+        ADD_FAILURE() << "the queue got no PDF: " << server_->LastError().toStdString();
+        return {};
+    }
+    QString report;
+    EXPECT_TRUE(QpdfCheck(path, &report)) << report.toStdString();
+    return path;
 }
 
 } // namespace testsupport

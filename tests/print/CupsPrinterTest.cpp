@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testsupport::CupsTestServer;
 using testsupport::PdfPageSize;
 using testsupport::PdfPageText;
 using testsupport::runProgram;
@@ -19,22 +18,8 @@ using testsupport::runProgram;
 namespace {
 
 // One scheduler serves the suite; its queue takes the jobs one after another.
-class CupsPrinter : public ::testing::Test {
+class CupsPrinter : public testsupport::CupsQueueTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CupsTestServer::Available(&why_))
-            server_ = CupsTestServer::Start(&why_);
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-    void SetUp() override
-    {
-        if (!server_ && !CupsTestServer::Available(&why_))
-            GTEST_SKIP() << "no CUPS to print to: " << why_.toStdString();
-        ASSERT_TRUE(server_) << why_.toStdString();
-        ASSERT_TRUE(dir_.isValid());
-    }
-
     // Prints the pages (one text each) on the test queue and returns the path of the job as the
     // queue got it (empty when none came). Each page has its text one inch right and two down
     // from the corner of the printable area, and a line one inch long, one inch down.
@@ -56,13 +41,7 @@ protected:
             canvas->LineTo(inchX, inchY);
         }
         printer.EndDoc();
-        const QByteArray job = server_->WaitForJobOutput(30000);
-        const QString path = dir_.filePath(QStringLiteral("job.pdf"));
-        if (!job.startsWith("%PDF-") || !testsupport::writeFile(path, job)) {
-            ADD_FAILURE() << "the queue got no PDF: " << server_->LastError().toStdString();
-            return {};
-        }
-        return path;
+        return ReceivedPdf(QStringLiteral("job.pdf"));
     }
 
     static QString pdfinfo(const QString& path)
@@ -70,12 +49,6 @@ protected:
         const QString info = testsupport::PdfInfo(path);
         EXPECT_FALSE(info.isEmpty()) << "pdfinfo reads " << path.toStdString();
         return info;
-    }
-
-    static void expectValidPdf(const QString& path)
-    {
-        QString report;
-        EXPECT_TRUE(testsupport::QpdfCheck(path, &report)) << report.toStdString();
     }
 
     // Page 1 rendered by pdftoppm at 72 dpi, one gray byte (0 black, 255 white) per point.
@@ -109,9 +82,6 @@ protected:
         return {m.captured(1).toInt(), pgm.mid(m.capturedLength(0))};
     }
 
-    static inline std::unique_ptr<CupsTestServer> server_;
-    static inline QString why_;
-    QTemporaryDir dir_;
 };
 
 TEST_F(CupsPrinter, PrintsA4PagesWithJapaneseText)
@@ -139,7 +109,6 @@ TEST_F(CupsPrinter, PrintsA4PagesWithJapaneseText)
     EXPECT_TRUE(PdfPageText(pdf, 1).contains(QStringLiteral("請求書 テスト")));
     EXPECT_TRUE(PdfPageText(pdf, 2).contains(QStringLiteral("ページ 2 テスト")));
     EXPECT_FALSE(PdfPageText(pdf, 1).contains(QStringLiteral("ページ")));
-    expectValidPdf(pdf);
 
     // The canvas starts at the printable area: its line lies the reported offset into the sheet.
     const double pointsPerPixel = 72.0 / printer.LogPixelsY();
@@ -174,7 +143,6 @@ TEST_F(CupsPrinter, PrintsLandscapeA5)
     EXPECT_EQ(testsupport::PdfPageCount(info), 1) << info.toStdString();
     EXPECT_EQ(PdfPageSize(info), QSize(595, 420)) << info.toStdString();
     EXPECT_TRUE(PdfPageText(pdf, 1).contains(QStringLiteral("横向き テスト")));
-    expectValidPdf(pdf);
 }
 
 } // namespace

@@ -12,28 +12,21 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testsupport::CupsTestServer;
-
 namespace {
 
-class CupsReportPrint : public ::testing::Test {
+class CupsReportPrint : public testsupport::CupsQueueTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CupsTestServer::Available(&why_))
-            server_ = CupsTestServer::Start(&why_);
-    }
-    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override
     {
-        if (!server_ && !CupsTestServer::Available(&why_))
-            GTEST_SKIP() << "no CUPS to print to: " << why_.toStdString();
-        ASSERT_TRUE(server_) << why_.toStdString();
+        CupsQueueTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Printer objects made from here on see the test queue.
         SetPrinter(nullptr);
     }
 
-    // Draws one page of an invoice-like text at 96 pixels per inch of the device's canvas.
+    // Draws an invoice-like line of text and a rule on the device's page, placed in tenths of a
+    // millimetre.
     static void drawPage(TQRPrinter& device, const QString& text)
     {
         TCanvas* canvas = device.GetCanvas();
@@ -44,24 +37,6 @@ protected:
         canvas->MoveTo(device.XPos(200), device.YPos(400));
         canvas->LineTo(device.XPos(1000), device.YPos(400));
     }
-
-    // The job the queue received, saved as a file; empty when none came.
-    QString receivedJob(const QString& name)
-    {
-        const QByteArray job = server_->WaitForJobOutput(30000);
-        const QString path = dir_.filePath(name);
-        if (!job.startsWith("%PDF-") || !testsupport::writeFile(path, job)) {
-            ADD_FAILURE() << "the queue got no PDF: " << server_->LastError().toStdString();
-            return {};
-        }
-        QString report;
-        EXPECT_TRUE(testsupport::QpdfCheck(path, &report)) << report.toStdString();
-        return path;
-    }
-
-    static inline std::unique_ptr<CupsTestServer> server_;
-    static inline QString why_;
-    QTemporaryDir dir_;
 };
 
 const QStringList pageTexts{QStringLiteral("請求書 第一頁"), QStringLiteral("納品書 第二頁"), QStringLiteral("見積書 第三頁")};
@@ -84,7 +59,7 @@ TEST_F(CupsReportPrint, StoredPagesReplayOnTheQueueAsA4Pages)
     device.EndDoc();
     device.SetReportLoaded(true);
     device.Print();
-    const QString pdf = receivedJob(QStringLiteral("stored.pdf"));
+    const QString pdf = ReceivedPdf(QStringLiteral("stored.pdf"));
     ASSERT_FALSE(pdf.isEmpty());
     const QString info = testsupport::PdfInfo(pdf);
     EXPECT_EQ(testsupport::PdfPageCount(info), 3) << info.toStdString();
@@ -108,7 +83,7 @@ TEST_F(CupsReportPrint, ARunStraightToThePrinterIncludingALandscapePage)
         }
         device.EndDoc();
         EXPECT_TRUE(device.IsPrinting);
-        const QString pdf = receivedJob(QStringLiteral("direct.pdf"));
+        const QString pdf = ReceivedPdf(QStringLiteral("direct.pdf"));
         ASSERT_FALSE(pdf.isEmpty());
         const QString info = testsupport::PdfInfo(pdf);
         EXPECT_EQ(testsupport::PdfPageCount(info), pages);
