@@ -1,6 +1,7 @@
 #include "QRUnits.h"
 
 #include "QRBands.h"
+#include "QRBasePanel.h"
 #include "QRPrintable.h"
 #include "RororAvu.h"
 
@@ -58,7 +59,7 @@ Extended characterSize(const TCustomRororAvu* report, bool horizontal)
 {
     if (!report)
         throw Exception(QStringLiteral("The Characters unit needs the report's font"));
-    const Extended s = std::fabs(report->FontSize);
+    const Extended s = std::fabs(Extended(report->Font()->Size()));
     if (s == 0)
         throw Exception(QStringLiteral("The Characters unit needs a font size"));
     return (horizontal ? 80.0L : 145.3L) / (s * 2.54L);
@@ -356,8 +357,10 @@ Extended TQRPrintableSize::GetValue(int index) const
     default:
         v = LoadUnit(FWidth, FUnits, true);
     }
-    if (FUnits == TQRUnit::Pixels && Parent && Parent->ParentPanel)
-        v = v * Parent->ParentPanel->Zoom() / 100;
+    if (FUnits == TQRUnit::Pixels && Parent) {
+        if (const auto* panel = dynamic_cast<const TQRBasePanel*>(Parent->Parent()))
+            v = v * panel->Zoom() / 100;
+    }
     return v;
 }
 

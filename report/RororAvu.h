@@ -1,53 +1,279 @@
-// The report component. For now: the page setup, the printer settings, the font that the
-// Characters unit measures by, and the hooks the page calls when it changes.
+// The report: a panel that stands for one sheet of paper, owns its bands, page setup, printer
+// settings, expression environment and controller, lays its bands out from the page setup and
+// paints its design view.
 #pragma once
 
+#include "QRBands.h"
 #include "QRBasePanel.h"
+#include "QRPreviewInterface.h"
 #include "QRPrinter.h"
 #include "QRUnits.h"
 
+#include "platform/gui/Forms.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCustomRororAvu;
+class TDataSet;
+class TMetafile;
+class TQRCustomController;
+class TQREvEnvironment;
+class TQRImage;
+class TQRLinkPage;
+class TQRPageInfoList;
+class TQRPreviewController;
+
+// Options of a report's pages.
+enum TQuickRepOption { FirstPageHeader, LastPageFooter, Compression };
+using TQuickRepOptions = SmallSet<TQuickRepOption>;
+// The file type the preview's Save proposes.
+enum TPrevSaveType { stVOR, stPDF, stXL, stHTML, stRTF, stCSV, stASCII, stXML, stXLSX };
+// Window styles of the preview.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+using TQRReportBeforePrintEvent = std::function<void(TCustomRororAvu* Sender, bool& PrintReport)>;
+using TQRNotifyEvent = std::function<void(TCustomRororAvu* Sender)>;
+using TQROnNeedDataEvent = std::function<void(TObject* Sender, bool& MoreData)>;
+using TQRExportEvent = std::function<void(TCustomRororAvu* Sender, bool& ExportHandled)>;
+
+// The name of Base followed by the smallest number N >= 1 that Owner has no component of.
+UnicodeString UniqueName(TComponent* Owner, const UnicodeString& Base);
+
 class TCustomRororAvu : public TQRBasePanel {
 public:
-    TCustomRororAvu();
+    explicit TCustomRororAvu(TComponent* owner = nullptr);
     ~TCustomRororAvu() override;
-    TCustomRororAvu(const TCustomRororAvu&) = delete;
-    TCustomRororAvu& operator=(const TCustomRororAvu&) = delete;
 
+    // -- Structure ------------------------------------------------------------------------
     // The page setup (owned).
     TQRPage* Page() const { return FPage; }
     // The printer settings stored with the report (owned).
     TRororAvuPrinterSettings* PrinterSettings() const { return FPrinterSettings; }
-    // Size of the report font in points; the Characters unit measures by it.
-    Extended FontSize = 10;
+    // The last printer-setup dialog's full choice (owned).
+    TRororAvuPrinterSettings* UserPrinterSettings() const { return FUserPrinterSettings; }
+    // The band switches (owned).
+    TRororAvuBands* Bands() const { return FBands; }
+    // Every band of the report in print-registration order.
+    const std::vector<TQRCustomBand*>& BandList() const { return FBandList; }
+    // The controller (owned); SetController frees the current one and takes the one given.
+    TQRCustomController* Controller() const { return FController; }
+    void SetController(TQRCustomController* Value);
+    // The expression environment (owned).
+    TQREvEnvironment* Functions() const { return FEnvironment; }
+    // Free text (owned); the setter copies the list given.
+    TStrings* Description() const { return FDescription; }
+    void SetDescription(const TStrings* Value);
+    // The page-link list and the page being filled (owned).
+    TQRPageInfoList* PageLinkInfoList() const { return FPageLinkInfoList; }
+    TQRLinkPage* CurrentLinkPage() const { return currLinkPage; }
+    // Starts a fresh current link page (the old one is freed unless the list holds it).
+    void NewCurrentLinkPage();
+
+    // Creates a band of the type on the report, named after the type.
+    TQRBand* CreateBand(TQRBandType BandType);
+    // Adds (removes) a band to (from) the band list, then rebuilds and lays it out.
+    void AddBand(TQRCustomBand* Band);
+    void RemoveBand(TQRCustomBand* Band);
+    // Appends a band and its child bands to the list being rebuilt.
+    void RegisterBand(TQRCustomBand* Band);
+    // Rebuilds the band list in print-registration order.
+    void RebuildBandList();
+    // Lays the bands out from the page setup.
+    void SetBandValues();
+    // Marks the design view out of date.
+    void Modify();
+    // Hands the report's title, detail and summary bands to the controller.
+    virtual void SetControllerBands() {}
+    // Adds a printable to the controller's notify list.
+    virtual void AddNotifyClient(TQRPrintable* Value);
+    // Text measured as the screen measures it (width + 1, height of "A"; 0 on failure).
+    int TextWidth(TFont* Font, const UnicodeString& Text) const;
+    int TextHeight(TFont* Font, const UnicodeString& Text) const;
+
+    // -- Units, zoom, bounds ----------------------------------------------------------------
     // The unit of the report, its page, bands and controls.
     TQRUnit Units() const { return FPage->GetUnits(); }
-    virtual void SetUnits(TQRUnit value) { FPage->SetUnits(value); }
-    void SetZoom(int value) override;
-    // Lays the bands out again after the page changed (no bands yet).
-    virtual void SetBandValues() { ++BandValuesCalls; }
-    // How often the page asked for a new band layout.
-    int BandValuesCalls = 0;
+    virtual void SetUnits(TQRUnit Value);
+    // Zooms from 1 to 300 percent are taken.
+    void SetZoom(int Value) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    // Hides the bands below the page (design view) or rotates the band list.
+    bool HideBands() const { return FHideBands; }
+    void SetHideBands(bool Value);
+    int RotateBands() const { return FRotateBands; }
+    void SetRotateBands(int Value);
+    // True while the report prepares its design-time view.
+    bool PreparingDesignTime() const { return false; }
 
+    // -- The run (the page machinery; a run drives it) ----------------------------------------
+    // Runs the controller.
+    virtual void Execute();
+    // Prints a band now.
+    virtual void PrintBand(TQRCustomBand* Band);
+    // Native units left above the footer area (0 with no page open).
+    virtual int AvailableSpace();
+    // Moves to the next column, or the next page after the last column.
+    virtual void NewColumn();
+    // Closes the open page and opens the next.
+    virtual void NewPage(bool PrintHeaders);
+    // A band asks for a page break before the next band.
+    virtual void ForceNewPage();
+    // A band asks for a column break before the next band.
+    virtual void ForceNewColumn();
+    // Stops a run under way.
+    void Cancel();
+    bool Cancelled() const { return FCancelled; }
+    bool Exporting() const { return FExporting; }
+    TQRExportFilter* ExportFilter() const { return FExportFilter; }
+    bool FinalPass() const { return FFinalPass; }
+    bool Available() const { return FAvailable; }
+    // The output device of the current or last run.
+    TQRPrinter* QRPrinter() const { return FQRPrinter; }
+    void SetQRPrinter(TQRPrinter* Value) { FQRPrinter = Value; }
+    int PageCount() const { return FPagecount; }
+    int CurrentX() const { return FCurrentX; }
+    void SetCurrentX(int value) { FCurrentX = value; }
+    int CurrentY() const { return FCurrentY; }
+    void SetCurrentY(int value) { FCurrentY = value; }
+    int CurrentColumn() const { return FCurrentColumn; }
+    // The controller's number of the record being printed.
+    int GetRecordNumber() const;
+
+    // -- Published properties ---------------------------------------------------------------
+    bool PrintIfEmpty() const;
+    virtual void SetPrintIfEmpty(bool Value);
+    TQuickRepOptions Options = {FirstPageHeader, LastPageFooter};
+    UnicodeString ReportTitle;
     // Show the progress window while printing or exporting.
     bool ShowProgress = true;
-    // Given to each new output device, which fires it when printing finished.
+    bool SnapToGrid = true;
+    bool ShowingPreview = false;
+    // Name of the image placed on the report that is drawn as page background.
+    UnicodeString BackImageControl;
+    // Page fill colour; white means none.
+    TColor BackgroundColor = clWhite;
+    int PagesInPreview = 0;
+    bool StartNewPageInComposite = false;
+    bool CreateInBGThread = false;
+    TFormStyle PrevFormStyle = fsNormal;
+    TWindowState PreviewInitialState = wsNormal;
+    // Preview size; 0 or less reads as 500.
+    int PreviewWidth() const { return FPreviewWidth > 0 ? FPreviewWidth : 500; }
+    void SetPreviewWidth(int value) { FPreviewWidth = value; }
+    int PreviewHeight() const { return FPreviewHeight > 0 ? FPreviewHeight : 500; }
+    void SetPreviewHeight(int value) { FPreviewHeight = value; }
+    int PreviewLeft = 0;
+    int PreviewTop = 0;
+    bool PrevShowThumbs = true;
+    bool PrevShowSearch = true;
+    TQRZoomState PrevInitialZoom = qrZoomToFit;
+    TPrevSaveType PreviewDefaultSaveType = stPDF;
+    // The preview options component (cleared when it is freed).
+    TQRPreviewController* PreviewController() const { return FPreviewController; }
+    void SetPreviewController(TQRPreviewController* Value);
+
     TQRAfterPrintEvent AfterPrint;
+    TQRAfterPreviewEvent AfterPreview;
+    TQRReportBeforePrintEvent BeforePrint;
+    TQRNotifyEvent OnEndPage;
+    TQRNotifyEvent OnStartPage;
+    TQROnNeedDataEvent OnNeedData;
+    TNotifyEvent OnPreview;
+    TQRExportEvent OnExport;
+    TQRAfterPreviewEvent OnPreviewShowing;
+    TQRPrinterSettingsEvent OnGetPrinterSettings;
+    TQRPrinterSettingsEvent OnApplyPrinterSettings;
+
+    // -- Run state shared with bands, controllers and the device ------------------------------
     // True while the run hands its output to an export filter.
     bool FExporting = false;
     // Set by the progress window's Cancel; stops the record loop.
     bool UserCancel = false;
     // Scale stored pages by the screen's drawing height over the desktop's.
     bool AdjustScreenRes = true;
+    // Record-count override and record counting without moving the data set.
+    int replaceRecordcount = 0;
+    bool usePassiveRecordCount = false;
+    // Web-form export in progress; collect preview links.
+    bool g_lob = false;
+    bool UsePreviewLinks = false;
+    // One-shot guards of forced breaks.
+    bool NoForceNewPage = false;
+    bool NewColumnForced = false;
+
+    void PaintRuler(TQRUnit Units) override;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void Paint() override;
+    // Design-time column guides, margin rectangle and page frame.
+    virtual void PaintColumns();
+    virtual void PaintMargins();
+    virtual void PaintFrame();
+
+    bool FAvailable = true;
+    bool FCancelled = false;
+    bool FLastPage = false;
+    TQRExportFilter* FExportFilter = nullptr;
+    bool FFinalPass = true;
+    TQRPrinter* FQRPrinter = nullptr;
+    TQRCustomController* FController = nullptr;
+    std::vector<TQRCustomBand*> FBandList;
+    std::vector<TQRCustomBand*> BandRegList;
+    int FPagecount = 0;
+    int FCurrentX = 0;
+    int FCurrentY = -1;
+    int FCurrentColumn = 1;
+    int FColumnTopPosition = 0;
+    Extended FPageFooterSize = 0;
+    bool FModified = false;
+    bool FHideBands = false;
+    int FRotateBands = 0;
+    std::unique_ptr<TMetafile> FPreviewPage;
 
 private:
     TQRPage* FPage = nullptr;
     TRororAvuPrinterSettings* FPrinterSettings = nullptr;
+    TRororAvuPrinterSettings* FUserPrinterSettings = nullptr;
+    TRororAvuBands* FBands = nullptr;
+    TQREvEnvironment* FEnvironment = nullptr;
+    TStringList* FDescription = nullptr;
+    TQRPageInfoList* FPageLinkInfoList = nullptr;
+    TQRLinkPage* currLinkPage = nullptr;
+    TQRPreviewController* FPreviewController = nullptr;
+    int FPreviewWidth = 0;
+    int FPreviewHeight = 0;
+};
+
+// The report applications place on a form: its controller walks a data set or the need-data
+// event.
+class TRororAvu : public TCustomRororAvu {
+public:
+    explicit TRororAvu(TComponent* owner = nullptr);
+    void SetControllerBands() override;
+    void Execute() override;
+    // The controller's data set (nullptr when the controller has none).
+    TDataSet* DataSet() const;
+    void SetDataSet(TDataSet* Value);
+    // The number of records of the data set (1 when there is none).
+    int GetRecordCount();
+};
+
+// A report that keeps the base controller: its run executes only its sub-controllers.
+class TQuickAbstractRep : public TCustomRororAvu {
+public:
+    using TCustomRororAvu::TCustomRororAvu;
 };
 
 // Raised when the preview should print by replaying its stored pages instead of running the
 // report again; cleared by every new report.
 extern bool PrintMetafileFromPreview;
-
-// The report that applications place on a form.
-class TRororAvu : public TCustomRororAvu {
-};
+// Pages opened by every report's page breaks (composite reports read it).
+extern int CompPageCount;
+// The page the preview shows.
+extern int PreviewCurrentPage;
+// The argument of the latest run: a composite report continues its document.
+extern bool CompositeContinuation;

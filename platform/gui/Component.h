@@ -46,10 +46,18 @@ public:
     bool Loading() const { return loading_; }
     // True once destruction has begun.
     bool Destroying() const { return destroying_; }
+    // True while a form designer edits the component (never in this program; code keeps the
+    // design-time paths the class library has).
+    bool Designing() const { return false; }
     // Takes ownership of a component (removing it from its previous owner).
     void InsertComponent(TComponent* component);
     // Gives up ownership of a component without freeing it.
     void RemoveComponent(TComponent* component);
+    // Asks that `component` be told (Notification with opRemove) when this one is freed, and
+    // this one when `component` is: for components referred to but not owned.
+    void FreeNotification(TComponent* component);
+    // Withdraws FreeNotification both ways.
+    void RemoveFreeNotification(TComponent* component);
 
     // Marks the start of reading from a form description (for the loader).
     void BeginLoading() { loading_ = true; }
@@ -67,6 +75,7 @@ private:
 
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::vector<TComponent*> freeNotifies_;  // told when this one is freed, and the other way
     UnicodeString name_;
     int tag_ = 0;
     bool loading_ = false;

@@ -71,7 +71,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     top_ = top;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    if (parent_ && old != BoundsRect()) {
+    if (parent_ && parent_->HandleAllocated() && old != BoundsRect()) {
         parent_->Widget()->update(old.Left, old.Top, old.Width(), old.Height());
         parent_->Widget()->update(left_, top_, width_, height_);
     }
@@ -88,7 +88,7 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 
 TPoint TControl::ClientToScreen(const TPoint& p) const
 {
-    if (auto* self = dynamic_cast<const TWinControl*>(this)) {
+    if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
         const QPoint g = self->Widget()->mapToGlobal(QPoint(p.X, p.Y));
         return {g.x(), g.y()};
     }
@@ -99,7 +99,7 @@ TPoint TControl::ClientToScreen(const TPoint& p) const
 
 TPoint TControl::ScreenToClient(const TPoint& p) const
 {
-    if (auto* self = dynamic_cast<const TWinControl*>(this)) {
+    if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
         const QPoint l = self->Widget()->mapFromGlobal(QPoint(p.X, p.Y));
         return {l.x(), l.y()};
     }
@@ -120,7 +120,7 @@ void TControl::SetVisible(bool visible)
 
 void TControl::VisibleChanged()
 {
-    if (parent_)
+    if (parent_ && parent_->HandleAllocated())
         parent_->Widget()->update(left_, top_, width_, height_);
 }
 
@@ -207,13 +207,13 @@ void TControl::SetShowHint(bool showHint)
 
 void TControl::Invalidate()
 {
-    if (parent_ && visible_)
+    if (parent_ && visible_ && parent_->HandleAllocated())
         parent_->Widget()->update(left_, top_, width_, height_);
 }
 
 void TControl::Repaint()
 {
-    if (parent_ && visible_)
+    if (parent_ && visible_ && parent_->HandleAllocated())
         parent_->Widget()->repaint(left_, top_, width_, height_);
 }
 

@@ -56,6 +56,12 @@ TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner), 
     init();
 }
 
+TWinControl::TWinControl(TComponent* owner, TWindowOnDemand) : TControl(owner), brush_(new TBrush)
+{
+    brush_->SetColor(Color());
+    brush_->OnChange = [this](TObject*) { Invalidate(); };
+}
+
 void TWinControl::init()
 {
     FocusTracker::Ensure();
@@ -67,6 +73,44 @@ void TWinControl::init()
     brush_->OnChange = [this](TObject*) { Invalidate(); };
 }
 
+QWidget* TWinControl::Widget() const
+{
+    if (!widget_)
+        const_cast<TWinControl*>(this)->createWindow();
+    return widget_;
+}
+
+// Makes the window of a control made without one and gives it the control's state: bounds,
+// enabled state, font, cursor, tab stop, file drops, its place among its siblings' windows.
+void TWinControl::createWindow()
+{
+    widget_ = new ForwardingWidget<QWidget>(true);
+    init();
+    widget_->setGeometry(Left(), Top(), Width(), Height());
+    widget_->setEnabled(Enabled());
+    widget_->setFont(Font()->ToQFont());
+    widget_->setCursor(ToQCursor(Cursor()));
+    if (tabStop_)
+        widget_->setFocusPolicy(Qt::TabFocus);
+    widget_->setAcceptDrops(acceptFiles_);
+    if (TWinControl* parent = Parent()) {
+        widget_->setParent(parent->Widget());
+        // Below the first later sibling that has a window already.
+        auto self = std::find(parent->winChildren_.begin(), parent->winChildren_.end(), this);
+        TWinControl* above = nullptr;
+        for (auto it = self == parent->winChildren_.end() ? self : self + 1; it != parent->winChildren_.end() && !above; ++it) {
+            if ((*it)->widget_)
+                above = *it;
+        }
+        if (above)
+            widget_->stackUnder(above->widget_);
+        else
+            widget_->raise();
+        parent->applyTabOrder();
+    }
+    updateWidgetVisibility();
+}
+
 TWinControl::~TWinControl()
 {
     dying_ = true;
@@ -76,14 +120,16 @@ TWinControl::~TWinControl()
     while (!graphicChildren_.empty())
         delete graphicChildren_.back();
     FocusTracker::ControlDestroyed(this);
-    widget_->setProperty(controlProperty, QVariant());
+    if (widget_)
+        widget_->setProperty(controlProperty, QVariant());
     if (parent_) {
         parent_->removeChild(this);
         parent_ = nullptr;
     }
     // A handler may free its own control (a frame freed in its release); the widget still
     // finishes that event, so it goes once control returns to the event loop.
-    if (std::find(widgetsInEvent.begin(), widgetsInEvent.end(), widget_) != widgetsInEvent.end()) {
+    if (!widget_) {
+    } else if (std::find(widgetsInEvent.begin(), widgetsInEvent.end(), widget_) != widgetsInEvent.end()) {
         widget_->hide();
         widget_->deleteLater();
     } else {
@@ -135,13 +181,17 @@ void TWinControl::addChild(TControl* child)
 {
     if (auto* win = dynamic_cast<TWinControl*>(child)) {
         winChildren_.push_back(win);
-        win->widget_->setParent(widget_);
-        win->widget_->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
-        win->widget_->raise();
-        win->updateWidgetVisibility();
         if (win->tabOrder_ < 0)
             win->tabOrder_ = int(winChildren_.size()) - 1;
-        applyTabOrder();
+        // A child without a window stays without one until it is needed; a child with one
+        // needs this control's window to sit in.
+        if (win->widget_) {
+            win->widget_->setParent(Widget());
+            win->widget_->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
+            win->widget_->raise();
+            applyTabOrder();
+        }
+        win->updateWidgetVisibility();
     } else {
         graphicChildren_.push_back(child);
         child->Invalidate();
@@ -155,7 +205,7 @@ void TWinControl::removeChild(TControl* child)
         if (it == winChildren_.end())
             return;
         winChildren_.erase(it);
-        if (!win->Destroying() || win->widget_->parentWidget() == widget_) {
+        if (win->widget_ && (!win->Destroying() || win->widget_->parentWidget() == widget_)) {
             win->widget_->hide();
             win->widget_->setParent(nullptr);
         }
@@ -163,7 +213,8 @@ void TWinControl::removeChild(TControl* child)
         auto it = std::find(graphicChildren_.begin(), graphicChildren_.end(), child);
         if (it == graphicChildren_.end())
             return;
-        widget_->update(child->Left(), child->Top(), child->Width(), child->Height());
+        if (widget_)
+            widget_->update(child->Left(), child->Top(), child->Width(), child->Height());
         graphicChildren_.erase(it);
     }
 }
@@ -178,7 +229,14 @@ void TWinControl::updateWidgetVisibility()
 {
     if (dynamic_cast<TForm*>(this))
         return;  // forms show through Show and ShowModal
-    widget_->setVisible(Visible() && Parent() != nullptr);
+    const bool shown = Visible() && Parent() != nullptr;
+    if (!widget_) {
+        // A control without a window gets one when it shows on a parent that has one.
+        if (shown && Parent()->widget_)
+            createWindow();
+        return;
+    }
+    widget_->setVisible(shown);
 }
 
 void TWinControl::VisibleChanged()
@@ -189,23 +247,27 @@ void TWinControl::VisibleChanged()
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
     TControl::SetBounds(left, top, width, height);
-    widget_->setGeometry(Left(), Top(), Width(), Height());
+    if (widget_)
+        widget_->setGeometry(Left(), Top(), Width(), Height());
 }
 
 void TWinControl::SetEnabled(bool enabled)
 {
     TControl::SetEnabled(enabled);
-    widget_->setEnabled(enabled);
+    if (widget_)
+        widget_->setEnabled(enabled);
 }
 
 void TWinControl::Invalidate()
 {
-    widget_->update();
+    if (widget_)
+        widget_->update();
 }
 
 void TWinControl::Repaint()
 {
-    widget_->repaint();
+    if (widget_)
+        widget_->repaint();
 }
 
 void TWinControl::BringToFront()
@@ -215,7 +277,8 @@ void TWinControl::BringToFront()
         list.erase(std::find(list.begin(), list.end(), this));
         list.push_back(this);
     }
-    widget_->raise();
+    if (widget_)
+        widget_->raise();
 }
 
 void TWinControl::SendToBack()
@@ -225,7 +288,8 @@ void TWinControl::SendToBack()
         list.erase(std::find(list.begin(), list.end(), this));
         list.insert(list.begin(), this);
     }
-    widget_->lower();
+    if (widget_)
+        widget_->lower();
 }
 
 void TWinControl::ColorChanged()
@@ -238,13 +302,15 @@ void TWinControl::ColorChanged()
 
 void TWinControl::FontChanged()
 {
-    widget_->setFont(Font()->ToQFont());
+    if (widget_)
+        widget_->setFont(Font()->ToQFont());
     Invalidate();
 }
 
 void TWinControl::CursorChanged()
 {
-    widget_->setCursor(ToQCursor(Cursor()));
+    if (widget_)
+        widget_->setCursor(ToQCursor(Cursor()));
 }
 
 void TWinControl::HintChanged()
@@ -255,7 +321,7 @@ void TWinControl::HintChanged()
 void TWinControl::SetTabStop(bool tabStop)
 {
     tabStop_ = tabStop;
-    if (widget_->focusPolicy() != Qt::NoFocus || tabStop)
+    if (widget_ && (widget_->focusPolicy() != Qt::NoFocus || tabStop))
         widget_->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
 }
 
@@ -268,7 +334,11 @@ void TWinControl::SetTabOrder(int tabOrder)
 
 void TWinControl::applyTabOrder()
 {
-    std::vector<TWinControl*> order = winChildren_;
+    std::vector<TWinControl*> order;
+    for (TWinControl* child : winChildren_) {
+        if (child->widget_)
+            order.push_back(child);
+    }
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1]->widget_, order[i]->widget_);
@@ -276,7 +346,7 @@ void TWinControl::applyTabOrder()
 
 bool TWinControl::Focused() const
 {
-    return widget_->hasFocus();
+    return widget_ && widget_->hasFocus();
 }
 
 bool TWinControl::CanFocus() const
@@ -292,13 +362,14 @@ void TWinControl::SetFocus()
 {
     if (TForm* form = ParentForm(); form && form != this && !form->Widget()->isVisible())
         throw EInvalidOperation(QStringLiteral("Cannot focus a control on a hidden window"));
-    widget_->setFocus(Qt::OtherFocusReason);
+    Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TWinControl::DragAcceptFiles(bool accept)
 {
     acceptFiles_ = accept;
-    widget_->setAcceptDrops(accept);
+    if (widget_)
+        widget_->setAcceptDrops(accept);
 }
 
 void TWinControl::DoEnter()
@@ -482,6 +553,11 @@ UnicodeString TWinControl::WidgetHintAt(int x, int y) const
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TCanvas)
 {
     Widget()->setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+TCustomControl::TCustomControl(TComponent* owner, TWindowOnDemand onDemand)
+    : TWinControl(owner, onDemand), canvas_(new TCanvas)
+{
 }
 
 TCustomControl::~TCustomControl()

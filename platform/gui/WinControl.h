@@ -13,16 +13,25 @@ class QKeyEvent;
 class QInputMethodEvent;
 class QWheelEvent;
 
-// A control with a window of its own; parent of other controls.
+// Asks a windowed control to make its window only when one is needed.
+struct TWindowOnDemand {};
+
+// A control with a window of its own; parent of other controls. A control made with
+// TWindowOnDemand gets its window only when it is needed (asked for, or shown on a parent that
+// has one), so a tree of controls that is never shown (a report's bands and controls) costs no
+// windows.
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
 
-    // The control's widget (for the platform layer; the program never names it).
-    QWidget* Widget() const { return widget_; }
-    // True when the control has its window (posted messages need no window; some senders ask).
+    // The control's widget, made now when the control has none yet (for the platform layer;
+    // the program never names it).
+    QWidget* Widget() const;
+    // True when the control has its window.
     bool HandleAllocated() const { return widget_ != nullptr; }
+    // Makes the window when the control has none yet.
+    void HandleNeeded() const { (void)Widget(); }
 
     // Number of child controls.
     int ControlCount() const { return int(graphicChildren_.size() + winChildren_.size()); }
@@ -85,6 +94,8 @@ public:
 protected:
     // For subclasses that wrap a particular Qt widget; takes ownership of it.
     TWinControl(TComponent* owner, QWidget* widget);
+    // A control whose plain window is made only when needed.
+    TWinControl(TComponent* owner, TWindowOnDemand);
     // Draws the window's face after the background was erased (TCustomControl calls Paint).
     virtual void PaintWindow(QPainter*) {}
     // Focus came into the control or a descendant; fires OnEnter.
@@ -110,13 +121,14 @@ private:
     friend class TControl;
     friend class TForm;
     void init();
+    void createWindow();
     void addChild(TControl* child);
     void removeChild(TControl* child);
     void updateWidgetVisibility();
     void applyTabOrder();
     TControl* controlAt(int x, int y) const;
 
-    QWidget* widget_;
+    QWidget* widget_ = nullptr;
     TBrush* brush_;
     std::vector<TControl*> graphicChildren_;
     std::vector<TWinControl*> winChildren_;
@@ -143,8 +155,13 @@ public:
     ~TCustomControl() override;
     // The canvas: bound to the window while Paint runs; measures text at any time.
     TCanvas* Canvas() const { return canvas_; }
+    // Paints the control's face with a painter handed in (a picture of a control that has no
+    // window, for instance).
+    void PaintTo(QPainter* painter) { PaintWindow(painter); }
 
 protected:
+    // A custom control whose window is made only when needed.
+    TCustomControl(TComponent* owner, TWindowOnDemand);
     // Draws the control's face on Canvas.
     virtual void Paint() {}
     void PaintWindow(QPainter* painter) override;

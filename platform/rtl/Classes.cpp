@@ -202,7 +202,7 @@ void TStringList::checkIndex(int index, bool allowEnd) const
 {
     const int limit = allowEnd ? Count() : Count() - 1;
     if (index < 0 || index > limit)
-        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
 void TStringList::changed()

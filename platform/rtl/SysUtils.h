@@ -31,6 +31,12 @@ public:
     using Exception::Exception;
 };
 
+// An index outside a list.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // An input/output operation failed (a file could not be opened, read or written).
 class EInOutError : public Exception {
 public:

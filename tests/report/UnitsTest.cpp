@@ -103,7 +103,7 @@ TEST(Units, Conversions)
 {
     MetricDefault metric;
     TCustomRororAvu report;
-    report.FontSize = 12;
+    report.Font()->SetSize(12);
     TQRPage* page = report.Page();
     struct Case {
         TQRUnit unit;
@@ -123,7 +123,7 @@ TEST(Units, Conversions)
     EXPECT_NEAR(double(page->LoadUnit(262.47L, TQRUnit::Characters, false)), 5.506, 1e-3);
     page->SetZoom(50);
     EXPECT_DOUBLE_EQ(double(page->LoadUnit(254, TQRUnit::Pixels, true)), 48);
-    report.FontSize = 10;
+    report.Font()->SetSize(10);
     EXPECT_NEAR(double(page->LoadUnit(31.496L, TQRUnit::Characters, true)), 1, 1e-4);
 
     TQRPrintableSize orphan(nullptr);
@@ -135,7 +135,7 @@ TEST(Units, Conversions)
 TEST(Units, BandsAndControlsMirrorIntoPixels)
 {
     MetricDefault metric;
-    TQRCustomBand band;
+    TQRCustomBand band(nullptr);
     band.SetBounds(5, 7, 0, 0);
     band.Size()->SetValue(0, 25.4);
     band.Size()->SetValue(1, 50.8);
@@ -145,8 +145,8 @@ TEST(Units, BandsAndControlsMirrorIntoPixels)
     band.Size()->SetValue(7, 99);
     EXPECT_DOUBLE_EQ(double(band.Size()->Height()), 25.4);
 
-    TQRPrintable label;
-    label.ParentPanel = &band;
+    TQRPrintable label(nullptr);
+    label.SetParent(&band);
     TQRPrintableSize* size = label.Size();
     size->SetValue(1, 10);
     size->SetValue(2, 20);
@@ -190,7 +190,7 @@ TEST(Units, StoredValues)
     TMemoryStream bad;
     bad.WriteBuffer("\x01\x05", 2);
     bad.SetPosition(0);
-    TQRCustomBand band;
+    TQRCustomBand band(nullptr);
     EXPECT_THROW(band.Size()->ReadValues(&bad), EReadError);
     TMemoryStream wrongMarker;
     wrongMarker.WriteBuffer("\x02", 1);
