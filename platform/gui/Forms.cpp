@@ -121,6 +121,7 @@ void TForm::VisibleChanged()
             OnShow(this);
         applyPosition();
         Widget()->show();
+        createShownChildWindows();
         Widget()->raise();
         Widget()->activateWindow();
     } else {

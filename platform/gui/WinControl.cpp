@@ -231,12 +231,23 @@ void TWinControl::updateWidgetVisibility()
         return;  // forms show through Show and ShowModal
     const bool shown = Visible() && Parent() != nullptr;
     if (!widget_) {
-        // A control without a window gets one when it shows on a parent that has one.
-        if (shown && Parent()->widget_)
+        // A control without a window gets one when it shows in a parent's window that shows.
+        if (shown && Parent()->widget_ && Parent()->widget_->isVisible())
             createWindow();
         return;
     }
     widget_->setVisible(shown);
+    if (widget_->isVisible())
+        createShownChildWindows();
+}
+
+// Children without a window get theirs once this control's window shows.
+void TWinControl::createShownChildWindows()
+{
+    for (TWinControl* child : winChildren_) {
+        if (!child->widget_ && child->Visible())
+            child->createWindow();
+    }
 }
 
 void TWinControl::VisibleChanged()

@@ -17,9 +17,9 @@ class QWheelEvent;
 struct TWindowOnDemand {};
 
 // A control with a window of its own; parent of other controls. A control made with
-// TWindowOnDemand gets its window only when it is needed (asked for, or shown on a parent that
-// has one), so a tree of controls that is never shown (a report's bands and controls) costs no
-// windows.
+// TWindowOnDemand gets its window only when it is needed (asked for, or its parent's window
+// shows), so a tree of controls that is never shown (a report's bands and controls, also on a
+// hidden form) costs no windows.
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
@@ -122,6 +122,7 @@ private:
     friend class TForm;
     void init();
     void createWindow();
+    void createShownChildWindows();
     void addChild(TControl* child);
     void removeChild(TControl* child);
     void updateWidgetVisibility();

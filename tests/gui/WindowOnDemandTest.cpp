@@ -96,3 +96,22 @@ TEST(WindowOnDemand, AWindowIsMadeWhenAskedOrShownAndTakesTheControlsState)
     EXPECT_TRUE(parent.HandleAllocated());
     EXPECT_EQ(child->Widget()->parentWidget(), parent.Widget());
 }
+
+TEST(WindowOnDemand, AHiddenFormMakesNoWindowsForItsTreeUntilItShows)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* panel = new Lazy(&form);
+    panel->SetParent(&form);
+    auto* inner = new Lazy(&form);
+    inner->SetParent(panel);
+    inner->SetBounds(3, 4, 20, 10);
+    EXPECT_FALSE(panel->HandleAllocated());
+    EXPECT_FALSE(inner->HandleAllocated());
+    form.Show();
+    ASSERT_TRUE(panel->HandleAllocated());
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_TRUE(inner->Widget()->isVisible());
+    EXPECT_EQ(inner->Widget()->geometry(), QRect(3, 4, 20, 10));
+    form.Hide();
+}
