@@ -41,7 +41,9 @@ void SetQRDefaultUnits(TQRUnit units)
 
 int QRRound(Extended value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    // rint rounds halves to even in the default rounding mode, as nearbyint does, without
+    // saving and restoring the floating-point environment on every call.
+    return static_cast<int>(std::rint(value));
 }
 
 // -- TQRUnitBase -----------------------------------------------------------------------------

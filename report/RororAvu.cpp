@@ -57,6 +57,9 @@ TCustomRororAvu::TCustomRororAvu(TComponent* owner) : TQRBasePanel(owner)
 
 TCustomRororAvu::~TCustomRororAvu()
 {
+    BeginDestruction();
+    FBandList.clear();
+    BandRegList.clear();
     // Bands and controls placed on the report go first, while the report can still answer them.
     while (ControlCount() > 0)
         delete Controls(ControlCount() - 1);
@@ -243,7 +246,10 @@ TQRBandType layoutType(const TQRCustomBand* band)
 
 void TCustomRororAvu::SetBandValues()
 {
-    if (!FPage || FBandList.empty() || Loading() || Destroying())
+    // While a run is under way the bands' sizes change for one print at a time (a summary
+    // takes one column's width, a band its stretched height); the design layout waits for the
+    // run's end.
+    if (!FPage || FBandList.empty() || Loading() || Destroying() || !FAvailable)
         return;
     FPage->SetPixels();
     int y = QRRound(FPage->TopMargin());

@@ -65,6 +65,9 @@ public:
     void EndLoading();
 
 protected:
+    // Marks the start of destruction early, in a derived destructor that frees what refers back
+    // to the component (so that those parts see Destroying()).
+    void BeginDestruction() { destroying_ = true; }
     // Told when a component is inserted into or removed from this one's owner, or this one.
     virtual void Notification(TComponent* component, TOperation operation);
     // Runs after a form description set all properties of the component.

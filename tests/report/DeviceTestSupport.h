@@ -5,6 +5,7 @@
 #include "FakePrinters.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/gui/WinControl.h"
 #include "report/QRPrinter.h"
 
@@ -71,6 +72,18 @@ inline QImage RenderPage(const QPicture& picture, int width, int height)
     image.fill(Qt::white);
     QPainter p(&image);
     p.drawPicture(0, 0, picture);
+    return image;
+}
+
+// A stored page played at its own size on white.
+inline QImage PlayPage(const TMetafile& page)
+{
+    QImage image(page.Width(), page.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvas canvas;
+    canvas.Attach(&painter);
+    canvas.StretchDraw(Rect(0, 0, page.Width(), page.Height()), &page);
     return image;
 }
 

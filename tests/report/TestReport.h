@@ -57,6 +57,7 @@ public:
             FQRPrinter->EndDoc();
         SetUnits(savedUnits_);
         FAvailable = true;
+        SetBandValues();
     }
     // Hands the run's output to a filter as an export does (final pass off).
     void ExportTo(TQRExportFilter* filter)

@@ -1,0 +1,118 @@
+// Times the report model in the printing form's shape: a report at zoom 300 with one title band
+// holding 500 framed controls placed in millimetres. Three steps: build and place, change the
+// zoom, print the band onto one stored page. Target: under 5 ms for the three together.
+#include "platform/graphics/FontSetup.h"
+#include "platform/gui/Forms.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "report/QREngine.h"
+#include "report/QRPrinter.h"
+#include "report/QRShape.h"
+#include "report/RororAvu.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The report's own page machinery is the run's; here the band goes straight onto one page.
+class BenchReport : public TRororAvu {
+public:
+    using TRororAvu::TRororAvu;
+    void Begin(TQRPrinter* device)
+    {
+        FQRPrinter = device;
+        FAvailable = false;
+        SetUnits(TQRUnit::Native);
+        device->BeginDoc();
+        device->NewPage();
+        FPagecount = 1;
+        FCurrentY = QRRound(Page()->TopMargin());
+        FCurrentX = QRRound(Page()->LeftMargin());
+        PrepareComponents();
+    }
+    void End()
+    {
+        UnprepareComponents();
+        FQRPrinter->EndDoc();
+        SetUnits(TQRUnit::MM);
+        FAvailable = true;
+        FQRPrinter = nullptr;
+    }
+    int AvailableSpace() override { return 100000; }
+};
+
+struct Timings {
+    double build = 0, zoom = 0, print = 0;
+};
+
+Timings runOnce()
+{
+    Timings t;
+    TForm form(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    auto* report = new BenchReport(&form);
+    report->SetParent(&form);
+    report->SetUnits(TQRUnit::MM);
+    report->SetZoom(300);
+    report->Page()->SetPaperSize(TQRPaperSize::A4);
+    TQRBand* title = report->CreateBand(rbTitle);
+    title->Size()->SetValue(0, 270);
+    for (int i = 0; i < 500; ++i) {
+        auto* shape = new TQRShape(&form);
+        shape->SetParent(title);
+        TQRPrintableSize* size = shape->Size();
+        size->SetValue(1, 5 + (i % 20) * 9.5);
+        size->SetValue(2, 5 + (i / 20) * 10.5);
+        size->SetValue(3, 9);
+        size->SetValue(0, 10);
+        shape->Frame()->SetDrawTop(true);
+        shape->Frame()->SetDrawBottom(true);
+        shape->Frame()->SetDrawLeft(true);
+        shape->Frame()->SetDrawRight(true);
+    }
+    t.build = msSince(start);
+    start = std::chrono::steady_clock::now();
+    report->SetZoom(100);
+    report->SetZoom(300);
+    t.zoom = msSince(start);
+    start = std::chrono::steady_clock::now();
+    TQRPrinter device(report);
+    report->Begin(&device);
+    report->PrintBand(title);
+    report->End();
+    t.print = msSince(start);
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    InitPlatformFonts();
+    QApplication app(argc, argv);
+    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    QRStartEngine();
+    runOnce();  // warm caches
+    Timings best{1e9, 1e9, 1e9};
+    double bestTotal = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const Timings t = runOnce();
+        if (t.build + t.zoom + t.print < bestTotal) {
+            bestTotal = t.build + t.zoom + t.print;
+            best = t;
+        }
+    }
+    std::printf("500 framed controls at zoom 300: build and place %.2f ms, zoom change %.2f ms, print the band %.2f ms; "
+                "together %.2f ms (target under 5 ms: %s)\n",
+                best.build, best.zoom, best.print, bestTotal, bestTotal < 5 ? "met" : "missed");
+    QRStopEngine();
+    return 0;
+}
