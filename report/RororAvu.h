@@ -129,7 +129,8 @@ public:
     TQRExportFilter* ExportFilter() const { return FExportFilter; }
     bool FinalPass() const { return FFinalPass; }
     bool Available() const { return FAvailable; }
-    // The output device of the current or last run.
+    // The output device of the current or last run; the report frees it when it goes, unless a
+    // preview still shows it.
     TQRPrinter* QRPrinter() const { return FQRPrinter; }
     void SetQRPrinter(TQRPrinter* Value) { FQRPrinter = Value; }
     int PageCount() const { return FPagecount; }

@@ -249,3 +249,44 @@ TEST(ReportComponent, RefersToComponentsItDoesNotOwnOnlyWhileTheyLive)
     EXPECT_EQ(a->LinkBand(), nullptr);
     EXPECT_EQ(r.report->BandList().size(), 1u);
 }
+
+TEST(ReportComponent, TheLastDeviceGoesWithTheReportUnlessAPreviewShowsIt)
+{
+    ScopedFakePrinters none;
+    bool freed = false;
+    struct WatchedDevice : TQRPrinter {
+        bool* flag;
+        WatchedDevice(TObject* report, bool* f) : TQRPrinter(report), flag(f) {}
+        ~WatchedDevice() override { *flag = true; }
+    };
+    {
+        TRororAvu report(nullptr);
+        report.SetQRPrinter(new WatchedDevice(&report, &freed));
+    }
+    EXPECT_TRUE(freed);
+    freed = false;
+    std::unique_ptr<TQRPrinter> shown;
+    {
+        TRororAvu report(nullptr);
+        shown = std::make_unique<WatchedDevice>(&report, &freed);
+        shown->SetShowingPreview(true);
+        report.SetQRPrinter(shown.get());
+    }
+    EXPECT_FALSE(freed) << "the preview's closing frees it";
+    shown->SetParentReport(nullptr);
+    shown.reset();
+    EXPECT_TRUE(freed);
+}
+
+TEST(ReportComponent, MeasuresTextAsTheScreenDoes)
+{
+    TRororAvu report(nullptr);
+    TFont font;
+    font.SetName(QStringLiteral("IPAGothic"));
+    font.SetHeight(-16);
+    TCanvas canvas;
+    canvas.SetFont(&font);
+    EXPECT_EQ(report.TextWidth(&font, QStringLiteral("請求書")), canvas.TextWidth(QStringLiteral("請求書")) + 1);
+    EXPECT_EQ(report.TextHeight(&font, QStringLiteral("ignored")), canvas.TextHeight(QStringLiteral("A")));
+    EXPECT_EQ(report.TextWidth(&font, QString()), 1);
+}

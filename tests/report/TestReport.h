@@ -19,6 +19,7 @@ public:
     {
         if (!FAvailable)
             EndRun();
+        FQRPrinter = nullptr;  // the test's device is its own
     }
 
     // What happened, in order: "band <name>", "column", "page", "page headers".
