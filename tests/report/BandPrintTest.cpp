@@ -328,3 +328,27 @@ TEST(BandPrint, ABandOnAStoredPageAndOnA600DpiPrinter)
         EXPECT_TRUE(IsDark(page, ruleX, expected.Bottom - 10)) << printer;
     }
 }
+
+TEST(BandPrint, AnExportGetsTheBandsBackgroundAndFrame)
+{
+    BandRun r;
+    TQRBand* band = r.band(rbTitle, "B", 10);
+    band->SetColor(TColor(0x00FF00));
+    band->Frame()->SetDrawTop(true);
+    band->Frame()->SetDrawBottom(true);
+    band->Frame()->SetDrawLeft(true);
+    band->Frame()->SetDrawRight(true);
+    r.report->BeginRun();
+    r.report->OpenFirstPage();
+    RecordingFilter filter;
+    r.report->ExportTo(&filter);
+    r.report->PrintBand(band);
+    r.report->ExportTo(nullptr);
+    r.report->EndRun();
+    // At 96 pixels per inch: the band from (38, 38) to (756, 76), 190 x 10 mm.
+    const QStringList expected{
+        "graphic 38,38 rect 38,38,718,38 penclear 000000 brushsolid #00ff00",
+        "graphic 38,38 rect 38,38,718,38 pen1 000000 brushclear #ffffff",
+    };
+    EXPECT_EQ(filter.log, expected);
+}
