@@ -113,6 +113,15 @@ void TCustomRororAvu::NewCurrentLinkPage()
     currLinkPage = new TQRLinkPage;
 }
 
+void TCustomRororAvu::InitialisePageLinks()
+{
+    // The list frees the pages it holds, the current one among them when it was appended.
+    if (FPageLinkInfoList->Contains(currLinkPage))
+        currLinkPage = nullptr;
+    FPageLinkInfoList->Initialise();
+    NewCurrentLinkPage();
+}
+
 void TCustomRororAvu::SetPreviewController(TQRPreviewController* Value)
 {
     if (FPreviewController)

@@ -70,6 +70,8 @@ public:
     TQRLinkPage* CurrentLinkPage() const { return currLinkPage; }
     // Starts a fresh current link page (the old one is freed unless the list holds it).
     void NewCurrentLinkPage();
+    // Empties the page-link list for a new run and starts a fresh current link page.
+    void InitialisePageLinks();
 
     // Creates a band of the type on the report, named after the type.
     TQRBand* CreateBand(TQRBandType BandType);

@@ -73,8 +73,9 @@ TEST(ReportComponent, TakesArialOutsideAJapaneseSystem)
         TCustomRororAvu report(nullptr);
         const bool japanese = locale.language() == QLocale::Japanese;
         EXPECT_EQ(report.Font()->Name() == QStringLiteral("Arial"), !japanese);
-        if (!japanese)
+        if (!japanese) {
             EXPECT_EQ(report.Font()->Size(), 10);
+        }
     }
     QRStopEngine();
     SetSystemLocaleOverride(nullptr);
