@@ -454,9 +454,10 @@ void TQRCustomBand::printControls()
     TQRPrinter* P = R->QRPrinter();
     const auto X = [P](Extended v) { return P ? P->XPos(v) : QRRound(v); };
     const auto Y = [P](Extended v) { return P ? P->YPos(v) : QRRound(v); };
-    TCanvas* canvas = P ? P->GetCanvas() : nullptr;
+    // The page's canvas, asked for at each use: a pass that breaks the page moves to another.
+    const auto pageCanvas = [P] { return P ? P->GetCanvas() : nullptr; };
 
-    if (R->FinalPass() && !FTransparentBand && canvas) {
+    if (TCanvas* canvas = pageCanvas(); R->FinalPass() && !FTransparentBand && canvas) {
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(Color());
         canvas->FillRect(BandFrameRect);
@@ -486,6 +487,7 @@ void TQRCustomBand::printControls()
         }
         FExpanded = M;
         if (R->FinalPass() || R->Exporting()) {
+            TCanvas* canvas = pageCanvas();
             BandFrameRect = Rect(X(R->CurrentX()), Y(R->CurrentY()), X(R->CurrentX() + FSize->GetValue(1)),
                                  Y(R->CurrentY() + FSize->GetValue(0) + FExpanded + 1));
             if (canvas)

@@ -29,11 +29,29 @@ void TQRCustomController::SetMaster(TComponent* Value)
                           dynamic_cast<TQRCustomController*>(Value) || dynamic_cast<TQRControllerBand*>(Value);
     if (!accepted)
         return;
-    if (FMaster)
-        RemoveFreeNotification(FMaster);
+    TComponent* old = FMaster;
     FMaster = Value;
+    ReleaseNotification(old);
     if (FMaster)
         FreeNotification(FMaster);
+}
+
+void TQRCustomController::ReleaseNotification(TComponent* component)
+{
+    if (component && !RefersTo(component))
+        RemoveFreeNotification(component);
+}
+
+void TQRCustomController::RegisterBandWithReport(TQRCustomBand* Band)
+{
+    if (!Band || !FParentReport)
+        return;
+    // A band of this report that the report no longer lists is being freed (the report dropped
+    // it before rebuilding its list); listing it again would keep a freed band in the list.
+    const std::vector<TQRCustomBand*>& listed = FParentReport->BandList();
+    if (Band->ParentReport() == FParentReport && std::find(listed.begin(), listed.end(), Band) == listed.end())
+        return;
+    FParentReport->RegisterBand(Band);
 }
 
 void TQRCustomController::Notification(TComponent* component, TOperation operation)
@@ -88,6 +106,9 @@ void TQRCustomController::Prepare()
     for (TQRCustomController* c : PrintAfterList)
         c->Prepare();
     EvConstant = nullptr;
+    // A controller band without a variable of its own would write into another entry of its name.
+    if (auto* band = dynamic_cast<TQRControllerBand*>(FOrgOwner); band && !band->HasLocalVar())
+        return;
     if (FParentReport && FOrgOwner)
         EvConstant = FParentReport->Functions()->GetConstant(FOrgOwner->Name());
 }
@@ -151,33 +172,34 @@ void TQRCustomController::NotifyClients(TQRNotifyOperation Operation)
 
 // -- TQRController ---------------------------------------------------------------------------
 
-namespace {
-
-// Replaces a band reference, moving the free notification with it.
-void setBand(TComponent* self, TQRCustomBand*& field, TQRCustomBand* value)
+bool TQRController::RefersTo(const TComponent* component) const
 {
-    if (field)
-        self->RemoveFreeNotification(field);
-    field = value;
-    if (field)
-        self->FreeNotification(field);
+    return TQRCustomController::RefersTo(component) || component == FHeader || component == FDetail ||
+           component == FFooter;
 }
-
-} // namespace
 
 void TQRController::SetHeader(TQRCustomBand* Value)
 {
-    setBand(this, FHeader, Value);
+    TQRCustomBand* old = FHeader;
+    FHeader = Value;
+    ReleaseNotification(old);
+    FreeNotification(Value);
 }
 
 void TQRController::SetDetail(TQRCustomBand* Value)
 {
-    setBand(this, FDetail, Value);
+    TQRCustomBand* old = FDetail;
+    FDetail = Value;
+    ReleaseNotification(old);
+    FreeNotification(Value);
 }
 
 void TQRController::SetFooter(TQRCustomBand* Value)
 {
-    setBand(this, FFooter, Value);
+    TQRCustomBand* old = FFooter;
+    FFooter = Value;
+    ReleaseNotification(old);
+    FreeNotification(Value);
 }
 
 void TQRController::Notification(TComponent* component, TOperation operation)
@@ -197,19 +219,17 @@ void TQRController::RegisterBands()
 {
     if (!FParentReport)
         return;
-    FParentReport->RegisterBand(FHeader);
+    RegisterBandWithReport(FHeader);
     for (TQRGroup* group : GroupList)
-        FParentReport->RegisterBand(group);
+        RegisterBandWithReport(group);
     for (TQRCustomController* c : PrintBeforeList)
         c->RegisterBands();
-    FParentReport->RegisterBand(FDetail);
+    RegisterBandWithReport(FDetail);
     for (TQRCustomController* c : PrintAfterList)
         c->RegisterBands();
-    for (auto it = GroupList.rbegin(); it != GroupList.rend(); ++it) {
-        if ((*it)->FooterBand())
-            FParentReport->RegisterBand((*it)->FooterBand());
-    }
-    FParentReport->RegisterBand(FFooter);
+    for (auto it = GroupList.rbegin(); it != GroupList.rend(); ++it)
+        RegisterBandWithReport((*it)->FooterBand());
+    RegisterBandWithReport(FFooter);
 }
 
 void TQRController::PrintEmptyController()

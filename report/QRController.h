@@ -69,6 +69,13 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    // True when a field of the controller refers to the component.
+    virtual bool RefersTo(const TComponent* component) const { return component == FMaster; }
+    // Withdraws the free notification of a component no field refers to any more: the link
+    // between two components is one, whichever field made it.
+    void ReleaseNotification(TComponent* component);
+    // Registers one of the controller's bands with the report, unless it is on its way out.
+    void RegisterBandWithReport(TQRCustomBand* Band);
 
     TComponent* FOrgOwner;
     TComponent* FMaster = nullptr;
@@ -103,6 +110,7 @@ public:
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    bool RefersTo(const TComponent* component) const override;
 
     TDataSet* FDataSet = nullptr;
     TQRCustomBand* FDetail = nullptr;

@@ -186,6 +186,8 @@ void TCustomRororAvu::RemoveBand(TQRCustomBand* Band)
     FBandList.erase(std::remove(FBandList.begin(), FBandList.end(), Band), FBandList.end());
     BandRegList.erase(std::remove(BandRegList.begin(), BandRegList.end(), Band), BandRegList.end());
     RebuildBandList();
+    // A controller may still name the band (a header being freed): it stays off the list.
+    FBandList.erase(std::remove(FBandList.begin(), FBandList.end(), Band), FBandList.end());
     SetBandValues();
 }
 

@@ -12,8 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libhpdf-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev
-  fonts-ipafont fonts-ipaexfont poppler-utils poppler-data qpdf libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev locales
+  fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
+  libbenchmark-dev clang libclang-rt-14-dev locales
 )
 # Only the tests need these: a private print scheduler and its client tools, to print through the real print system.
 test_packages=(cups-daemon cups-client)

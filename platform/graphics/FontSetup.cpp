@@ -15,6 +15,11 @@ constexpr FaceRule faceRules[] = {
     {"ＭＳ ゴシック", "IPAGothic"},    {"MS Gothic", "IPAGothic"},
     {"ＭＳ 明朝", "IPAMincho"},        {"MS Mincho", "IPAMincho"},
     {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
+    // Reports outside Japanese locales write in Arial; Liberation Sans has its metrics, so text
+    // keeps its widths and line breaks.
+    {"Arial", "Liberation Sans"},
+    // The face of design-view rulers and band labels, drawn at 6 points.
+    {"Small Fonts", "Liberation Sans"},
 };
 
 QByteArray rulesXml()

@@ -1,5 +1,6 @@
-// Face names of Japanese documents mapped to the IPA fonts, so that pages look the same on
-// every machine whatever fonts its desktop prefers.
+// Face names of Japanese documents mapped to the IPA fonts, and the report engine's "Arial" and
+// "Small Fonts" to Liberation Sans, so that pages look the same on every machine whatever fonts
+// its desktop prefers.
 #pragma once
 
 #include "System.h"

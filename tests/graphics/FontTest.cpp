@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicsObjects.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 TEST(Font, SizeAndHeightAt96PixelsPerInch)
@@ -55,6 +56,21 @@ TEST(Font, DocumentFacesMapToTheIpaFonts)
         EXPECT_EQ(QFontInfo(f.ToQFont()).family(), c.family) << QString::fromUtf16(c.face).toStdString();
         EXPECT_EQ(MappedFontFamily(QString::fromUtf16(c.face)), c.family);
     }
+}
+
+TEST(Font, ReportFacesMapToLiberationSans)
+{
+    for (const char* face : {"Arial", "Small Fonts"}) {
+        TFont f;
+        f.SetName(QString::fromLatin1(face));
+        EXPECT_EQ(QFontInfo(f.ToQFont()).family(), "Liberation Sans") << face;
+        EXPECT_EQ(MappedFontFamily(QString::fromLatin1(face)), "Liberation Sans");
+    }
+    // Metric compatibility is the point of the choice: Arial's advance of "W" is 1933/2048 em.
+    TFont arial;
+    arial.SetName(QStringLiteral("Arial"));
+    arial.SetHeight(-2048);
+    EXPECT_EQ(QFontMetrics(arial.ToQFont()).horizontalAdvance(QLatin1Char('W')), 1933);
 }
 
 TEST(Pens, DefaultsAndAssign)
