@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "RecordingCanvas.h"
+#include "ReportOnForm.h"
 #include "TestReport.h"
 
 #include "common/TestSupport.h"
@@ -41,22 +42,7 @@ private:
 };
 
 // A report on a form with bands made in millimetres, run on stored pages.
-struct BandRun {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
-    BandRun() : report(new TestReport(&form))
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-    }
-    TQRBand* band(TQRBandType type, const char* name, Extended heightMM)
-    {
-        TQRBand* b = report->CreateBand(type);
-        b->SetName(QString::fromLatin1(name));
-        b->Size()->SetValue(0, heightMM);
-        return b;
-    }
+struct BandRun : ReportOnForm<> {
     Stubborn* control(TQRCustomBand* band, const char* name)
     {
         auto* c = new Stubborn(&form, &report->log);
@@ -73,7 +59,7 @@ struct BandRun {
 TEST(BandPrint, ABandItsEventsRefuseDoesNotAdvanceButItsChildrenAfterStillPrint)
 {
     BandRun r;
-    TQRBand* title = r.band(rbTitle, "Title", 20);
+    TQRBand* title = r.addBand(rbTitle, "Title", 20);
     title->SetHasChild(true);
     TQRChildBand* child = title->ChildBand();
     child->SetName(QStringLiteral("After"));
@@ -109,7 +95,7 @@ TEST(BandPrint, ChildBandsPrintBeforeAndAfterTheirParent)
     };
     for (const auto& c : cases) {
         BandRun r;
-        TQRBand* parent = r.band(rbDetail, "Parent", 10);
+        TQRBand* parent = r.addBand(rbDetail, "Parent", 10);
         r.control(parent, "C");
         parent->SetHasChild(true);
         TQRChildBand* child = parent->ChildBand();
@@ -143,7 +129,7 @@ TEST(BandPrint, ForcedBreaksAsTheBandTypeAndTheRunSay)
     };
     for (const auto& c : cases) {
         BandRun r;
-        TQRBand* band = r.band(c.type, "B", 10);
+        TQRBand* band = r.addBand(c.type, "B", 10);
         band->SetForceNewPage(c.forcePage);
         band->SetForceNewColumn(c.forceColumn);
         r.control(band, "C");
@@ -174,7 +160,7 @@ TEST(BandPrint, SpaceChecks)
     };
     for (const auto& c : cases) {
         BandRun r;
-        TQRBand* band = r.band(rbDetail, "B", c.heightMM);
+        TQRBand* band = r.addBand(rbDetail, "B", c.heightMM);
         r.control(band, "C");
         r.report->Page()->Continuous = c.continuous;
         r.report->BeginRun();
@@ -191,7 +177,7 @@ TEST(BandPrint, ControlsThatNeedMoreColumnsAndOneThatNeverFinishes)
 {
     BandRun r;
     r.report->Page()->SetColumns(3);
-    TQRBand* band = r.band(rbDetail, "B", 10);
+    TQRBand* band = r.addBand(rbDetail, "B", 10);
     Stubborn* twoMore = r.control(band, "Two");
     Stubborn* done = r.control(band, "Done");
     twoMore->passes = 2;
@@ -224,7 +210,7 @@ TEST(BandPrint, KeepOnOnePageAndSummaryInColumns)
 {
     {
         BandRun r;
-        TQRBand* band = r.band(rbDetail, "B", 10);
+        TQRBand* band = r.addBand(rbDetail, "B", 10);
         band->SetKeepOnOnePage(true);
         r.control(band, "C");
         r.report->BeginRun();
@@ -238,7 +224,7 @@ TEST(BandPrint, KeepOnOnePageAndSummaryInColumns)
     BandRun r;
     r.report->Page()->SetColumns(3);
     r.report->Page()->SetValue(6, 15);  // 15 mm between columns
-    TQRBand* summary = r.band(rbSummary, "S", 10);
+    TQRBand* summary = r.addBand(rbSummary, "S", 10);
     r.report->BeginRun();
     r.report->OpenFirstPage();
     r.report->NewColumn();  // the second column
@@ -253,7 +239,7 @@ TEST(BandPrint, KeepOnOnePageAndSummaryInColumns)
 TEST(BandPrint, ADisabledBandStillAdvancesItsControllersClients)
 {
     BandRun r;
-    TQRBand* band = r.band(rbDetail, "B", 10);
+    TQRBand* band = r.addBand(rbDetail, "B", 10);
     Stubborn* client = r.control(band, "Client");
     band->SetNotifyController(r.report->Controller());
     r.report->Controller()->AddNotifyClient(client);
@@ -332,7 +318,7 @@ TEST(BandPrint, ABandOnAStoredPageAndOnA600DpiPrinter)
 TEST(BandPrint, AnExportGetsTheBandsBackgroundAndFrame)
 {
     BandRun r;
-    TQRBand* band = r.band(rbTitle, "B", 10);
+    TQRBand* band = r.addBand(rbTitle, "B", 10);
     band->SetColor(TColor(0x00FF00));
     band->Frame()->SetDrawTop(true);
     band->Frame()->SetDrawBottom(true);

@@ -1,5 +1,4 @@
-#include "FakePrinters.h"
-#include "TestReport.h"
+#include "ReportOnForm.h"
 
 #include "platform/gui/Forms.h"
 #include "report/QRControllerBands.h"
@@ -11,28 +10,8 @@
 
 namespace {
 
-// A report on a hidden form, owned by the form as the printing form owns its report.
-struct FormReport {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
-    FormReport() : report(new TestReport(&form)) { report->SetParent(&form); }
-
-    TQRBand* band(TQRBandType type, const char* name)
-    {
-        TQRBand* b = report->CreateBand(type);
-        b->SetName(QString::fromLatin1(name));
-        return b;
-    }
-    // A band of the class owned by the form, named and placed on the report.
-    template <class T>
-    T* make(const char* name)
-    {
-        T* c = new T(&form);
-        c->SetName(QString::fromLatin1(name));
-        c->SetParent(report);
-        return c;
-    }
+// The report on its form, run as a run does around its controller.
+struct FormReport : ReportOnForm<> {
     // Runs the report as a run does around the controller: environment and controllers
     // prepared, the bands printed on stored pages. Returns the bands printed.
     std::vector<std::string> run()
@@ -122,7 +101,7 @@ TEST(ControllerBands, KeepAVariableNamedAfterTheBand)
         EXPECT_FALSE(env->Entry(QStringLiteral("Var"))) << c.kind;
         EXPECT_EQ(env->Entry(QStringLiteral("Renamed")) != nullptr, c.expression != nullptr) << c.kind;
         // A name refused leaves the variable where it was.
-        r.band(rbDetail, "Taken");
+        r.addBand(rbDetail, "Taken");
         EXPECT_THROW(band->SetName(QStringLiteral("Taken")), EComponentError) << c.kind;
         EXPECT_EQ(env->Entry(QStringLiteral("Renamed")) != nullptr, c.expression != nullptr) << c.kind;
         EXPECT_FALSE(env->Entry(QStringLiteral("Taken"))) << c.kind;
@@ -248,13 +227,13 @@ TEST(ControllerBands, NestedControllersPrintAroundTheirMastersBand)
     } cases[] = {
         {"a loop after the detail",
          [](FormReport& r) {
-             r.band(rbDetail, "Detail");
+             r.addBand(rbDetail, "Detail");
              r.make<TQRLoopBand>("Loop")->SetPrintCount(2);
          },
          {"Detail", "Loop", "Loop"}},
         {"a loop before the detail",
          [](FormReport& r) {
-             r.band(rbDetail, "Detail");
+             r.addBand(rbDetail, "Detail");
              auto* loop = r.make<TQRLoopBand>("Loop");
              loop->SetPrintCount(2);
              loop->SetPrintBefore(true);
@@ -272,10 +251,10 @@ TEST(ControllerBands, NestedControllersPrintAroundTheirMastersBand)
          {"Lines", "Loop", "Loop", "Lines", "Loop", "Loop"}},
         {"a sub-detail with its header and footer",
          [](FormReport& r) {
-             r.band(rbTitle, "Title");
+             r.addBand(rbTitle, "Title");
              auto* sub = r.make<TQRSubDetail>("Sub");
-             sub->SetHeaderBand(r.band(rbDetail, "SubHeader"));
-             sub->SetFooterBand(r.band(rbDetail, "SubFooter"));
+             sub->SetHeaderBand(r.addBand(rbDetail, "SubHeader"));
+             sub->SetFooterBand(r.addBand(rbDetail, "SubFooter"));
          },
          {"Title", "SubHeader", "Sub", "SubFooter"}},
     };
@@ -289,7 +268,7 @@ TEST(ControllerBands, NestedControllersPrintAroundTheirMastersBand)
 TEST(ControllerBands, ASubDetailSwitchesItsHeaderAndFooter)
 {
     FormReport r;
-    r.band(rbDetail, "Detail");
+    r.addBand(rbDetail, "Detail");
     auto* sub = r.make<TQRSubDetail>("Sub");
     TQRSubDetailGroupBands* bands = sub->Bands();
     EXPECT_FALSE(bands->HasHeader());
@@ -326,7 +305,7 @@ TEST(ControllerBands, ASubDetailsClientsHearItsRecordsAdvance)
     FormReport r;
     auto* sub = r.make<TQRSubDetail>("Sub");
     auto* client = new ListeningPrintable(&r.form);
-    client->SetParent(r.band(rbSummary, "Summary"));
+    client->SetParent(r.addBand(rbSummary, "Summary"));
     sub->AddNotifyClient(client);
     // As the record loop does: the band tells its controller's clients when it prints a record.
     sub->SetNotifyController(sub->Controller());

@@ -1,5 +1,4 @@
-#include "FakePrinters.h"
-#include "TestReport.h"
+#include "ReportOnForm.h"
 
 #include "platform/gui/Forms.h"
 #include "report/QRControllerBands.h"
@@ -10,51 +9,16 @@
 
 namespace {
 
-// A report on a hidden form, owned by the form as the printing form owns its report.
-struct FormReport {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
-    FormReport() : report(new TestReport(&form)) { report->SetParent(&form); }
-
-    // A band of the type, renamed.
-    TQRBand* band(TQRBandType type, const char* name)
-    {
-        TQRBand* b = report->CreateBand(type);
-        b->SetName(QString::fromLatin1(name));
-        return b;
-    }
-    // A component of the class owned by `owner` (the form by default), named and placed on the report.
-    template <class T>
-    T* make(const char* name, TComponent* owner = nullptr)
-    {
-        T* c = new T(owner ? owner : &form);
-        c->SetName(QString::fromLatin1(name));
-        c->SetParent(report);
-        return c;
-    }
+// The report on its form, with a group maker.
+struct FormReport : ReportOnForm<> {
     // A group with its footer band.
     TQRGroup* group(const char* name, const char* footer)
     {
         auto* g = make<TQRGroup>(name);
-        g->SetFooterBand(band(rbGroupFooter, footer));
+        g->SetFooterBand(addBand(rbGroupFooter, footer));
         return g;
     }
 };
-
-std::vector<std::string> bandNames(const TCustomRororAvu* report)
-{
-    std::vector<std::string> names;
-    for (const TQRCustomBand* band : report->BandList())
-        names.push_back(band->Name().toStdString());
-    return names;
-}
-
-bool lists(const TCustomRororAvu* report, const TQRCustomBand* band)
-{
-    const auto& list = report->BandList();
-    return std::find(list.begin(), list.end(), band) != list.end();
-}
 
 using Controllers = std::vector<TQRCustomController*>;
 
@@ -64,21 +28,21 @@ TEST(ControllerTree, ListsTheControllersBandsBetweenTheReportsOwn)
 {
     FormReport r;
     // Made in an order unlike the printed one.
-    r.band(rbOverlay, "Overlay");
-    r.band(rbSummary, "Summary");
-    r.band(rbPageFooter, "PageFooter");
-    r.band(rbDetail, "Detail");
+    r.addBand(rbOverlay, "Overlay");
+    r.addBand(rbSummary, "Summary");
+    r.addBand(rbPageFooter, "PageFooter");
+    r.addBand(rbDetail, "Detail");
     r.make<TQRStringsBand>("Lines");
     auto* sub = r.make<TQRSubDetail>("Sub");
-    sub->SetHeaderBand(r.band(rbDetail, "SubHeader"));
-    sub->SetFooterBand(r.band(rbDetail, "SubFooter"));
+    sub->SetHeaderBand(r.addBand(rbDetail, "SubHeader"));
+    sub->SetFooterBand(r.addBand(rbDetail, "SubFooter"));
     r.group("Outer", "OuterFooter");
     r.group("Inner", "InnerFooter");
     auto* loop = r.make<TQRLoopBand>("Loop");
     loop->SetPrintBefore(true);
-    r.band(rbColumnHeader, "ColumnHeader");
-    r.band(rbTitle, "Title");
-    r.band(rbPageHeader, "PageHeader");
+    r.addBand(rbColumnHeader, "ColumnHeader");
+    r.addBand(rbTitle, "Title");
+    r.addBand(rbPageHeader, "PageHeader");
 
     EXPECT_EQ(sub->HeaderBand()->BandType(), rbGroupHeader);
     EXPECT_EQ(sub->FooterBand()->BandType(), rbGroupFooter);
@@ -89,11 +53,11 @@ TEST(ControllerTree, ListsTheControllersBandsBetweenTheReportsOwn)
         // footer), group footers from the innermost, summary.
         "Outer", "Inner", "Loop", "Detail", "Lines", "SubHeader", "Sub", "SubFooter", "InnerFooter", "OuterFooter",
         "Summary", "PageFooter", "Overlay"};
-    EXPECT_EQ(bandNames(r.report), printOrder);
+    EXPECT_EQ(BandNames(r.report), printOrder);
 
     // Printing after the detail moves the loop band behind it, after the bands made before it.
     loop->SetPrintBefore(false);
-    EXPECT_EQ(bandNames(r.report), (std::vector<std::string>{"PageHeader", "Title", "ColumnHeader", "Outer", "Inner",
+    EXPECT_EQ(BandNames(r.report), (std::vector<std::string>{"PageHeader", "Title", "ColumnHeader", "Outer", "Inner",
                                                             "Detail", "Lines", "SubHeader", "Sub", "SubFooter",
                                                             "Loop", "InnerFooter", "OuterFooter", "Summary",
                                                             "PageFooter", "Overlay"}));
@@ -101,7 +65,7 @@ TEST(ControllerTree, ListsTheControllersBandsBetweenTheReportsOwn)
     r.report->SetRotateBands(2);
     std::vector<std::string> rotated(printOrder.begin() + 2, printOrder.end());
     rotated.insert(rotated.end(), printOrder.begin(), printOrder.begin() + 2);
-    EXPECT_EQ(bandNames(r.report), rotated);
+    EXPECT_EQ(BandNames(r.report), rotated);
 }
 
 TEST(ControllerTree, FindsSubControllersAndGroupsByTheirMaster)
@@ -138,7 +102,7 @@ TEST(ControllerTree, FindsSubControllersAndGroupsByTheirMaster)
         EXPECT_EQ(c->ParentReport(), r.report);
     EXPECT_EQ(subController->SelfCheck(), sub);
     EXPECT_EQ(subController->OrgOwner(), sub);
-    EXPECT_EQ(bandNames(r.report),
+    EXPECT_EQ(BandNames(r.report),
               (std::vector<std::string>{"ReportGroup", "SecondSubGroup", "SubGroup", "Before", "Sub", "After",
                                         "ReportGroupFooter", "Loose"}));
 }
@@ -169,7 +133,7 @@ TEST(ControllerTree, RefusesMasterChainsThatCloseOnThemselves)
     FormReport r;
     auto* loop = r.make<TQRLoopBand>("Loop");
     // Nothing a controller could not follow: a plain band, or the band's own controller.
-    loop->SetMaster(r.band(rbDetail, "Detail"));
+    loop->SetMaster(r.addBand(rbDetail, "Detail"));
     loop->SetMaster(loop->Controller());
     EXPECT_EQ(loop->Master(), r.report);
     EXPECT_EQ(loop->Controller()->Master(), r.report);
@@ -181,7 +145,7 @@ TEST(ControllerTree, RefusesMasterChainsThatCloseOnThemselves)
 TEST(ControllerTree, ForgetsFreedMastersHeadersAndFooters)
 {
     FormReport r;
-    r.band(rbDetail, "Detail");
+    r.addBand(rbDetail, "Detail");
     auto* sub = r.make<TQRSubDetail>("Sub");
     sub->Bands()->SetHasHeader(true);
     sub->Bands()->SetHasFooter(true);
@@ -195,30 +159,30 @@ TEST(ControllerTree, ForgetsFreedMastersHeadersAndFooters)
     delete header;
     EXPECT_EQ(sub->HeaderBand(), nullptr);
     EXPECT_EQ(controller->Header(), nullptr);
-    EXPECT_FALSE(lists(r.report, header)) << "the report keeps no freed band";
+    EXPECT_FALSE(ListsBand(r.report, header)) << "the report keeps no freed band";
     delete sub->FooterBand();
     EXPECT_FALSE(sub->Bands()->HasFooter());
     delete group->FooterBand();
     EXPECT_EQ(group->FooterBand(), nullptr);
-    EXPECT_EQ(bandNames(r.report), (std::vector<std::string>{"Group", "Detail", "Sub", "Loop"}));
+    EXPECT_EQ(BandNames(r.report), (std::vector<std::string>{"Group", "Detail", "Sub", "Loop"}));
 
     delete sub;
     EXPECT_EQ(loop->Master(), nullptr);
     EXPECT_EQ(loop->Controller()->Master(), nullptr);
     EXPECT_TRUE(r.report->Controller()->PrintAfterList.empty());
-    EXPECT_EQ(bandNames(r.report), (std::vector<std::string>{"Group", "Detail", "Loop"}));
+    EXPECT_EQ(BandNames(r.report), (std::vector<std::string>{"Group", "Detail", "Loop"}));
 
     // A band under the report that lies elsewhere leaves the report's tree and list when freed.
     auto* away = new TQRStringsBand(&r.form);
     away->SetName(QStringLiteral("Away"));
     away->SetMaster(r.report);
     r.report->RebuildBandList();
-    ASSERT_TRUE(lists(r.report, away));
+    ASSERT_TRUE(ListsBand(r.report, away));
     ASSERT_EQ(r.report->Controller()->PrintAfterList, Controllers{away->Controller()});
     delete away;
-    EXPECT_FALSE(lists(r.report, away));
+    EXPECT_FALSE(ListsBand(r.report, away));
     EXPECT_TRUE(r.report->Controller()->PrintAfterList.empty());
     r.report->RebuildBandList();
     r.report->SetBandValues();
-    EXPECT_EQ(bandNames(r.report), (std::vector<std::string>{"Group", "Detail", "Loop"}));
+    EXPECT_EQ(BandNames(r.report), (std::vector<std::string>{"Group", "Detail", "Loop"}));
 }

@@ -1,4 +1,4 @@
-#include "FakePrinters.h"
+#include "ReportOnForm.h"
 
 #include "report/QRController.h"
 #include "report/QRLabelReport.h"
@@ -13,17 +13,11 @@ namespace {
 
 // A label report in millimetres on A4 (10 mm margins), owned by a form as the program does.
 // Zoom 300 keeps the pixel-rounded band widths within a tenth of a millimetre.
-struct LabelSheet {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TQuickLabelReport* report = nullptr;
+struct LabelSheet : ReportOnForm<TQuickLabelReport> {
     TQRLabelSetup* setup = nullptr;
 
     LabelSheet()
     {
-        SetQRDefaultUnits(TQRUnit::MM);
-        report = new TQuickLabelReport(&form);
-        report->SetParent(&form);
         report->SetZoom(300);
         setup = report->LabelSetup();
     }

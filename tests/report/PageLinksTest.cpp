@@ -1,5 +1,5 @@
 #include "DeviceTestSupport.h"
-#include "TestReport.h"
+#include "ReportOnForm.h"
 
 #include "report/QRFrameline.h"
 #include "report/QRPageInfo.h"
@@ -113,20 +113,10 @@ TEST(PageLinks, TheListOwnsItsPagesAndInitialiseFreesThem)
 namespace {
 
 // A report in millimetres on A4 with 10 mm margins, and its detail band 30 mm high.
-struct FramedBand {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report = nullptr;
+struct FramedBand : ReportOnForm<> {
     TQRBand* band = nullptr;
 
-    FramedBand()
-    {
-        SetQRDefaultUnits(TQRUnit::MM);
-        report = new TestReport(&form);
-        report->SetParent(&form);
-        band = report->CreateBand(rbDetail);
-        band->Size()->SetValue(0, 30);
-    }
+    FramedBand() : band(addBand(rbDetail, nullptr, 30)) {}
     TQRFrameline* AddLine(int left, TColor color)
     {
         auto* line = new TQRFrameline(&form);

@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ReportOnForm.h"
 #include "TestReport.h"
 
 #include "platform/gui/Forms.h"
@@ -8,18 +9,12 @@
 
 namespace {
 
-struct BandOnReport {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
+struct BandOnReport : ReportOnForm<> {
     TQRBand* band;
-    explicit BandOnReport(int zoom = 100) : report(new TestReport(&form))
+    explicit BandOnReport(int zoom = 100)
     {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
         report->SetZoom(zoom);
-        band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 100);
+        band = addBand(rbTitle, nullptr, 100);
     }
     // A control made as the printing form makes it: created, parented, then sized in mm.
     TQRShape* placed(Extended left, Extended top, Extended width, Extended height)

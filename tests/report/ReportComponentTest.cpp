@@ -1,5 +1,4 @@
-#include "FakePrinters.h"
-#include "TestReport.h"
+#include "ReportOnForm.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Locale.h"
@@ -13,25 +12,7 @@
 
 namespace {
 
-// A report on a hidden form, owned by the form as the printing form owns its report.
-struct FormReport {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
-    FormReport() : report(new TestReport(&form))
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-    }
-};
-
-std::vector<std::string> bandNames(const TCustomRororAvu* report)
-{
-    std::vector<std::string> names;
-    for (const TQRCustomBand* band : report->BandList())
-        names.push_back(band->Name().toStdString());
-    return names;
-}
+using FormReport = ReportOnForm<>;
 
 } // namespace
 
@@ -131,7 +112,7 @@ TEST(ReportComponent, SwitchesCreateAndFreeTheirBands)
     bands->SetHasTitle(true);
     bands->SetHasDetail(true);
     bands->SetHasSummary(true);
-    EXPECT_EQ(bandNames(r.report),
+    EXPECT_EQ(BandNames(r.report),
               (std::vector<std::string>{"TitleBand1", "ColumnHeaderBand1", "DetailBand1", "SummaryBand1"}));
     bands->SetHasColumnHeader(false);
     EXPECT_FALSE(bands->HasColumnHeader());
@@ -149,10 +130,10 @@ TEST(ReportComponent, BandsAreListedInPrintOrderAndRotated)
     detail->SetHasChild(true);
     ASSERT_TRUE(detail->ChildBand());
     detail->ChildBand()->SetName(QStringLiteral("DetailChild"));
-    EXPECT_EQ(bandNames(report), (std::vector<std::string>{"PageHeaderBand1", "TitleBand1", "DetailBand1",
+    EXPECT_EQ(BandNames(report), (std::vector<std::string>{"PageHeaderBand1", "TitleBand1", "DetailBand1",
                                                           "DetailChild", "PageFooterBand1"}));
     report->SetRotateBands(1);
-    EXPECT_EQ(bandNames(report), (std::vector<std::string>{"TitleBand1", "DetailBand1", "DetailChild",
+    EXPECT_EQ(BandNames(report), (std::vector<std::string>{"TitleBand1", "DetailBand1", "DetailChild",
                                                           "PageFooterBand1", "PageHeaderBand1"}));
     report->SetRotateBands(0);
     // A child chain that would close on itself is refused.
