@@ -30,8 +30,6 @@ enum TQuickRepOption { FirstPageHeader, LastPageFooter, Compression };
 using TQuickRepOptions = SmallSet<TQuickRepOption>;
 // The file type the preview's Save proposes.
 enum TPrevSaveType { stVOR, stPDF, stXL, stHTML, stRTF, stCSV, stASCII, stXML, stXLSX };
-// Window styles of the preview.
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
 using TQRReportBeforePrintEvent = std::function<void(TCustomRororAvu* Sender, bool& PrintReport)>;
 using TQRNotifyEvent = std::function<void(TCustomRororAvu* Sender)>;

@@ -14,6 +14,9 @@ using TBorderStyle = TFormBorderStyle;
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // How a window shows: normal, as an icon or filling the screen.
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// Kinds of window: a plain one, a document inside another, a frame of documents, one that stays
+// above the others.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
 // What a modal form answers.
 using TModalResult = int;
