@@ -42,6 +42,8 @@ public:
     TQRBandSize* Size() { return FSize; }
     TQRBandType BandType() const { return FQRBandType; }
     void SetBandType(TQRBandType Value);
+    // Takes another type for one print, leaving the report's band list as it is.
+    void SetPrintType(TQRBandType Value) { FQRBandType = Value; }
     // The report the band lies on.
     TCustomRororAvu* ParentReport() const { return FParentReport; }
     virtual void SetParentReport(TCustomRororAvu* Value) { FParentReport = Value; }

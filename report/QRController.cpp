@@ -3,6 +3,8 @@
 #include "QRControllerBands.h"
 #include "QREnvironment.h"
 
+#include "platform/gui/PostedMessages.h"
+
 #include <algorithm>
 
 int ExportingRecordnumber = 0;
@@ -105,6 +107,8 @@ void TQRCustomController::Prepare()
         c->Prepare();
     for (TQRCustomController* c : PrintAfterList)
         c->Prepare();
+    for (TQRGroup* group : GroupList)
+        group->Prepare();
     EvConstant = nullptr;
     // A controller band without a variable of its own would write into another entry of its name.
     if (auto* band = dynamic_cast<TQRControllerBand*>(FOrgOwner); band && !band->HasLocalVar())
@@ -119,6 +123,8 @@ void TQRCustomController::Unprepare()
         c->Unprepare();
     for (TQRCustomController* c : PrintAfterList)
         c->Unprepare();
+    for (TQRGroup* group : GroupList)
+        group->Unprepare();
 }
 
 void TQRCustomController::LocalVarValue(TQREvResult& Result)
@@ -296,4 +302,282 @@ void TQRGroup::Notification(TComponent* component, TOperation operation)
         FFooterBand = nullptr;
     if (component == FMaster)
         FMaster = nullptr;
+}
+
+// -- Groups ----------------------------------------------------------------------------------
+
+bool TQRCustomController::CheckGroups()
+{
+    bool changed = false;
+    for (TQRGroup* group : GroupList) {
+        if (changed) {
+            // An outer change restarts every inner group.
+            group->TakeValue();
+            group->SetReprint(true);
+            group->SetHasResult(true);
+            continue;
+        }
+        group->Check();
+        changed = group->Reprint();
+    }
+    return changed;
+}
+
+void TQRCustomController::PrintGroupHeaders()
+{
+    for (TQRGroup* group : GroupList) {
+        if (!group->Reprint())
+            continue;
+        // A header just printed as a column header on a new page is not printed again.
+        if (!group->FPrintedInHeader)
+            group->PrintGroupHeader();
+        group->FPrintedInHeader = false;
+        group->SetInGroup(true);
+    }
+}
+
+void TQRCustomController::PrintGroupFooters()
+{
+    for (auto it = GroupList.rbegin(); it != GroupList.rend(); ++it) {
+        if (!(*it)->Reprint())
+            continue;
+        (*it)->PrintGroupFooter();
+        (*it)->FPrintedInHeader = false;
+    }
+}
+
+void TQRCustomController::CheckLastGroupFooters()
+{
+    for (TQRGroup* group : GroupList)
+        group->SetReprint(!group->Reprint());
+}
+
+void TQRCustomController::NewPageCheckGroups()
+{
+    for (TQRGroup* group : GroupList) {
+        if (group->Reprint())
+            return;
+    }
+    for (TQRCustomController* c : PrintBeforeList)
+        c->NewPageCheckGroups();
+    bool due = false;
+    for (TQRGroup* group : GroupList) {
+        if (due) {
+            group->TakeValue();
+            group->SetReprint(group->InGroup() && group->ReprintOnNewPage());
+            group->SetHasResult(true);
+            continue;
+        }
+        group->NewPageCheck();
+        due = group->Reprint();
+    }
+    if (due)
+        PrintGroupHeaders();
+    for (TQRCustomController* c : PrintAfterList)
+        c->NewPageCheckGroups();
+}
+
+// -- The record loop -------------------------------------------------------------------------
+
+void TQRController::RegisterDatasets()
+{
+    if (FParentReport && FParentReport->AllDataSets() && FDataSet && FDataSet->Active())
+        FParentReport->AllDataSets()->push_back(FDataSet);
+}
+
+void TQRController::Execute()
+{
+    TCustomRororAvu* report = FParentReport;
+    int recordCount = 1;
+    if (report && report->UsePreviewLinks)
+        report->InitialisePageLinks();
+    FColHeaders->Clear();
+    if (report) {
+        if (TQRCustomBand* columnHeader = report->Bands()->ColumnHeaderBand(); columnHeader && columnHeader->Enabled())
+            FColHeaders->AddObject(columnHeader->Name(), columnHeader);
+    }
+    for (TQRGroup* group : GroupList) {
+        if (group->ReprintOnNewPage())
+            FColHeaders->AddObject(group->Name(), group);
+        group->SetHasResult(false);
+    }
+    const bool haveData = FDataSet && FDataSet->Active();
+    if ((!haveData && !OnNeedData) || !report) {
+        if (FPrintIfEmpty)
+            PrintEmptyController();
+        return;
+    }
+    bool moreData = true;
+    if (haveData) {
+        FDataSet->First();
+        moreData = !FDataSet->Eof();
+        if (auto* rororAvu = dynamic_cast<TRororAvu*>(report); rororAvu && rororAvu->DataSet() == FDataSet)
+            recordCount = rororAvu->GetRecordCount();
+        if (!moreData && FPrintIfEmpty)
+            PrintEmptyController();
+    } else if (!Designing()) {
+        OnNeedData(FSelfCheck, moreData);
+    }
+    FDetailNumber = 0;
+    if (FDetail)
+        FDetail->SetNotifyController(this);
+    if (!moreData)
+        return;
+    ProcessPendingMessages();
+    if (report->Cancelled())
+        return;
+    auto* selfReport = dynamic_cast<TCustomRororAvu*>(FSelfCheck);
+    report->PrintBand(FHeader);
+    if (selfReport)
+        selfReport->NoForceNewPage = true;
+    if (selfReport && (selfReport->PageCount() <= 1 || CompositeContinuation)) {
+        for (int i = 0; i < FColHeaders->Count(); ++i) {
+            auto* band = dynamic_cast<TQRCustomBand*>(FColHeaders->GetObject(i));
+            if (!band)
+                continue;
+            const TQRBandType type = band->BandType();
+            band->SetPrintType(rbColumnHeader);
+            report->PrintBand(band);
+            band->SetPrintType(type);
+            band->FPrintedInHeader = true;
+        }
+        selfReport->NoForceNewPage = true;
+    }
+    CheckGroups();
+    report->UserCancel = false;
+    while (moreData) {
+        ProcessPendingMessages();
+        if (report->QRPrinter() && report->QRPrinter()->Cancelled())
+            return;  // no footers, no summary
+        ExportingRecordnumber = FDetailNumber;
+        ++FDetailNumber;
+        PrintGroupHeaders();
+        PrintBeforeControllers();
+        report->PrintBand(FDetail);
+        PrintAfterControllers();
+        if (haveData) {
+            FDataSet->Next();
+            moreData = !FDataSet->Eof();
+        } else {
+            moreData = false;
+            if (!Designing())
+                OnNeedData(FSelfCheck, moreData);
+        }
+        if (CheckGroups()) {
+            // Footers print while the data set still shows the closing group's last record.
+            if (haveData) {
+                FDataSet->Prior();
+                PrintGroupFooters();
+                FDataSet->Next();
+            } else {
+                PrintGroupFooters();
+            }
+        }
+        if (haveData && report->QRPrinter() && recordCount != 0) {
+            if (auto* rororAvu = dynamic_cast<TRororAvu*>(report); rororAvu && rororAvu->DataSet() == FDataSet)
+                report->QRPrinter()->SetProgress(FDetailNumber * 100 / recordCount);
+        }
+        moreData = moreData && !report->UserCancel;
+        if (report->PagesInPreview > 0 && report->QRPrinter())
+            moreData = moreData && report->PagesInPreview >= report->QRPrinter()->PageNumber();
+    }
+    CheckLastGroupFooters();
+    PrintGroupFooters();
+    if (report->QRPrinter())
+        report->QRPrinter()->SetProgress(100);
+    if (FFooter) {
+        if (report->PageCount() == 0)
+            report->NewPage(true);
+        if (FFooter->Size()->GetValue(0) > report->AvailableSpace())
+            report->NewColumn();
+        report->PrintBand(FFooter);
+    }
+}
+
+// -- TQRGroup's values -----------------------------------------------------------------------
+
+void TQRGroup::Prepare()
+{
+    if (FParentReport) {
+        Evaluator.SetDataSets(FParentReport->AllDataSets());
+        Evaluator.SetEnvironment(FParentReport->Functions());
+    }
+    Evaluator.Prepare(FExpression);
+    FHasResult = false;
+    PrintPageNumber = 1;
+}
+
+void TQRGroup::Unprepare()
+{
+    Evaluator.UnPrepare();
+    Evaluator.SetDataSets(nullptr);
+}
+
+namespace {
+
+// True when two values of a group expression differ; two errors in a row never do.
+bool differs(const TQREvResult& a, const TQREvResult& b)
+{
+    if (a.Kind != b.Kind)
+        return true;
+    switch (a.Kind) {
+    case resInt: return a.intResult != b.intResult;
+    case resDouble: return !(a.dblResult == b.dblResult);  // a NaN differs from everything
+    case resString: return a.StringVal != b.StringVal;
+    case resBool: return a.booResult != b.booResult;
+    case resError: return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void TQRGroup::TakeValue()
+{
+    GroupValue = Evaluator.Prepared() ? Evaluator.Value() : QRErrorResult();
+}
+
+void TQRGroup::Check()
+{
+    FReprint = false;
+    const TQREvResult value = Evaluator.Prepared() ? Evaluator.Value() : QRErrorResult();
+    if (!FHasResult) {
+        GroupValue = value;
+        FReprint = true;
+        FHasResult = true;
+        return;
+    }
+    if (differs(value, GroupValue)) {
+        FReprint = true;
+        GroupValue = value;
+    }
+}
+
+void TQRGroup::PrintGroupHeader()
+{
+    if (!FParentReport)
+        return;
+    FParentReport->PrintBand(this);
+    FInGroup = true;
+    PrintPageNumber = FParentReport->PageCount();
+    PrintColumnNumber = FParentReport->CurrentColumn();
+}
+
+void TQRGroup::PrintGroupFooter()
+{
+    if (FParentReport && FFooterBand)
+        FParentReport->PrintBand(FFooterBand);
+    FInGroup = false;
+}
+
+void TQRGroup::NewPageCheck()
+{
+    if (FReprintOnNewPage && FInGroup && FParentReport &&
+        (FParentReport->PageCount() != PrintPageNumber || FParentReport->CurrentColumn() != PrintColumnNumber)) {
+        FReprint = true;
+        PrintPageNumber = FParentReport->PageCount();
+        PrintColumnNumber = FParentReport->CurrentColumn();
+    } else {
+        FReprint = false;
+    }
 }

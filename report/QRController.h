@@ -59,6 +59,16 @@ public:
     // Printables told about controller events.
     void AddNotifyClient(TQRPrintable* P);
     void NotifyClients(TQRNotifyOperation Operation);
+    // Evaluates the groups; true when one changed (an outer change restarts the inner groups).
+    bool CheckGroups();
+    // Prints the headers of the groups that changed, outer first.
+    void PrintGroupHeaders();
+    // Prints the footers of the groups that changed, inner first.
+    void PrintGroupFooters();
+    // At the end of the data: the groups not just closed are due their footers.
+    void CheckLastGroupFooters();
+    // Reprints the headers of running groups that ask for it on a new page or column.
+    void NewPageCheckGroups();
 
     // Bands reprinted at the top of every new page and column, by name.
     TStringList* ColHeaders() const { return FColHeaders; }
@@ -106,7 +116,10 @@ public:
     void SetDetailNumber(int value) { FDetailNumber = value; }
 
     void RegisterBands() override;
+    void RegisterDatasets() override;
     void PrintEmptyController() override;
+    // The record loop: title, groups, details with their sub-controllers, summary.
+    void Execute() override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -142,6 +155,24 @@ public:
     // Position in its controller's group list.
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int value) { FGroupIndex = value; }
+    // The group changed and its footer and header are due.
+    bool Reprint() const { return FReprint; }
+    void SetReprint(bool value) { FReprint = value; }
+    // A value has been taken since the run began.
+    bool HasResult() const { return FHasResult; }
+    void SetHasResult(bool value) { FHasResult = value; }
+    // Compiles the expression for a run (the report's data sets and environment).
+    void Prepare();
+    void Unprepare();
+    // Evaluates the expression; FReprint tells whether the value changed.
+    void Check();
+    // Takes the current value as the group's without telling a change.
+    void TakeValue();
+    // The report prints the header (the footer) band.
+    void PrintGroupHeader();
+    void PrintGroupFooter();
+    // A running group that reprints on a new page or column sees whether one began.
+    void NewPageCheck();
 
     void SetParent(TWinControl* Value) override;
 
@@ -149,6 +180,12 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    TQREvaluator Evaluator;
+    TQREvResult GroupValue;
+    bool FReprint = false;
+    bool FHasResult = false;
+    int PrintPageNumber = 1;
+    int PrintColumnNumber = 1;
     UnicodeString FExpression;
     TQRCustomBand* FFooterBand = nullptr;
     TComponent* FMaster = nullptr;

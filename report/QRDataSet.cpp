@@ -5,6 +5,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 TField* TDataSet::FindField(const UnicodeString& name) const
 {
     for (int i = 0; i < FieldCount(); ++i) {
@@ -77,6 +79,33 @@ int TQRMemDataSet::AddField(const UnicodeString& name, TQRFieldClass fieldClass)
 void TQRMemDataSet::AppendRecord(const std::vector<QVariant>& values)
 {
     records_.push_back(values);
+}
+
+void TQRMemDataSet::First()
+{
+    current_ = 0;
+    eof_ = records_.empty();
+}
+
+void TQRMemDataSet::Next()
+{
+    if (current_ + 1 < RecordCount())
+        ++current_;
+    else
+        eof_ = true;
+}
+
+void TQRMemDataSet::Prior()
+{
+    eof_ = false;
+    if (current_ > 0)
+        --current_;
+}
+
+void TQRMemDataSet::Last()
+{
+    current_ = std::max(0, RecordCount() - 1);
+    eof_ = false;
 }
 
 void TQRMemDataSet::RecreateFields()

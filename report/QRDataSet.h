@@ -66,6 +66,18 @@ public:
     // True when the fields are made afresh whenever the data set opens, so that a reference to a
     // field object must be renewed by its index.
     virtual bool DefaultFields() const { return false; }
+
+    // True while the data set is open (only an open one gives records).
+    virtual bool Active() const { return true; }
+    // Moves to the first, next, previous or last record.
+    virtual void First() {}
+    virtual void Next() {}
+    virtual void Prior() {}
+    virtual void Last() {}
+    // True once Next tried to go past the last record, or when there is none.
+    virtual bool Eof() const { return true; }
+    // Number of records.
+    virtual int RecordCount() const { return 0; }
 };
 
 // The data sets an expression searches for field names, in order.
@@ -88,10 +100,21 @@ public:
     int AddField(const UnicodeString& name, TQRFieldClass fieldClass);
     // Appends a record; values are given in field order (an invalid QVariant is null).
     void AppendRecord(const std::vector<QVariant>& values);
-    // Number of records.
-    int RecordCount() const { return static_cast<int>(records_.size()); }
+    int RecordCount() const override { return static_cast<int>(records_.size()); }
+    bool Active() const override { return active_; }
+    // Opens (true) or closes the data set.
+    void SetActive(bool value) { active_ = value; }
+    void First() override;
+    void Next() override;
+    void Prior() override;
+    void Last() override;
+    bool Eof() const override { return eof_ || records_.empty(); }
     // Moves to a record (0-based).
-    void SetRecNo(int index) { current_ = index; }
+    void SetRecNo(int index)
+    {
+        current_ = index;
+        eof_ = false;
+    }
     // The current record (0-based).
     int RecNo() const { return current_; }
     // Whether the data set reports its fields as made afresh on opening.
@@ -105,5 +128,7 @@ private:
     std::vector<TField*> fields_;
     std::vector<std::vector<QVariant>> records_;
     int current_ = 0;
+    bool eof_ = false;
+    bool active_ = true;
     bool defaultFields_ = false;
 };

@@ -256,7 +256,12 @@ void TQRPrinter::CreatePrinterCanvas()
     // An open job already moved to its next page when the last one ended.
     if (!aPrinter->Printing()) {
         aPrinter->Title = FTitle;
-        aPrinter->BeginDoc();
+        try {
+            aPrinter->BeginDoc();
+        } catch (const EPrinter& e) {
+            // The run sees the job did not open (IsPrinting) and cancels; the reason is kept.
+            FPrinterError = e.Message;
+        }
         IsPrinting = aPrinter->Printing();
     }
     FCanvas = aPrinter->Canvas();

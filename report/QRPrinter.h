@@ -108,6 +108,8 @@ public:
     Extended DPTopmargin = 0;
     // True once the first printer page opened the device's job.
     bool IsPrinting = false;
+    // Why the printer refused the run's job (empty while it did not).
+    UnicodeString PrinterError() const { return FPrinterError; }
 
     // True when at least one printer is installed.
     bool PrinterOK() const { return FPrinterOK; }
@@ -338,6 +340,7 @@ private:
     TWinControl* FPreviewControl = nullptr;
     bool FReportLoaded = false;
     bool printingStored_ = false;  // Print is replaying pages (a second Print is refused)
+    UnicodeString FPrinterError;
 };
 
 // The shared device, made on first use for a report of its own and kept until the engine stops.

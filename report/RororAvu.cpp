@@ -57,6 +57,7 @@ TCustomRororAvu::TCustomRororAvu(TComponent* owner) : TQRBasePanel(owner)
 
 TCustomRororAvu::~TCustomRororAvu()
 {
+    waitForWorkerRuns();
     BeginDestruction();
     FBandList.clear();
     BandRegList.clear();
@@ -379,12 +380,7 @@ int TCustomRororAvu::TextHeight(TFont* Font, const UnicodeString&) const
     return measure.TextHeight(QStringLiteral("A"));
 }
 
-// -- The run ---------------------------------------------------------------------------------
-
-void TCustomRororAvu::Execute()
-{
-    FController->Execute();
-}
+// -- The report's controller -----------------------------------------------------------------
 
 void TRororAvu::SetControllerBands()
 {
@@ -417,40 +413,20 @@ void TRororAvu::SetDataSet(TDataSet* Value)
 
 int TRororAvu::GetRecordCount()
 {
-    // Data-set navigation comes with the record loop; without it every report counts one.
-    return replaceRecordcount > 0 ? replaceRecordcount : 1;
-}
-
-void TCustomRororAvu::PrintBand(TQRCustomBand* Band)
-{
-    if (Band)
-        Band->Print();
-}
-
-int TCustomRororAvu::AvailableSpace()
-{
-    if (FAvailable || FCurrentY == -1 || !FQRPrinter)
-        return 0;
-    if (FExportFilter && FExportFilter->GetStreaming() && FQRPrinter)
-        return FQRPrinter->PaperLengthValue();
-    const Extended extent = FPage->Orientation() == poLandscape ? FQRPrinter->GetPaperWidth()
-                                                                : FQRPrinter->GetPaperLength();
-    return QRRound(extent - FPage->BottomMargin() - FPageFooterSize - FCurrentY);
-}
-
-void TCustomRororAvu::NewColumn() {}
-
-void TCustomRororAvu::NewPage(bool) {}
-
-void TCustomRororAvu::ForceNewPage() {}
-
-void TCustomRororAvu::ForceNewColumn() {}
-
-void TCustomRororAvu::Cancel()
-{
-    if (FAvailable)
-        return;
-    FCancelled = true;
-    if (FQRPrinter)
-        FQRPrinter->Cancel();
+    TDataSet* data = DataSet();
+    if (!data || !data->Active())
+        return 1;
+    if (replaceRecordcount > 0)
+        return replaceRecordcount;
+    try {
+        if (usePassiveRecordCount)
+            return data->RecordCount();
+        data->Last();
+        const int count = data->RecordCount();
+        data->First();
+        return count;
+    } catch (...) {
+        // A data set that cannot count is counted as one record, as a missing one is.
+        return 1;
+    }
 }

@@ -7,10 +7,12 @@
 #include "QRBasePanel.h"
 #include "QRPreviewInterface.h"
 #include "QRPrinter.h"
+#include "QRDataSet.h"
 #include "QRUnits.h"
 
 #include "platform/gui/Forms.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +26,7 @@ class TQRImage;
 class TQRLinkPage;
 class TQRPageInfoList;
 class TQRPreviewController;
+class TQREvElement;
 
 // Options of a report's pages.
 enum TQuickRepOption { FirstPageHeader, LastPageFooter, Compression };
@@ -107,10 +110,16 @@ public:
     // True while the report prepares its design-time view.
     bool PreparingDesignTime() const { return false; }
 
-    // -- The run (the page machinery; a run drives it) ----------------------------------------
+    // -- The run -------------------------------------------------------------------------------
+    // One run: prepares page, device, filter, environment and controls, runs the controller and
+    // closes the document. A run that is already under way makes it do nothing; whatever ends a
+    // run (also an exception) leaves the report ready for the next one.
+    virtual void CreateReport(bool CompositeContinue);
+    // Copies the page and printer settings to the device.
+    void SetPrinterValues();
     // Runs the controller.
     virtual void Execute();
-    // Prints a band now.
+    // Prints a band now (a bottom-aligned band first moves down).
     virtual void PrintBand(TQRCustomBand* Band);
     // Native units left above the footer area (0 with no page open).
     virtual int AvailableSpace();
@@ -118,10 +127,22 @@ public:
     virtual void NewColumn();
     // Closes the open page and opens the next.
     virtual void NewPage(bool PrintHeaders);
+    // Closes the open page: footer, report-level controls, page frame, events.
+    void EndPage();
+    // The printables placed on the report itself and the page frame.
+    void PrintPageBackground();
+    // The height kept free at the page bottom for the enabled page footers and their children.
+    void ResetPageFooterSize();
     // A band asks for a page break before the next band.
     virtual void ForceNewPage();
     // A band asks for a column break before the next band.
     virtual void ForceNewColumn();
+    // Runs the report into an export filter instead of pages.
+    void ExportToFilter(TQRExportFilter* Filter);
+    // One member report's share of a composite export on the composite's device.
+    void ExportComposite(TQRExportFilter* Filter, TQRPrinter* Device);
+    // Runs the report into the HTML document filter with its scripts on.
+    void ExportWebForm(TQRExportFilter* Filter);
     // Stops a run under way.
     void Cancel();
     bool Cancelled() const { return FCancelled; }
@@ -133,14 +154,50 @@ public:
     // preview still shows it.
     TQRPrinter* QRPrinter() const { return FQRPrinter; }
     void SetQRPrinter(TQRPrinter* Value) { FQRPrinter = Value; }
+    // A run on a worker thread begins (ends); the report waits for such runs before it goes.
+    void workerRunStarted() { ++FWorkerRuns; }
+    void workerRunEnded() { --FWorkerRuns; }
     int PageCount() const { return FPagecount; }
+    void SetPageCount(int value) { FPagecount = value; }
     int CurrentX() const { return FCurrentX; }
     void SetCurrentX(int value) { FCurrentX = value; }
     int CurrentY() const { return FCurrentY; }
     void SetCurrentY(int value) { FCurrentY = value; }
     int CurrentColumn() const { return FCurrentColumn; }
+    void SetCurrentColumn(int value) { FCurrentColumn = value; }
     // The controller's number of the record being printed.
     int GetRecordNumber() const;
+    // The data sets the run's expressions see (only during a run).
+    TQRDataSetList* AllDataSets() const { return FAllDataSets; }
+
+    // -- Entry points --------------------------------------------------------------------------
+    // A new device for a run, wired back to the report; false while a run is under way.
+    bool PrepareQRPrinter();
+    // Prints on the printer with a progress window (the composite, for a member of one).
+    void Print();
+    // Prints on the printer from a worker thread.
+    void PrintBackground();
+    // Makes the pages and keeps them in the device, as a loaded report.
+    void Prepare();
+    // Shows the pages in a preview while they are made, and waits until it closes.
+    void Preview();
+    // Makes the pages, then shows them in a modal preview.
+    void PreviewModal();
+    // Shows a preview while a worker thread makes the pages.
+    void PreviewModeless();
+    void PreviewIt(bool Modal);
+    // Shows the report in the XML report viewer.
+    void PreviewXML(bool Modal);
+    // The print dialog: printer, copies, orientation and page range for the next print.
+    void PrinterSetup();
+    // Handles the device's print, preview-close and page messages.
+    void WndProc(TMessage& Message) override;
+    // A device's preview closed: a run under way is cancelled, else the device goes.
+    void CMPreviewClose(TQRPrinter* Device);
+    // Asked before a preview opens.
+    TNotifyEvent FBeforePreview;
+    // The composite report the report belongs to while it is a member of one.
+    class TQRCompositeReport* ParentComposite = nullptr;
 
     // -- Published properties ---------------------------------------------------------------
     bool PrintIfEmpty() const;
@@ -190,8 +247,9 @@ public:
     // -- Run state shared with bands, controllers and the device ------------------------------
     // True while the run hands its output to an export filter.
     bool FExporting = false;
-    // Set by the progress window's Cancel; stops the record loop.
-    bool UserCancel = false;
+    // Set by the progress window's Cancel (on the GUI thread, while a worker may run); stops the
+    // record loop.
+    std::atomic<bool> UserCancel{false};
     // Scale stored pages by the screen's drawing height over the desktop's.
     bool AdjustScreenRes = true;
     // Record-count override and record counting without moving the data set.
@@ -215,8 +273,9 @@ protected:
     virtual void PaintMargins();
     virtual void PaintFrame();
 
-    bool FAvailable = true;
-    bool FCancelled = false;
+    // Read by the GUI thread while a run goes on in the worker.
+    std::atomic<bool> FAvailable{true};
+    std::atomic<bool> FCancelled{false};
     bool FLastPage = false;
     TQRExportFilter* FExportFilter = nullptr;
     bool FFinalPass = true;
@@ -234,8 +293,23 @@ protected:
     bool FHideBands = false;
     int FRotateBands = 0;
     std::unique_ptr<TMetafile> FPreviewPage;
+    TQRDataSetList* FAllDataSets = nullptr;
+    TQRPrintable* FBackgroundcontrol = nullptr;
+    TQREvElement* EvPageNumber = nullptr;
+    TQREvElement* EvColumnNumber = nullptr;
+    TQREvElement* EvReportTitle = nullptr;
 
 private:
+    void hookDevice();
+    // Runs into the current device's stored pages and marks them loaded; a failed run's device
+    // goes and the exception goes on.
+    void runIntoStoredPages();
+    void printColumnHeaders();
+    bool canStartRun() const;
+    // Cancels the runs on worker threads and waits for them, handling their messages meanwhile.
+    void waitForWorkerRuns();
+
+    std::atomic<int> FWorkerRuns{0};
     TQRPage* FPage = nullptr;
     TRororAvuPrinterSettings* FPrinterSettings = nullptr;
     TRororAvuPrinterSettings* FUserPrinterSettings = nullptr;

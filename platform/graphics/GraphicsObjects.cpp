@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <cmath>
+#include <unordered_map>
 
 void TPen::SetColor(TColor color)
 {
@@ -158,8 +159,24 @@ void TFont::shapeChanged()
 
 TFontMeasure& TFont::Measure() const
 {
-    if (!slot_.measure)
-        slot_.measure = std::make_unique<TFontMeasure>(ToQFont());
+    if (!slot_.measure) {
+        // Fonts are copied for every text drawn (a control's font onto the canvas); a measure
+        // costs a face lookup and its first lines' shaping, so each thread keeps one per shape.
+        thread_local std::unordered_map<QString, std::shared_ptr<TFontMeasure>> measures;
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(name_)
+                                .arg(height_)
+                                .arg(int(style_.Contains(fsBold)) | int(style_.Contains(fsItalic)) << 1 |
+                                     int(style_.Contains(fsUnderline)) << 2 | int(style_.Contains(fsStrikeOut)) << 3)
+                                .arg(charset_)
+                                .arg(int(pitch_));
+        if (measures.size() >= 256 && !measures.count(key))
+            measures.clear();
+        std::shared_ptr<TFontMeasure>& cached = measures[key];
+        if (!cached)
+            cached = std::make_shared<TFontMeasure>(ToQFont());
+        slot_.measure = cached;
+    }
     return *slot_.measure;
 }
 

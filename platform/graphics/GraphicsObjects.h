@@ -111,13 +111,14 @@ public:
     TFontMeasure& Measure() const;
 
 private:
-    // Holds the measure of one font object: a copied font starts without one.
+    // Holds the measure of one font object: a copied font starts without one and finds the
+    // thread's measure of the same shape again.
     struct MeasureSlot {
         MeasureSlot();
         MeasureSlot(const MeasureSlot&);
         MeasureSlot& operator=(const MeasureSlot&);
         ~MeasureSlot();
-        std::unique_ptr<TFontMeasure> measure;
+        std::shared_ptr<TFontMeasure> measure;
     };
     void shapeChanged();
     mutable MeasureSlot slot_;

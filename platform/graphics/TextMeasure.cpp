@@ -40,6 +40,14 @@ bool plainCharacter(QChar c)
     return u < 0xE000 || u >= 0xF900;
 }
 
+// Characters of the East Asian blocks, whose faces lay them out one by one: a face without them
+// borrows them from one that has them, at that face's own advance.
+bool eastAsianCharacter(char16_t u)
+{
+    return (u >= 0x2E80 && u < 0xA000) || (u >= 0xAC00 && u < 0xD7B0) || (u >= 0xF900 && u < 0xFB00) ||
+           (u >= 0xFF00 && u < 0xFFF0);
+}
+
 } // namespace
 
 TFontMeasure::TFontMeasure(const QFont& font) : font_(font), metrics_(font_), face_(QRawFont::fromFont(font_))
@@ -62,8 +70,8 @@ int TFontMeasure::charAdvance(char16_t c)
     if (it != charAdvances_.end())
         return it->second;
     int advance = -1;
-    // A character the face lacks comes from a fallback face, which may shape.
-    if (plainCharacter(QChar(c)) && face_.supportsCharacter(QChar(c)))
+    // Any other character the face lacks comes from a fallback face, which may shape.
+    if (plainCharacter(QChar(c)) && (face_.supportsCharacter(QChar(c)) || eastAsianCharacter(c)))
         advance = metrics_.horizontalAdvance(QChar(c));
     charAdvances_.emplace(c, advance);
     return advance;

@@ -2,13 +2,89 @@
 
 #include "Forms.h"
 #include "PostedMessages.h"
+#include "Threads.h"
 #include "VirtualKeys.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 
+#include <cstdio>
+#include <mutex>
+
 TApplication* Application = nullptr;
+
+namespace {
+
+const QEvent::Type WorkerExceptionEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// An exception that left a worker thread's Execute, on its way to the GUI thread.
+class WorkerException : public QEvent {
+public:
+    explicit WorkerException(std::exception_ptr error) : QEvent(WorkerExceptionEvent), error_(std::move(error)) {}
+    std::exception_ptr error_;
+};
+
+// Lives on the GUI thread and shows what workers hand it as the application shows exceptions.
+// Its own event type keeps the display out of a WaitFor, which handles only sent messages.
+class WorkerExceptionDisplay : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != WorkerExceptionEvent)
+            return QObject::event(e);
+        try {
+            std::rethrow_exception(static_cast<WorkerException*>(e)->error_);
+        } catch (...) {
+            HandleCurrentException();
+        }
+        return true;
+    }
+};
+
+// Made by the first worker that needs it and moved to the GUI thread; lives as long as the process.
+WorkerExceptionDisplay* workerExceptionDisplay()
+{
+    static std::mutex mutex;
+    static WorkerExceptionDisplay* instance = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!instance && QCoreApplication::instance()) {
+        instance = new WorkerExceptionDisplay;
+        instance->moveToThread(QCoreApplication::instance()->thread());
+    }
+    return instance;
+}
+
+void showWorkerException(std::exception_ptr error)
+{
+    if (WorkerExceptionDisplay* display = workerExceptionDisplay()) {
+        QCoreApplication::postEvent(display, new WorkerException(std::move(error)));
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Exception in a worker thread: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Exception in a worker thread\n");
+    }
+}
+
+// A worker's SendMessage waits for the GUI thread; while that thread waits for the worker, it
+// handles those calls (and only those), as a waiting window thread handles sent messages.
+void handleSentMessages()
+{
+    if (IsGuiThread())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Every program with the GUI layer shows workers' exceptions and answers their sent messages.
+[[maybe_unused]] const bool threadHooksInstalled = [] {
+    SetThreadHooks({showWorkerException, handleSentMessages});
+    return true;
+}();
+
+} // namespace
 
 // Feeds key-down messages to OnMessage before any window sees them. A key that the hook
 // handles is eaten together with its shortcut, so menu shortcuts do not fire either.

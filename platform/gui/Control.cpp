@@ -266,7 +266,7 @@ void TControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, in
 {
     if (button == mbLeft && clicked_) {
         clicked_ = false;
-        if (ClientRect().Contains({x, y}))
+        if (clickOnMouseUp_ && ClientRect().Contains({x, y}))
             Click();
     }
     MouseUp(button, shift, x, y);

@@ -173,6 +173,9 @@ protected:
     // Sets colour or font as inherited from the parent, keeping ParentColor/ParentFont.
     void InheritColor(TColor color);
     void InheritFont(const TFont* font);
+    // Whether a left press and release inside the control runs Click; a push button reports its
+    // clicks itself (also those made with the keyboard), so it turns this off.
+    bool clickOnMouseUp_ = true;
 
 private:
     friend class TWinControl;

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 // The window of a form: closing it from the title bar goes through the form's Close.
 class FormWidget : public ForwardingWidget<QWidget> {
 public:
@@ -50,6 +52,17 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
     applyBorderStyle();
 }
 
+void TForm::SetFormStyle(TFormStyle style)
+{
+    formStyle_ = style;
+    applyBorderStyle();
+}
+
+bool TForm::fixedSize() const
+{
+    return borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
+}
+
 void TForm::applyBorderStyle()
 {
     Qt::WindowFlags flags = Qt::Window;
@@ -60,14 +73,41 @@ void TForm::applyBorderStyle()
     case bsSizeToolWin: flags = Qt::Tool; break;
     default: break;
     }
+    if (formStyle_ == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
     const bool shown = Widget()->isVisible();
     Widget()->setWindowFlags(flags);
-    if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow)
+    if (fixedSize())
         Widget()->setFixedSize(Width(), Height());
     else
         Widget()->setMinimumSize(0, 0), Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (shown)
         Widget()->show();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    // The window keeps to its fixed size, so that size moves first.
+    if (fixedSize())
+        Widget()->setFixedSize(std::max(width, 0), std::max(height, 0));
+    TWinControl::SetBounds(left, top, width, height);
+}
+
+bool TForm::DialogKey(WORD key)
+{
+    std::function<bool(const TWinControl*)> offer = [&](const TWinControl* parent) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            TControl* c = parent->Controls(i);
+            if (!c->Visible() || !c->Enabled())
+                continue;
+            if (c->Perform(CM_DIALOGKEY, key, 0) != 0)
+                return true;
+            if (auto* w = dynamic_cast<const TWinControl*>(c); w && offer(w))
+                return true;
+        }
+        return false;
+    };
+    return offer(this);
 }
 
 TWinControl* TForm::ActiveControl() const

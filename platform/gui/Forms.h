@@ -44,6 +44,10 @@ public:
     void SetPosition(TPosition position) { position_ = position; }
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);
+    // fsStayOnTop keeps the window above the program's other windows; the document styles are
+    // kept but show as fsNormal.
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle style);
     // When true the form's OnKeyDown and OnKeyPress see every key before the focused control.
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
@@ -93,6 +97,10 @@ public:
     }
     // A handler registered under a name, or nullptr.
     const std::any* FindHandler(const UnicodeString& name) const;
+    // Offers Return or Escape to the form's controls as CM_DIALOGKEY; true when one acted.
+    bool DialogKey(WORD key);
+    // A form of fixed size (single, dialog or tool border) takes the new size as its fixed one.
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     void VisibleChanged() override;
@@ -104,10 +112,12 @@ private:
     void closeModal();
     void applyPosition();
     void applyBorderStyle();
+    bool fixedSize() const;
 
     UnicodeString caption_;
     TPosition position_ = poDesigned;
     TFormBorderStyle borderStyle_ = bsSizeable;
+    TFormStyle formStyle_ = fsNormal;
     bool keyPreview_ = false;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;

@@ -18,6 +18,9 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_DROPFILES = 0x0233;
 // The first number free for a program's own messages.
 constexpr UINT WM_USER = 0x0400;
+// Return or Escape pressed in a form, offered to its controls before the focused one sees the
+// key (wParam: the virtual-key code); a control that acts on it sets Result to 1.
+constexpr UINT CM_DIALOGKEY = 0xB036;
 
 // One message: for key messages wParam is the virtual-key code.
 struct TMsg {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QThread>
 
 #include <mutex>
@@ -135,6 +136,14 @@ void ProcessPendingMessages()
 {
     if (IsGuiThread())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitForMessagesWhile(const std::function<bool()>& condition)
+{
+    if (!IsGuiThread())
+        return;
+    while (condition())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
 }
 
 void ForgetMessageReceiver(TControl* receiver)

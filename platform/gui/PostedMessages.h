@@ -4,6 +4,8 @@
 
 #include "Messages.h"
 
+#include <functional>
+
 class TControl;
 
 // Queues a message for the control's WndProc; safe from any thread. The message is handled on
@@ -18,6 +20,9 @@ LRESULT SendMessage(TControl* receiver, UINT msg, WPARAM wParam, LPARAM lParam);
 void ProcessPendingMessages();
 // True on the thread that runs the application's event loop.
 bool IsGuiThread();
+// Handles messages on the GUI thread, waiting for each, for as long as the condition holds (it is
+// asked after every event); a window shown modelessly is waited for this way.
+void WaitForMessagesWhile(const std::function<bool()>& condition);
 
 // Called by TControl's destructor: no message reaches the control afterwards.
 void ForgetMessageReceiver(TControl* receiver);

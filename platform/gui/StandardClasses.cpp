@@ -1,5 +1,6 @@
 // Published properties of the platform's standard classes, for form descriptions.
 #include "ClassRegistry.h"
+#include "ComCtrls.h"
 #include "Cursors.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
@@ -100,6 +101,8 @@ void registerControls()
         .Enum<TFormBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
                                                 {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}},
                                 [](TForm* f, TFormBorderStyle v) { f->SetBorderStyle(v); })
+        .Enum<TFormStyle>("FormStyle", {{"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}},
+                          [](TForm* f, TFormStyle v) { f->SetFormStyle(v); })
         .Bool("KeyPreview", [](TForm* f, bool v) { f->SetKeyPreview(v); })
         .Ignored("PixelsPerInch")
         .Ignored("TextHeight")
@@ -141,6 +144,18 @@ void registerControls()
         .Bool("AutoSize", [](TEdit* e, bool v) { e->SetAutoSize(v); })
         .Enum<TImeMode>("ImeMode", ImeModeNames, [](TEdit* e, TImeMode v) { e->SetImeMode(v); })
         .Handler<TNotifyEvent>("OnChange", [](TEdit* e, const TNotifyEvent& v) { e->OnChange = v; });
+    RegisterComponentClass<TButton>("TButton", "TWinControl")
+        .Str("Caption", [](TButton* b, const UnicodeString& v) { b->SetCaption(v); })
+        .Bool("Default", [](TButton* b, bool v) { b->SetDefault(v); })
+        .Bool("Cancel", [](TButton* b, bool v) { b->SetCancel(v); })
+        .Enum<TModalResult>("ModalResult",
+                            {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}, {"mrAbort", mrAbort},
+                             {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo}},
+                            [](TButton* b, TModalResult v) { b->SetModalResult(v); }, true);
+    RegisterComponentClass<TProgressBar>("TProgressBar", "TWinControl")
+        .Int("Min", [](TProgressBar* p, int v) { p->SetMin(v); })
+        .Int("Max", [](TProgressBar* p, int v) { p->SetMax(v); })
+        .Int("Position", [](TProgressBar* p, int v) { p->SetPosition(v); });
 }
 
 } // namespace

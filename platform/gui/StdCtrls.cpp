@@ -3,8 +3,11 @@
 #include "ControlWidget.h"
 #include "DrawText.h"
 
+#include "VirtualKeys.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPushButton>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
@@ -235,4 +238,58 @@ void TEdit::FontChanged()
     p.setColor(QPalette::Text, ToQColor(Font()->Color()));
     edit()->setPalette(p);
     adjustHeight();
+}
+
+TButton::TButton(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QPushButton>(false))
+{
+    eraseBackground_ = false;
+    clickOnMouseUp_ = false;
+    QObject::connect(button(), &QPushButton::clicked, button(), [this] { GuardedCall([this] { Click(); }); });
+    SetTabStop(true);
+    SetBounds(0, 0, 75, 25);
+}
+
+QPushButton* TButton::button() const
+{
+    return static_cast<QPushButton*>(Widget());
+}
+
+void TButton::SetCaption(const UnicodeString& caption)
+{
+    caption_ = caption;
+    button()->setText(caption);
+}
+
+void TButton::SetDefault(bool value)
+{
+    default_ = value;
+    button()->setDefault(value);
+}
+
+void TButton::SetTabStop(bool tabStop)
+{
+    TWinControl::SetTabStop(tabStop);
+    button()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TButton::Click()
+{
+    if (TForm* form = ParentForm())
+        form->SetModalResult(modalResult_);
+    TWinControl::Click();
+}
+
+void TButton::WndProc(TMessage& Message)
+{
+    if (Message.Msg != CM_DIALOGKEY) {
+        TWinControl::WndProc(Message);
+        return;
+    }
+    // Return belongs to the focused button, else to the default one.
+    const TForm* form = ParentForm();
+    const bool active = Focused() || (default_ && !(form && dynamic_cast<TButton*>(form->ActiveControl())));
+    if (((Message.WParam == VK_RETURN && active) || (Message.WParam == VK_ESCAPE && cancel_)) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+    }
 }

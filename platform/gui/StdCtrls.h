@@ -1,10 +1,11 @@
-// Labels and single-line edits.
+// Labels, single-line edits and push buttons.
 #pragma once
 
 #include "Forms.h"
 #include "WinControl.h"
 
 class QLineEdit;
+class QPushButton;
 
 // A windowless caption.
 class TLabel : public TGraphicControl {
@@ -94,4 +95,36 @@ private:
     TImeMode imeMode_ = imDontCare;
     TBorderStyle borderStyle_ = bsSingle;
     bool autoSize_ = true;
+};
+
+// A push button over the platform's button. A click (mouse, Space, or Return and Escape through
+// Default and Cancel) sets the parent form's ModalResult to the button's, then fires OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* owner);
+
+    UnicodeString Caption() const { return caption_; }
+    // The text on the button; "&" marks the access key.
+    void SetCaption(const UnicodeString& caption);
+    // When true Return clicks the button unless another button has the focus.
+    bool Default() const { return default_; }
+    void SetDefault(bool value);
+    // When true Escape clicks the button.
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool value) { cancel_ = value; }
+    // What a click gives the parent form's ModalResult (mrNone leaves a modal form open).
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult value) { modalResult_ = value; }
+    void SetTabStop(bool tabStop) override;
+    // Clicks the button as the user would.
+    void Click() override;
+    // Takes Return or Escape offered by the form (CM_DIALOGKEY) as a click.
+    void WndProc(TMessage& Message) override;
+
+private:
+    QPushButton* button() const;
+    UnicodeString caption_;
+    bool default_ = false;
+    bool cancel_ = false;
+    TModalResult modalResult_ = mrNone;
 };

@@ -507,6 +507,12 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
     const bool preview = form && form != this && form->KeyPreview();
     WORD key = VirtualKeyOf(event);
     const WORD original = key;
+    // Return and Escape go to the form's buttons first (the focused or default one, the cancel one).
+    if ((key == VK_RETURN || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     if (key != 0) {
         if (preview)
             static_cast<TWinControl*>(form)->KeyDown(key, shift);

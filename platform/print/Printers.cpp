@@ -167,13 +167,18 @@ void TPrinter::checkPrinting(const char* what) const
         throw EPrinter(QStringLiteral("Printer is not currently printing (%1)").arg(QLatin1String(what)));
 }
 
+UnicodeString NoPrinterMessage()
+{
+    return QStringLiteral("There is no printer installed. Add a printer in the system's printer settings, then print "
+                          "again.");
+}
+
 void TPrinter::BeginDoc()
 {
     if (printing_)
         throw EPrinter(QStringLiteral("Printing in progress"));
     if (index_ < 0)
-        throw EPrinter(QStringLiteral("There is no printer installed. Add a printer in the system's printer "
-                                      "settings, then print again."));
+        throw EPrinter(NoPrinterMessage());
     UnicodeString error;
     if (!backend_->BeginDoc(Title, &error))
         throw EPrinter(error);

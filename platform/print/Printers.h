@@ -19,6 +19,9 @@ public:
     using Exception::Exception;
 };
 
+// What the user is told when printing finds no printer installed.
+UnicodeString NoPrinterMessage();
+
 // Orientation of the paper.
 enum TPrinterOrientation { poPortrait, poLandscape };
 

@@ -1,5 +1,6 @@
 #include "PaperCodes.h"
 #include "PrinterBackend.h"
+#include "QtPrinterSettings.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -92,10 +93,11 @@ bool TQtPrinterBackend::PaperCodes(std::vector<int>* codes) const
 
 TDeviceMode TQtPrinterBackend::DeviceMode() const
 {
-    TDeviceMode m = d->mode;
-    if (!d->printer)
-        return m;
-    QPrinter& p = *d->printer;
+    return d->printer ? DeviceModeOfQPrinter(*d->printer, d->mode) : d->mode;
+}
+
+TDeviceMode DeviceModeOfQPrinter(const QPrinter& p, TDeviceMode m)
+{
     m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_DEFAULTSOURCE |
                  DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_COLLATE;
     const QPageLayout layout = p.pageLayout();
@@ -187,12 +189,15 @@ QStringList CupsOptionsForDeviceMode(const TDeviceMode& mode)
 
 void TQtPrinterBackend::SetDeviceMode(const TDeviceMode& mode)
 {
-    // Kept merged: the job options below are rebuilt from every setting made so far, so that
-    // setting the copies alone does not drop the bin or the quality set before.
+    // Kept merged: the job options are rebuilt from every setting made so far, so that setting
+    // the copies alone does not drop the bin or the quality set before.
     MergeDeviceMode(d->mode, mode, mode.dmFields);
-    if (!d->printer)
-        return;
-    QPrinter& p = *d->printer;
+    if (d->printer)
+        ApplyDeviceModeToQPrinter(*d->printer, mode, d->mode);
+}
+
+void ApplyDeviceModeToQPrinter(QPrinter& p, const TDeviceMode& mode, const TDeviceMode& jobOptions)
+{
     if (mode.dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH)) {
         const int code = (mode.dmFields & DM_PAPERSIZE) ? mode.dmPaperSize : DMPAPER_USER;
         p.setPageSize(PageSizeForPaperCode(code, mode.dmPaperWidth, mode.dmPaperLength));
@@ -212,7 +217,7 @@ void TQtPrinterBackend::SetDeviceMode(const TDeviceMode& mode)
     // The CUPS engine takes further job options as name/value pairs under its own property key.
     const auto cupsOptionsKey = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
     if (QPrintEngine* engine = p.printEngine())
-        engine->setProperty(cupsOptionsKey, CupsOptionsForDeviceMode(d->mode));
+        engine->setProperty(cupsOptionsKey, CupsOptionsForDeviceMode(jobOptions));
 }
 
 bool TQtPrinterBackend::BeginDoc(const UnicodeString& title, UnicodeString* error)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,5 +28,17 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // Runs a program and returns its exit code (-1 when it could not start); output goes to *out.
 int runProgram(const QString& program, const QStringList& args, QByteArray* out = nullptr,
                const QString& workDir = QString());
+
+// Points $TMPDIR at a folder of the test for one scope.
+class TmpDirScope {
+public:
+    explicit TmpDirScope(const QString& dir) : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir)); }
+    ~TmpDirScope() { old_.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old_); }
+    TmpDirScope(const TmpDirScope&) = delete;
+    TmpDirScope& operator=(const TmpDirScope&) = delete;
+
+private:
+    QByteArray old_;
+};
 
 } // namespace testsupport

@@ -73,5 +73,7 @@ TEST(TextMeasure, FacesWithLigaturesAreShapedAndAChangedFontMeasuresAfresh)
     font.SetColor(clRed);  // colour does not change the measure
     EXPECT_EQ(font.Measure().Width(QStringLiteral("請求書")), 2 * small);
     TFont copy(font);
-    EXPECT_NE(&copy.Measure(), &font.Measure()) << "a copy measures with its own caches";
+    EXPECT_EQ(&copy.Measure(), &font.Measure()) << "fonts of one shape share the thread's measure";
+    copy.SetHeight(-12);
+    EXPECT_NE(&copy.Measure(), &font.Measure());
 }

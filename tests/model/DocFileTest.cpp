@@ -408,14 +408,13 @@ TEST_F(DocFileTest, FilesThatCannotBeOpenedLeaveTheDocumentAsItWas)
 
 TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
 {
-    const QByteArray oldTmp = qgetenv("TMPDIR");
     const QString tmp = path(QStringLiteral("tmp/a/b"));
     ASSERT_TRUE(QDir().mkpath(tmp));
-    qputenv("TMPDIR", tmp.toUtf8());
-    const bool opened = LoadDocFile(Document, fixturePath(QStringLiteral("lgd/dotdot.lgd")));
-    qputenv("TMPDIR", oldTmp);
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
+    bool opened = false;
+    {
+        testsupport::TmpDirScope scope(tmp);
+        opened = LoadDocFile(Document, fixturePath(QStringLiteral("lgd/dotdot.lgd")));
+    }
     ASSERT_TRUE(opened);
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("dotdot"));
     // Nothing anywhere under the test folder but the empty private folder the load used.

@@ -2,12 +2,16 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/PostedMessages.h"
+#include "platform/gui/StdCtrls.h"
 #include "report/QRExportServices.h"
 #include "report/QRImage.h"
+#include "report/QRProgress.h"
 #include "report/RororAvu.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +57,24 @@ const TFakePrinterBackend::Job* lastJob(TQRPrinter& device)
     const auto& jobs = ScopedFakePrinters::Of(device.aPrinter)->Jobs();
     return jobs.empty() ? nullptr : &jobs.back();
 }
+
+// Runs `step` at every turn of the message pump while the device prints pages, with the
+// progress window that is the device's client meanwhile.
+class WhilePrinting {
+public:
+    WhilePrinting(TQRPrinter& device, std::function<void(TQRProgressForm*)> step)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [&device, step] {
+            if (auto* form = dynamic_cast<TQRProgressForm*>(device.Client()))
+                step(form);
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 } // namespace
 
@@ -106,9 +128,16 @@ TEST(StoredPagePrint, TheReportsRangeIsPrintedWithProgressAndThenReset)
     report.AfterPrint = [&](TObject* sender) { afterPrint.push_back(sender); };
     report.PrinterSettings()->FFirstPage = 5;
     report.PrinterSettings()->FLastPage = 6;
-    device.Print();
+    bool progressWindowShown = false;
+    {
+        WhilePrinting pump(device, [&](TQRProgressForm* form) { progressWindowShown |= form->Visible(); });
+        device.Print();
+    }
     ProcessPendingMessages();
-    EXPECT_EQ(client.Values(CM_QRPROGRESSUPDATE), (std::vector<int>{50, 100}));
+    // The progress went to the progress window, the device's client while it printed.
+    EXPECT_TRUE(progressWindowShown);
+    EXPECT_EQ(device.Progress(), 100);
+    EXPECT_TRUE(client.Values(CM_QRPROGRESSUPDATE).empty());
     ASSERT_TRUE(lastJob(device));
     EXPECT_EQ(printedMarks(*lastJob(device)), (std::vector<int>{5, 6}));
     EXPECT_EQ(afterPrint, std::vector<TObject*>{&report});
@@ -136,16 +165,23 @@ TEST(StoredPagePrint, ACancelStopsThePrintingAndAbortsTheJob)
     prepare(device, 4);
     device.SetReportLoaded(true);
     int refusedPrints = 0;
-    client.onMessage = [&](TMessage& m) {
-        if (m.Msg != CM_QRPROGRESSUPDATE)
-            return;
-        // A second Print from the message pump must not disturb the running job.
+    int seenProgress = 0;
+    bool cancelled = false;
+    {
+        WhilePrinting pump(device, [&](TQRProgressForm* form) {
+            if (cancelled || device.Progress() == seenProgress)
+                return;
+            seenProgress = device.Progress();
+            // A second Print from the message pump must not disturb the running job.
+            device.Print();
+            ++refusedPrints;
+            if (seenProgress >= 50) {
+                cancelled = true;
+                QTest::mouseClick(form->CancelButton->Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+            }
+        });
         device.Print();
-        ++refusedPrints;
-        if (m.WParam >= 50)
-            device.Cancel();
-    };
-    device.Print();
+    }
     const auto& jobs = ScopedFakePrinters::Of(device.aPrinter)->Jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].aborted);
@@ -154,8 +190,9 @@ TEST(StoredPagePrint, ACancelStopsThePrintingAndAbortsTheJob)
     EXPECT_FALSE(device.aPrinter->Printing());
     EXPECT_EQ(refusedPrints, 2);
 
+    EXPECT_TRUE(report.UserCancel);
+
     // The cancel belonged to that printing: the next one runs whole.
-    client.onMessage = nullptr;
     device.Print();
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_TRUE(jobs[1].ended);

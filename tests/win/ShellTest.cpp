@@ -14,19 +14,10 @@
 #include <unistd.h>
 
 using testsupport::readFile;
+using testsupport::TmpDirScope;
 using testsupport::writeFile;
 
 namespace {
-
-// Points $TMPDIR at a folder of the test for one scope.
-class TmpDirScope {
-public:
-    explicit TmpDirScope(const QString& dir) : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir)); }
-    ~TmpDirScope() { old_.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old_); }
-
-private:
-    QByteArray old_;
-};
 
 mode_t modeOf(const QString& path)
 {

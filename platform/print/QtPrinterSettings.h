@@ -1,0 +1,13 @@
+// Device settings on a Qt printer, both ways: shared by the Qt print system and the print
+// dialogs over Qt's. Internal to the platform layer.
+#pragma once
+
+#include "DeviceMode.h"
+
+class QPrinter;
+
+// Sets the printer from the members of `mode` named by its dmFields; `jobOptions` (every setting
+// made so far) become the CUPS job options for what Qt has no property for.
+void ApplyDeviceModeToQPrinter(QPrinter& printer, const TDeviceMode& mode, const TDeviceMode& jobOptions);
+// The settings the printer holds, over `base` for what Qt does not keep (the bin).
+TDeviceMode DeviceModeOfQPrinter(const QPrinter& printer, TDeviceMode base);

@@ -1,0 +1,127 @@
+#include "RunSupport.h"
+
+#include "report/QRCompositeReport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Three reports on one form, each a title and a detail band of its own that log where they
+// print, and a composite report that runs them in order.
+struct ThreeReports {
+    ScopedFakePrinters none;
+    TForm form{nullptr};
+    std::vector<std::string> log;
+    TRororAvu* members[3];
+    int records[3] = {0, 0, 0};
+    TQRCompositeReport composite{&form};
+    std::vector<std::string> finished;
+
+    ThreeReports()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto* report = new TRororAvu(&form);
+            report->SetParent(&form);
+            report->SetUnits(TQRUnit::MM);
+            report->ShowProgress = false;
+            const std::string n = std::to_string(i + 1);
+            logged(report->CreateBand(rbTitle), ("Title" + n).c_str(), 20);
+            logged(report->CreateBand(rbDetail), ("Detail" + n).c_str(), 100);
+            records[i] = 2;
+            report->OnNeedData = [this, i](TObject*, bool& more) { more = records[i]-- > 0; };
+            members[i] = report;
+        }
+        composite.OnAddReports = [this](TObject*) {
+            for (TRororAvu* m : members)
+                composite.Reports().push_back(m);
+        };
+        composite.OnFinished = [this](TObject* sender) {
+            finished.push_back(sender == &composite ? "composite" : "member");
+        };
+    }
+    void logged(TQRCustomBand* band, const char* name, Extended heightMM)
+    {
+        band->SetName(QString::fromLatin1(name));
+        band->Size()->SetValue(0, heightMM);
+        (new PositionLogger(&form, &log, name))->SetParent(band);
+    }
+};
+
+} // namespace
+
+TEST(CompositeReport, MembersRunIntoOneDocumentEachGoingOnWhereTheLastStopped)
+{
+    ThreeReports r;
+    r.members[1]->StartNewPageInComposite = true;
+    r.composite.Prepare();
+    // The second member asked for a page of its own; the third goes on below it.
+    EXPECT_EQ(r.log, (Log{"Title1 p1 y100", "Detail1 p1 y300", "Detail1 p1 y1300", "Title2 p2 y100",
+                          "Detail2 p2 y300", "Detail2 p2 y1300", "Title3 p2 y2300", "Detail3 p3 y100",
+                          "Detail3 p3 y1100"}));
+    ASSERT_TRUE(r.composite.QRPrinter());
+    EXPECT_EQ(r.composite.QRPrinter()->PageCount(), 3);
+    EXPECT_EQ(r.composite.PageCount(), 3);
+    EXPECT_EQ(r.finished, (Log{"member", "member", "member", "composite"}));
+    for (TRororAvu* m : r.members) {
+        EXPECT_EQ(m->QRPrinter(), nullptr) << "each member gets back the device it held";
+        EXPECT_TRUE(m->Available());
+    }
+    // The first member measured the document in native units and keeps them.
+    EXPECT_EQ(r.members[0]->Units(), TQRUnit::Native);
+    EXPECT_EQ(r.members[1]->Units(), TQRUnit::MM);
+}
+
+TEST(CompositeReport, WithoutMembersNothingRuns)
+{
+    ThreeReports r;
+    r.composite.OnAddReports = nullptr;
+    RecordingFilter filter;
+    r.composite.Prepare();
+    r.composite.ExportToFilter(&filter);
+    r.composite.Preview();
+    EXPECT_EQ(r.log, Log{});
+    EXPECT_EQ(filter.log, QStringList());
+    EXPECT_EQ(r.composite.PageCount(), 0);
+}
+
+TEST(CompositeReport, ClosingThePreviewDuringTheSecondMemberEndsTheRun)
+{
+    ThreeReports r;
+    r.members[1]->OnNeedData = [&](TObject*, bool& more) {
+        more = r.records[1]-- > 0;
+        if (r.records[1] == 0)
+            r.composite.CMPreviewClose();  // the preview's close arrives while the second runs
+    };
+    r.composite.Prepare();
+    EXPECT_EQ(r.log, (Log{"Title1 p1 y100", "Detail1 p1 y300", "Detail1 p1 y1300", "Title2 p1 y2300",
+                          "Detail2 p2 y100"}));
+    EXPECT_EQ(r.composite.QRPrinter(), nullptr) << "the cancelled document went";
+    EXPECT_EQ(r.finished, (Log{"member", "composite"}));
+    EXPECT_FALSE(r.composite.Generating());
+    for (TRororAvu* m : r.members)
+        EXPECT_TRUE(m->Available());
+
+    // And it runs again.
+    r.log.clear();
+    r.members[1]->OnNeedData = [&](TObject*, bool& more) { more = r.records[1]-- > 0; };
+    for (int& n : r.records)
+        n = 1;
+    r.composite.Prepare();
+    EXPECT_EQ(r.composite.QRPrinter()->PageCount(), 2);
+}
+
+TEST(CompositeReport, AFailingMemberEndsTheRunCleanly)
+{
+    ThreeReports r;
+    r.members[1]->OnNeedData = [&](TObject*, bool&) { throw Exception(QStringLiteral("no data")); };
+    EXPECT_THROW(r.composite.Prepare(), Exception);
+    EXPECT_EQ(r.composite.QRPrinter(), nullptr);
+    EXPECT_FALSE(r.composite.Generating());
+    for (TRororAvu* m : r.members) {
+        EXPECT_EQ(m->QRPrinter(), nullptr);
+        EXPECT_TRUE(m->Available());
+    }
+    EXPECT_EQ(r.members[1]->Units(), TQRUnit::MM);
+}
