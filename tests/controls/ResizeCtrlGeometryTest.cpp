@@ -214,7 +214,8 @@ TEST(ResizeFrameGeometry, ArrowKeysNudgeEverySelectedObject)
     app.OnMessage = nullptr;
 }
 
-// Renders a selection to build/ResizeFrame.png for a look by eye, and checks the grip pixels.
+// Renders a selection to ResizeFrame.png in the temporary folder for a look by eye, and checks
+// the grip pixels.
 TEST(ResizeFrameGeometry, RendersBlackGripsWithWhiteOutlinesAndNothingOfTheFrame)
 {
     Page page;
@@ -222,7 +223,7 @@ TEST(ResizeFrameGeometry, RendersBlackGripsWithWhiteOutlinesAndNothingOfTheFrame
     nsResizeCtrl* frame = page.select(page.edit);
     frame->MoveBy(-20, 0, 30, 10, true);
     const QImage image = page.surface->Widget()->grab().toImage();
-    image.save(QDir::current().absoluteFilePath(QStringLiteral("ResizeFrame.png")));
+    image.save(QDir::temp().absoluteFilePath(QStringLiteral("ResizeFrame.png")));
     // Grip 0 of a at (93, 93): white outline, black inside.
     EXPECT_EQ(image.pixelColor(93, 93), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(99, 99), QColor(Qt::white));
