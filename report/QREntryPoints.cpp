@@ -17,7 +17,14 @@
 
 bool TCustomRororAvu::canStartRun() const
 {
-    return FAvailable;
+    return FAvailable && FWorkerRuns == 0;
+}
+
+void TCustomRororAvu::workerRunEnded()
+{
+    // Posted while the report is certainly there: once the count is down it may go at any time.
+    PostMessage(this, CM_QRWORKERRUNDONE, 0, 0);
+    --FWorkerRuns;
 }
 
 void TCustomRororAvu::waitForWorkerRuns()

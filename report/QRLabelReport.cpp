@@ -1,11 +1,16 @@
 #include "QRLabelReport.h"
 
+#include "QRRunCleanup.h"
+
 #include "QRController.h"
 #include "QRPBands.h"
+
+#include "platform/gui/Screen.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -179,8 +184,78 @@ TQRPRororavu::TQRPRororavu(TComponent* owner) : TRororAvu(owner), FLabelSettings
 
 TQRPRororavu::~TQRPRororavu()
 {
+    // A run on a worker thread still uses the spacers and the label settings.
+    waitForWorkerRuns();
     // Spacers still in place lie on the report and go with its bands.
     delete FLabelSettings;
+}
+
+template <class Operation>
+void TQRPRororavu::aroundSpacers(Operation operation, bool onWorker)
+{
+    if (!Available() || WorkerRunning())
+        return;
+    bool ran = false;
+    const RunCleanup done([this, &ran, onWorker] {
+        // A run that went to a worker thread frees the spacers when it has ended.
+        if (onWorker && ran && WorkerRunning())
+            doneAfterWorkerRun_ = true;
+        else
+            DoneReportPrint();
+    });
+    if (!PrepareReportPrint())
+        return;
+    operation();
+    ran = true;
+}
+
+void TQRPRororavu::WorkerRunDone()
+{
+    if (!doneAfterWorkerRun_)
+        return;
+    // The worker tells of its end just before it lets go of the report.
+    while (WorkerRunning())
+        std::this_thread::yield();
+    doneAfterWorkerRun_ = false;
+    DoneReportPrint();
+}
+
+void TQRPRororavu::Print()
+{
+    aroundSpacers([this] { TRororAvu::Print(); });
+}
+
+void TQRPRororavu::PrintBackground()
+{
+    aroundSpacers([this] { TRororAvu::PrintBackground(); }, true);
+}
+
+void TQRPRororavu::Prepare()
+{
+    if (!Available() || WorkerRunning())
+        return;
+    PrepareReportPrint();
+    TRororAvu::Prepare();
+}
+
+void TQRPRororavu::Preview()
+{
+    aroundSpacers([this] { TRororAvu::Preview(); }, CreateInBGThread);
+}
+
+void TQRPRororavu::PreviewModal()
+{
+    aroundSpacers([this] { TRororAvu::PreviewModal(); }, CreateInBGThread);
+}
+
+void TQRPRororavu::PreviewModeless()
+{
+    aroundSpacers([this] { TRororAvu::PreviewModeless(); }, true);
+}
+
+void TQRPRororavu::ExportToFilter(TQRExportFilter* Filter)
+{
+    aroundSpacers([this, Filter] { TRororAvu::ExportToFilter(Filter); });
 }
 
 TQRCustomBand* TQRPRororavu::SkipLabelsBand(int n) const
@@ -252,9 +327,13 @@ bool TQRPRororavu::PrepareReportPrint()
         }
     }
     if (FPrepareAutomatically) {
+        // A run ahead of the real one tells the page count (the PAGECOUNT function).
         BandsHidden = HideBands();
         SetHideBands(true);
-        // The automatic prepare (hourglass, Prepare, TotalPageCount) runs here once the report can prepare.
+        Screen()->SetCursor(crHourGlass);
+        const RunCleanup cursorBack([] { Screen()->SetCursor(crDefault); });
+        TRororAvu::Prepare();
+        TotalPageCount = QRPrinter() ? QRPrinter()->PageCount() : 0;
     }
     return true;
 }

@@ -118,8 +118,19 @@ public:
     // The page count of the automatic prepare.
     int TotalPageCount = 0;
 
+    // The report's entry points with the spacer bands in place around them (Prepare keeps them
+    // for the prepared pages). Runs on a worker thread take them away once they have ended.
+    void Print() override;
+    void PrintBackground() override;
+    void Prepare() override;
+    void Preview() override;
+    void PreviewModal() override;
+    void PreviewModeless() override;
+    void ExportToFilter(TQRExportFilter* Filter) override;
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void WorkerRunDone() override;
 
 private:
     TLabelSettings* FLabelSettings;
@@ -129,4 +140,10 @@ private:
     TQRGroup* SkipLabelsBand1 = nullptr;
     TQRPChildBand* SkipLabelsBand2 = nullptr;
     TQRPChildBand* SkipLabelsBand3 = nullptr;
+    // The spacers wait for a run on a worker thread to end.
+    bool doneAfterWorkerRun_ = false;
+    // Runs `operation` between PrepareReportPrint and DoneReportPrint; nothing while a run is
+    // under way (the spacers belong to it).
+    template <class Operation>
+    void aroundSpacers(Operation operation, bool onWorker = false);
 };

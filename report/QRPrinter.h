@@ -41,6 +41,7 @@ constexpr UINT CM_QRPROGRESSUPDATE = WM_USER + 0;  // wParam: percent done
 constexpr UINT CM_QRPAGEAVAILABLE = WM_USER + 1;   // wParam: pages available
 constexpr UINT CM_QRPRINT = WM_USER + 2;           // print again by running the report
 constexpr UINT CM_QRPREVIEWCLOSE = WM_USER + 4;    // lParam: the device whose preview closed
+constexpr UINT CM_QRWORKERRUNDONE = WM_USER + 5;   // a run on a worker thread has ended
 
 class TQRPrinter;
 

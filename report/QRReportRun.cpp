@@ -480,6 +480,9 @@ void TCustomRororAvu::WndProc(TMessage& Message)
     case CM_QRPREVIEWCLOSE:
         CMPreviewClose(TCM_QRPreviewClose(Message).QRPrinter);
         return;
+    case CM_QRWORKERRUNDONE:
+        WorkerRunDone();
+        return;
     default:
         TQRBasePanel::WndProc(Message);
     }

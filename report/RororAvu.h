@@ -138,7 +138,7 @@ public:
     // A band asks for a column break before the next band.
     virtual void ForceNewColumn();
     // Runs the report into an export filter instead of pages.
-    void ExportToFilter(TQRExportFilter* Filter);
+    virtual void ExportToFilter(TQRExportFilter* Filter);
     // One member report's share of a composite export on the composite's device.
     void ExportComposite(TQRExportFilter* Filter, TQRPrinter* Device);
     // Runs the report into the HTML document filter with its scripts on.
@@ -154,9 +154,12 @@ public:
     // preview still shows it.
     TQRPrinter* QRPrinter() const { return FQRPrinter; }
     void SetQRPrinter(TQRPrinter* Value) { FQRPrinter = Value; }
-    // A run on a worker thread begins (ends); the report waits for such runs before it goes.
+    // A run on a worker thread begins (ends, on the worker); the report waits for such runs
+    // before it goes, and hears of their end on the GUI thread (WorkerRunDone).
     void workerRunStarted() { ++FWorkerRuns; }
-    void workerRunEnded() { --FWorkerRuns; }
+    void workerRunEnded();
+    // True from the start of a worker thread's run until the worker is done with the report.
+    bool WorkerRunning() const { return FWorkerRuns > 0; }
     int PageCount() const { return FPagecount; }
     void SetPageCount(int value) { FPagecount = value; }
     int CurrentX() const { return FCurrentX; }
@@ -174,17 +177,17 @@ public:
     // A new device for a run, wired back to the report; false while a run is under way.
     bool PrepareQRPrinter();
     // Prints on the printer with a progress window (the composite, for a member of one).
-    void Print();
+    virtual void Print();
     // Prints on the printer from a worker thread.
-    void PrintBackground();
+    virtual void PrintBackground();
     // Makes the pages and keeps them in the device, as a loaded report.
-    void Prepare();
+    virtual void Prepare();
     // Shows the pages in a preview while they are made, and waits until it closes.
-    void Preview();
+    virtual void Preview();
     // Makes the pages, then shows them in a modal preview.
-    void PreviewModal();
+    virtual void PreviewModal();
     // Shows a preview while a worker thread makes the pages.
-    void PreviewModeless();
+    virtual void PreviewModeless();
     void PreviewIt(bool Modal);
     // Shows the report in the XML report viewer.
     void PreviewXML(bool Modal);
@@ -194,6 +197,8 @@ public:
     void WndProc(TMessage& Message) override;
     // A device's preview closed: a run under way is cancelled, else the device goes.
     void CMPreviewClose(TQRPrinter* Device);
+    // On the GUI thread, after a run on a worker thread has ended.
+    virtual void WorkerRunDone() {}
     // Asked before a preview opens.
     TNotifyEvent FBeforePreview;
     // The composite report the report belongs to while it is a member of one.
@@ -265,6 +270,9 @@ public:
     void PaintRuler(TQRUnit Units) override;
 
 protected:
+    // Cancels the runs on worker threads and waits for them, handling their messages meanwhile;
+    // a report class whose runs use its own members calls it first in its destructor.
+    void waitForWorkerRuns();
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
     void Paint() override;
@@ -306,8 +314,6 @@ private:
     void runIntoStoredPages();
     void printColumnHeaders();
     bool canStartRun() const;
-    // Cancels the runs on worker threads and waits for them, handling their messages meanwhile.
-    void waitForWorkerRuns();
 
     std::atomic<int> FWorkerRuns{0};
     TQRPage* FPage = nullptr;

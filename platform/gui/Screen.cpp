@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include "Cursors.h"
 #include "GraphicsObjects.h"
 
 #include <QGuiApplication>
@@ -27,4 +28,18 @@ TScreen* Screen()
 {
     static TScreen screen;
     return &screen;
+}
+
+void TScreen::SetCursor(TCursor cursor)
+{
+    if (cursor == cursor_)
+        return;
+    // Only a GUI application object shows cursors.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (cursor_ != crDefault)
+            QGuiApplication::restoreOverrideCursor();
+        if (cursor != crDefault)
+            QGuiApplication::setOverrideCursor(ToQCursor(cursor));
+    }
+    cursor_ = cursor;
 }

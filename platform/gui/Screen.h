@@ -2,6 +2,7 @@
 // ratio of its drawing height to the desktop's. Tests can fix the answers.
 #pragma once
 
+#include "Control.h"
 #include "System.h"
 
 #include <optional>
@@ -17,9 +18,13 @@ public:
     double VerticalResolutionRatio() const { return 1.0; }
     // Replaces the colour count (nullopt: ask the screen again).
     void SetNumColorsOverride(std::optional<int> colors) { numColors_ = colors; }
+    // The cursor shown over every window of the program (crDefault: each control's own).
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
 
 private:
     std::optional<int> numColors_;
+    TCursor cursor_ = crDefault;
 };
 
 // The one screen object.

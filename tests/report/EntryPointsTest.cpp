@@ -341,7 +341,7 @@ TEST(EntryPoints, PrintBackgroundRunsOnAWorkerAndTheReportWaitsForIt)
     r->report->BeforePrint = [&](TCustomRororAvu*, bool&) { runOn = std::this_thread::get_id(); };
     r->report->PrintBackground();
     const QDeadlineTimer deadline(20000);
-    while (!(r->backend()->Jobs().size() == 1 && r->backend()->Jobs()[0].ended && r->report->Available()) &&
+    while (!(r->backend()->Jobs().size() == 1 && r->backend()->Jobs()[0].ended && !r->report->WorkerRunning()) &&
            !deadline.hasExpired())
         ProcessPendingMessages();
     ASSERT_EQ(r->backend()->Jobs().size(), 1u);

@@ -3,7 +3,11 @@
 #include "report/QRController.h"
 #include "report/QRLabelReport.h"
 #include "report/QRPBands.h"
+#include "RecordingCanvas.h"
 
+#include "platform/gui/PostedMessages.h"
+
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -450,3 +454,57 @@ TEST(LabelSkip, AnAutomaticPrepareHidesTheBandsUntilDone)
     manual.report->DoneReportPrint();
 }
 
+
+TEST(LabelSkip, EntryPointsRunWithTheSpacersAndTakeThemAwayAfter)
+{
+    SkipSheet sheet(27.7);
+    sheet.report->ShowProgress = false;
+    sheet.report->Page()->SetColumns(3);
+    sheet.report->LabelSettings()->SetFirstLabel(12);
+    sheet.report->SetPrepareAutomatically(true);
+    int records = 25;
+    std::vector<int> columns;
+    sheet.label->BeforePrint = [&](TQRCustomBand*, bool&) { columns.push_back(sheet.report->CurrentColumn()); };
+    sheet.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
+    // Each run, the automatic one included, starts the records afresh.
+    sheet.report->BeforePrint = [&](TCustomRororAvu*, bool&) {
+        records = 25;
+        columns.clear();
+    };
+    const int components = sheet.form.ComponentCount();
+
+    // Prepare keeps the spacers with the prepared pages; the automatic prepare counted them.
+    sheet.report->Prepare();
+    EXPECT_NE(sheet.report->SkipLabelsBand(1), nullptr);
+    EXPECT_EQ(sheet.report->TotalPageCount, sheet.report->QRPrinter()->PageCount());
+    sheet.report->DoneReportPrint();
+
+    // An export runs with them and takes them away.
+    RecordingFilter filter;
+    sheet.report->ExportToFilter(&filter);
+    EXPECT_EQ(sheet.report->SkipLabelsBand(1), nullptr);
+    EXPECT_EQ(sheet.form.ComponentCount(), components);
+    EXPECT_EQ(sheet.report->TotalPageCount, 0);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_EQ(columns.front(), 2) << "label 12 is the second of the second column";
+}
+
+TEST(LabelSkip, ABackgroundRunKeepsTheSpacersUntilItEnds)
+{
+    SkipSheet sheet(27.7);
+    const ScopedFakePrinters office({OfficePrinter(300)});
+    sheet.report->PrinterSettings()->FUseStandardPrinter = true;
+    sheet.report->LabelSettings()->SetFirstLabel(3);
+    int records = 40;
+    sheet.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
+    const int components = sheet.form.ComponentCount();
+    sheet.report->PrintBackground();
+    const QDeadlineTimer deadline(20000);
+    while ((sheet.report->WorkerRunning() || sheet.report->SkipLabelsBand(1)) && !deadline.hasExpired())
+        ProcessPendingMessages();
+    EXPECT_EQ(sheet.report->SkipLabelsBand(1), nullptr) << "taken away once the worker ended";
+    EXPECT_EQ(sheet.form.ComponentCount(), components);
+    const auto& jobs = ScopedFakePrinters::Of(Printer())->Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].ended);
+}
