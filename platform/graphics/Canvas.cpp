@@ -58,6 +58,8 @@ struct TCanvas::SavedState {
     TBrush brush;
     TFont font;
     TPoint penPos;
+    std::uint32_t textAlign;
+    std::uint32_t bkMode;
 };
 
 TCanvas::TCanvas() : pen_(new TPen), brush_(new TBrush), font_(new TFont) {}
@@ -312,13 +314,23 @@ void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque)
     painter_->restore();
 }
 
+int TCanvas::AlignedLeft(int x, const UnicodeString& text) const
+{
+    if ((textAlign_ & TA_CENTER) == TA_CENTER)
+        return x - TextWidth(text) / 2;
+    if (textAlign_ & TA_RIGHT)
+        return x - TextWidth(text);
+    return x;
+}
+
 void TCanvas::TextOut(int x, int y, const UnicodeString& text)
 {
+    const int left = AlignedLeft(x, text);
     if (recorder_)
         recorder_->RecordText(*this, x, y, text, nullptr);
     else if (painter_)
-        drawTextCell(x, y, text, brush_->Style() != bsClear);
-    penPos_ = {x + TextWidth(text), y};
+        drawTextCell(left, y, text, bkMode_ == OPAQUE && brush_->Style() != bsClear);
+    penPos_ = {left + TextWidth(text), y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text)
@@ -334,7 +346,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text)
     if (brush_->Style() != bsClear)
         painter_->fillRect(clip, ToQColor(brush_->Color()));
     painter_->setClipRect(clip, Qt::IntersectClip);
-    drawTextCell(x, y, text, false);
+    drawTextCell(AlignedLeft(x, text), y, text, false);
     painter_->restore();
 }
 
@@ -415,6 +427,8 @@ void TCanvas::SaveState()
     state.brush.Assign(brush_);
     state.font.Assign(font_);
     state.penPos = penPos_;
+    state.textAlign = textAlign_;
+    state.bkMode = bkMode_;
     if (recorder_)
         recorder_->RecordSaveState(*this);
     else if (painter_)
@@ -430,6 +444,8 @@ void TCanvas::RestoreState()
     brush_->Assign(&state.brush);
     font_->Assign(&state.font);
     penPos_ = state.penPos;
+    textAlign_ = state.textAlign;
+    bkMode_ = state.bkMode;
     saved_.pop_back();
     if (recorder_)
         recorder_->RecordRestoreState(*this);

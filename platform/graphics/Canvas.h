@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GraphicsObjects.h"
+#include "TextModes.h"
 #include "Types.h"
 
 #include <vector>
@@ -24,7 +25,8 @@ public:
     virtual void RecordShape(const TCanvas& canvas, int kind, const TRect& r, int cornerW, int cornerH) = 0;
     // A fill of the rectangle, right and bottom edges excluded, in the brush.
     virtual void RecordFill(const TCanvas& canvas, const TRect& r) = 0;
-    // Text with its top-left at (x, y); `clip` set for text clipped to (and filled in) a rectangle.
+    // Text at (x, y) as the canvas's text alignment takes it (y the top); `clip` set for text
+    // clipped to (and filled in) a rectangle.
     virtual void RecordText(const TCanvas& canvas, int x, int y, const UnicodeString& text, const TRect* clip) = 0;
     // A raster picture scaled into the rectangle.
     virtual void RecordImage(const TCanvas& canvas, const TRect& r, const QImage& image) = 0;
@@ -89,11 +91,21 @@ public:
     // Fills the rectangle (right and bottom edges excluded) with the brush.
     void FillRect(const TRect& r);
 
-    // Writes one line with its top-left at (x, y) in the font's colour, on an opaque cell in the
-    // brush colour when the brush is solid; moves the current position to the text's end.
+    // Writes one line at (x, y) in the font's colour: y is the top, x the left edge, right edge
+    // or centre as the text alignment says. The cell is filled in the brush colour when the brush
+    // is solid and the background mode opaque. Moves the current position to the text's end.
     void TextOut(int x, int y, const UnicodeString& text);
     // Writes text at (x, y) clipped to the rectangle, which is filled first when the brush is solid.
     void TextRect(const TRect& r, int x, int y, const UnicodeString& text);
+    // What x of a text call means: TA_LEFT (the default), TA_RIGHT or TA_CENTER, with
+    // TA_RTLREADING kept as given. Text is never clipped to anything but TextRect's rectangle.
+    std::uint32_t TextAlign() const { return textAlign_; }
+    void SetTextAlign(std::uint32_t flags) { textAlign_ = flags; }
+    // TRANSPARENT: text never fills its cell; OPAQUE (the default): the brush decides.
+    std::uint32_t BkMode() const { return bkMode_; }
+    void SetBkMode(std::uint32_t mode) { bkMode_ = mode; }
+    // The left edge of text written at x under the text alignment.
+    int AlignedLeft(int x, const UnicodeString& text) const;
     // Advance width of the text in the canvas font.
     int TextWidth(const UnicodeString& text) const;
     // Cell height (ascent + descent) of the canvas font.
@@ -135,4 +147,6 @@ private:
     int dashPos_ = 0;  // position in the pen's pattern, continued along connected lines
     TCanvasRecorder* recorder_ = nullptr;
     std::vector<SavedState> saved_;
+    std::uint32_t textAlign_ = TA_LEFT;
+    std::uint32_t bkMode_ = OPAQUE;
 };

@@ -141,13 +141,17 @@ public:
         const bool solid = canvas.Brush()->Style() != bsClear;
         if (solid)
             setValue(state_.bkColor, colorRef(canvas.Brush()->Color()), EMR_SETBKCOLOR);
-        setValue(state_.bkMode, solid ? OPAQUE : TRANSPARENT, EMR_SETBKMODE);
+        // A clipped text's rectangle is filled by its own option; a free text's cell follows the
+        // canvas's background mode.
+        setValue(state_.bkMode, solid && (clip || canvas.BkMode() == OPAQUE) ? OPAQUE : TRANSPARENT, EMR_SETBKMODE);
+        setValue(state_.align, canvas.TextAlign() & (TA_CENTER | TA_RTLREADING), EMR_SETTEXTALIGN);
 
         TFontMeasure& measure = canvas.Font()->Measure();
         const int n = static_cast<int>(text.size());
         const int done = measure.Advances(text, &dx_);
         const std::vector<std::int32_t>& dx = dx_;
-        const TRect box = clip ? *clip : TRect{x, y, x + done, y + measure.Metrics().height()};
+        const int left = canvas.AlignedLeft(x, text);
+        const TRect box = clip ? *clip : TRect{left, y, left + done, y + measure.Metrics().height()};
         std::uint32_t options = 0;
         if (clip)
             options = ETO_CLIPPED | (solid ? ETO_OPAQUE : 0);
@@ -220,7 +224,11 @@ public:
     }
 
     // Starts the picture: top-left text alignment, as the canvas positions text by its cell.
-    void Begin() { add(RecordWriter(EMR_SETTEXTALIGN).U32(0).Finish()); }
+    void Begin()
+    {
+        add(RecordWriter(EMR_SETTEXTALIGN).U32(TA_LEFT).Finish());
+        state_.align = TA_LEFT;
+    }
 
     // The complete image: header, records, end of file.
     QByteArray Finish(int width, int height)
@@ -254,7 +262,7 @@ private:
         std::optional<BrushKey> brush;
         std::optional<FontKey> font;
         int penHandle = 0, brushHandle = 0, fontHandle = 0;
-        std::optional<std::uint32_t> textColor, bkColor, bkMode, rop2;
+        std::optional<std::uint32_t> textColor, bkColor, bkMode, rop2, align;
         TPoint pos;
         bool posValid = false;
     };

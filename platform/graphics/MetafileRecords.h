@@ -3,6 +3,8 @@
 // with its type and its size in bytes (a multiple of 4), all integers little-endian.
 #pragma once
 
+#include "TextModes.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <cstring>
@@ -48,14 +50,15 @@ constexpr int HeaderRecordSize = 108;
 constexpr int MinHeaderRecordSize = 88;
 constexpr int EofRecordSize = 20;
 
-// Background modes, text alignment, binary raster operations, clipping mode.
-constexpr std::uint32_t TRANSPARENT = 1;
-constexpr std::uint32_t OPAQUE = 2;
-constexpr std::uint32_t TA_UPDATECP = 1;
-constexpr std::uint32_t TA_RIGHT = 2;
-constexpr std::uint32_t TA_CENTER = 6;
-constexpr std::uint32_t TA_BOTTOM = 8;
-constexpr std::uint32_t TA_BASELINE = 24;
+// Background modes and text alignment are the canvas's (TextModes.h); binary raster operations,
+// clipping mode.
+using ::OPAQUE;
+using ::TA_BASELINE;
+using ::TA_BOTTOM;
+using ::TA_CENTER;
+using ::TA_RIGHT;
+using ::TA_UPDATECP;
+using ::TRANSPARENT;
 constexpr std::uint32_t R2_NOT = 6;
 constexpr std::uint32_t R2_XORPEN = 7;
 constexpr std::uint32_t R2_NOTXORPEN = 10;

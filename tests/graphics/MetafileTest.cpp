@@ -330,3 +330,51 @@ TEST(Metafile, IndependentReaderOpensARecordedPage)
     if (HasFailure())
         std::printf("files kept in %s\n", qPrintable(dir.path()));
 }
+
+TEST(Metafile, AlignedAndTransparentTextIsRecordedAndPlaysAsDrawn)
+{
+    const auto scene = [](TCanvas& c) {
+        c.Font()->SetName("IPAGothic");
+        c.Font()->SetHeight(-14);
+        c.Brush()->SetColor(clYellow);  // solid, but the background mode keeps text bare
+        c.SetBkMode(TRANSPARENT);
+        c.SetTextAlign(TA_RIGHT);
+        c.TextOut(150, 10, "右寄せ");
+        c.SetTextAlign(TA_CENTER);
+        c.TextOut(100, 40, "中央揃え");
+        c.SetTextAlign(TA_LEFT);
+        c.SetBkMode(OPAQUE);
+        c.TextOut(20, 70, "左");
+    };
+    const TMetafile mf = record(200, 100, scene);
+    const QImage direct = drawDirect(200, 100, scene);
+    EXPECT_EQ(differingPixels(direct, playBack(mf, 200, 100)), 0);
+    const auto types = recordTypes(mf.Bytes());
+    EXPECT_EQ(types.at(emf::EMR_SETTEXTALIGN), 4) << "left at the start, right, centre, left";
+
+    // Ink of the right-aligned line ends at its x, the centred one spreads round its x, and only
+    // the opaque line has a yellow cell.
+    const auto inkColumns = [&](int top, int bottom) {
+        int first = direct.width(), last = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QColor c = direct.pixelColor(x, y);
+                if (c != Qt::white && c != ToQColor(clYellow)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::make_pair(first, last);
+    };
+    const auto [rightFirst, rightLast] = inkColumns(10, 28);
+    EXPECT_LE(rightLast, 149);
+    EXPECT_GE(rightLast, 145);
+    const auto [centreFirst, centreLast] = inkColumns(40, 58);
+    EXPECT_NEAR((centreFirst + centreLast) / 2.0, 100, 2);
+    int yellow = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            yellow += direct.pixelColor(x, y) == ToQColor(clYellow);
+    EXPECT_EQ(yellow, 0);
+    EXPECT_EQ(direct.pixelColor(20, 70), ToQColor(clYellow));
+}
