@@ -43,10 +43,10 @@ class NumberedRecords : public TDataSet {
 public:
     explicit NumberedRecords(int count) : count_(count)
     {
+        SetName(QStringLiteral("Items"));
         for (int i = 0; i < 5; ++i)
             fields_.emplace_back(this, i);
     }
-    UnicodeString Name() const override { return QStringLiteral("Items"); }
     int FieldCount() const override { return 5; }
     TField* Fields(int index) const override { return const_cast<Field*>(&fields_[size_t(index)]); }
     void First() override { current_ = 0; }

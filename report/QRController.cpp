@@ -181,7 +181,15 @@ void TQRCustomController::NotifyClients(TQRNotifyOperation Operation)
 bool TQRController::RefersTo(const TComponent* component) const
 {
     return TQRCustomController::RefersTo(component) || component == FHeader || component == FDetail ||
-           component == FFooter;
+           component == FFooter || component == FDataSet;
+}
+
+void TQRController::SetDataSet(TDataSet* Value)
+{
+    TDataSet* old = FDataSet;
+    FDataSet = Value;
+    ReleaseNotification(old);
+    FreeNotification(Value);
 }
 
 void TQRController::SetHeader(TQRCustomBand* Value)
@@ -219,6 +227,8 @@ void TQRController::Notification(TComponent* component, TOperation operation)
         FDetail = nullptr;
     if (component == FFooter)
         FFooter = nullptr;
+    if (component == FDataSet)
+        FDataSet = nullptr;
 }
 
 void TQRController::RegisterBands()

@@ -103,7 +103,8 @@ class TQRController : public TQRCustomController {
 public:
     explicit TQRController(TComponent* AOwner) : TQRCustomController(AOwner) {}
     TDataSet* DataSet() const { return FDataSet; }
-    void SetDataSet(TDataSet* Value) { FDataSet = Value; }
+    // The records the controller walks; cleared when the data set goes.
+    void SetDataSet(TDataSet* Value);
     TQRCustomBand* Header() const { return FHeader; }
     void SetHeader(TQRCustomBand* Value);
     TQRCustomBand* Detail() const { return FDetail; }

@@ -42,6 +42,20 @@ public:
     long long AsInteger() const override { return IsNull() ? 0 : value().toLongLong(); }
     double AsFloat() const override { return IsNull() ? 0.0 : value().toDouble(); }
     bool AsBoolean() const override { return IsNull() ? false : value().toBool(); }
+    TDateTime AsDateTime() const override
+    {
+        const QVariant v = value();
+        if (v.typeId() == QMetaType::QDateTime)
+            return DateTimeFromQDateTime(v.toDateTime());
+        if (v.typeId() == QMetaType::QDate)
+            return DateTimeFromQDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+        return IsNull() ? 0 : v.toDouble();
+    }
+    QByteArray AsBytes() const override
+    {
+        const QVariant v = value();
+        return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : UnicodeToAnsi(AsString());
+    }
 
 private:
     QVariant value() const
@@ -58,6 +72,11 @@ private:
     UnicodeString name_;
     TQRFieldClass class_;
 };
+
+TQRMemDataSet::TQRMemDataSet(const UnicodeString& name, TComponent* owner) : TDataSet(owner)
+{
+    SetName(name);
+}
 
 TQRMemDataSet::~TQRMemDataSet()
 {

@@ -2,6 +2,8 @@
 // by name, each field with its class and typed value. `TQRMemDataSet` keeps its records in memory.
 #pragma once
 
+#include "platform/gui/Component.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/System.h"
 
 #include <QVariant>
@@ -50,13 +52,25 @@ public:
     virtual double AsFloat() const = 0;
     // The value as a Boolean (false when null).
     virtual bool AsBoolean() const = 0;
+    // The text a user sees for the value (dates and times in the program's fixed formats).
+    virtual UnicodeString DisplayText() const { return AsString(); }
+    // The value as a date and time (0 when null or not a date).
+    virtual TDateTime AsDateTime() const { return 0; }
+    // The bytes of a memo, blob or picture field (a blob holds a BMP or JPEG file's bytes).
+    virtual QByteArray AsBytes() const { return AsAnsiString(); }
+    // True for memo, blob and picture fields.
+    bool IsBlob() const
+    {
+        const TQRFieldClass c = FieldClass();
+        return c == fcMemo || c == fcBlob || c == fcGraphic;
+    }
 };
 
-// A named set of records with fields.
-class TDataSet : public TObject {
+// A named set of records with fields. Its name is the component name that expressions use as a
+// prefix ("Customers.Name"); the controls that refer to it are told when it goes.
+class TDataSet : public TComponent {
 public:
-    // The component name that expressions use as a prefix ("Customers.Name").
-    virtual UnicodeString Name() const = 0;
+    explicit TDataSet(TComponent* owner = nullptr) : TComponent(owner) {}
     // Number of fields.
     virtual int FieldCount() const = 0;
     // The field at an index.
@@ -86,12 +100,12 @@ using TQRDataSetList = std::vector<TDataSet*>;
 // A data set whose records are kept in memory: rows of QVariant values, one per field.
 class TQRMemDataSet : public TDataSet {
 public:
-    explicit TQRMemDataSet(const UnicodeString& name) : name_(name) {}
+    // A data set of the component name given, owned by `owner`.
+    explicit TQRMemDataSet(const UnicodeString& name, TComponent* owner = nullptr);
     ~TQRMemDataSet() override;
     TQRMemDataSet(const TQRMemDataSet&) = delete;
     TQRMemDataSet& operator=(const TQRMemDataSet&) = delete;
 
-    UnicodeString Name() const override { return name_; }
     int FieldCount() const override { return static_cast<int>(fields_.size()); }
     TField* Fields(int index) const override;
     bool DefaultFields() const override { return defaultFields_; }
@@ -124,7 +138,6 @@ public:
 
 private:
     friend class TQRMemField;
-    UnicodeString name_;
     std::vector<TField*> fields_;
     std::vector<std::vector<QVariant>> records_;
     int current_ = 0;

@@ -198,3 +198,16 @@ TEST(RecordLoop, CancelStopsTheLoopAtTheNextRecordAndAbortsTheDocument)
     EXPECT_FALSE(r.report->Cancelled());
     EXPECT_EQ(r.report->QRPrinter()->PageCount(), 1);
 }
+
+TEST(RecordLoop, AReportForgetsADataSetThatGoes)
+{
+    LoggedReport r;
+    r.band(rbDetail, "Detail", 10);
+    auto data = GroupData({"A", "B"});
+    r.report->SetDataSet(data.get());
+    data.reset();
+    EXPECT_EQ(r.report->DataSet(), nullptr);
+    r.report->Prepare();  // runs as a report without data (its detail once), not on a freed data set
+    EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(), [](const std::string& e) { return e.rfind("Detail", 0) == 0; }),
+              1);
+}
