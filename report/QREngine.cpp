@@ -2,6 +2,7 @@
 
 #include "QRExportFilter.h"
 #include "QRExportServices.h"
+#include "QRFormClasses.h"
 #include "QRPreviewInterface.h"
 #include "QRPrinter.h"
 #include "QRUnits.h"
@@ -55,6 +56,7 @@ void QRStartEngine()
     GlobalXMLPreviewInterface = QRExportServices().XMLStandardPreviewInterface;
     delete QRExportFilterLibrary;
     QRExportFilterLibrary = new TQRExportFilterLibrary;
+    RegisterReportFormClasses();
 }
 
 void QRStopEngine()

@@ -1,0 +1,12 @@
+// The report classes that form descriptions may name, with their published properties: a report
+// layout stored in form data is read through these tables.
+#pragma once
+
+// Registers every report class once (the engine's start calls it).
+void RegisterReportFormClasses();
+
+// The groups of classes, each registered where its classes are built.
+void RegisterReportModelClasses();    // the report, bands and printable base
+void RegisterTextControlClasses();    // labels and memos
+void RegisterGraphicControlClasses(); // shapes and images
+void RegisterDataTextClasses();       // data, expression and system-data texts

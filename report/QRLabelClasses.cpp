@@ -1,0 +1,3 @@
+#include "QRFormClasses.h"
+
+void RegisterTextControlClasses() {}
