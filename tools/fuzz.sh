@@ -16,7 +16,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLEDGRIN_FUZZ=ON -DLEDGRIN_SANITIZE=ON >/dev/null
 fi
-targets=(fuzz_ini fuzz_bmp fuzz_docfile fuzz_pagefile fuzz_device_pagefile)
+targets=()
+for source in fuzz/fuzz_*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # The document reader's first input byte picks the road: 1 a document file, 0 a settings text.
@@ -41,6 +44,7 @@ seed_files() {
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
     fuzz_docfile) docfile_seeds ;;
     fuzz_pagefile|fuzz_device_pagefile) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
+    *) find "fuzz/corpus/${1#fuzz_}" -type f 2>/dev/null || true ;;
   esac
 }
 
