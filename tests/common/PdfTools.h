@@ -2,8 +2,13 @@
 // that check what the program or the print system wrote.
 #pragma once
 
+#include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace testsupport {
 
@@ -19,5 +24,22 @@ QSize PdfPageSizeOf(const QString& path, int page);
 QString PdfPageText(const QString& path, int page);
 // True when qpdf --check finds no fault; its report in *report.
 bool QpdfCheck(const QString& path, QString* report = nullptr);
+// Size of page `page` in points as pdfinfo prints it (to the thousandth).
+QSizeF PdfPageSizeExact(const QString& path, int page);
+// The fonts pdffonts lists: one "name type encoding embedded" line each.
+QStringList PdfFonts(const QString& path);
+// One word of a page as `pdftotext -bbox` places it (points, y downward from the page top).
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+// The words of page `page` (1-based) with their boxes.
+std::vector<PdfWord> PdfWords(const QString& path, int page);
+// The images pdfimages -list reports: one "type width height" line each.
+QStringList PdfImages(const QString& path);
+// The page content streams uncompressed (qpdf --qdf), for checking drawing operators.
+QString PdfContent(const QString& path);
+// True when the poppler and qpdf tools the PDF tests use are installed.
+bool PdfToolsAvailable();
 
 } // namespace testsupport

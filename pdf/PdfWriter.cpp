@@ -1,0 +1,484 @@
+#include "PdfWriter.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/JPEGImage.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
+#include "report/QRPrinterSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr const char* Encoding = "90ms-RKSJ-H";
+// libharu refuses font sizes above this.
+constexpr float LargestFontSize = 600;
+// Page-size codes of the writer.
+constexpr std::uint32_t CodeA3 = 2, CodeA4 = 3, CodeA5 = 4, CodeB4 = 5, CodeB5 = 6, CodeCustom = 11;
+
+// True for a Shift-JIS lead byte (the first of a two-byte character).
+bool leadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// One character of converted text: where its bytes are and its width.
+struct Glyph {
+    int start;
+    int length;
+    int width;  // thousandths of the font size
+    bool blank;
+};
+
+// The font name libharu knows: the older "Mincyo" spelling is "Mincho" there.
+QByteArray libharuFontName(QByteArray name)
+{
+    if (name.startsWith("MS-Mincyo"))
+        name.replace(0, 9, "MS-Mincho");
+    else if (name.startsWith("MS-PMincyo"))
+        name.replace(0, 10, "MS-PMincho");
+    return name;
+}
+
+} // namespace
+
+QByteArray ToAnsi(const UnicodeString& text)
+{
+    return text.isEmpty() ? QByteArray() : UnicodeToAnsi(text);
+}
+
+PdfWriter::~PdfWriter()
+{
+    Free();
+}
+
+void PdfWriter::PdfErrorHandler(HPDF_STATUS, HPDF_STATUS, void*) {}
+
+void PdfWriter::forgetError()
+{
+    if (document_)
+        HPDF_ResetError(document_);
+}
+
+bool PdfWriter::Create()
+{
+    Free();
+    document_ = HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
+    if (!document_)
+        return false;
+    HPDF_UseJPFonts(document_);
+    HPDF_UseJPEncodings(document_);
+    HPDF_SetInfoAttr(document_, HPDF_INFO_PRODUCER, "Ledgrin");
+    HPDF_SetInfoAttr(document_, HPDF_INFO_CREATOR, "Ledgrin");
+    forgetError();
+    font_ = fontNamed(QStringLiteral("MS-PGothic"));
+    return true;
+}
+
+void PdfWriter::Free()
+{
+    if (document_)
+        HPDF_Free(document_);
+    document_ = nullptr;
+    page_ = nullptr;
+    font_ = nullptr;
+    pages_ = 0;
+    fonts_.clear();
+    widths_.clear();
+}
+
+bool PdfWriter::AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM)
+{
+    if (!document_)
+        return false;
+    page_ = HPDF_AddPage(document_);
+    if (!page_) {
+        forgetError();
+        return false;
+    }
+    ++pages_;
+    const HPDF_PageDirection direction = landscape ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT;
+    // B4 and B5 are the JIS sizes the printer and the preview use, not libharu's ISO ones.
+    if (code == CodeB4 || code == CodeB5) {
+        cQRPaperSizeMetrics(code == CodeB4 ? TQRPaperSize::B4 : TQRPaperSize::B5, &widthMM, &heightMM);
+        if (landscape)
+            std::swap(widthMM, heightMM);
+        code = CodeCustom;
+    }
+    HPDF_STATUS status = HPDF_OK;
+    switch (code) {
+    case CodeA3:
+        status = HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A3, direction);
+        break;
+    case CodeA5:
+        status = HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A5, direction);
+        break;
+    case CodeCustom: {
+        HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
+        const float w = float(float(widthMM) * 72 / 25.4);
+        const float h = float(float(heightMM) * 72 / 25.4);
+        status = HPDF_Page_SetWidth(page_, w);
+        if (status == HPDF_OK)
+            status = HPDF_Page_SetHeight(page_, h);
+        break;
+    }
+    default:
+        status = HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
+        break;
+    }
+    if (status != HPDF_OK) {
+        // A refused size leaves the A4 page; drawing is mapped onto what the page really is,
+        // not onto the previous page's size (nothing on a first page).
+        forgetError();
+        HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
+        forgetError();
+    }
+    pageHeight_ = HPDF_Page_GetHeight(page_);
+    pageWidth_ = HPDF_Page_GetWidth(page_);
+    return status == HPDF_OK;
+}
+
+bool PdfWriter::SetSourceSize(double width, double height)
+{
+    sourceWidth_ = width;
+    sourceHeight_ = height;
+    return true;
+}
+
+float PdfWriter::mapX(double x) const
+{
+    return sourceWidth_ > 0 ? float(pageWidth_ * x / sourceWidth_) : 0.0f;
+}
+
+float PdfWriter::mapY(double y) const
+{
+    return sourceHeight_ > 0 ? float(pageHeight_ - pageHeight_ * y / sourceHeight_) : pageHeight_;
+}
+
+bool PdfWriter::DrawLine(const TRect& r)
+{
+    if (!page_)
+        return true;
+    HPDF_Page_SetLineWidth(page_, lineWidth_);
+    HPDF_Page_MoveTo(page_, mapX(r.Left), mapY(r.Top));
+    HPDF_Page_LineTo(page_, mapX(r.Right), mapY(r.Bottom));
+    HPDF_Page_Stroke(page_);
+    forgetError();
+    return true;
+}
+
+bool PdfWriter::DrawRect(const TRect& r)
+{
+    if (!page_)
+        return true;
+    const float left = mapX(r.Left), right = mapX(r.Right), top = mapY(r.Top), bottom = mapY(r.Bottom);
+    HPDF_Page_SetLineWidth(page_, lineWidth_);
+    HPDF_Page_Rectangle(page_, left, bottom, float(right - left), float(top - bottom));
+    HPDF_Page_Stroke(page_);
+    forgetError();
+    return true;
+}
+
+HPDF_Font PdfWriter::fontNamed(const UnicodeString& name)
+{
+    const QByteArray asked = ToAnsi(name);
+    const auto known = fonts_.find(asked);
+    if (known != fonts_.end())
+        return known->second;
+    const QByteArray libharuName = libharuFontName(asked);
+    HPDF_Font font = HPDF_GetFont(document_, libharuName.constData(), Encoding);
+    if (!font) {
+        // A name libharu does not know is set in MS-PGothic of the same style.
+        forgetError();
+        const qsizetype comma = libharuName.indexOf(',');
+        const QByteArray fallback = "MS-PGothic" + (comma >= 0 ? libharuName.mid(comma) : QByteArray());
+        font = HPDF_GetFont(document_, fallback.constData(), Encoding);
+        if (!font) {
+            forgetError();
+            font = HPDF_GetFont(document_, "MS-PGothic", Encoding);
+        }
+    }
+    forgetError();
+    fonts_[asked] = font;
+    return font;
+}
+
+int PdfWriter::charWidth(HPDF_Font font, const char* bytes, int length)
+{
+    const auto code =
+        std::uint16_t(length == 2 ? (std::uint8_t(bytes[0]) << 8) | std::uint8_t(bytes[1]) : std::uint8_t(bytes[0]));
+    std::unordered_map<std::uint16_t, int>& widths = widths_[font];
+    const auto known = widths.find(code);
+    if (known != widths.end())
+        return known->second;
+    const HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes), HPDF_UINT(length));
+    forgetError();
+    widths[code] = int(w.width);
+    return int(w.width);
+}
+
+bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double fontSize, std::uint8_t alignment,
+                         bool centreVertically, const UnicodeString& text, double margin)
+{
+    if (!page_)
+        return true;
+    float left = mapX(r.Left), right = mapX(r.Right);
+    const float rectTop = mapY(r.Top), rectBottom = mapY(r.Bottom);
+    const float size = float(std::fabs(fontSize));
+    float fontPts = float(mapY(0) - mapY(size));
+    if (!(fontPts > 0))
+        return true;  // a text without a size has nothing to show
+    fontPts = std::min(fontPts, LargestFontSize);
+    float top = rectTop, bottom = rectBottom;
+    if (centreVertically && rectTop - rectBottom > fontPts) {
+        const float d = float(((rectTop - rectBottom) - fontPts) * 0.5);
+        top = float(rectTop - d);
+        bottom = float(rectBottom + d);
+    }
+    HPDF_Font font = fontNamed(fontName);
+    if (!font)
+        return true;
+    font_ = font;
+
+    // The text's characters with their widths, measured once from the font's cache.
+    const QByteArray bytes = ToAnsi(text);
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(size_t(bytes.size()));
+    long long textWidth = 0;
+    for (int i = 0; i < bytes.size();) {
+        const int length = leadByte(std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+        const int w = charWidth(font, bytes.constData() + i, length);
+        glyphs.push_back({i, length, w, length == 1 && bytes[i] == ' '});
+        textWidth += w;
+        i += length;
+    }
+    const double toPoints = fontPts / 1000.0;
+    if (right - left > float(textWidth * toPoints + 2 * margin)) {
+        left = float(left + margin);
+        right = float(right - margin);
+    }
+
+    // Lines: a new one at CR LF (or a lone CR or LF), at a blank, or between two characters of
+    // a run without blanks; each line holds at least one character.
+    struct Line {
+        int from, to;  // glyph range
+        long long width;
+    };
+    std::vector<Line> lines;
+    const double room = (right - left) / toPoints;
+    const auto byteAt = [&](int g) { return glyphs[size_t(g)].length == 1 ? bytes[glyphs[size_t(g)].start] : '\0'; };
+    const auto lineBreak = [&](int g) { return byteAt(g) == '\r' || byteAt(g) == '\n'; };
+    const auto trimmed = [&](int from, int to) {
+        Line line{from, to, 0};
+        while (line.to > line.from && glyphs[size_t(line.to - 1)].blank)
+            --line.to;
+        for (int g = line.from; g < line.to; ++g)
+            line.width += glyphs[size_t(g)].width;
+        return line;
+    };
+    const int count = int(glyphs.size());
+    for (int g = 0; g <= count;) {
+        // One paragraph, up to the next line break.
+        int end = g;
+        while (end < count && !lineBreak(end))
+            ++end;
+        int at = g;
+        bool first = true;
+        while (first || at < end) {
+            first = false;
+            long long width = 0;
+            int lastBlank = -1;
+            int i = at;
+            while (i < end) {
+                const Glyph& glyph = glyphs[size_t(i)];
+                if (width + glyph.width > room && i > at)
+                    break;
+                width += glyph.width;
+                if (glyph.blank)
+                    lastBlank = i;
+                ++i;
+            }
+            int next = i;
+            if (i < end && lastBlank >= at && !glyphs[size_t(i)].blank)
+                next = lastBlank + 1;
+            lines.push_back(trimmed(at, next));
+            at = next;
+            while (at < end && glyphs[size_t(at)].blank)
+                ++at;
+        }
+        g = end;
+        if (g < count) {
+            // CR LF is one break.
+            if (byteAt(g) == '\r' && g + 1 < count && byteAt(g + 1) == '\n')
+                ++g;
+            ++g;
+            if (g == count) {
+                lines.push_back({g, g, 0});
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+
+    // Lines sit as libharu's text rectangle puts them: the first glyph top at the band's top,
+    // one font height apart, and only lines whose descent stays above the band's bottom (the
+    // first one always).
+    const HPDF_Box box = HPDF_Font_GetBBox(font);
+    forgetError();
+    const float leading = float((box.top - box.bottom) / 1000 * fontPts);
+    const float firstBaseline = float(top - box.top / 1000 * fontPts);
+    const float lowest = float(bottom - box.bottom / 1000 * fontPts);
+    HPDF_Page_BeginText(page_);
+    HPDF_Page_SetFontAndSize(page_, font, fontPts);
+    forgetError();
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const float baseline = float(firstBaseline - float(n) * leading);
+        if (n > 0 && baseline < lowest)
+            break;
+        const Line& line = lines[n];
+        if (line.to <= line.from)
+            continue;
+        const float width = float(line.width * toPoints);
+        float x = left;
+        if (alignment == 1)
+            x = float(right - width);
+        else if (alignment == 2)
+            x = float(left + (right - left - width) / 2);
+        const Glyph& first = glyphs[size_t(line.from)];
+        const Glyph& last = glyphs[size_t(line.to - 1)];
+        const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
+        HPDF_Page_TextOut(page_, x, baseline, piece.constData());
+        forgetError();
+    }
+    HPDF_Page_EndText(page_);
+    forgetError();
+    return true;
+}
+
+HPDF_Image PdfWriter::LoadImageAsJpeg(const UnicodeString& bitmapFile)
+{
+    if (!document_)
+        return nullptr;
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromFile(bitmapFile);
+    } catch (const Exception& e) {
+        lastError_ = e.Message;
+        return nullptr;
+    }
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
+        lastError_ = QStringLiteral("The picture \"%1\" is empty.").arg(bitmapFile);
+        return nullptr;
+    }
+    QByteArray jpeg;
+    try {
+        TJPEGImage image;
+        image.Assign(&bitmap);
+        jpeg = image.SaveToBytes();
+    } catch (const Exception& e) {
+        lastError_ = e.Message;
+        return nullptr;
+    }
+    HPDF_Image image = HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
+                                                 HPDF_UINT(jpeg.size()));
+    if (!image) {
+        forgetError();
+        lastError_ = QStringLiteral("The picture \"%1\" could not be put in the document.").arg(bitmapFile);
+    }
+    return image;
+}
+
+bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage)
+{
+    HPDF_Image image = HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
+                                                 HPDF_UINT(jpeg.size()));
+    if (!image) {
+        forgetError();
+        lastError_ = QStringLiteral("The picture could not be put in the document.");
+        return false;
+    }
+    const unsigned iw = HPDF_Image_GetWidth(image);
+    const unsigned ih = HPDF_Image_GetHeight(image);
+    const unsigned dw = iw * percentage / 100;
+    const unsigned dh = ih * percentage / 100;
+    const int w = int(std::trunc(pageWidth_ * double(dw) / sourceWidth_));
+    const int h = int(std::trunc(mapY(0) - mapY(dh)));
+    const int rw = int(std::trunc(mapX(r.Right) - mapX(r.Left)));
+    const int rh = int(std::trunc(mapY(r.Top) - mapY(r.Bottom)));
+    const float px = mapX(r.Left) + float((rw - w) / 2);
+    const float py = mapY(r.Bottom) + float((rh - h) / 2);
+    HPDF_Page_DrawImage(page_, image, px, py, float(w), float(h));
+    forgetError();
+    return true;
+}
+
+bool PdfWriter::DrawImage(const TRect& r, const UnicodeString& bitmapFile, unsigned percentage)
+{
+    if (!page_ || !(sourceWidth_ > 0))
+        return false;
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromFile(bitmapFile);
+    } catch (const Exception& e) {
+        lastError_ = e.Message;
+        return false;
+    }
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
+        lastError_ = QStringLiteral("The picture \"%1\" is empty.").arg(bitmapFile);
+        return false;
+    }
+    return DrawPicture(r, &bitmap, percentage);
+}
+
+bool PdfWriter::DrawPicture(const TRect& r, const TGraphic* picture, unsigned percentage)
+{
+    if (!page_ || !(sourceWidth_ > 0) || !picture || picture->Empty()) {
+        lastError_ = QStringLiteral("There is no picture to draw.");
+        return false;
+    }
+    QByteArray jpeg;
+    try {
+        TJPEGImage image;
+        image.Assign(picture);
+        jpeg = image.SaveToBytes();
+    } catch (const Exception& e) {
+        lastError_ = e.Message;
+        return false;
+    }
+    return drawJpeg(r, jpeg, percentage);
+}
+
+bool PdfWriter::SaveToFile(const UnicodeString& fileName)
+{
+    if (!document_)
+        return false;
+    if (pages_ == 0) {
+        lastError_ = QStringLiteral("The document has no page.");
+        return false;
+    }
+    forgetError();
+    if (HPDF_SaveToStream(document_) != HPDF_OK) {
+        forgetError();
+        lastError_ = QStringLiteral("The document could not be made.");
+        return false;
+    }
+    QByteArray bytes(qsizetype(HPDF_GetStreamSize(document_)), Qt::Uninitialized);
+    HPDF_UINT32 read = HPDF_UINT32(bytes.size());
+    HPDF_ResetStream(document_);
+    const HPDF_STATUS status = HPDF_ReadFromStream(document_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &read);
+    forgetError();
+    if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || read != HPDF_UINT32(bytes.size())) {
+        lastError_ = QStringLiteral("The document could not be made.");
+        return false;
+    }
+    try {
+        WriteFileAtomically(fileName, bytes);
+    } catch (const Exception& e) {
+        lastError_ = e.Message;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+// A PDF document over libharu: pages of a standard or custom paper, lines, rectangles, text in
+// rectangles and JPEG pictures, all given in a source space (the report's pixels, y downward)
+// that is mapped onto each page in points (origin at the bottom left, y upward). Text is set in
+// libharu's Japanese fonts with the Shift-JIS encoding "90ms-RKSJ-H".
+#pragma once
+
+#include "platform/graphics/Graphic.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/Types.h"
+
+#include <hpdf.h>
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+
+class PdfWriter {
+public:
+    PdfWriter() = default;
+    // Frees the document when the owner has not.
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    // Creates the document with the Japanese fonts and encodings; false when libharu cannot.
+    bool Create();
+    // Releases the document (also done by the destructor).
+    void Free();
+    // Adds a page and makes it current: code 2 A3, 3 A4, 4 A5, 5 B4, 6 B5, 11 custom (the
+    // millimetres given), anything else A4; landscape when non-zero. False when the size was
+    // refused: the page then keeps the A4 size it got first and is mapped at that size.
+    bool AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM);
+    // The size of the source space that every page is mapped from.
+    bool SetSourceSize(double width, double height);
+    // Strokes a line from (Left, Top) to (Right, Bottom), 0.5 points wide.
+    bool DrawLine(const TRect& r);
+    // Strokes the rectangle's outline, 0.5 points wide.
+    bool DrawRect(const TRect& r);
+    // Sets the text in the rectangle with the font (a libharu Japanese font name with an optional
+    // ",Bold", ",Italic" or ",BoldItalic") at fontSize source units: alignment 1 right, 2 centre,
+    // else left; with centreVertically a rectangle taller than the font gets a band one font high
+    // in its middle. Lines break at CR LF, at blanks and, in runs without blanks, between
+    // characters; lines below the band are left out, the first one always drawn. The margin (in
+    // points) goes inside both sides when the text is narrower than the rectangle less both.
+    bool DrawText(const TRect& r, const UnicodeString& fontName, double fontSize, std::uint8_t alignment,
+                  bool centreVertically, const UnicodeString& text, double margin);
+    // Draws a bitmap file at `percentage` of its pixel size (in source units), centred on the
+    // rectangle and neither shrunk nor clipped; false (see LastError) when the file is missing,
+    // empty or not a bitmap.
+    bool DrawImage(const TRect& r, const UnicodeString& bitmapFile, unsigned percentage);
+    // The same for a picture of any kind (transparent pixels over white); false when it is empty
+    // or cannot be encoded.
+    bool DrawPicture(const TRect& r, const TGraphic* picture, unsigned percentage);
+    // A bitmap file as a JPEG image of the document, or nullptr (see LastError).
+    HPDF_Image LoadImageAsJpeg(const UnicodeString& bitmapFile);
+    // Writes the document to the file through a file beside it that is renamed over it, so a
+    // failed save leaves nothing under the name and an existing file as it was; false on failure.
+    bool SaveToFile(const UnicodeString& fileName);
+    // Why the last image or save failed.
+    UnicodeString LastError() const { return lastError_; }
+
+    // libharu's error callback: errors are read from the document's state instead.
+    static void PdfErrorHandler(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData);
+
+    // The page's size in points as libharu reports it.
+    float PageWidth() const { return pageWidth_; }
+    float PageHeight() const { return pageHeight_; }
+
+private:
+    float mapX(double x) const;
+    float mapY(double y) const;
+    // Clears an error whose call the writer goes on from, so it cannot fail the save.
+    void forgetError();
+    // The font of the name, translating older spellings and falling back to MS-PGothic.
+    HPDF_Font fontNamed(const UnicodeString& name);
+    // Width of one Shift-JIS character in thousandths of the font size (cached per font).
+    int charWidth(HPDF_Font font, const char* bytes, int length);
+    bool drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage);
+
+    HPDF_Doc document_ = nullptr;
+    HPDF_Page page_ = nullptr;
+    HPDF_Font font_ = nullptr;
+    float pageHeight_ = 0;
+    float pageWidth_ = 0;
+    double sourceWidth_ = 0;
+    double sourceHeight_ = 0;
+    float lineWidth_ = 0.5f;
+    int pages_ = 0;
+    UnicodeString lastError_;
+    std::map<QByteArray, HPDF_Font> fonts_;
+    std::unordered_map<HPDF_Font, std::unordered_map<std::uint16_t, int>> widths_;
+};
+
+// Text as libharu reads it: code page 932 ("?" for a character the code page lacks).
+QByteArray ToAnsi(const UnicodeString& text);

@@ -1,0 +1,282 @@
+// The PDF writer read back with independent tools: page sizes with pdfinfo, fonts with pdffonts,
+// text and its place with pdftotext, pictures with pdfimages, drawing operators with qpdf.
+#include "common/PdfTools.h"
+#include "common/TestSupport.h"
+#include "pdf/PdfWriter.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+// A writer with its document, saving into a temporary folder.
+class PdfWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PdfToolsAvailable())
+            GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+        ASSERT_TRUE(writer.Create());
+    }
+    QString path(const QString& name = QStringLiteral("out.pdf")) const { return dir.filePath(name); }
+    // An A4 page whose source space is 0.75 points a unit both ways.
+    void a4AtThreeQuarters()
+    {
+        ASSERT_TRUE(writer.AddPage(3, 0, 0, 0));
+        writer.SetSourceSize(writer.PageWidth() / 0.75, writer.PageHeight() / 0.75);
+    }
+    QString saved()
+    {
+        const QString file = path();
+        EXPECT_TRUE(writer.SaveToFile(file)) << writer.LastError().toStdString();
+        QString report;
+        EXPECT_TRUE(QpdfCheck(file, &report)) << report.toStdString();
+        return file;
+    }
+    // A bitmap file of the size, in the colour.
+    QString bitmapFile(const QString& name, int w, int h, QColor colour = Qt::red) const
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        TBitmap bitmap;
+        bitmap.SetImage(image);
+        const QString file = dir.filePath(name);
+        bitmap.SaveToFile(file);
+        return file;
+    }
+
+    QTemporaryDir dir;
+    PdfWriter writer;
+};
+
+// Words of a page joined in reading order.
+QString wordsOf(const std::vector<PdfWord>& words)
+{
+    QStringList texts;
+    for (const PdfWord& w : words)
+        texts << w.text;
+    return texts.join(QLatin1Char(' '));
+}
+
+// The first word whose text contains `text`.
+const PdfWord* findWord(const std::vector<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& w : words) {
+        if (w.text.contains(text))
+            return &w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PdfWriterTest, PagesTakeTheirPaperAndAreMappedOntoIt)
+{
+    const struct {
+        std::uint32_t code;
+        int landscape;
+        double wmm, hmm;
+        QSizeF points;
+        bool accepted;
+    } pages[] = {
+        {2, 0, 0, 0, {841.89, 1190.551}, true},
+        {3, 0, 0, 0, {595.276, 841.89}, true},
+        {3, 1, 0, 0, {841.89, 595.276}, true},
+        {4, 0, 0, 0, {419.528, 595.276}, true},
+        {5, 0, 0, 0, {708.661, 1003.465}, true},   // B4 of the printer's table: 250 x 354 mm
+        {5, 1, 0, 0, {1003.465, 708.661}, true},
+        {6, 0, 0, 0, {515.906, 728.504}, true},    // B5: 182 x 257 mm
+        {11, 0, 105, 148, {297.638, 419.528}, true},
+        {11, 1, 148, 105, {419.528, 297.638}, true},
+        {11, 0, 210, 297, {595.276, 841.89}, true},
+        {7, 0, 0, 0, {595.276, 841.89}, true},
+        {0, 1, 0, 0, {841.89, 595.276}, true},
+        {11, 0, 0, 0, {595.276, 841.89}, false},  // refused: the A4 page stays
+    };
+    for (const auto& p : pages) {
+        EXPECT_EQ(writer.AddPage(p.code, p.landscape, p.wmm, p.hmm), p.accepted) << p.code;
+        EXPECT_NEAR(writer.PageWidth(), p.points.width(), 0.01) << p.code;
+        EXPECT_NEAR(writer.PageHeight(), p.points.height(), 0.01) << p.code;
+    }
+    const QString file = saved();
+    ASSERT_EQ(PdfPageCount(PdfInfo(file)), int(std::size(pages)));
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        const QSizeF size = PdfPageSizeExact(file, i + 1);
+        EXPECT_NEAR(size.width(), pages[i].points.width(), 0.01) << "page " << i + 1;
+        EXPECT_NEAR(size.height(), pages[i].points.height(), 0.01) << "page " << i + 1;
+    }
+    EXPECT_TRUE(PdfInfo(file).contains(QRegularExpression(QStringLiteral("Producer: +Ledgrin"))));
+}
+
+TEST_F(PdfWriterTest, LinesAndRectanglesAreStrokedHalfAPointWide)
+{
+    a4AtThreeQuarters();
+    const float h = writer.PageHeight();
+    writer.DrawLine({10, 20, 110, 20});
+    writer.DrawRect({100, 200, 300, 240});
+    writer.SetSourceSize(800, 1000);
+    writer.DrawLine({0, 0, 0, 1000});  // the source's bottom edge maps to 0
+    const QString content = PdfContent(saved());
+    const auto number = [](double v) { return QString::number(v, 'f', 2); };
+    // Operators with numbers cut to two decimals, as libharu writes up to five.
+    QString flat = content;
+    flat.replace(QRegularExpression(QStringLiteral(R"((\d+\.\d\d)\d*)")), QStringLiteral("\\1"));
+    EXPECT_TRUE(flat.contains(QStringLiteral("0.5 w"))) << content.toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("7.5 %1 m").arg(number(h - 15)))) << flat.toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("82.5 %1 l").arg(number(h - 15))));
+    EXPECT_TRUE(flat.contains(QStringLiteral("75 %1 150 30 re").arg(number(h - 180))));
+    EXPECT_TRUE(flat.contains(QStringLiteral("0 0 l"))) << "the source's bottom edge is the page's";
+}
+
+TEST_F(PdfWriterTest, TextIsJapaneseInLibharusFontsAlignedAndCentred)
+{
+    a4AtThreeQuarters();
+    const int unitsPerPoint = 1;  // source units are 0.75 point: 40 points are 53.33 units
+    (void)unitsPerPoint;
+    // A 40-point-high box with a 10-point font: the band is the box's middle.
+    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-PGothic"), 13.333, 1, true, QStringLiteral("御請求金額"), 0);
+    writer.DrawText({100, 300, 500, 353}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 2, false, QStringLiteral("中央"), 0);
+    writer.DrawText({100, 400, 500, 453}, QStringLiteral("MS-Gothic,Italic"), 13.333, 3, false, QStringLiteral("左寄せ"), 0);
+    writer.DrawText({100, 500, 500, 553}, QStringLiteral("Unknown Face,BoldItalic"), 13.333, 0, false,
+                    QStringLiteral("代わり"), 0);
+    writer.DrawText({100, 600, 500, 653}, QStringLiteral("MS-PGothic"), 0, 0, false, QStringLiteral("大きさ無し"), 0);
+    writer.DrawText({0, 0, 800, 1100}, QStringLiteral("MS-PGothic"), 900, 0, false, QStringLiteral("巨"), 0);
+    const QString file = saved();
+
+    const QStringList fonts = PdfFonts(file);
+    for (const char* face : {"MS-PGothic", "MS-Mincho,Bold", "MS-Gothic,Italic", "MS-PGothic,BoldItalic"}) {
+        EXPECT_TRUE(fonts.contains(QStringLiteral("%1 CID Type 0 90ms-RKSJ-H no").arg(QLatin1String(face))))
+            << face << "\n" << fonts.join(QLatin1Char('\n')).toStdString();
+    }
+    const auto words = PdfWords(file, 1);
+    const QString text = wordsOf(words);
+    for (const char* expected : {"御請求金額", "中央", "左寄せ", "代わり", "巨"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("大きさ無し"))) << "a text of no size is left out";
+
+    // Right-aligned ink ends at the box's right edge (500 units = 375 points); the centred band
+    // puts the line's middle on the box's (100..153 units = 75..114.75 points).
+    const PdfWord* right = findWord(words, QStringLiteral("御請求金額"));
+    ASSERT_TRUE(right);
+    EXPECT_NEAR(right->box.right(), 375, 1);
+    EXPECT_NEAR(right->box.center().y(), (75 + 114.75) / 2, 2);
+    const PdfWord* centred = findWord(words, QStringLiteral("中央"));
+    ASSERT_TRUE(centred);
+    EXPECT_NEAR(centred->box.center().x(), (75 + 375) / 2.0, 1);
+    const PdfWord* left = findWord(words, QStringLiteral("左寄せ"));
+    ASSERT_TRUE(left);
+    EXPECT_NEAR(left->box.left(), 75, 1);
+    EXPECT_LT(left->box.top(), 400 * 0.75 + 3) << "without centring the text starts at the top";
+}
+
+TEST_F(PdfWriterTest, LinesBreakEvenWithoutBlanksAndStopAtTheBox)
+{
+    a4AtThreeQuarters();
+    // About six 10-point characters fit in 60 points.
+    writer.DrawText({100, 100, 180, 400}, QStringLiteral("MS-Gothic"), 13.333, 0, false,
+                    QStringLiteral("株式会社サンプル商事御中"), 0);
+    writer.DrawText({300, 100, 600, 400}, QStringLiteral("MS-Gothic"), 13.333, 0, false,
+                    QStringLiteral("一行目\r\n二行目"), 0);
+    // A box lower than its font still shows the first line, and only that one.
+    writer.DrawText({100, 500, 600, 505}, QStringLiteral("MS-Gothic"), 13.333, 0, false,
+                    QStringLiteral("最初の行\r\n次の行"), 0);
+    // A box narrower than one character: one character a line.
+    writer.DrawText({700, 100, 702, 400}, QStringLiteral("MS-Gothic"), 13.333, 0, false, QStringLiteral("縦書"), 0);
+    const QString file = saved();
+    const QString text = PdfPageText(file, 1);
+    QString joined = text;
+    joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+    EXPECT_TRUE(joined.contains(QStringLiteral("株式会社サンプル商事御中"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("一行目\n二行目"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("最初の行")));
+    EXPECT_FALSE(text.contains(QStringLiteral("次の行")));
+    const auto words = PdfWords(file, 1);
+    const PdfWord* first = findWord(words, QStringLiteral("株式"));
+    ASSERT_TRUE(first);
+    EXPECT_LE(first->box.right(), 180 * 0.75 + 1) << "each line fits the box";
+    EXPECT_TRUE(findWord(words, QStringLiteral("縦")) && findWord(words, QStringLiteral("書")));
+}
+
+TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpeg)
+{
+    a4AtThreeQuarters();
+    const QString stamp = bitmapFile(QStringLiteral("stamp.bmp"), 100, 50);
+    EXPECT_TRUE(writer.DrawImage({100, 100, 300, 300}, stamp, 100));
+    // Larger than its box: it overflows equally on both sides.
+    EXPECT_TRUE(writer.DrawImage({100, 400, 120, 410}, bitmapFile(QStringLiteral("big.bmp"), 80, 40), 100));
+    const QString file = saved();
+    EXPECT_EQ(PdfImages(file), (QStringList{QStringLiteral("jpeg 100 50"), QStringLiteral("jpeg 80 40")}));
+    QString flat = PdfContent(file);
+    flat.replace(QRegularExpression(QStringLiteral(R"((\d+\.\d\d)\d*)")), QStringLiteral("\\1"));
+    // 100 x 50 pixels at 0.75 point: 75 x 37 points (37.5 cut), centred in 150 x 150 points by
+    // whole points: 75 + (150 - 75) / 2 and the bottom + (150 - 37) / 2.
+    const double h = writer.PageHeight();
+    const double py = double(float(h - 300 * 0.75)) + (150 - 37) / 2;
+    EXPECT_TRUE(flat.contains(QStringLiteral("75 0 0 37 112 %1 cm").arg(QString::number(py, 'f', 2))))
+        << flat.toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("60 0 0 30 53 ")));  // 75 + (15 - 60) / 2, halved toward zero
+}
+
+TEST_F(PdfWriterTest, AnUnreadablePictureIsRefusedWithItsReasonAndTheDocumentSaves)
+{
+    a4AtThreeQuarters();
+    QFile(dir.filePath(QStringLiteral("empty.bmp"))).open(QIODevice::WriteOnly);
+    writeFile(dir.filePath(QStringLiteral("text.bmp")), "not a picture at all");
+    QByteArray truncated = readFile(bitmapFile(QStringLiteral("whole.bmp"), 40, 40));
+    truncated.truncate(80);
+    writeFile(dir.filePath(QStringLiteral("truncated.bmp")), truncated);
+    for (const char* name : {"missing.bmp", "empty.bmp", "text.bmp", "truncated.bmp"}) {
+        EXPECT_FALSE(writer.DrawImage({0, 0, 100, 100}, dir.filePath(QString::fromLatin1(name)), 100)) << name;
+        EXPECT_FALSE(writer.LastError().isEmpty()) << name;
+    }
+    writer.DrawText({0, 0, 400, 40}, QStringLiteral("MS-PGothic"), 13, 0, false, QStringLiteral("残る"), 0);
+    const QString file = saved();
+    EXPECT_TRUE(PdfImages(file).isEmpty());
+    EXPECT_TRUE(PdfPageText(file, 1).contains(QStringLiteral("残る")));
+}
+
+TEST_F(PdfWriterTest, AFailedSaveLeavesNothingAndKeepsTheOldFile)
+{
+    a4AtThreeQuarters();
+    const QString existing = path(QStringLiteral("existing.pdf"));
+    writeFile(existing, "the old file");
+    const QString readOnly = dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(readOnly);
+    ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+    const QString folder = dir.filePath(QStringLiteral("a folder.pdf"));
+    QDir().mkpath(folder);
+    QStringList bad = {dir.filePath(QStringLiteral("missing/out.pdf")), folder};
+    if (::geteuid() != 0)  // the superuser writes into a read-only folder all the same
+        bad << readOnly + QStringLiteral("/out.pdf");
+    for (const QString& target : bad) {
+        const QStringList before = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files);
+        EXPECT_FALSE(writer.SaveToFile(target)) << target.toStdString();
+        EXPECT_FALSE(writer.LastError().isEmpty());
+        EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), before) << "nothing left beside it";
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
+
+    // A save over an existing file replaces it; a Japanese name with blanks is kept as it is.
+    EXPECT_TRUE(writer.SaveToFile(existing));
+    EXPECT_TRUE(readFile(existing).startsWith("%PDF-"));
+    const QString japanese = path(QStringLiteral("請求書 2026年 12月.pdf"));
+    EXPECT_TRUE(writer.SaveToFile(japanese));
+    EXPECT_TRUE(QFileInfo::exists(japanese));
+    EXPECT_EQ(PdfPageCount(PdfInfo(japanese)), 1);
+
+    PdfWriter empty;
+    ASSERT_TRUE(empty.Create());
+    EXPECT_FALSE(empty.SaveToFile(path(QStringLiteral("none.pdf")))) << "a document without pages is not written";
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.pdf"))));
+}
