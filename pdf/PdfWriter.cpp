@@ -442,7 +442,14 @@ bool PdfWriter::DrawPicture(const TRect& r, const TGraphic* picture, unsigned pe
     QByteArray jpeg;
     try {
         TJPEGImage image;
-        image.Assign(picture);
+        if (dynamic_cast<const TJPEGImage*>(picture) || dynamic_cast<const TBitmap*>(picture)) {
+            image.Assign(picture);
+        } else {
+            // Metafiles and other kinds are drawn into a bitmap first.
+            TBitmap raster;
+            raster.SetImage(picture->ImageForDrawing());
+            image.Assign(&raster);
+        }
         jpeg = image.SaveToBytes();
     } catch (const Exception& e) {
         lastError_ = e.Message;

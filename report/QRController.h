@@ -5,6 +5,7 @@
 
 #include "QRBands.h"
 #include "QREvaluator.h"
+#include "QRLabel.h"
 #include "RororAvu.h"
 
 #include <vector>
@@ -215,7 +216,3 @@ public:
     TQRZoomState PrevInitZoom = qrZoomToFit;
 };
 
-// The number of the record being printed, zero-based (set by the record loop).
-extern int ExportingRecordnumber;
-// The name of the control being exported.
-extern UnicodeString ExportingControlName;

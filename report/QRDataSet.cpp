@@ -7,6 +7,84 @@
 
 #include <algorithm>
 
+namespace {
+
+bool isIntegerClass(TQRFieldClass c)
+{
+    return c == fcInteger || c == fcSmallint || c == fcWord || c == fcLargeint || c == fcAutoInc;
+}
+
+bool isFloatClass(TQRFieldClass c)
+{
+    return c == fcBCD || c == fcFMTBCD || c == fcFloat || c == fcCurrency;
+}
+
+bool isDateClass(TQRFieldClass c)
+{
+    return c == fcDate || c == fcTime || c == fcDateTime || c == fcSQLTimeStamp;
+}
+
+} // namespace
+
+QVariant TField::AsVariant() const
+{
+    if (IsNull())
+        return QVariant();
+    const TQRFieldClass c = FieldClass();
+    if (isIntegerClass(c))
+        return QVariant(AsInteger());
+    if (isFloatClass(c))
+        return QVariant(AsFloat());
+    if (isDateClass(c))
+        return QVariant(AsDateTime());
+    if (c == fcBoolean)
+        return QVariant(AsBoolean());
+    if (c == fcBlob || c == fcGraphic)
+        return QVariant(AsBytes());
+    return QVariant(AsString());
+}
+
+TAlignment TField::Alignment() const
+{
+    const TQRFieldClass c = FieldClass();
+    return isIntegerClass(c) || isFloatClass(c) ? taRightJustify : taLeftJustify;
+}
+
+TFieldType TField::DataType() const
+{
+    switch (FieldClass()) {
+    case fcString: return ftString;
+    case fcWideString: return ftWideString;
+    case fcInteger: return ftInteger;
+    case fcSmallint: return ftSmallint;
+    case fcWord: return ftWord;
+    case fcLargeint: return ftLargeint;
+    case fcAutoInc: return ftAutoInc;
+    case fcBCD: return ftBCD;
+    case fcFMTBCD: return ftFMTBcd;
+    case fcFloat: return ftFloat;
+    case fcCurrency: return ftCurrency;
+    case fcBoolean: return ftBoolean;
+    case fcDate: return ftDate;
+    case fcTime: return ftTime;
+    case fcDateTime: return ftDateTime;
+    case fcSQLTimeStamp: return ftTimeStamp;
+    case fcMemo: return ftMemo;
+    case fcBlob: return ftBlob;
+    case fcGraphic: return ftGraphic;
+    }
+    return ftUnknown;
+}
+
+int TDataSet::IndexOfField(const TField* field) const
+{
+    for (int i = 0; field && i < FieldCount(); ++i) {
+        if (Fields(i) == field)
+            return i;
+    }
+    return -1;
+}
+
 TField* TDataSet::FindField(const UnicodeString& name) const
 {
     for (int i = 0; i < FieldCount(); ++i) {
@@ -27,11 +105,45 @@ public:
     UnicodeString FieldName() const override { return name_; }
     TQRFieldClass FieldClass() const override { return class_; }
     bool IsNull() const override { return !value().isValid() || value().isNull(); }
+    // Text as the class library's field classes give it: dates and times in the fixed formats,
+    // floats in general format, Booleans as "True" and "False".
     UnicodeString AsString() const override
     {
+        if (IsNull())
+            return UnicodeString();
         if (value().typeId() == QMetaType::QByteArray)
             return AnsiToUnicode(value().toByteArray());
-        return IsNull() ? UnicodeString() : value().toString();
+        switch (class_) {
+        case fcDate:
+            return FormatDateTime(FormatSettings().ShortDateFormat, AsDateTime());
+        case fcTime:
+            return FormatDateTime(FormatSettings().LongTimeFormat, AsDateTime());
+        case fcDateTime:
+        case fcSQLTimeStamp:
+            return FormatDateTime(QStringLiteral("c"), AsDateTime());
+        case fcBCD:
+        case fcFMTBCD:
+        case fcFloat:
+        case fcCurrency:
+            return FloatToStr(AsFloat());
+        case fcInteger:
+        case fcSmallint:
+        case fcWord:
+        case fcLargeint:
+        case fcAutoInc:
+            return IntToStr(AsInteger());
+        case fcBoolean:
+            return AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return value().toString();
+        }
+    }
+    // A currency field shows its amount as money ("¥1,235"); the others show AsString.
+    UnicodeString DisplayText() const override
+    {
+        if (class_ == fcCurrency && !IsNull())
+            return FloatToStrF(AsFloat(), ffCurrency, 15, FormatSettings().CurrencyDecimals);
+        return AsString();
     }
     AnsiString AsAnsiString() const override
     {
@@ -49,6 +161,8 @@ public:
             return DateTimeFromQDateTime(v.toDateTime());
         if (v.typeId() == QMetaType::QDate)
             return DateTimeFromQDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+        if (v.typeId() == QMetaType::QTime)
+            return v.toTime().msecsSinceStartOfDay() / 86400000.0;
         return IsNull() ? 0 : v.toDouble();
     }
     QByteArray AsBytes() const override

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/Component.h"
+#include "platform/gui/Control.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/System.h"
 
@@ -33,6 +34,15 @@ enum TQRFieldClass {
     fcGraphic,
 };
 
+// The data types of fields, in the class library's order: code compares positions (a type after
+// ftDateTime other than ftAutoInc is text-like for right-to-left alignment).
+enum TFieldType {
+    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime,
+    ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle,
+    ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT, ftArray, ftReference, ftDataSet,
+    ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
+};
+
 // One column of a data set, read at the data set's current record.
 class TField : public TObject {
 public:
@@ -58,6 +68,13 @@ public:
     virtual TDateTime AsDateTime() const { return 0; }
     // The bytes of a memo, blob or picture field (a blob holds a BMP or JPEG file's bytes).
     virtual QByteArray AsBytes() const { return AsAnsiString(); }
+    // The value as a variant of its class's kind (a long long, double, bool, TDateTime as a double,
+    // bytes for blobs, text otherwise); an invalid variant when null.
+    virtual QVariant AsVariant() const;
+    // Where the value sits in a column: numbers on the right, everything else on the left.
+    virtual TAlignment Alignment() const;
+    // The class library's data type of the field's class.
+    TFieldType DataType() const;
     // True for memo, blob and picture fields.
     bool IsBlob() const
     {
@@ -77,6 +94,8 @@ public:
     virtual TField* Fields(int index) const = 0;
     // The field of a name, compared without regard to letter case; nullptr when absent.
     virtual TField* FindField(const UnicodeString& name) const;
+    // The index of a field of this data set, -1 when it is not one of them.
+    int IndexOfField(const TField* field) const;
     // True when the fields are made afresh whenever the data set opens, so that a reference to a
     // field object must be renewed by its index.
     virtual bool DefaultFields() const { return false; }

@@ -52,7 +52,8 @@ TQREvResult QRErrorResult(const UnicodeString& message)
 
 UnicodeString QRFloatToText(double value)
 {
-    return SPrintf("%.15g", value);
+    // The runtime's general float text, as fields and merged memos show numbers ("1E20").
+    return FloatToStr(value);
 }
 
 UnicodeString QREvResultToString(const TQREvResult& r)
@@ -714,9 +715,40 @@ struct TQREvLevel {
     TQREvOperator wordOp;
 };
 
+namespace {
+
+// Grammar steps an expression may nest: far more than any layout writes, far less than the stack
+// holds (each step costs a few hundred bytes, more under the sanitizers).
+constexpr int MaxNesting = 400;
+
+// Counts one grammar step for as long as it runs.
+class StepScope {
+public:
+    explicit StepScope(int& nesting) : nesting_(nesting) { ++nesting_; }
+    ~StepScope() { --nesting_; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+private:
+    int& nesting_;
+};
+
+} // namespace
+
+bool TQREvaluator::enterStep()
+{
+    if (FNesting < MaxNesting)
+        return true;
+    Put(new TQREvElementError(QStringLiteral("The expression is nested too deeply")));
+    return false;
+}
+
 void TQREvaluator::EvalLevel(const UnicodeString& s, const TQREvLevel& level, TQREvLevelStep same,
                              TQREvLevelStep next)
 {
+    if (!enterStep())
+        return;
+    const StepScope step(FNesting);
     ScanState st;
     const qsizetype wordLength = static_cast<qsizetype>(std::strlen(level.word));
     for (qsizetype i = 0; i + 1 < s.size(); ++i) {
@@ -758,6 +790,9 @@ void TQREvaluator::EvalTerm(UnicodeString s)
 
 void TQREvaluator::EvalFactor(UnicodeString s)
 {
+    if (!enterStep())
+        return;
+    const StepScope step(FNesting);
     s = TrimString(s);
     if (s.isEmpty()) {
         // An empty operand or argument, as in () or F(1,,2).

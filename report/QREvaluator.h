@@ -237,12 +237,18 @@ private:
     void EvalEnvironment(const UnicodeString& name);
     void EvalString(const UnicodeString& s);
     void EvalConstant(const UnicodeString& s);
+    // Enters one more step of the grammar; false (an error element put instead) when the
+    // expression is nested too deeply.
+    bool enterStep();
 
     TQRDataSetList* OwnDataSets = nullptr;
     TQRDataSetList* FDataSets = nullptr;
     TQRFiFo* FFiFo = nullptr;
     bool FPrepared = false;
     TQREvEnvironment* FEnvironment = nullptr;
+    // How deep the grammar's steps are nested while compiling: bounded, so that a stored layout
+    // cannot exhaust the stack with thousands of brackets or operators.
+    int FNesting = 0;
 };
 
 // Position (1-based) of the first "," outside quotes, parentheses and brackets; 0 when none.

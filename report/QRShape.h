@@ -12,8 +12,10 @@ enum TQRShapeType {
 
 class TQRShape : public TQRPrintable {
 public:
+    // A 65 x 65 pixel rectangle with a black one-pixel pen and a white solid brush.
     explicit TQRShape(TComponent* owner);
     ~TQRShape() override;
+    // The kind of shape; a change repaints.
     TQRShapeType Shape() const { return FShape; }
     void SetShape(TQRShapeType Value);
     // The pen and brush (owned); their changes repaint the control.
@@ -25,9 +27,23 @@ public:
     // Corner size of a rounded rectangle as a fraction of the width.
     float RoundFactor() const { return FRoundFactor; }
     void SetRoundFactor(float Value);
+    // Kept for the export filters that read it; the shape itself does not use it.
     int VertAdjust = 0;
 
+    // Hands the shape to an exporting filter, and on the final pass draws it on the device with
+    // its pen as it is (a pen's width is device pixels); then the frame.
+    void Print(int OfsX, int OfsY) override;
+
+protected:
+    // The design face at the control's zoom: the printable's face, then the shape.
+    void Paint() override;
+
 private:
+    // Corner size of a rounded rectangle: the pixel width times the factor, truncated.
+    int CornerSize() const;
+    // Draws the shape in the box L, T, W, H (0.1 mm) on the device's canvas.
+    void drawOn(TCanvas* canvas, const TQRPrinter* device, Extended L, Extended T, Extended W, Extended H);
+
     TQRShapeType FShape = qrsRectangle;
     TBrush* FBrush;
     TPen* FPen;

@@ -2,19 +2,7 @@
 // text. A band asks them for the height their content needs before it prints.
 #pragma once
 
-#include "QRPrintable.h"
-
-// Base of the label controls.
-class TQRCustomLabel : public TQRPrintable {
-public:
-    explicit TQRCustomLabel(TComponent* owner) : TQRPrintable(owner) {}
-};
-
-// A multi-line text.
-class TQRMemo : public TQRCustomLabel {
-public:
-    explicit TQRMemo(TComponent* owner) : TQRCustomLabel(owner) {}
-};
+#include "QRLabel.h"
 
 // The text of a data set's field.
 class TQRDBText : public TQRCustomLabel {

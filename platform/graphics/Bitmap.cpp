@@ -1,11 +1,15 @@
 #include "Bitmap.h"
 
+#include "Canvas.h"
+
 #include <QFile>
+#include <QPainter>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -470,6 +474,121 @@ QByteArray EncodeBmp(const QImage& source)
         }
     }
     return out;
+}
+
+// A bitmap's canvas: every drawing call comes here as a recorded call and is painted at once on a
+// canvas over the image, with the tools of the moment. No painter stays open on the image, so
+// the picture can be read, copied or replaced between calls.
+class TBitmapCanvas final : public TCanvas, private TCanvasRecorder {
+public:
+    explicit TBitmapCanvas(TBitmap& bitmap) : bitmap_(bitmap) { SetRecorder(this); }
+
+private:
+    template <class Draw>
+    void paint(const TCanvas& tools, Draw&& draw)
+    {
+        if (bitmap_.image_.isNull())
+            return;
+        QImage& image = bitmap_.MutableImage();
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            if (clip_)
+                painter.setClipRect(*clip_);
+            TCanvas canvas;
+            canvas.Attach(&painter);
+            canvas.SetPen(tools.Pen());
+            canvas.SetBrush(tools.Brush());
+            canvas.SetFont(tools.Font());
+            canvas.SetTextAlign(tools.TextAlign());
+            canvas.SetBkMode(tools.BkMode());
+            draw(canvas, painter);
+            canvas.Attach(nullptr);
+        }
+        bitmap_.Changed();
+    }
+
+    void RecordLine(const TCanvas& c, TPoint from, TPoint to) override
+    {
+        paint(c, [&](TCanvas& canvas, QPainter&) {
+            canvas.MoveTo(from.X, from.Y);
+            canvas.LineTo(to.X, to.Y);
+        });
+    }
+    void RecordPoly(const TCanvas& c, const std::vector<TPoint>& points, bool polygon) override
+    {
+        paint(c, [&](TCanvas& canvas, QPainter&) { polygon ? canvas.Polygon(points) : canvas.Polyline(points); });
+    }
+    void RecordShape(const TCanvas& c, int kind, const TRect& r, int cornerW, int cornerH) override
+    {
+        paint(c, [&](TCanvas& canvas, QPainter&) {
+            if (kind == csEllipse)
+                canvas.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
+            else if (kind == csRoundRect)
+                canvas.RoundRect(r.Left, r.Top, r.Right, r.Bottom, cornerW, cornerH);
+            else
+                canvas.Rectangle(r);
+        });
+    }
+    void RecordFill(const TCanvas& c, const TRect& r) override
+    {
+        paint(c, [&](TCanvas& canvas, QPainter&) { canvas.FillRect(r); });
+    }
+    void RecordText(const TCanvas& c, int x, int y, const UnicodeString& text, const TRect* clip) override
+    {
+        paint(c, [&](TCanvas& canvas, QPainter&) { clip ? canvas.TextRect(*clip, x, y, text) : canvas.TextOut(x, y, text); });
+    }
+    void RecordImage(const TCanvas& c, const TRect& r, const QImage& image) override
+    {
+        paint(c, [&](TCanvas&, QPainter& painter) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
+        });
+    }
+    void RecordClip(const TCanvas&, const TRect* r) override
+    {
+        if (!r) {
+            clip_.reset();
+            return;
+        }
+        const QRect rect(r->Left, r->Top, r->Width(), r->Height());
+        clip_ = clip_ ? clip_->intersected(rect) : rect;
+    }
+    void RecordSaveState(const TCanvas&) override { savedClips_.push_back(clip_); }
+    void RecordRestoreState(const TCanvas&) override
+    {
+        if (savedClips_.empty())
+            return;
+        clip_ = savedClips_.back();
+        savedClips_.pop_back();
+    }
+
+    TBitmap& bitmap_;
+    std::optional<QRect> clip_;
+    std::vector<std::optional<QRect>> savedClips_;
+};
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() = default;
+
+TBitmap::TBitmap(const TBitmap& other) : TGraphic(), image_(other.image_), fileBytes_(other.fileBytes_) {}
+
+TBitmap& TBitmap::operator=(const TBitmap& other)
+{
+    if (this != &other) {
+        image_ = other.image_;
+        fileBytes_ = other.fileBytes_;
+    }
+    return *this;
+}
+
+TCanvas* TBitmap::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<TBitmapCanvas>(*this);
+    return canvas_.get();
 }
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName)

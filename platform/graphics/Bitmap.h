@@ -6,6 +6,10 @@
 
 #include <QImage>
 
+#include <memory>
+
+class TBitmapCanvas;
+
 // A picture file's contents are not a picture of the expected kind.
 class EInvalidGraphic : public Exception {
 public:
@@ -21,7 +25,12 @@ public:
 // 32-bit BI_RGB with the alpha in the fourth byte when any pixel is not opaque.
 class TBitmap : public TGraphic {
 public:
-    TBitmap() = default;
+    // An empty bitmap.
+    TBitmap();
+    ~TBitmap() override;
+    // A copy takes the picture (and its file bytes), not the canvas or the change handler.
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
     bool Empty() const override { return image_.isNull(); }
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
@@ -49,10 +58,16 @@ public:
     void SetSize(int width, int height);
     // True while the bitmap still holds the exact bytes of the file it was read from.
     bool HoldsFileBytes() const { return !fileBytes_.isEmpty(); }
+    // A canvas that draws into the image (made on first use, owned by the bitmap). Each drawing
+    // call paints at once and raises OnChange; the pointer stays valid while the bitmap lives,
+    // and an empty bitmap takes no drawing.
+    TCanvas* Canvas();
 
 private:
+    friend class TBitmapCanvas;
     QImage image_;
     QByteArray fileBytes_;  // bytes the bitmap was read from, while unchanged
+    std::unique_ptr<TBitmapCanvas> canvas_;
 };
 
 // Decodes BMP bytes into an image; throws EInvalidGraphic for anything that is not a valid BMP.

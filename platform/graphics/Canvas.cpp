@@ -71,6 +71,15 @@ TCanvas::~TCanvas()
     delete font_;
 }
 
+void TCanvas::SetPixelsPerInch(int value)
+{
+    const int before = font_->PixelsPerInch();
+    const int points = font_->Size();
+    font_->SetPixelsPerInch(value);
+    if (font_->PixelsPerInch() != before)
+        font_->SetSize(points);
+}
+
 void TCanvas::Attach(QPainter* painter)
 {
     painter_ = painter;
@@ -423,6 +432,8 @@ void TCanvas::RemoveClip()
 void TCanvas::SaveState()
 {
     SavedState& state = saved_.emplace_back();
+    // The saved font counts the canvas's pixels, so restoring it gives back the very height.
+    state.font.SetPixelsPerInch(font_->PixelsPerInch());
     state.pen.Assign(pen_);
     state.brush.Assign(brush_);
     state.font.Assign(font_);

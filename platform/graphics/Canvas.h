@@ -60,8 +60,15 @@ public:
     void SetPen(const TPen* pen) { pen_->Assign(pen); }
     // Copies a brush's attributes into the canvas brush.
     void SetBrush(const TBrush* brush) { brush_->Assign(brush); }
-    // Copies a font's attributes into the canvas font.
+    // Copies a font's attributes into the canvas font (a font of another resolution keeps its
+    // point size).
     void SetFont(const TFont* font) { font_->Assign(font); }
+    // The resolution of the canvas's device: 96 for the screen, images and metafile pages, the
+    // printer's for a printer page. Its font counts pixels at this resolution, so a font set on
+    // it keeps its point size and is measured and drawn in the device's pixels.
+    int PixelsPerInch() const { return font_->PixelsPerInch(); }
+    // Takes another device resolution; the canvas font keeps its point size.
+    void SetPixelsPerInch(int value);
 
     // Binds the canvas to a painter (not owned) or unbinds it with nullptr.
     void Attach(QPainter* painter);

@@ -4,7 +4,23 @@
 
 #include <QFontMetrics>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    std::int64_t product = std::int64_t(number) * numerator;
+    std::int64_t d = denominator;
+    if (d < 0) {
+        product = -product;
+        d = -d;
+    }
+    // Halves go away from zero.
+    const std::int64_t q = product >= 0 ? (product + d / 2) / d : -((-product + d / 2) / d);
+    return int(q);
+}
 
 void TPen::SetColor(TColor color)
 {
@@ -70,17 +86,12 @@ TFont::TFont() : name_(QStringLiteral("ＭＳ Ｐゴシック")), height_(-12) {
 
 int TFont::Size() const
 {
-    // Points from pixels at 96 ppi, rounded half away from zero as MulDiv does.
-    const int h = height_ < 0 ? -height_ : height_;
-    const int pt = (h * 72 * 2 + ScreenPixelsPerInch) / (ScreenPixelsPerInch * 2);
-    return height_ < 0 ? pt : -pt;
+    return -MulDiv(height_, 72, pixelsPerInch_);
 }
 
 void TFont::SetSize(int points)
 {
-    const int p = points < 0 ? -points : points;
-    const int px = (p * ScreenPixelsPerInch * 2 + 72) / (72 * 2);
-    height_ = points < 0 ? px : -px;
+    height_ = -MulDiv(points, pixelsPerInch_, 72);
     shapeChanged();
     Changed();
 }
@@ -131,7 +142,8 @@ void TFont::Assign(const TFont* source)
     if (!source || source == this)
         return;
     name_ = source->name_;
-    height_ = source->height_;
+    // A font of another device keeps its point size; the height is counted in this one's pixels.
+    height_ = source->pixelsPerInch_ == pixelsPerInch_ ? source->height_ : -MulDiv(source->Size(), pixelsPerInch_, 72);
     color_ = source->color_;
     style_ = source->style_;
     charset_ = source->charset_;

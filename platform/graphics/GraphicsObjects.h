@@ -82,17 +82,22 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 // The page's fixed resolution: sizes in points become pixels at 96 per inch on every screen.
 constexpr int ScreenPixelsPerInch = 96;
 
-// A font: face name, size (points) or height (pixels), colour and style.
+// number * numerator / denominator in 64 bits, rounded half away from zero; -1 for a denominator
+// of 0, as the system call answers.
+int MulDiv(int number, int numerator, int denominator);
+
+// A font: face name, size (points) or height (pixels of its device), colour and style.
 class TFont : public TGraphicsObject {
 public:
     TFont();
     // Face name as documents store it ("ＭＳ Ｐゴシック"); mapped to an installed face for drawing.
     UnicodeString Name() const { return name_; }
     void SetName(const UnicodeString& name);
-    // Size in points (rounded), derived from the height.
+    // Size in points (rounded), derived from the height at the font's pixels per inch.
     int Size() const;
     void SetSize(int points);
-    // Height in pixels: negative is the character height, positive the cell height.
+    // Height in pixels of the font's device: negative is the character height, positive the
+    // cell height.
     int Height() const { return height_; }
     void SetHeight(int height);
     TColor Color() const { return color_; }
@@ -103,9 +108,15 @@ public:
     void SetCharset(TFontCharset charset);
     TFontPitch Pitch() const { return pitch_; }
     void SetPitch(TFontPitch pitch);
-    // Copies every attribute of another font and reports one change.
+    // The resolution of the device the height counts pixels of: 96 (the screen) unless the font
+    // belongs to the canvas of another device, such as a printer page. Setting it keeps the height.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int value) { pixelsPerInch_ = value > 0 ? value : ScreenPixelsPerInch; }
+    // Copies every attribute of another font and reports one change; between fonts of different
+    // pixels per inch the point size is kept and the height follows.
     void Assign(const TFont* source);
-    // The Qt font that draws this font at 96 pixels per inch.
+    // The Qt font that draws this font: its height as a pixel size, so it draws in the pixels of
+    // the font's device.
     QFont ToQFont() const;
     // Measures text in the font as it is now (rebuilt after a change of face, size or style).
     TFontMeasure& Measure() const;
@@ -128,4 +139,5 @@ private:
     TFontStyles style_;
     TFontCharset charset_ = SHIFTJIS_CHARSET;
     TFontPitch pitch_ = fpDefault;
+    int pixelsPerInch_ = ScreenPixelsPerInch;
 };

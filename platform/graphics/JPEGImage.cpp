@@ -1,6 +1,7 @@
 #include "JPEGImage.h"
 
 #include <QFile>
+#include <QPainter>
 #include <cstdio>
 #include <jpeglib.h>
 #include <stdexcept>
@@ -48,9 +49,23 @@ QImage decode(const QByteArray& bytes)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// JPEG has no transparency: see-through pixels (a stamp's surroundings) go onto white paper
+// rather than turning into whatever colour they carry, often black.
+QImage onWhite(const QImage& source)
+{
+    if (!source.hasAlphaChannel())
+        return source.convertToFormat(QImage::Format_RGB888);
+    QImage image(source.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
 QByteArray encode(const QImage& source, int quality)
 {
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const QImage image = onWhite(source);
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);

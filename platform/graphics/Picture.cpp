@@ -24,6 +24,20 @@ TGraphic* cloneGraphic(const TGraphic* source)
     return copy.release();
 }
 
+// The bytes after a 32-bit length that counts exactly the rest, or all of them.
+QByteArray withoutLength(const QByteArray& body)
+{
+    if (body.size() >= 4 && qFromLittleEndian<quint32>(body.constData()) == quint32(body.size() - 4))
+        return body.mid(4);
+    return body;
+}
+
+bool isMetafileImage(const QByteArray& bytes)
+{
+    // The header record (type 1) carries the signature " EMF" at byte 40.
+    return bytes.size() >= 44 && qFromLittleEndian<quint32>(bytes.constData()) == 1 && bytes.mid(40, 4) == " EMF";
+}
+
 } // namespace
 
 TPicture::~TPicture()
@@ -76,10 +90,35 @@ void TPicture::LoadFromFile(const UnicodeString& fileName)
         graphic = std::make_unique<TBitmap>();
     else if (ext == u"jpg" || ext == u"jpeg")
         graphic = std::make_unique<TJPEGImage>();
+    else if (ext == u"emf")
+        graphic = std::make_unique<TMetafile>();
     else
         throw EInvalidGraphic(QStringLiteral("Unknown picture file extension \"%1\"").arg(ext));
     graphic->LoadFromFile(fileName);
     setOwned(graphic.release());
+}
+
+void TPicture::LoadFromBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        setOwned(nullptr);
+        return;
+    }
+    if (bytes.startsWith("BM")) {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->LoadFromBytes(bytes);
+        setOwned(bitmap.release());
+    } else if (bytes.startsWith("\xFF\xD8")) {
+        auto jpeg = std::make_unique<TJPEGImage>();
+        jpeg->LoadFromBytes(bytes);
+        setOwned(jpeg.release());
+    } else if (isMetafileImage(bytes)) {
+        auto metafile = std::make_unique<TMetafile>();
+        metafile->LoadFromBytes(bytes);
+        setOwned(metafile.release());
+    } else {
+        throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+    }
 }
 
 void TPicture::SaveToFile(const UnicodeString& fileName) const
@@ -99,7 +138,7 @@ void TPicture::LoadFromData(const QByteArray& data)
     if (data.size() < 1 + nameLength)
         throw EInvalidGraphic(QStringLiteral("Truncated picture data"));
     const QString className = QString::fromLatin1(data.mid(1, nameLength));
-    QByteArray body = data.mid(1 + nameLength);
+    const QByteArray body = data.mid(1 + nameLength);
     std::unique_ptr<TGraphic> graphic;
     if (className == u"TBitmap") {
         if (body.size() < 4)
@@ -111,12 +150,13 @@ void TPicture::LoadFromData(const QByteArray& data)
         bitmap->LoadFromBytes(body.mid(4, qsizetype(size)));
         graphic = std::move(bitmap);
     } else if (className == u"TJPEGImage") {
-        // The JPEG bytes follow their 32-bit length.
-        if (body.size() >= 4 && qFromLittleEndian<quint32>(body.constData()) == quint32(body.size() - 4))
-            body = body.mid(4);
         auto jpeg = std::make_unique<TJPEGImage>();
-        jpeg->LoadFromBytes(body);
+        jpeg->LoadFromBytes(withoutLength(body));
         graphic = std::move(jpeg);
+    } else if (className == u"TMetafile") {
+        auto metafile = std::make_unique<TMetafile>();
+        metafile->LoadFromBytes(withoutLength(body));
+        graphic = std::move(metafile);
     } else {
         throw EInvalidGraphic(QStringLiteral("Unknown picture class \"%1\"").arg(className));
     }

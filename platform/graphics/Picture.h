@@ -26,12 +26,17 @@ public:
     void Assign(const TGraphic* source);
     // Takes a copy of another picture's graphic (nullptr removes the graphic).
     void Assign(const TPicture* source);
-    // Reads a file by its extension: .bmp as a bitmap, .jpg/.jpeg as JPEG.
+    // Reads a file by its extension: .bmp as a bitmap, .jpg/.jpeg as JPEG, .emf as a metafile.
     void LoadFromFile(const UnicodeString& fileName);
+    // Reads a picture file's bytes (a database blob), recognised by their content: a BMP, JPEG
+    // or enhanced-metafile image. Empty bytes remove the graphic; anything else throws
+    // EInvalidGraphic and leaves the picture unchanged.
+    void LoadFromBytes(const QByteArray& bytes);
     // Writes the graphic; throws EInvalidGraphic when there is none.
     void SaveToFile(const UnicodeString& fileName) const;
     // Reads the stored form of a picture: the graphic's class name as a length-prefixed text,
-    // then its bytes (a bitmap's bytes preceded by their 32-bit length).
+    // then its bytes (a bitmap's bytes preceded by their 32-bit length; a JPEG picture's and a
+    // metafile's with or without it).
     void LoadFromData(const QByteArray& data);
     // Raised after the picture or its graphic changed.
     TNotifyEvent OnChange;

@@ -17,7 +17,7 @@ public:
     explicit TFontMeasure(const QFont& font);
     // The Qt font.
     const QFont& Font() const { return font_; }
-    // Its metrics at 96 pixels per inch.
+    // Its metrics, in the pixels its size counts (the device's of the font it was made for).
     const QFontMetrics& Metrics() const { return metrics_; }
     // Advance width of the text laid out in one line.
     int Width(const QString& text);

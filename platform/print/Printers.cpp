@@ -222,6 +222,8 @@ TCanvas* TPrinter::Canvas()
 {
     if (!canvas_ && printing_ && backend_->Painter()) {
         canvas_ = std::make_unique<TCanvas>();
+        // Fonts set on the page keep their point size and count the printer's dots.
+        canvas_->SetPixelsPerInch(backend_->DpiY());
         canvas_->Attach(backend_->Painter());
     }
     return canvas_.get();

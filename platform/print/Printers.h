@@ -91,7 +91,8 @@ public:
 
     // The painter of the current page while printing, else nullptr.
     QPainter* Painter() const;
-    // The canvas of the current page, its origin at the printable area; nullptr when no job is open.
+    // The canvas of the current page, its origin at the printable area, at the printer's pixels
+    // per inch; nullptr when no job is open.
     TCanvas* Canvas();
     // The print system in use.
     TPrinterBackend* Backend() const { return backend_.get(); }

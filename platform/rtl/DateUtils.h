@@ -34,6 +34,14 @@ TDateTime DateTimeFromQDateTime(const QDateTime& value);
 // A TDateTime as a local QDateTime.
 QDateTime QDateTimeFromDateTime(TDateTime value);
 
-// Formats with the class library's specifiers: y/yy/yyyy, m/mm (minutes right after h/hh),
-// d/dd, h/hh, n/nn, s/ss, z/zzz, am/pm, text in '...' or "..." literal; other characters as is.
+// The day of the week, 1 for Sunday to 7 for Saturday.
+int DayOfWeek(TDateTime value);
+
+// Formats with the class library's specifiers and the fixed Japanese settings (FormatSettings):
+// yy/yyyy; m/mm, mmm/mmmm month names ("5月"), minutes right after an hour; d/dd, ddd/dddd
+// day names ("水", "水曜日"), ddddd the short date "2024/05/01", dddddd the long date
+// "2024年5月1日"; h/hh (twelve-hour with a marker), n/nn, s/ss, z/zzz; t the short time "9:05",
+// tt the long time "9:05:07"; c the short date and, unless it is midnight, the long time; am/pm
+// and a/p in the letters' case, ampm "午前"/"午後", aaa/aaaa day names; "/" and ":" the
+// separators; text in '...' or "..." literal; other characters as is. An empty format is "c".
 UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value);

@@ -222,13 +222,6 @@ int StrToIntDef(const UnicodeString& s, int def)
     return TryStrToInt(s, &v) ? v : def;
 }
 
-UnicodeString FloatToStr(long double value)
-{
-    // Up to 15 significant digits, as the class library shows a float, with "." always.
-    std::string text = CFormat("%.15Lg", value);
-    return UnicodeString::fromStdString(text);
-}
-
 bool TryStrToFloat(const UnicodeString& s, long double* value)
 {
     const QByteArray t = Trim(s).toUtf8();
@@ -318,25 +311,6 @@ namespace {
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
 }
 
-UnicodeString withThousands(const UnicodeString& digits)
-{
-    // digits: optional sign, integer part, optional fraction.
-    qsizetype start = (!digits.isEmpty() && (digits[0] == u'-' || digits[0] == u'+')) ? 1 : 0;
-    qsizetype dot = digits.indexOf(u'.');
-    qsizetype intEnd = dot < 0 ? digits.size() : dot;
-    UnicodeString r = digits.mid(intEnd);
-    int count = 0;
-    for (qsizetype i = intEnd - 1; i >= start; --i) {
-        if (count == 3) {
-            r.prepend(u',');
-            count = 0;
-        }
-        r.prepend(digits[i]);
-        ++count;
-    }
-    return digits.left(start) + r;
-}
-
 } // namespace
 
 UnicodeString Format(const UnicodeString& format, std::initializer_list<TVarRec> args)
@@ -416,7 +390,9 @@ UnicodeString Format(const UnicodeString& format, std::initializer_list<TVarRec>
             else {
                 if (type == u'u')
                     v = static_cast<long long>(static_cast<std::uint32_t>(v));
-                UnicodeString digits = UnicodeString::number(v < 0 ? -static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
+                const unsigned long long magnitude =
+                    v < 0 ? -static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+                UnicodeString digits = UnicodeString::number(magnitude);
                 if (precision > digits.size())
                     digits = UnicodeString(precision - digits.size(), u'0') + digits;
                 piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;
@@ -436,13 +412,13 @@ UnicodeString Format(const UnicodeString& format, std::initializer_list<TVarRec>
             else
                 formatError(format);
             if (type == u'e')
-                piece = SPrintf("%.*LE", precision < 0 ? 14 : std::max(precision - 1, 0), v);
+                piece = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3);
             else if (type == u'g')
-                piece = SPrintf("%.*Lg", precision < 0 ? 15 : precision, v);
+                piece = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3);
+            else if (type == u'm')
+                piece = FloatToStrF(v, ffCurrency, 18, precision < 0 ? FormatSettings().CurrencyDecimals : precision);
             else
-                piece = SPrintf("%.*Lf", precision < 0 ? 2 : precision, v);
-            if (type == u'n' || type == u'm')
-                piece = withThousands(piece);
+                piece = FloatToStrF(v, type == u'n' ? ffNumber : ffFixed, 18, precision < 0 ? 2 : precision);
             break;
         }
         case u's':

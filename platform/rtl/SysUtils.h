@@ -82,12 +82,77 @@ int StrToInt(const UnicodeString& s);
 int StrToIntDef(const UnicodeString& s, int def);
 // Like StrToInt; false (and *value untouched) when the text is not an integer.
 bool TryStrToInt(const UnicodeString& s, int* value);
-// Shortest decimal text that reads back as the same value, with "." as the decimal point.
+// The value in general format with 15 significant digits, "." as the decimal point: fixed from
+// 0.0001 up to 15 integer digits, else scientific ("1E20", "1.5E-7"); "NAN", "INF", "-INF".
 UnicodeString FloatToStr(long double value);
 // Text with "." as the decimal point to a number; throws EConvertError when it is not one.
 long double StrToFloat(const UnicodeString& s);
 // Like StrToFloat; false when the text is not a finite number.
 bool TryStrToFloat(const UnicodeString& s, long double* value);
+
+// -- format settings and number text ----------------------------------------------------------
+
+// The number, currency, date and time conventions of the formatting routines. They are a
+// Japanese system's and fixed, so that no text of the program depends on the user's locale.
+struct TFormatSettings {
+    // Decimal point and thousands separator of numbers.
+    char16_t DecimalSeparator = u'.';
+    char16_t ThousandSeparator = u',';
+    // The currency sign, its place (0 "¥1", 1 "1¥", 2 "¥ 1", 3 "1 ¥") and the class library's
+    // negative currency pattern number (1 is "-¥1").
+    UnicodeString CurrencyString;
+    int CurrencyFormat = 0;
+    int NegCurrFormat = 1;
+    // Decimals shown for an amount of money.
+    int CurrencyDecimals = 0;
+    // Separators that "/" and ":" stand for in date and time formats.
+    char16_t DateSeparator = u'/';
+    char16_t TimeSeparator = u':';
+    // The date and time formats behind "ddddd", "dddddd", "t" and "tt".
+    UnicodeString ShortDateFormat;
+    UnicodeString LongDateFormat;
+    UnicodeString ShortTimeFormat;
+    UnicodeString LongTimeFormat;
+    // Morning and afternoon markers of "ampm".
+    UnicodeString TimeAMString;
+    UnicodeString TimePMString;
+    // Month names from January and day names from Sunday.
+    UnicodeString ShortMonthNames[12];
+    UnicodeString LongMonthNames[12];
+    UnicodeString ShortDayNames[7];
+    UnicodeString LongDayNames[7];
+};
+
+// The settings every formatting routine uses.
+const TFormatSettings& FormatSettings();
+
+// The forms of FloatToStrF.
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+// A value as decimal digits: value = 0.Digits x 10^Exponent.
+struct TFloatRec {
+    // Decimal exponent of the digits; 32767 for an infinity, -32768 for not-a-number.
+    int Exponent = 0;
+    // Sign of a value that did not round to zero.
+    bool Negative = false;
+    // Significant digits "1".."9" first, without trailing zeros; empty for zero.
+    std::string Digits;
+};
+
+// Rounds a value to at most `precision` significant digits (1..18) and at most `decimals` digits
+// after the point, halves away from zero, as the class library's conversions do.
+void FloatToDecimal(TFloatRec& result, long double value, int precision, int decimals);
+// The value in a form: general (`precision` significant digits), exponent ("1.2345E+003", at
+// least `digits` exponent digits), fixed, number (with thousands separators) or currency (the
+// settings' sign and patterns), the last three with `digits` decimals.
+UnicodeString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+// The value through a numeric mask: "0" a digit always shown, "#" a digit shown when significant,
+// "." the decimal point, "," thousands grouping, "E+" "E-" "e+" "e-" an exponent, text in quotes
+// as it stands, other characters as they stand, and up to three sections "positive;negative;zero"
+// (the zero section also for a value that rounds to zero; an empty section falls back to the first).
+// Rounds halves away from zero to the digits shown, at most 15 significant. An empty mask gives
+// FloatToStr.
+UnicodeString FormatFloat(const UnicodeString& format, long double value);
 
 // printf-style formatting under the C locale ("." always), into UTF-8 bytes. "%s" takes UTF-8.
 std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -122,7 +187,9 @@ struct TVarRec {
 };
 
 // The class library's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the
-// types d u x e f g n m p s. Throws EConvertError for a bad format or a missing argument.
+// types d u x e f g n m p s. Floats round halves away from zero; "f", "n" and "m" show two
+// decimals ("m" the currency's) unless a precision says otherwise, "m" in the settings' currency
+// form ("¥1,234", "-¥1,234"). Throws EConvertError for a bad format or a missing argument.
 UnicodeString Format(const UnicodeString& format, std::initializer_list<TVarRec> args);
 
 // -- files and paths -------------------------------------------------------------------------

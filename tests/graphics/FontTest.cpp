@@ -1,4 +1,5 @@
-// Fonts: points and pixels at 96 per inch, change notices, and the face rules.
+// Fonts: points and pixels at 96 per inch and at other devices' resolutions, change notices, and the face rules.
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
 
@@ -40,6 +41,82 @@ TEST(Font, EveryAttributeChangeIsReportedAndAssignCopiesAll)
     EXPECT_EQ(a.Name(), u"ＭＳ 明朝");
     EXPECT_EQ(a.Height(), -20);
     EXPECT_TRUE(a.Style().Empty());
+}
+
+TEST(Font, PointsAndPixelsAtTheFontsPixelsPerInch)
+{
+    // Height = -MulDiv(points, pixels per inch, 72), halves away from zero.
+    const struct {
+        int ppi, points, height;
+    } cases[] = {{96, 9, -12},  {96, 10, -13}, {300, 9, -38}, {300, 10, -42},
+                 {600, 9, -75}, {72, 10, -10}, {300, -10, 42}};
+    for (const auto& c : cases) {
+        TFont f;
+        f.SetPixelsPerInch(c.ppi);
+        f.SetSize(c.points);
+        EXPECT_EQ(f.Height(), c.height) << c.ppi << " " << c.points;
+        EXPECT_EQ(f.Size(), c.points) << c.ppi;
+        if (c.height < 0) {
+            EXPECT_EQ(f.ToQFont().pixelSize(), -c.height);
+        }
+    }
+    TFont f;
+    EXPECT_EQ(f.PixelsPerInch(), 96);
+    f.SetHeight(-41);
+    f.SetPixelsPerInch(300);  // the height stays; the size is read at the new resolution
+    EXPECT_EQ(f.Height(), -41);
+    EXPECT_EQ(f.Size(), 10);
+}
+
+TEST(Font, AssignBetweenResolutionsKeepsThePointSize)
+{
+    TFont screen;
+    screen.SetName(QStringLiteral("ＭＳ 明朝"));
+    screen.SetSize(10);
+    TFont page;
+    page.SetPixelsPerInch(300);
+    page.Assign(&screen);
+    EXPECT_EQ(page.Name(), u"ＭＳ 明朝");
+    EXPECT_EQ(page.Size(), 10);
+    EXPECT_EQ(page.Height(), -42);
+    EXPECT_EQ(page.PixelsPerInch(), 300);  // not copied
+    // Back again, and between fonts of one resolution the height itself is copied.
+    TFont back;
+    back.Assign(&page);
+    EXPECT_EQ(back.Height(), -13);
+    page.SetHeight(-41);
+    TFont samePage;
+    samePage.SetPixelsPerInch(300);
+    samePage.Assign(&page);
+    EXPECT_EQ(samePage.Height(), -41);
+}
+
+TEST(Font, ACanvasOfAnotherResolutionMeasuresInItsPixels)
+{
+    TCanvas screen;
+    TCanvas printer;
+    EXPECT_EQ(screen.PixelsPerInch(), 96);
+    printer.SetPixelsPerInch(300);
+    EXPECT_EQ(printer.Font()->Size(), 9);  // the canvas font keeps its size
+    TFont font;
+    font.SetName(QStringLiteral("ＭＳ ゴシック"));
+    font.SetSize(10);
+    screen.SetFont(&font);
+    printer.SetFont(&font);
+    EXPECT_EQ(printer.Font()->Height(), -42);
+    // Monospaced IPA Gothic: half-width letters are half an em at any pixel size.
+    const QString letters = QStringLiteral("ABCDEFGHIJ");
+    EXPECT_EQ(screen.TextWidth(letters), QFontMetrics(font.ToQFont()).horizontalAdvance(letters));
+    EXPECT_EQ(printer.TextWidth(letters), 210);
+    EXPECT_EQ(printer.TextWidth(QStringLiteral("請求書")), 126);
+    const QString W = QStringLiteral("W");
+    EXPECT_NEAR(double(printer.TextHeight(W)) / screen.TextHeight(W), 42.0 / 13, 0.2);
+    // A saved and restored state gives back the very height, not one rounded through points.
+    printer.Font()->SetHeight(-41);
+    printer.SaveState();
+    printer.Font()->SetHeight(-20);
+    printer.RestoreState();
+    EXPECT_EQ(printer.Font()->Height(), -41);
 }
 
 TEST(Font, DocumentFacesMapToTheIpaFonts)

@@ -1,5 +1,6 @@
 // Pictures: copying graphics of each kind, JPEG through libjpeg, stored picture data.
 #include "platform/graphics/JPEGImage.h"
+#include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/Picture.h"
 
 #include "common/TestSupport.h"
@@ -89,4 +90,106 @@ TEST(Picture, StoredDataOfABitmap)
     EXPECT_THROW(pic.LoadFromData(data.left(20)), EInvalidGraphic);
     EXPECT_THROW(pic.LoadFromData(QByteArray("\x05TIcon") + QByteArray(10, '\0')), EInvalidGraphic);
     EXPECT_EQ(pic.Width(), 3);  // a failed read keeps the picture
+}
+
+TEST(Picture, ReadsPictureBytesByTheirContent)
+{
+    std::unique_ptr<TBitmap> b(redBitmap(6, 4));
+    TJPEGImage jpeg;
+    jpeg.Assign(b.get());
+    TMetafile metafile;
+    metafile.SetWidth(30);
+    metafile.SetHeight(20);
+    {
+        TMetafileCanvas canvas(&metafile);
+        canvas.Brush()->SetColor(clBlack);
+        canvas.FillRect({0, 0, 10, 10});
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* kind;  // nullptr: no graphic
+        int width;
+    } cases[] = {
+        {"BMP", b->SaveToBytes(), "bitmap", 6},
+        {"JPEG", jpeg.SaveToBytes(), "jpeg", 6},
+        {"metafile", metafile.Bytes(), "metafile", 30},
+        {"nothing", QByteArray(), nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        TPicture pic;
+        pic.Assign(b.get());
+        pic.LoadFromBytes(c.bytes);
+        const TGraphic* g = pic.Graphic();
+        const char* kind = !g                                      ? nullptr
+                           : dynamic_cast<const TBitmap*>(g)       ? "bitmap"
+                           : dynamic_cast<const TJPEGImage*>(g)    ? "jpeg"
+                           : dynamic_cast<const TMetafile*>(g)     ? "metafile"
+                                                                   : "other";
+        EXPECT_STREQ(kind, c.kind) << c.what;
+        EXPECT_EQ(pic.Width(), c.width) << c.what;
+    }
+    // Anything else, or a picture cut short, is refused and the picture stays as it was.
+    TPicture pic;
+    pic.Assign(b.get());
+    for (const QByteArray& bad : {QByteArray("GIF89a......"), b->SaveToBytes().left(30), jpeg.SaveToBytes().left(20),
+                                  metafile.Bytes().left(60)}) {
+        EXPECT_THROW(pic.LoadFromBytes(bad), EInvalidGraphic);
+        EXPECT_NE(dynamic_cast<TBitmap*>(pic.Graphic()), nullptr);
+        EXPECT_EQ(pic.Width(), 6);
+    }
+}
+
+TEST(Picture, HoldsAMetafileAndReadsItFromFilesAndStoredData)
+{
+    TMetafile metafile;
+    metafile.SetWidth(40);
+    metafile.SetHeight(25);
+    {
+        TMetafileCanvas canvas(&metafile);
+        canvas.Brush()->SetColor(clBlack);
+        canvas.FillRect({0, 0, 20, 25});
+    }
+    TPicture pic;
+    pic.Assign(&metafile);
+    TPicture copy;
+    copy.Assign(&pic);
+    ASSERT_NE(dynamic_cast<TMetafile*>(copy.Graphic()), nullptr);
+    EXPECT_EQ(copy.Width(), 40);
+    EXPECT_EQ(copy.Height(), 25);
+    EXPECT_TRUE(copy.Bitmap()->Empty()) << "asking for a bitmap replaces another kind by an empty bitmap";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.emf");
+    metafile.SaveToFile(path);
+    TPicture fromFile;
+    fromFile.LoadFromFile(path);
+    EXPECT_EQ(fromFile.Width(), 40);
+
+    const QByteArray& bytes = metafile.Bytes();
+    char size[4];
+    qToLittleEndian<quint32>(quint32(bytes.size()), size);
+    for (const QByteArray& body : {bytes, QByteArray(size, 4) + bytes}) {
+        TPicture stored;
+        stored.LoadFromData(char(9) + QByteArray("TMetafile") + body);
+        ASSERT_NE(dynamic_cast<TMetafile*>(stored.Graphic()), nullptr);
+        // The picture plays as it was recorded: the left half black.
+        const QImage image = stored.Graphic()->ImageForDrawing();
+        EXPECT_EQ(image.pixelColor(10, 12), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(30, 12), QColor(Qt::white));
+    }
+}
+
+TEST(JPEGImage, TransparentPixelsGoOnWhite)
+{
+    QImage stamp(8, 8, QImage::Format_ARGB32);
+    stamp.fill(Qt::transparent);
+    stamp.setPixelColor(0, 0, QColor(200, 0, 0));
+    TBitmap bitmap;
+    bitmap.SetImage(stamp);
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    TJPEGImage back;
+    back.LoadFromBytes(jpeg.SaveToBytes());
+    EXPECT_GT(qGray(back.ImageForDrawing().pixel(6, 6)), 240);
 }

@@ -485,3 +485,17 @@ TEST(Expression, ProcessWideEnvironment)
     EXPECT_EQ(calc(QStringLiteral("AppName"), &env), "string mine");
     env.Unprepare();
 }
+
+TEST(Expression, DeepNestingIsAnErrorNotAStackOverflow)
+{
+    const auto nested = [](int levels) { return QString(levels, u'(') + QStringLiteral("1") + QString(levels, u')'); };
+    EXPECT_EQ(calc(nested(50)), "int 1");
+    EXPECT_EQ(calc(nested(20000)), "error The expression is nested too deeply");
+    QStringList terms;
+    for (int i = 0; i < 20000; ++i)
+        terms << QStringLiteral("1");
+    EXPECT_EQ(calc(terms.join(QLatin1Char('+'))), "error The expression is nested too deeply");
+    EXPECT_EQ(calc(QStringLiteral("IF(") + nested(20000) + QStringLiteral(" = 1, 2, 3)")).rfind("error ", 0), 0u)
+        << "inside a function too";
+    EXPECT_EQ(calc(terms.mid(0, 100).join(QLatin1Char('+'))), "int 100");
+}

@@ -125,6 +125,8 @@ TEST(Printable, PrintsItsFrameOnTheFinalPassOnly)
 {
     BandOnReport r;
     TQRShape* shape = r.placed(10, 10, 30, 20);
+    shape->Pen()->SetStyle(psClear);  // only the frame draws
+    shape->Brush()->SetStyle(bsClear);
     r.report->BeginRun();
     r.report->OpenFirstPage();
     TQRPrinter* device = r.report->QRPrinter();

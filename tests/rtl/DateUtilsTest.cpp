@@ -4,7 +4,11 @@
 #include "SysUtils.h"
 
 #include <QRegularExpression>
+#include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,53 @@ TEST(DateUtils, FormatsTheProgramsForms)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateTime(c.format, t), QString::fromUtf8(c.expected)) << c.format;
+}
+
+// The settings' formats are a Japanese system's whatever the process locale says.
+TEST(DateUtils, SettingsFormatsAreFixedJapaneseOnes)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const TDateTime wednesday = EncodeDate(2024, 5, 1) + EncodeTime(9, 5, 7, 0);
+    const TDateTime afternoon = EncodeDate(2024, 5, 1) + EncodeTime(15, 30, 0, 0);
+    const TDateTime midnight = EncodeDate(2024, 5, 1);
+    const struct {
+        const char* format;
+        TDateTime value;
+        const char* expected;
+    } cases[] = {
+        {"t", wednesday, "9:05"},
+        {"tt", wednesday, "9:05:07"},
+        {"c", wednesday, "2024/05/01 9:05:07"},
+        {"c", midnight, "2024/05/01"},  // no time at midnight
+        {"", wednesday, "2024/05/01 9:05:07"},  // an empty format is "c"
+        {"ddddd", wednesday, "2024/05/01"},
+        {"dddddd", wednesday, "2024年5月1日"},
+        {"ddd dddd aaa aaaa", wednesday, "水 水曜日 水 水曜日"},
+        {"mmm mmmm", wednesday, "5月 5月"},
+        {"yy/m/d", wednesday, "24/5/1"},
+        {"hh:mm:ss zzz", wednesday, "09:05:07 000"},
+        {"h:nn am/pm", afternoon, "3:30 pm"},
+        {"h:nn AM/PM", midnight + EncodeTime(0, 10, 0, 0), "12:10 AM"},
+        {"ampm h:nn", afternoon, "午後 3:30"},
+        {"h a/p", wednesday, "9 a"},
+        {"h 'am/pm'", afternoon, "15 am/pm"},  // a quoted marker is text
+        {"'t' t", wednesday, "t 9:05"},
+    };
+    std::vector<UnicodeString> got;
+    for (const auto& c : cases)
+        got.push_back(FormatDateTime(QString::fromUtf8(c.format), c.value));
+    const int sunday = DayOfWeek(EncodeDate(2024, 5, 5));
+    const int saturday = DayOfWeek(EncodeDate(1899, 12, 30));
+    std::setlocale(LC_ALL, saved.c_str());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got[i], QString::fromUtf8(cases[i].expected)) << cases[i].format;
+    EXPECT_EQ(sunday, 1);
+    EXPECT_EQ(saturday, 7);
+    // Values far from any date still format without failing.
+    EXPECT_FALSE(FormatDateTime(QStringLiteral("c mmmm dddd"), 1e300).isEmpty());
+    EXPECT_FALSE(FormatDateTime(QStringLiteral("c"), std::nan("")).isEmpty());
 }
 
 TEST(DateUtils, ClockCanBeSetAndFollowsLocalTime)

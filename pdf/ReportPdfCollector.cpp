@@ -1,0 +1,270 @@
+#include "ReportPdfCollector.h"
+
+#include "PdfWriter.h"
+
+#include "report/QRBands.h"
+#include "report/QRImage.h"
+#include "report/QRLabel.h"
+#include "report/QRShape.h"
+#include "report/RororAvu.h"
+
+#include <cmath>
+
+namespace {
+
+// Windows face names and the PDF fonts they are set in.
+const struct {
+    const char16_t* face;
+    const char* pdf;
+} FaceTable[] = {
+    {u"ＭＳ 明朝", "MS-Mincyo"},        {u"ＭＳ ゴシック", "MS-Gothic"}, {u"ＭＳ Ｐ明朝", "MS-PMincyo"},
+    {u"ＭＳ Ｐゴシック", "MS-PGothic"}, {u"MS-Mincyo", "MS-Mincyo"},     {u"MS-Gothic", "MS-Gothic"},
+    {u"MS-PMincyo", "MS-PMincyo"},      {u"MS-PGothic", "MS-PGothic"},
+};
+
+// Writer page-size codes of the papers that have their own.
+std::uint32_t pageCode(std::uint8_t paperSize)
+{
+    switch (static_cast<TQRPaperSize>(paperSize)) {
+    case TQRPaperSize::A3: return 2;
+    case TQRPaperSize::A5: return 4;
+    case TQRPaperSize::B4: return 5;
+    case TQRPaperSize::B5: return 6;
+    case TQRPaperSize::Custom: return 11;
+    default: return 3;
+    }
+}
+
+// The text without its trailing blanks and line ends (characters up to U+0020).
+UnicodeString trimmedRight(UnicodeString text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].unicode() <= 0x20)
+        --n;
+    text.truncate(n);
+    return text;
+}
+
+} // namespace
+
+PdfItem::PdfItem() : picture(new TPicture) {}
+
+PdfItem::PdfItem(const PdfItem& other)
+    : kind(other.kind), left(other.left), top(other.top), right(other.right), bottom(other.bottom),
+      alignment(other.alignment), fontName(other.fontName), fontSize(other.fontSize), text(other.text),
+      picture(new TPicture)
+{
+    picture->Assign(other.picture);
+}
+
+PdfItem& PdfItem::operator=(const PdfItem& other)
+{
+    if (this != &other) {
+        kind = other.kind;
+        left = other.left;
+        top = other.top;
+        right = other.right;
+        bottom = other.bottom;
+        alignment = other.alignment;
+        fontName = other.fontName;
+        fontSize = other.fontSize;
+        text = other.text;
+        picture->Assign(other.picture);
+    }
+    return *this;
+}
+
+PdfItem::~PdfItem()
+{
+    delete picture;
+}
+
+ReportPdfCollector::ReportPdfCollector()
+{
+    for (const auto& pair : FaceTable)
+        faces_[QString::fromUtf16(pair.face)] = QString::fromLatin1(pair.pdf);
+}
+
+bool ReportPdfCollector::SetPaper(std::uint8_t paperSize, std::uint8_t orientation, double widthMM, double heightMM)
+{
+    paperSize_ = paperSize;
+    orientation_ = orientation;
+    paperWidth_ = widthMM;
+    paperHeight_ = heightMM;
+    return true;
+}
+
+bool ReportPdfCollector::SetSourceSize(double width, double height)
+{
+    sourceWidth_ = width;
+    sourceHeight_ = height;
+    return true;
+}
+
+bool ReportPdfCollector::SetZoom(double zoom)
+{
+    zoom_ = zoom;
+    return true;
+}
+
+UnicodeString ReportPdfCollector::MapFontName(const UnicodeString& face) const
+{
+    const auto found = faces_.find(face);
+    return found != faces_.end() ? found->second : QStringLiteral("MS-PGothic");
+}
+
+bool ReportPdfCollector::AddPrintable(int page, TQRPrintable* printable, TQRCustomBand* band, int detailIndex,
+                                      int columnGap, int column)
+{
+    if (!printable || page < 0)
+        return false;
+    auto* memo = dynamic_cast<TQRMemo*>(printable);
+    auto* label = dynamic_cast<TQRLabel*>(printable);
+    auto* shape = dynamic_cast<TQRShape*>(printable);
+    auto* image = dynamic_cast<TQRImage*>(printable);
+    if (!memo && !label && !shape && !image)
+        return false;
+
+    PdfItem item;
+    int y = 0, x = 0;
+    if (band) {
+        switch (band->BandType()) {
+        case rbPageFooter: {
+            TCustomRororAvu* report = printable->ParentReport();
+            if (report && report->Page()->Length() != 0) {
+                const double h = report->Height();
+                y = int(std::trunc(h - double(report->Page()->BottomMargin()) * h / double(report->Page()->Length()) -
+                                   band->Height()));
+            }
+            break;
+        }
+        case rbDetail:
+            y = band->Top() + band->Height() * detailIndex;
+            break;
+        default:
+            y = band->Top();
+            break;
+        }
+        x = column > 0 ? band->Left() + column * (columnGap + band->Width()) : band->Left();
+    }
+    item.left = printable->Left() + x;
+    item.top = printable->Top() + y;
+    item.right = printable->Left() + printable->Width() + x;
+    item.bottom = printable->Top() + printable->Height() + y;
+
+    const auto takeFont = [&](const TFont* font) {
+        const TFontStyles style = font->Style();
+        UnicodeString suffix;
+        if (style.Contains(fsBold) && style.Contains(fsItalic))
+            suffix = QStringLiteral(",BoldItalic");
+        else if (style.Contains(fsBold))
+            suffix = QStringLiteral(",Bold");
+        else if (style.Contains(fsItalic))
+            suffix = QStringLiteral(",Italic");
+        item.fontName = MapFontName(font->Name()) + suffix;
+        item.fontSize = zoom_ * font->Height() / 100;
+    };
+    if (memo) {
+        item.kind = pdfMemo;
+        item.alignment = std::uint8_t(memo->Alignment());
+        takeFont(memo->Font());
+        QStringList lines;
+        for (int i = 0; i < memo->Lines()->Count(); ++i)
+            lines << memo->Lines()->Get(i);
+        item.text = trimmedRight(lines.join(QStringLiteral("\r\n")));
+    } else if (label) {
+        item.kind = pdfLabel;
+        item.alignment = std::uint8_t(label->Alignment());
+        takeFont(label->Font());
+        item.text = trimmedRight(label->GetCaption());
+    } else if (shape) {
+        item.kind = shape->Shape() == qrsHorLine    ? pdfHorizontalLine
+                    : shape->Shape() == qrsVertLine ? pdfVerticalLine
+                                                    : pdfRectangle;
+    } else {
+        item.kind = pdfImage;
+        item.picture->Assign(image->Picture());
+    }
+    if (pages_.size() <= size_t(page))
+        pages_.resize(size_t(page) + 1);
+    pages_[size_t(page)].push_back(item);
+    return true;
+}
+
+bool ReportPdfCollector::DrawImageItem(PdfWriter& writer, const PdfItem& item)
+{
+    const TGraphic* graphic = item.picture->Graphic();
+    if (!graphic || graphic->Empty() || graphic->Width() < 1 || graphic->Height() < 1)
+        return false;
+    const bool drawn = writer.DrawPicture({item.left, item.top, item.right, item.bottom}, graphic,
+                                          unsigned(std::max(0.0, std::trunc(zoom_))));
+    if (!drawn)
+        lastError_ = writer.LastError();
+    return drawn;
+}
+
+bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
+{
+    lastError_.clear();
+    PdfWriter writer;
+    try {
+        if (!writer.Create()) {
+            lastError_ = QStringLiteral("The PDF document could not be made.");
+            return false;
+        }
+        const std::uint32_t code = pageCode(paperSize_);
+        const std::int32_t landscape = orientation_ == 1 ? 1 : 0;
+        writer.SetSourceSize(sourceWidth_, sourceHeight_);
+        // A run that recorded nothing still gives a page of its paper: a file without pages is
+        // one that readers refuse.
+        const size_t pageCount = std::max<size_t>(pages_.size(), 1);
+        for (size_t p = 0; p < pageCount; ++p) {
+            writer.AddPage(code, landscape, paperWidth_, paperHeight_);
+            if (p >= pages_.size())
+                continue;
+            for (PdfItem& item : pages_[p]) {
+                const TRect r{item.left, item.top, item.right, item.bottom};
+                switch (item.kind) {
+                case pdfLabel:
+                case pdfMemo:
+                    writer.DrawText(r, item.fontName, item.fontSize, item.alignment, item.kind == pdfLabel, item.text, 0);
+                    break;
+                case pdfHorizontalLine:
+                    item.bottom = item.top;
+                    writer.DrawLine({item.left, item.top, item.right, item.bottom});
+                    break;
+                case pdfVerticalLine:
+                    item.right = item.left;
+                    writer.DrawLine({item.left, item.top, item.right, item.bottom});
+                    break;
+                case pdfRectangle:
+                    writer.DrawRect(r);
+                    break;
+                case pdfImage: {
+                    // An empty picture is left out; one that cannot be put in the file fails the
+                    // export rather than give a PDF without its stamp.
+                    const TGraphic* graphic = item.picture->Graphic();
+                    if (graphic && !graphic->Empty() && !DrawImageItem(writer, item)) {
+                        writer.Free();
+                        return false;
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+        const bool saved = writer.SaveToFile(fileName);
+        if (!saved)
+            lastError_ = writer.LastError();
+        writer.Free();
+        return saved;
+    } catch (const Exception& e) {
+        lastError_ = e.Message;
+    } catch (const std::exception& e) {
+        lastError_ = QString::fromLocal8Bit(e.what());
+    }
+    writer.Free();
+    return false;
+}

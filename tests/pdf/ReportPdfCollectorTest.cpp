@@ -1,0 +1,272 @@
+// The PDF collector: what it records of report controls, and the files it exports, read back
+// with poppler and qpdf; then a one-page run feeding it through the report's events as the
+// printing form does.
+#include "common/PdfTools.h"
+#include "common/TestSupport.h"
+#include "pdf/ReportPdfCollector.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/gui/Forms.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "report/QRImage.h"
+#include "report/QRLabel.h"
+#include "report/QRShape.h"
+#include "report/RororAvu.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// A report on a hidden form with one band, no printer installed.
+struct BandReport {
+    BandReport()
+    {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+        report = new TRororAvu(&form);
+        report->SetParent(&form);
+        report->SetUnits(TQRUnit::MM);
+        band = report->CreateBand(rbTitle);
+        band->Size()->SetValue(0, 100);
+    }
+    ~BandReport() { SetPrinterBackendFactory(nullptr); }
+    template <class C>
+    C* add(int left, int top, int width, int height)
+    {
+        auto* c = new C(&form);
+        c->SetParent(band);
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
+    TQRLabel* label(const QString& caption, const QString& face = QStringLiteral("ＭＳ Ｐゴシック"))
+    {
+        auto* l = add<TQRLabel>(10, 10, 200, 20);
+        l->SetAutoSize(false);
+        l->Font()->SetName(face);
+        l->SetCaption(caption);
+        return l;
+    }
+
+    TForm form{nullptr};
+    TRororAvu* report;
+    TQRBand* band;
+};
+
+} // namespace
+
+TEST(PdfCollector, FaceNamesMapToLibharusFonts)
+{
+    ReportPdfCollector c;
+    const struct {
+        const char* face;
+        const char* pdf;
+    } cases[] = {
+        {"ＭＳ 明朝", "MS-Mincyo"},   {"ＭＳ ゴシック", "MS-Gothic"}, {"ＭＳ Ｐ明朝", "MS-PMincyo"},
+        {"ＭＳ Ｐゴシック", "MS-PGothic"}, {"MS-Gothic", "MS-Gothic"}, {"MS-PMincyo", "MS-PMincyo"},
+        {"ms-gothic", "MS-PGothic"},  {"Arial", "MS-PGothic"},      {"MS 明朝", "MS-PGothic"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(c.MapFontName(QString::fromUtf8(k.face)), QString::fromLatin1(k.pdf)) << k.face;
+}
+
+TEST(PdfCollector, RecordsLabelsMemosShapesAndImagesWhereTheirBandsPutThem)
+{
+    BandReport r;
+    ReportPdfCollector c;
+    c.SetZoom(85);
+    TQRLabel* bold = r.label(QStringLiteral("  合計  \r\n"), QStringLiteral("ＭＳ 明朝"));
+    bold->Font()->SetStyle({fsBold, fsItalic});
+    bold->Font()->SetHeight(-16);
+    bold->SetAlignment(taRightJustify);
+    TQRLabel* underlined = r.label(QStringLiteral("下線"), QStringLiteral("MS-Gothic"));
+    underlined->Font()->SetStyle({fsUnderline});
+    auto* memo = r.add<TQRMemo>(5, 6, 100, 40);
+    memo->Lines()->Add(QStringLiteral("一行目"));
+    memo->Lines()->Add(QStringLiteral("二行目"));
+    memo->Lines()->Add(QString());
+    auto* circle = r.add<TQRShape>(0, 0, 30, 30);
+    circle->SetShape(qrsCircle);
+    auto* line = r.add<TQRShape>(0, 40, 30, 2);
+    line->SetShape(qrsHorLine);
+    auto* image = r.add<TQRImage>(0, 50, 20, 20);
+    QImage stamp(8, 4, QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    TBitmap bitmap;
+    bitmap.SetImage(stamp);
+    image->Picture()->Assign(&bitmap);
+    auto* frame = new TQRPrintable(&r.form);
+    frame->SetParent(r.band);
+
+    for (TQRPrintable* p : std::initializer_list<TQRPrintable*>{bold, underlined, memo, circle, line, image})
+        EXPECT_TRUE(c.AddPrintable(3, p, r.band, 0, 0, 0));
+    EXPECT_FALSE(c.AddPrintable(3, frame, r.band, 0, 0, 0)) << "other controls are not understood";
+    EXPECT_FALSE(c.AddPrintable(0, nullptr, r.band, 0, 0, 0));
+    ASSERT_EQ(c.Pages().size(), 4u) << "pages up to the index are made";
+    EXPECT_TRUE(c.Pages()[0].empty());
+    const auto& items = c.Pages()[3];
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].kind, pdfLabel);
+    EXPECT_EQ(items[0].fontName, QStringLiteral("MS-Mincyo,BoldItalic"));
+    EXPECT_DOUBLE_EQ(items[0].fontSize, -13.6);
+    EXPECT_EQ(items[0].text, QStringLiteral("  合計")) << "trailing blanks and line ends go, leading ones stay";
+    EXPECT_EQ(items[0].alignment, std::uint8_t(taRightJustify));
+    EXPECT_EQ(items[1].fontName, QStringLiteral("MS-Gothic"));
+    EXPECT_EQ(items[2].kind, pdfMemo);
+    EXPECT_EQ(items[2].text, QStringLiteral("一行目\r\n二行目"));
+    EXPECT_EQ(items[3].kind, pdfRectangle) << "a circle is drawn as a rectangle";
+    EXPECT_EQ(items[4].kind, pdfHorizontalLine);
+    EXPECT_EQ(items[5].kind, pdfImage);
+    EXPECT_EQ(items[5].picture->Width(), 8);
+    image->Picture()->Assign(static_cast<const TGraphic*>(nullptr));
+    EXPECT_EQ(items[5].picture->Width(), 8) << "the item keeps its own copy";
+
+    // Band offsets: a detail band by record, a page footer at the page foot, columns.
+    const int top = r.band->Top(), left = r.band->Left();
+    EXPECT_EQ(items[0].top, 10 + top);
+    EXPECT_EQ(items[0].left, 10 + left);
+    EXPECT_EQ(items[0].right, 210 + left);
+    TQRBand* detail = r.report->CreateBand(rbDetail);
+    auto* cell = new TQRLabel(&r.form);
+    cell->SetParent(detail);
+    cell->SetBounds(10, 5, 40, 10);
+    c.AddPrintable(0, cell, detail, 2, 7, 1);
+    EXPECT_EQ(c.Pages()[0].back().top, 5 + detail->Top() + 2 * detail->Height());
+    EXPECT_EQ(c.Pages()[0].back().left, 10 + detail->Left() + 1 * (7 + detail->Width()));
+    TQRBand* footer = r.report->CreateBand(rbPageFooter);
+    auto* foot = new TQRLabel(&r.form);
+    foot->SetParent(footer);
+    foot->SetBounds(0, 3, 40, 10);
+    r.report->Page()->SetValue(0, 27);  // bottom margin of A4's 297 mm
+    c.AddPrintable(0, foot, footer, 0, 0, 0);
+    const int h = r.report->Height();
+    EXPECT_EQ(c.Pages()[0].back().top, 3 + int(h - 27.0 * h / 297 - footer->Height()));
+}
+
+TEST(PdfCollector, ExportsEveryPageOnItsPaper)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    QTemporaryDir dir;
+    BandReport r;
+    TQRLabel* label = r.label(QStringLiteral("御請求書"));
+    label->Font()->SetHeight(-16);
+    const struct {
+        TQRPaperSize paper;
+        std::uint8_t orientation;
+        double wmm, hmm;
+        QSize points;
+    } papers[] = {
+        {TQRPaperSize::A4, 0, 0, 0, {595, 842}},       {TQRPaperSize::A4Small, 0, 0, 0, {595, 842}},
+        {TQRPaperSize::Letter, 1, 0, 0, {842, 595}},   {TQRPaperSize::A3, 0, 0, 0, {842, 1191}},
+        {TQRPaperSize::A5, 1, 0, 0, {595, 420}},       {TQRPaperSize::B4, 0, 0, 0, {709, 1003}},
+        {TQRPaperSize::B5, 1, 0, 0, {729, 516}},       {TQRPaperSize::Custom, 0, 105, 148, {298, 420}},
+        {TQRPaperSize::Custom, 1, 148, 105, {420, 298}},
+    };
+    for (const auto& p : papers) {
+        ReportPdfCollector c;
+        c.SetPaper(std::uint8_t(p.paper), p.orientation, p.wmm, p.hmm);
+        c.SetSourceSize(794, 1123);
+        c.AddPrintable(1, label, r.band, 0, 0, 0);
+        const QString file = dir.filePath(QStringLiteral("paper.pdf"));
+        ASSERT_TRUE(c.ExportToPdf(file)) << c.LastError().toStdString();
+        EXPECT_TRUE(QpdfCheck(file));
+        EXPECT_EQ(PdfPageCount(PdfInfo(file)), 2) << "an empty page before the label's";
+        EXPECT_EQ(PdfPageSizeOf(file, 2), p.points) << int(p.paper) << " " << int(p.orientation);
+        EXPECT_TRUE(PdfPageText(file, 2).contains(QStringLiteral("御請求書")));
+    }
+
+    // Nothing recorded still gives a page; a picture without pixels is left out.
+    ReportPdfCollector empty;
+    EXPECT_TRUE(empty.ExportToPdf(dir.filePath(QStringLiteral("empty.pdf"))));
+    EXPECT_EQ(PdfPageCount(PdfInfo(dir.filePath(QStringLiteral("empty.pdf")))), 1);
+    ReportPdfCollector pictures;
+    pictures.SetSourceSize(794, 1123);
+    auto* blank = r.add<TQRImage>(0, 0, 50, 50);
+    auto* stamp = r.add<TQRImage>(100, 100, 50, 50);
+    QImage red(30, 20, QImage::Format_ARGB32);
+    red.fill(Qt::transparent);
+    TBitmap bitmap;
+    bitmap.SetImage(red);
+    stamp->Picture()->Assign(&bitmap);
+    pictures.AddPrintable(0, blank, r.band, 0, 0, 0);
+    pictures.AddPrintable(0, stamp, r.band, 0, 0, 0);
+    const QString withPictures = dir.filePath(QStringLiteral("pictures.pdf"));
+    ASSERT_TRUE(pictures.ExportToPdf(withPictures));
+    EXPECT_EQ(PdfImages(withPictures), QStringList{QStringLiteral("jpeg 30 20")});
+
+    // A file that cannot be written: false, and the old one stays.
+    const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+    writeFile(kept, "old");
+    EXPECT_FALSE(pictures.ExportToPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))));
+    EXPECT_FALSE(pictures.LastError().isEmpty());
+    EXPECT_EQ(readFile(kept), QByteArray("old"));
+}
+
+TEST(PdfCollector, AOnePageRunHandsItTheBandsControls)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    QTemporaryDir dir;
+    BandReport r;
+    r.report->SetZoom(300);
+    r.report->Page()->SetPaperSize(TQRPaperSize::A5);
+    r.band->Size()->SetValue(0, 420.53);
+    TQRLabel* title = r.label(QStringLiteral("御請求書"));
+    title->Font()->SetSize(18);
+    title->SetAlignment(taCenter);
+    title->Size()->SetValue(3, 50);  // 50 mm wide, room for the title
+    title->Size()->SetValue(0, 8);
+    auto* frame = r.add<TQRShape>(30, 30, 600, 300);
+    auto* rule = r.add<TQRShape>(30, 400, 600, 6);
+    rule->SetShape(qrsHorLine);
+    (void)frame;
+
+    // The printing form's four handlers.
+    ReportPdfCollector collector;
+    int pageIndex = 0, recordsOnPage = 0;
+    r.report->BeforePrint = [&](TCustomRororAvu* report, bool&) {
+        pageIndex = -1;
+        collector.SetPaper(std::uint8_t(report->Page()->GetPaperSize()), std::uint8_t(report->Page()->Orientation()),
+                           double(report->Page()->Width()), double(report->Page()->Length()));
+        collector.SetSourceSize(report->Width(), report->Height());
+        collector.SetZoom(report->Zoom());
+    };
+    r.report->OnStartPage = [&](TCustomRororAvu*) {
+        recordsOnPage = 0;
+        pageIndex = std::max(pageIndex, 0);
+    };
+    r.report->OnNeedData = [&](TObject*, bool& more) {
+        if (recordsOnPage > 0) {
+            more = false;
+            return;
+        }
+        if (pageIndex < 0)
+            return;
+        for (int i = 0; i < r.band->ControlCount(); ++i) {
+            if (auto* p = dynamic_cast<TQRPrintable*>(r.band->Controls(i)))
+                collector.AddPrintable(pageIndex, p, r.band, recordsOnPage, 0, 0);
+        }
+        ++recordsOnPage;
+        more = true;
+    };
+    r.report->OnEndPage = [&](TCustomRororAvu*) {
+        recordsOnPage = 0;
+        ++pageIndex;
+    };
+    r.report->Prepare();
+    EXPECT_EQ(pageIndex, 1);
+    ASSERT_EQ(collector.Pages().size(), 1u);
+    EXPECT_EQ(collector.Pages()[0].size(), 3u);
+    const QString file = dir.filePath(QStringLiteral("請求書 A5.pdf"));
+    ASSERT_TRUE(collector.ExportToPdf(file));
+    EXPECT_TRUE(QpdfCheck(file));
+    EXPECT_EQ(PdfPageSizeOf(file, 1), QSize(420, 595));
+    const auto words = PdfWords(file, 1);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, QStringLiteral("御請求書"));
+    // Centred on the label's box.
+    const double scale = 420.0 / r.report->Width();
+    EXPECT_NEAR(words[0].box.center().x(), (r.band->Left() + title->Left() + title->Width() / 2.0) * scale, 3);
+}
