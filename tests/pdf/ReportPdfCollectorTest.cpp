@@ -195,6 +195,11 @@ TEST(PdfCollector, ExportsEveryPageOnItsPaper)
     const QString withPictures = dir.filePath(QStringLiteral("pictures.pdf"));
     ASSERT_TRUE(pictures.ExportToPdf(withPictures));
     EXPECT_EQ(PdfImages(withPictures), QStringList{QStringLiteral("jpeg 30 20")});
+    // The stamp's transparent pixels are white in the file, not black.
+    runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-j"), withPictures, dir.filePath(QStringLiteral("img"))});
+    const QImage extracted(dir.filePath(QStringLiteral("img-000.jpg")));
+    ASSERT_FALSE(extracted.isNull());
+    EXPECT_GT(qGray(extracted.pixel(15, 10)), 240);
 
     // A file that cannot be written: false, and the old one stays.
     const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
