@@ -280,3 +280,21 @@ TEST_F(PdfWriterTest, AFailedSaveLeavesNothingAndKeepsTheOldFile)
     EXPECT_FALSE(empty.SaveToFile(path(QStringLiteral("none.pdf")))) << "a document without pages is not written";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.pdf"))));
 }
+
+TEST_F(PdfWriterTest, AMarginGoesInsideOnlyWhenTheTextLeavesRoomForIt)
+{
+    ASSERT_TRUE(writer.AddPage(3, 0, 0, 0));
+    writer.SetSourceSize(writer.PageWidth(), writer.PageHeight());  // one unit a point
+    // "ABCDE" at 10 points in MS-Gothic (half-width, 5 points each) is 25 points wide.
+    writer.DrawText({100, 100, 200, 120}, QStringLiteral("MS-Gothic"), 10, 0, false, QStringLiteral("ABCDE"), 10);
+    writer.DrawText({100, 200, 128, 220}, QStringLiteral("MS-Gothic"), 10, 0, false, QStringLiteral("FGHIJ"), 10);
+    writer.DrawText({100, 300, 200, 320}, QStringLiteral("MS-Gothic"), 10, 1, false, QStringLiteral("KLMNO"), 10);
+    const auto words = PdfWords(saved(), 1);
+    const PdfWord* inset = findWord(words, QStringLiteral("ABC"));
+    const PdfWord* dropped = findWord(words, QStringLiteral("FGH"));
+    const PdfWord* right = findWord(words, QStringLiteral("KLM"));
+    ASSERT_TRUE(inset && dropped && right);
+    EXPECT_NEAR(inset->box.left(), 110, 1) << "100 points wide: room for 25 + 2 x 10";
+    EXPECT_NEAR(dropped->box.left(), 100, 1) << "28 points wide: no room for the margins";
+    EXPECT_NEAR(right->box.right(), 190, 1);
+}
