@@ -251,3 +251,35 @@ void TQRMemDataSet::RecreateFields()
         delete f;
     fields_ = std::move(fresh);
 }
+
+QVariant TQRMemDataSet::GetBookmark() const
+{
+    return QVariantList{current_, eof_};
+}
+
+void TQRMemDataSet::GotoBookmark(const QVariant& bookmark)
+{
+    const QVariantList mark = bookmark.toList();
+    if (mark.size() != 2)
+        return;
+    current_ = mark[0].toInt();
+    eof_ = mark[1].toBool();
+}
+
+void TDataSource::SetDataSet(TDataSet* Value)
+{
+    if (Value == FDataSet)
+        return;
+    if (FDataSet)
+        FDataSet->RemoveFreeNotification(this);
+    FDataSet = Value;
+    if (FDataSet)
+        FDataSet->FreeNotification(this);
+}
+
+void TDataSource::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FDataSet)
+        FDataSet = nullptr;
+}

@@ -111,6 +111,26 @@ public:
     virtual bool Eof() const { return true; }
     // Number of records.
     virtual int RecordCount() const { return 0; }
+    // The place of the current record, to come back to with GotoBookmark; an invalid variant
+    // when the data set cannot return to a record.
+    virtual QVariant GetBookmark() const { return QVariant(); }
+    // Returns to the place GetBookmark gave.
+    virtual void GotoBookmark(const QVariant& bookmark) { (void)bookmark; }
+};
+
+// Connects data-aware controls to a data set; one that is freed clears itself.
+class TDataSource : public TComponent {
+public:
+    explicit TDataSource(TComponent* owner = nullptr) : TComponent(owner) {}
+    // The data set (not owned).
+    TDataSet* DataSet() const { return FDataSet; }
+    void SetDataSet(TDataSet* Value);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TDataSet* FDataSet = nullptr;
 };
 
 // The data sets an expression searches for field names, in order.
@@ -150,6 +170,9 @@ public:
     }
     // The current record (0-based).
     int RecNo() const { return current_; }
+    // The current record and whether the data set is past its end.
+    QVariant GetBookmark() const override;
+    void GotoBookmark(const QVariant& bookmark) override;
     // Whether the data set reports its fields as made afresh on opening.
     void SetDefaultFields(bool value) { defaultFields_ = value; }
     // Frees and re-creates the field objects, as a data set does when it reopens.

@@ -1,3 +1,92 @@
 #include "QRFormClasses.h"
 
-void RegisterDataTextClasses() {}
+#include "QRControllerBands.h"
+#include "QRDataText.h"
+
+#include "platform/gui/ClassRegistry.h"
+
+namespace {
+
+const std::vector<std::pair<const char*, TWrapStyle>> wrapStyles = {{"BreakOnSpaces", BreakOnSpaces},
+                                                                     {"BreakAnywhere", BreakAnywhere}};
+const std::vector<std::pair<const char*, TQRCalcOperation>> operations = {
+    {"qrcSum", qrcSum}, {"qrcCount", qrcCount}, {"qrcMax", qrcMax}, {"qrcMin", qrcMin}, {"qrcAverage", qrcAverage}};
+const std::vector<std::pair<const char*, TQRSysDataType>> sysDataTypes = {
+    {"qrsTime", qrsTime},
+    {"qrsDate", qrsDate},
+    {"qrsDateTime", qrsDateTime},
+    {"qrsPageNumber", qrsPageNumber},
+    {"qrsReportTitle", qrsReportTitle},
+    {"qrsDetailCount", qrsDetailCount},
+    {"qrsDetailNo", qrsDetailNo}};
+
+// A property naming another component of the form: only one the description made before this
+// control can be named, and only one of the kind the property takes.
+template <class C, class T>
+void componentReference(ClassInfo& info, const char* name, const char* kind, std::function<void(C*, T*)> set)
+{
+    PropertyInfo p;
+    p.set = [set, kind](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        if (v.kind != FormValue::Ident)
+            ctx.Fail(QStringLiteral("a component name was expected"));
+        TComponent* found = ctx.form ? ctx.form->FindComponent(v.text) : nullptr;
+        T* target = dynamic_cast<T*>(found);
+        if (!target)
+            ctx.Fail(QStringLiteral("%1 is not %2 of this form made before this one").arg(v.text, QLatin1String(kind)));
+        set(dynamic_cast<C*>(o), target);
+    };
+    info.properties[QString::fromLatin1(name).toLower()] = std::move(p);
+}
+
+template <class C>
+ClassInfo& registerClass(const char* name, const char* parent)
+{
+    return ClassRegistry::Register(name, parent, [](TComponent* owner) -> TComponent* { return new C(owner); });
+}
+
+} // namespace
+
+void RegisterDataTextClasses()
+{
+    ClassInfo& dbText = registerClass<TQRDBText>("TQRDBText", "TQRCustomLabel");
+    PublishedProperties<TQRDBText>(dbText)
+        .Str("DataField", [](TQRDBText* t, const UnicodeString& v) { t->SetDataField(v); })
+        .Str("Mask", [](TQRDBText* t, const UnicodeString& v) { t->SetMask(v); })
+        .Enum<TWrapStyle>("WrapStyle", wrapStyles, [](TQRDBText* t, TWrapStyle v) { t->SetWrapStyle(v); })
+        .Bool("FullJustify", [](TQRDBText* t, bool v) { t->SetFullJustify(v); })
+        .Int("MaxBreakChars", [](TQRDBText* t, int v) { t->SetMaxBreakChars(v); })
+        .Enum<TTextLayout>("VerticalAlignment", TextLayoutNames,
+                           [](TQRDBText* t, TTextLayout v) { t->SetVerticalAlignment(v); });
+    componentReference<TQRDBText, TDataSet>(dbText, "DataSet", "a data set",
+                                            [](TQRDBText* t, TDataSet* v) { t->SetDataSet(v); });
+
+    ClassInfo& expr = registerClass<TQRExpr>("TQRExpr", "TQRCustomLabel");
+    PublishedProperties<TQRExpr>(expr)
+        .Str("Expression", [](TQRExpr* e, const UnicodeString& v) { e->SetExpression(v); })
+        .Str("Mask", [](TQRExpr* e, const UnicodeString& v) { e->SetMask(v); })
+        .Bool("ResetAfterPrint", [](TQRExpr* e, bool v) { e->SetResetAfterPrint(v); })
+        .Enum<TWrapStyle>("WrapStyle", wrapStyles, [](TQRExpr* e, TWrapStyle v) { e->SetWrapStyle(v); });
+    // The report or a sub-detail band.
+    componentReference<TQRExpr, TComponent>(expr, "Master", "a component",
+                                            [](TQRExpr* e, TComponent* v) { e->SetMaster(v); });
+
+    ClassInfo& calc = registerClass<TQRDBCalc>("TQRDBCalc", "TQRExpr");
+    PublishedProperties<TQRDBCalc>(calc)
+        .Str("DataField", [](TQRDBCalc* c, const UnicodeString& v) { c->SetDataField(v); })
+        .Enum<TQRCalcOperation>("Operation", operations, [](TQRDBCalc* c, TQRCalcOperation v) { c->SetOperation(v); })
+        .Str("PrintMask", [](TQRDBCalc* c, const UnicodeString& v) { c->SetPrintMask(v); });
+    componentReference<TQRDBCalc, TDataSource>(calc, "DataSource", "a data source",
+                                               [](TQRDBCalc* c, TDataSource* v) { c->SetDataSource(v); });
+    componentReference<TQRDBCalc, TQRBand>(calc, "ResetBand", "a band",
+                                           [](TQRDBCalc* c, TQRBand* v) { c->SetResetBand(v); });
+
+    RegisterComponentClass<TQRSysData>("TQRSysData", "TQRCustomLabel")
+        .Enum<TQRSysDataType>("Data", sysDataTypes, [](TQRSysData* s, TQRSysDataType v) { s->SetData(v); })
+        .Str("Text", [](TQRSysData* s, const UnicodeString& v) { s->SetText(v); })
+        .Enum<TTextLayout>("VerticalAlignment", TextLayoutNames,
+                           [](TQRSysData* s, TTextLayout v) { s->SetVerticalAlignment(v); });
+
+    RegisterComponentClass<TQRExprMemo>("TQRExprMemo", "TQRCustomLabel")
+        .Object("Lines", "TStrings", [](TQRExprMemo* m) { return m->Lines(); })
+        .Bool("RemoveBlankLines", [](TQRExprMemo* m, bool v) { m->SetRemoveBlankLines(v); });
+}

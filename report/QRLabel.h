@@ -76,7 +76,7 @@ public:
     bool ParentBiDiMode() const { return FParentBiDiMode; }
     void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
     // Right-to-left alignment and reading: never, as under the Japanese system locale.
-    bool UseRightToLeftAlignment() const;
+    virtual bool UseRightToLeftAlignment() const;
     bool UseRightToLeftReading() const;
     // The alignment the text is placed by (mirrored for right-to-left alignment).
     TAlignment GetControlsAlignment() const { return FAlignment; }

@@ -2,13 +2,8 @@
 // text. A band asks them for the height their content needs before it prints.
 #pragma once
 
+#include "QRDataText.h"
 #include "QRLabel.h"
-
-// The text of a data set's field.
-class TQRDBText : public TQRCustomLabel {
-public:
-    explicit TQRDBText(TComponent* owner) : TQRCustomLabel(owner) {}
-};
 
 // Base of the rich-text controls.
 class TQRCustomRichText : public TQRPrintable {

@@ -421,9 +421,15 @@ int TRororAvu::GetRecordCount()
     try {
         if (usePassiveRecordCount)
             return data->RecordCount();
+        // Asked during a run (a detail count on a page), the data set must stay on the record
+        // being printed, or the record loop would start again.
+        const QVariant place = data->GetBookmark();
         data->Last();
         const int count = data->RecordCount();
-        data->First();
+        if (place.isValid())
+            data->GotoBookmark(place);
+        else
+            data->First();
         return count;
     } catch (...) {
         // A data set that cannot count is counted as one record, as a missing one is.

@@ -211,3 +211,16 @@ TEST(RecordLoop, AReportForgetsADataSetThatGoes)
     EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(), [](const std::string& e) { return e.rfind("Detail", 0) == 0; }),
               1);
 }
+
+TEST(RecordLoop, CountingTheRecordsDuringARunKeepsTheCurrentOne)
+{
+    GroupedReport r(GroupData({"A", "A", "B", "B"}));
+    TQRCustomBand* detail = r.report->CreateBand(rbDetail);
+    std::vector<int> seen;
+    detail->BeforePrint = [&](TQRCustomBand*, bool&) {
+        EXPECT_EQ(r.report->GetRecordCount(), 4);
+        seen.push_back(r.data->RecNo() + 1);
+    };
+    r.report->Prepare();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4})) << "a count asked at a record does not send the loop back";
+}
