@@ -2,6 +2,7 @@
 #include "ClassRegistry.h"
 #include "ComCtrls.h"
 #include "Cursors.h"
+#include "DataModule.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -168,4 +169,5 @@ void RegisterStandardClasses()
     done = true;
     registerGraphicsObjects();
     registerControls();
+    RegisterDataModuleClass();
 }
