@@ -2,6 +2,7 @@
 #include "ClassRegistry.h"
 #include "ComCtrls.h"
 #include "Cursors.h"
+#include "DataModule.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -169,4 +170,5 @@ void RegisterStandardClasses()
     registerGraphicsObjects();
     registerControls();
     RegisterButtonAndMenuClasses();
+    RegisterDataModuleClass();
 }
