@@ -209,6 +209,9 @@ PublishedProperties<C> RegisterPropertyClass(const QString& name)
 
 // Registers the standard classes of the platform layer; runs once, before the first form loads.
 void RegisterStandardClasses();
+// Registers the containers and layout classes (scroll box, splitter, pages, status bar ...);
+// part of RegisterStandardClasses.
+void RegisterLayoutClasses();
 
 // Value names of enumerations that classes registered elsewhere publish too.
 extern const std::vector<std::pair<const char*, TAlignment>> AlignmentNames;

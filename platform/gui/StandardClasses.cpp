@@ -168,4 +168,5 @@ void RegisterStandardClasses()
     done = true;
     registerGraphicsObjects();
     registerControls();
+    RegisterLayoutClasses();
 }
