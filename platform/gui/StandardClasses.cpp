@@ -171,4 +171,5 @@ void RegisterStandardClasses()
     registerControls();
     RegisterButtonAndMenuClasses();
     RegisterDataModuleClass();
+    RegisterLayoutClasses();
 }
