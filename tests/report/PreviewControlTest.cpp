@@ -547,3 +547,68 @@ TEST(PreviewControl, IsReadFromFormDescriptions)
     preview->PreviewImage()->SetIsLink(true);
     EXPECT_EQ(form.seen, (std::vector<int>{2, -55, 1000}));
 }
+
+namespace {
+
+// The widget under a point of a window and the point in its coordinates.
+std::pair<QWidget*, QPoint> widgetAt(QWidget* window, QPoint p)
+{
+    QWidget* child = window->childAt(p);
+    return child ? std::pair{child, child->mapFrom(window, p)} : std::pair{window, p};
+}
+
+} // namespace
+
+TEST(PreviewControl, ShowsThePageFittedOnScreenAndHandsMouseEventsOnInPageCoordinates)
+{
+    A4Device a4(2);
+    TQRPreview preview(nullptr);
+    preview.SetBounds(0, 0, 300, 400);
+    std::vector<std::tuple<TObject*, int, int>> downs;
+    int clicks = 0;
+    preview.OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int x, int y) {
+        downs.push_back({sender, x, y});
+    };
+    preview.OnClick = [&](TObject*) { ++clicks; };
+    preview.SetQRPrinter(&a4.device);
+    preview.ZoomToFit();
+    QWidget* window = preview.Widget();
+    window->show();
+    // Zoom min(Round(300 / 794 x 95), Round(400 / 1123 x 95)) = 34: the image is 274 x 386,
+    // centred at (13, 7) in the client area, which starts inside the two-pixel frame.
+    ASSERT_EQ(preview.Zoom(), 34);
+    ASSERT_EQ(preview.PreviewImage()->BoundsRect(), Bounds(13, 7, 274, 386));
+    ASSERT_EQ(preview.ClientWidth(), 296);
+    const QImage shown = window->grab().toImage();
+    const int ox = 2 + 13;
+    const int oy = 2 + 7;
+    const QRgb background = shown.pixel(ox - 5, oy + 100);
+    EXPECT_NE(background, red);
+    EXPECT_NE(background, black);
+    expectPixels(shown,
+                 {{ox, oy + 100, black, "left border"},
+                  {ox + 271, oy + 100, black, "right border"},
+                  {ox + 100, oy + 383, black, "bottom border"},
+                  {ox + 272, oy + 100, black, "right shadow"},
+                  {ox + 100, oy + 385, black, "bottom shadow"},
+                  {ox + 50, oy + 100, red, "page's left half"},
+                  {ox + 200, oy + 300, blue, "page's right half"},
+                  {ox + 273, oy + 1, background, "beside the shadow's start"},
+                  {ox + 280, oy + 100, background, "right of the page"}},
+                 "shown");
+
+    const auto [target, at] = widgetAt(window, QPoint(ox + 20, oy + 30));
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(std::get<0>(downs[0]), preview.PreviewImage());
+    EXPECT_EQ(std::get<1>(downs[0]), 20);
+    EXPECT_EQ(std::get<2>(downs[0]), 30);
+    EXPECT_EQ(clicks, 1);
+
+    // Another page replaces the picture at once.
+    preview.SetPageNumber(2);
+    EXPECT_EQ(markOf(*preview.PreviewImage()->Metafile()), 2);
+    const QImage second = window->grab().toImage();
+    EXPECT_NE(second, shown);
+    EXPECT_EQ(second.pixel(ox + 50, oy + 100), red);
+}
