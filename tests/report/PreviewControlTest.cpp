@@ -348,6 +348,15 @@ TEST(PreviewControl, TakesZoomsFromTwoToTwoThousandOnly)
         EXPECT_EQ(preview.PreviewImage()->Width(), a4.device.XSize(2100.0L * z / 100) + 4) << z;
         EXPECT_EQ(preview.PreviewImage()->Height(), a4.device.YSize(2970.0L * z / 100) + 4) << z;
     }
+    // A paper without size cannot be fitted: the zoom stays.
+    TQRPrinter empty;
+    empty.SetPaperSize(TQRPaperSize::Custom);
+    empty.SetPaperWidth(0);
+    empty.SetPaperLength(0);
+    preview.SetQRPrinter(&empty);
+    preview.ZoomToFit();
+    preview.ZoomToWidth();
+    EXPECT_EQ(preview.Zoom(), 100);
 }
 
 TEST(PreviewControl, FitsAnA4PageIntoItsArea)
