@@ -4,6 +4,7 @@
 #include "ControlWidget.h"
 #include "FocusTracker.h"
 #include "FormReader.h"
+#include "Screen.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -43,10 +44,12 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget)
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
     Widget()->setFont(Font()->ToQFont());
+    Screen()->AddForm(this);
 }
 
 TForm::~TForm()
 {
+    Screen()->RemoveForm(this);
     if (Application && Application->MainForm() == this && !Application->Destroying())
         Application->Terminate();
 }

@@ -2,6 +2,7 @@
 #include "ClassRegistry.h"
 #include "ComCtrls.h"
 #include "Cursors.h"
+#include "DataModule.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -170,4 +171,5 @@ void RegisterStandardClasses()
     registerControls();
     RegisterButtonAndMenuClasses();
     RegisterLayoutClasses();
+    RegisterDataModuleClass();
 }
