@@ -170,6 +170,6 @@ void RegisterStandardClasses()
     registerGraphicsObjects();
     registerControls();
     RegisterButtonAndMenuClasses();
-    RegisterDataModuleClass();
     RegisterLayoutClasses();
+    RegisterDataModuleClass();
 }
