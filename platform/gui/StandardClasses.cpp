@@ -169,4 +169,5 @@ void RegisterStandardClasses()
     registerGraphicsObjects();
     registerControls();
     RegisterButtonAndMenuClasses();
+    RegisterLayoutClasses();
 }
