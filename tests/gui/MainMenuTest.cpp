@@ -285,3 +285,16 @@ TEST(PopupMenu, AMouseUpHandlerThatFreesItsControlPopsNothing)
     EXPECT_EQ(popups, 0);
     EXPECT_EQ(f.form.ControlCount(), 0);
 }
+
+TEST(MainMenu, AReferenceToAMissingComponentNamesItsLine)
+{
+    TForm form(nullptr);
+    try {
+        ReadFormText(&form, QStringLiteral("object F: TForm\n  Menu = NoSuchMenu\nend\n"), "m.form");
+        FAIL() << "no error";
+    } catch (const EFormError& e) {
+        EXPECT_TRUE(e.Message.contains(u"m.form:2:"_qs)) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(u"NoSuchMenu"_qs));
+    }
+    EXPECT_EQ(form.Menu(), nullptr);
+}
