@@ -1,11 +1,13 @@
 #include "Application.h"
 
+#include "ApplicationEvents.h"
 #include "DesktopServices.h"
 #include "Forms.h"
 #include "PostedMessages.h"
 #include "Threads.h"
 #include "VirtualKeys.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -111,11 +113,11 @@ protected:
             return askedHandled_;
         }
         bool handled = false;
-        if (app_->OnMessage) {
+        if (app_->HasMessageHooks()) {
             TMsg msg;
             msg.message = (key->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
             msg.wParam = VirtualKeyOf(key);
-            GuardedCall([&] { app_->OnMessage(msg, handled); });
+            handled = app_->HandleMessageHooks(msg);
         }
         if (override) {
             asked_ = true;
@@ -143,6 +145,60 @@ TApplication::TApplication() : TComponent(nullptr), hook_(std::make_unique<KeyHo
     Application = this;
     title_ = QCoreApplication::applicationName();
     InstallDesktopShellOpen();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
+        idleConnection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this] {
+            // A handler that wants more idle time gets it once the loop has looked at its queue.
+            if (!idling_ && !Idle())
+                QCoreApplication::postEvent(qApp, new QEvent(QEvent::User));
+        });
+    }
+}
+
+bool TApplication::HasMessageHooks() const
+{
+    if (OnMessage)
+        return true;
+    for (const TApplicationEvents* events : ApplicationEventsComponents()) {
+        if (events->OnMessage)
+            return true;
+    }
+    return false;
+}
+
+bool TApplication::HandleMessageHooks(TMsg& msg)
+{
+    bool handled = false;
+    if (OnMessage)
+        GuardedCall([&] { OnMessage(msg, handled); });
+    // The newest component first; each handler is copied, as it may change its component's.
+    const auto components = ApplicationEventsComponents();
+    for (auto it = components.rbegin(); it != components.rend() && !handled; ++it) {
+        if (!IsApplicationEventsComponent(*it))
+            continue;  // freed by an earlier handler
+        if (const TMessageEvent hook = (*it)->OnMessage)
+            GuardedCall([&] { hook(msg, handled); });
+    }
+    return handled;
+}
+
+bool TApplication::Idle()
+{
+    idling_ = true;
+    bool allDone = true;
+    auto run = [&](const TIdleEvent& hook) {
+        bool done = true;
+        GuardedCall([&] { hook(this, done); });
+        allDone = allDone && done;
+    };
+    if (OnIdle)
+        run(TIdleEvent(OnIdle));
+    const auto components = ApplicationEventsComponents();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        if (IsApplicationEventsComponent(*it) && (*it)->OnIdle)
+            run(TIdleEvent((*it)->OnIdle));
+    }
+    idling_ = false;
+    return allDone;
 }
 
 TApplication::~TApplication()
@@ -151,6 +207,7 @@ TApplication::~TApplication()
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);
     mainForm_ = nullptr;
+    QObject::disconnect(idleConnection_);
     hook_.reset();
     if (Application == this)
         Application = nullptr;
@@ -180,23 +237,35 @@ void TApplication::HandleException(TObject* sender)
     try {
         throw;
     } catch (Exception& e) {
-        if (OnException)
-            OnException(sender, &e);
-        else
-            ShowException(e);
+        reportException(sender, e);
     } catch (const std::exception& e) {
         Exception wrapped(QString::fromLocal8Bit(e.what()));
-        if (OnException)
-            OnException(sender, &wrapped);
-        else
-            ShowException(wrapped);
+        reportException(sender, wrapped);
     } catch (...) {
         Exception unknown(QStringLiteral("An unknown error occurred"));
-        if (OnException)
-            OnException(sender, &unknown);
-        else
-            ShowException(unknown);
+        reportException(sender, unknown);
     }
+}
+
+void TApplication::reportException(TObject* sender, Exception& e)
+{
+    if (OnException) {
+        OnException(sender, &e);
+        return;
+    }
+    // Every application-events component with a handler sees it, the newest first.
+    bool handled = false;
+    const auto components = ApplicationEventsComponents();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        if (!IsApplicationEventsComponent(*it))
+            continue;
+        if (const TExceptionEvent hook = (*it)->OnException) {
+            hook(sender, &e);
+            handled = true;
+        }
+    }
+    if (!handled)
+        ShowException(e);
 }
 
 void TApplication::ShowException(const Exception& e)

@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "Messages.h"
 
+#include <QMetaObject>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,9 @@ class TForm;
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
 // Replaces the default display of an exception that left an event handler.
 using TExceptionEvent = std::function<void(TObject* Sender, Exception* E)>;
+// Runs when the message loop has nothing left to do; Done (true when called) set to false asks
+// for another call at once instead of waiting for the next message.
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 
 class TApplication : public TComponent {
 public:
@@ -50,15 +54,30 @@ public:
     // Shows an exception's message in a message box.
     void ShowException(const Exception& e);
 
+    // Runs the message hooks (OnMessage, then those of the application-events components);
+    // true when one handled the message.
+    bool HandleMessageHooks(TMsg& msg);
+    // True when some message hook is set.
+    bool HasMessageHooks() const;
+    // Runs the idle hooks (OnIdle, then the application-events components'); true when all
+    // are done, false when one asks to be called again. The message loop calls it whenever it
+    // is about to wait.
+    bool Idle();
+
     TMessageEvent OnMessage;
     TExceptionEvent OnException;
+    TIdleEvent OnIdle;
 
 private:
     class KeyHook;
+    // Hands an exception to OnException, the application-events components' or ShowException.
+    void reportException(TObject* sender, Exception& e);
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     UnicodeString title_;
     std::unique_ptr<KeyHook> hook_;
+    QMetaObject::Connection idleConnection_;
+    bool idling_ = false;
 };
 
 // The application object, or nullptr before it is created.

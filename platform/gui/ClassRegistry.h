@@ -20,6 +20,11 @@ struct FormLoadContext {
     int line = 0;
     // Throws EFormError naming the file and the current line.
     [[noreturn]] void Fail(const QString& what) const;
+    // Runs `step` once every component of the description exists (a property naming a
+    // component that comes later); it runs with this context's line for its errors.
+    void Defer(std::function<void(const FormLoadContext&)> step) const;
+    // Where deferred steps wait (set by the reader).
+    std::vector<std::function<void()>>* deferred = nullptr;
 };
 
 struct ClassInfo;

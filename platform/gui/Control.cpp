@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Forms.h"
+#include "Menus.h"
 #include "PostedMessages.h"
 #include "WinControl.h"
 
@@ -138,6 +139,32 @@ void TControl::Resize()
     if (OnResize)
         OnResize(this);
 }
+
+namespace {
+
+// Tells whether a component was freed while it ran one of its handlers.
+class FreeWatch : public TComponent {
+public:
+    explicit FreeWatch(TComponent* watched) : TComponent(nullptr), watched_(watched) { watched_->FreeNotification(this); }
+    ~FreeWatch() override
+    {
+        if (!freed)
+            watched_->RemoveFreeNotification(this);
+    }
+    bool freed = false;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        if (component == watched_ && operation == opRemove)
+            freed = true;
+    }
+
+private:
+    TComponent* watched_;
+};
+
+} // namespace
 
 void TControl::WndProc(TMessage&) {}
 
@@ -340,7 +367,47 @@ void TControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, in
         if (clickOnMouseUp_ && ClientRect().Contains({x, y}))
             Click();
     }
+    if (button != mbRight) {
+        MouseUp(button, shift, x, y);
+        return;
+    }
+    // The release of the right button asks for the context menu after OnMouseUp, unless that
+    // handler freed the control.
+    FreeWatch watch(this);
     MouseUp(button, shift, x, y);
+    if (!watch.freed)
+        DoContextPopup(x, y);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu)
+{
+    if (popupMenu_)
+        RemoveFreeNotification(popupMenu_);
+    popupMenu_ = menu;
+    if (popupMenu_)
+        FreeNotification(popupMenu_);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
+bool TControl::DoContextPopup(int x, int y)
+{
+    TPoint p{x, y};
+    for (TControl* c = this; c; c = c->Parent()) {
+        if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
+            const TPoint screen = c->ClientToScreen(p);
+            menu->SetPopupComponent(c);
+            menu->Popup(screen.X, screen.Y);
+            return true;
+        }
+        p = {p.X + c->Left(), p.Y + c->Top()};
+    }
+    return false;
 }
 
 bool TControl::DispatchMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)

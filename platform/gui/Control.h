@@ -11,6 +11,7 @@
 
 class TWinControl;
 class TForm;
+class TPopupMenu;
 class QPainter;
 
 // An operation that the control's state does not allow (focusing a hidden control, and the like).
@@ -130,6 +131,10 @@ public:
     virtual void Invalidate();
     // Repaints at once.
     virtual void Repaint();
+    // The menu a right click on the control pops up (not owned), or nullptr.
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu);
+
     // Puts the control above its siblings (windowless controls stay below windowed ones).
     virtual void BringToFront();
     // Puts the control below its siblings.
@@ -175,6 +180,10 @@ protected:
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     // Runs after the size changed, unless the control or a parent is being read; fires OnResize.
     virtual void Resize();
+    // Pops up the PopupMenu of the control or its nearest parent that has one, for the client
+    // point (x, y); true when a menu showed.
+    virtual bool DoContextPopup(int x, int y);
+    void Notification(TComponent* component, TOperation operation) override;
     // Runs just before Visible changes.
     virtual void VisibleChanging() {}
     // Runs after Visible, Enabled, Color, Font, Cursor or the hint changed.
@@ -213,6 +222,7 @@ private:
     bool inheritingFont_ = false;
     TCursor cursor_ = crDefault;
     UnicodeString hint_;
+    TPopupMenu* popupMenu_ = nullptr;
     bool showHint_ = false;
     bool parentShowHint_ = true;
     bool clicked_ = false;  // a left press began on the control

@@ -1,10 +1,13 @@
 // Published properties of tool bars, buttons, menus and list controls, for form descriptions.
+#include "ApplicationEvents.h"
 #include "Buttons.h"
 #include "CheckControls.h"
 #include "ClassRegistry.h"
+#include "Dialogs.h"
 #include "ImgList.h"
 #include "ListControls.h"
 #include "Menus.h"
+#include "Timer.h"
 #include "ToolBar.h"
 
 namespace {
@@ -19,6 +22,114 @@ T* componentOf(const FormValue& v, const FormLoadContext& ctx)
     if (!found)
         ctx.Fail(QStringLiteral("no component %1 of the right kind before this line").arg(v.text));
     return found;
+}
+
+// A reference to another component of the form, by name, wherever it comes in the
+// description: it is looked up once all components are read.
+template <class C, class T>
+PropertyInfo laterComponent(std::function<void(C*, T*)> set)
+{
+    PropertyInfo p;
+    p.set = [set](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        if (v.kind != FormValue::Ident)
+            ctx.Fail(QStringLiteral("a component name was expected"));
+        auto* target = dynamic_cast<C*>(o);
+        const QString name = v.text;
+        ctx.Defer([set, target, name](const FormLoadContext& later) {
+            T* found = later.form ? dynamic_cast<T*>(later.form->FindComponent(name)) : nullptr;
+            if (!found)
+                later.Fail(QStringLiteral("no component %1 of the right kind").arg(name));
+            set(target, found);
+        });
+    };
+    return p;
+}
+
+// The property table of a class registered earlier, to add to.
+ClassInfo& registeredClass(const char* name)
+{
+    return const_cast<ClassInfo&>(*ClassRegistry::Find(QLatin1String(name)));
+}
+
+const std::vector<std::pair<const char*, TOpenOption>> openOptionNames = {
+    {"ofReadOnly", ofReadOnly}, {"ofOverwritePrompt", ofOverwritePrompt}, {"ofHideReadOnly", ofHideReadOnly},
+    {"ofNoChangeDir", ofNoChangeDir}, {"ofShowHelp", ofShowHelp}, {"ofNoValidate", ofNoValidate},
+    {"ofAllowMultiSelect", ofAllowMultiSelect}, {"ofExtensionDifferent", ofExtensionDifferent},
+    {"ofPathMustExist", ofPathMustExist}, {"ofFileMustExist", ofFileMustExist}, {"ofCreatePrompt", ofCreatePrompt},
+    {"ofShareAware", ofShareAware}, {"ofNoReadOnlyReturn", ofNoReadOnlyReturn}, {"ofNoTestFileCreate", ofNoTestFileCreate},
+    {"ofNoNetworkButton", ofNoNetworkButton}, {"ofNoLongNames", ofNoLongNames}, {"ofOldStyleDialog", ofOldStyleDialog},
+    {"ofNoDereferenceLinks", ofNoDereferenceLinks}, {"ofEnableIncludeNotify", ofEnableIncludeNotify},
+    {"ofEnableSizing", ofEnableSizing}, {"ofDontAddToRecent", ofDontAddToRecent}, {"ofForceShowHidden", ofForceShowHidden}};
+
+// Menus, the menu bar, pop-up menus and the form's and controls' references to them.
+void registerMenus()
+{
+    RegisterComponentClass<TMenuItem>("TMenuItem", "TComponent")
+        .Str("Caption", [](TMenuItem* m, const UnicodeString& v) { m->SetCaptionWithAccessKey(v); })
+        .Bool("Enabled", [](TMenuItem* m, bool v) { m->SetEnabled(v); })
+        .Bool("Visible", [](TMenuItem* m, bool v) { m->SetVisible(v); })
+        .Bool("Checked", [](TMenuItem* m, bool v) { m->SetChecked(v); })
+        .Bool("RadioItem", [](TMenuItem* m, bool v) { m->SetRadioItem(v); })
+        .Bool("AutoCheck", [](TMenuItem* m, bool v) { m->SetAutoCheck(v); })
+        .Int("GroupIndex", [](TMenuItem* m, int v) { m->SetGroupIndex(v); })
+        .Int("ImageIndex", [](TMenuItem* m, int v) { m->SetImageIndex(v); })
+        .Int("Tag", [](TMenuItem* m, int v) { m->SetTag(v); })
+        .Str("Hint", [](TMenuItem* m, const UnicodeString& v) { m->SetHint(v); })
+        .Handler<TNotifyEvent>("OnClick", [](TMenuItem* m, const TNotifyEvent& e) { m->OnClick = e; });
+    // A shortcut is stored as its number, or written as its text ('Ctrl+S').
+    registeredClass("TMenuItem").properties[QStringLiteral("shortcut")].set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        TShortCut shortCut = scNone;
+        if (v.kind == FormValue::Integer)
+            shortCut = TShortCut(v.integer);
+        else if (v.kind != FormValue::String || (shortCut = TextToShortCut(v.text)) == scNone)
+            ctx.Fail(QStringLiteral("a shortcut was expected"));
+        dynamic_cast<TMenuItem*>(o)->SetShortCut(shortCut);
+    };
+
+    const std::vector<std::pair<const char*, int>> autoHotkeys = {{"maAutomatic", 0}, {"maManual", 1}, {"maParent", 2}};
+    PublishedProperties<TMenu>(ClassRegistry::Register("TMenu", "TComponent", nullptr))
+        .Int("Left", [](TMenu*, int) {})
+        .Int("Top", [](TMenu*, int) {})
+        // Access keys are those the captions mark; none are made up.
+        .Enum<int>("AutoHotkeys", autoHotkeys, [](TMenu*, int) {});
+    registeredClass("TMenu").properties[QStringLiteral("images")] = laterComponent<TMenu, TImageList>([](TMenu* m, TImageList* l) { m->SetImages(l); });
+    RegisterComponentClass<TMainMenu>("TMainMenu", "TMenu");
+    RegisterComponentClass<TPopupMenu>("TPopupMenu", "TMenu")
+        .Bool("AutoPopup", [](TPopupMenu* m, bool v) { m->SetAutoPopup(v); })
+        .Handler<TNotifyEvent>("OnPopup", [](TPopupMenu* m, const TNotifyEvent& e) { m->OnPopup = e; });
+
+    registeredClass("TControl").properties[QStringLiteral("popupmenu")] =
+        laterComponent<TControl, TPopupMenu>([](TControl* c, TPopupMenu* m) { c->SetPopupMenu(m); });
+    registeredClass("TForm").properties[QStringLiteral("menu")] = laterComponent<TForm, TMainMenu>([](TForm* f, TMainMenu* m) { f->SetMenu(m); });
+}
+
+// Timers, the application's events and the file dialogs.
+void registerNonVisualClasses()
+{
+    RegisterComponentClass<TTimer>("TTimer", "TComponent")
+        .Int("Left", [](TTimer*, int) {})
+        .Int("Top", [](TTimer*, int) {})
+        .Bool("Enabled", [](TTimer* t, bool v) { t->SetEnabled(v); })
+        .Int("Interval", [](TTimer* t, int v) { t->SetInterval(v); })
+        .Handler<TNotifyEvent>("OnTimer", [](TTimer* t, const TNotifyEvent& e) { t->OnTimer = e; });
+    RegisterComponentClass<TApplicationEvents>("TApplicationEvents", "TComponent")
+        .Int("Left", [](TApplicationEvents*, int) {})
+        .Int("Top", [](TApplicationEvents*, int) {})
+        .Handler<TMessageEvent>("OnMessage", [](TApplicationEvents* a, const TMessageEvent& e) { a->OnMessage = e; })
+        .Handler<TExceptionEvent>("OnException", [](TApplicationEvents* a, const TExceptionEvent& e) { a->OnException = e; })
+        .Handler<TIdleEvent>("OnIdle", [](TApplicationEvents* a, const TIdleEvent& e) { a->OnIdle = e; });
+    RegisterComponentClass<TOpenDialog>("TOpenDialog", "TComponent")
+        .Int("Left", [](TOpenDialog*, int) {})
+        .Int("Top", [](TOpenDialog*, int) {})
+        .Str("Title", [](TOpenDialog* d, const UnicodeString& v) { d->SetTitle(v); })
+        .Str("Filter", [](TOpenDialog* d, const UnicodeString& v) { d->SetFilter(v); })
+        .Int("FilterIndex", [](TOpenDialog* d, int v) { d->SetFilterIndex(v); })
+        .Str("FileName", [](TOpenDialog* d, const UnicodeString& v) { d->SetFileName(v); })
+        .Str("InitialDir", [](TOpenDialog* d, const UnicodeString& v) { d->SetInitialDir(v); })
+        .Str("DefaultExt", [](TOpenDialog* d, const UnicodeString& v) { d->SetDefaultExt(v); })
+        .Set<TOpenOption>("Options", openOptionNames, [](TOpenDialog* d, TOpenOptions v) { d->SetOptions(v); });
+    RegisterComponentClass<TSaveDialog>("TSaveDialog", "TOpenDialog");
+    RegisterComponentClass<TOpenPictureDialog>("TOpenPictureDialog", "TOpenDialog");
 }
 
 } // namespace
@@ -76,22 +187,8 @@ void RegisterButtonAndMenuClasses()
         .Bool("AllowAllUp", [](TSpeedButton* b, bool v) { b->SetAllowAllUp(v); })
         .Object("Glyph", "TBitmap", [](TSpeedButton* b) { return b->Glyph(); });
 
-    RegisterComponentClass<TMenuItem>("TMenuItem", "TComponent")
-        .Str("Caption", [](TMenuItem* m, const UnicodeString& v) { m->SetCaption(v); })
-        .Bool("Enabled", [](TMenuItem* m, bool v) { m->SetEnabled(v); })
-        .Bool("Visible", [](TMenuItem* m, bool v) { m->SetVisible(v); })
-        .Bool("Checked", [](TMenuItem* m, bool v) { m->SetChecked(v); })
-        .Bool("RadioItem", [](TMenuItem* m, bool v) { m->SetRadioItem(v); })
-        .Bool("AutoCheck", [](TMenuItem* m, bool v) { m->SetAutoCheck(v); })
-        .Int("GroupIndex", [](TMenuItem* m, int v) { m->SetGroupIndex(v); })
-        .Int("ShortCut", [](TMenuItem* m, int v) { m->SetShortCut(TShortCut(v)); })
-        .Int("Tag", [](TMenuItem* m, int v) { m->SetTag(v); })
-        .Str("Hint", [](TMenuItem* m, const UnicodeString& v) { m->SetHint(v); })
-        .Handler<TNotifyEvent>("OnClick", [](TMenuItem* m, const TNotifyEvent& e) { m->OnClick = e; });
-    RegisterComponentClass<TPopupMenu>("TPopupMenu", "TComponent")
-        .Int("Left", [](TPopupMenu*, int) {})
-        .Int("Top", [](TPopupMenu*, int) {})
-        .Handler<TNotifyEvent>("OnPopup", [](TPopupMenu* m, const TNotifyEvent& e) { m->OnPopup = e; });
+    registerMenus();
+    registerNonVisualClasses();
 
     ClassInfo& listBox = ClassRegistry::Register("TListBox", "TWinControl", [](TComponent* owner) -> TComponent* { return new TListBox(owner); });
     PublishedProperties<TListBox>(listBox)

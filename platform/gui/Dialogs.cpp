@@ -110,6 +110,13 @@ TInputQueryHandler SetInputQueryHandler(TInputQueryHandler handler)
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
+TOpenPictureDialog::TOpenPictureDialog(TComponent* owner) : TOpenDialog(owner)
+{
+    request_.Filter = QStringLiteral(
+        "All (*.bmp;*.jpg;*.jpeg;*.emf)|*.bmp;*.jpg;*.jpeg;*.emf|Bitmaps (*.bmp)|*.bmp|"
+        "JPEG Image File (*.jpg;*.jpeg)|*.jpg;*.jpeg|Enhanced Metafiles (*.emf)|*.emf");
+}
+
 bool TOpenDialog::Execute()
 {
     TFileDialogRequest r = request_;

@@ -111,6 +111,13 @@ public:
     explicit TSaveDialog(TComponent* owner);
 };
 
+// The dialog for choosing a picture to open: an open dialog whose filter offers the pictures
+// the program reads (bitmaps, JPEG pictures, enhanced metafiles) until one is set.
+class TOpenPictureDialog : public TOpenDialog {
+public:
+    explicit TOpenPictureDialog(TComponent* owner);
+};
+
 // Asks for one line of text in a small modal dialog; true with `value` changed for OK.
 bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt, UnicodeString& value);
 // Asks like InputQuery and returns the text, or `defaultValue` when cancelled.

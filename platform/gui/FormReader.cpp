@@ -11,6 +11,13 @@ void FormLoadContext::Fail(const QString& what) const
     throw EFormError(QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(what));
 }
 
+void FormLoadContext::Defer(std::function<void(const FormLoadContext&)> step) const
+{
+    if (!deferred)
+        Fail(QStringLiteral("a component reference cannot be resolved here"));
+    deferred->push_back([self = *this, step = std::move(step)] { step(self); });
+}
+
 const PropertyInfo* ClassInfo::Find(const QString& property) const
 {
     for (const ClassInfo* c = this; c; c = c->parent.isEmpty() ? nullptr : ClassRegistry::Find(c->parent)) {
@@ -119,6 +126,8 @@ void ReadFormObject(TForm* form, const FormObject& root, const QString& fileName
     const ClassInfo* info = ClassRegistry::Find(root.className);
     if (!info || (info->create && !dynamic_cast<TForm*>(form)))
         info = ClassRegistry::Find(QStringLiteral("TForm"));
+    std::vector<std::function<void()>> deferred;
+    ctx.deferred = &deferred;
     std::vector<TComponent*> created;
     form->BeginLoading();
     try {
@@ -137,6 +146,9 @@ void ReadFormObject(TForm* form, const FormObject& root, const QString& fileName
     for (TComponent* c : created)
         c->EndLoading();
     form->EndLoading();
+    // References to components come last, when every component is read and complete.
+    for (const auto& step : deferred)
+        step();
 }
 
 void ReadFormDescription(TForm* form, const QString& path)

@@ -7,10 +7,13 @@
 #include "Screen.h"
 
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -26,15 +29,24 @@ protected:
         if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
             GuardedCall([form] { form->closeFromWindow(); });
     }
-    // The window system resized the window: the form takes the size, so that aligned controls
-    // follow and OnResize runs.
+    // The window system resized or moved the window: the form takes the bounds, so that
+    // aligned controls follow and OnResize runs.
     void resizeEvent(QResizeEvent* e) override
     {
         ForwardingWidget<QWidget>::resizeEvent(e);
-        auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this));
-        const QRect g = geometry();
-        if (form && (form->Width() != g.width() || form->Height() != g.height()))
-            GuardedCall([form, g] { form->SetBounds(g.x(), g.y(), g.width(), g.height()); });
+        windowMoved();
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        ForwardingWidget<QWidget>::moveEvent(e);
+        windowMoved();
+    }
+
+private:
+    void windowMoved()
+    {
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
+            GuardedCall([form] { form->windowMoved(); });
     }
 };
 
@@ -50,6 +62,11 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget)
 TForm::~TForm()
 {
     Screen()->RemoveForm(this);
+    // The menu (often owned by the form, so freed after it) leaves while the form is whole.
+    if (TMainMenu* menu = std::exchange(menu_, nullptr)) {
+        RemoveFreeNotification(menu);
+        menu->attach(nullptr);
+    }
     if (Application && Application->MainForm() == this && !Application->Destroying())
         Application->Terminate();
 }
@@ -92,7 +109,7 @@ void TForm::applyBorderStyle()
     const bool shown = Widget()->isVisible();
     Widget()->setWindowFlags(flags);
     if (fixedSize())
-        Widget()->setFixedSize(Width(), Height());
+        Widget()->setFixedSize(std::max(0, Width() - frame_.Left - frame_.Right), std::max(0, Height() - frame_.Top - frame_.Bottom));
     else
         Widget()->setMinimumSize(0, 0), Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (shown)
@@ -101,10 +118,173 @@ void TForm::applyBorderStyle()
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
-    // The window keeps to its fixed size, so that size moves first.
-    if (fixedSize())
-        Widget()->setFixedSize(std::max(width, 0), std::max(height, 0));
-    TWinControl::SetBounds(left, top, width, height);
+    clientSized_ = false;
+    const bool wasPlacing = std::exchange(placing_, true);
+    try {
+        // The window keeps to its fixed size, so that size moves first.
+        if (fixedSize())
+            Widget()->setFixedSize(std::max(width - frame_.Left - frame_.Right, 0), std::max(height - frame_.Top - frame_.Bottom, 0));
+        TWinControl::SetBounds(left, top, width, height);
+        placeWindow();
+    } catch (...) {
+        placing_ = wasPlacing;
+        throw;
+    }
+    placing_ = wasPlacing;
+}
+
+int TForm::ClientWidth() const
+{
+    return std::max(0, Width() - frame_.Left - frame_.Right);
+}
+
+int TForm::ClientHeight() const
+{
+    return std::max(0, Height() - frame_.Top - frame_.Bottom - barHeight());
+}
+
+void TForm::SetClientWidth(int width)
+{
+    SetWidth(std::max(width, 0) + frame_.Left + frame_.Right);
+    clientSized_ = true;
+}
+
+void TForm::SetClientHeight(int height)
+{
+    SetHeight(std::max(height, 0) + frame_.Top + frame_.Bottom + barHeight());
+    clientSized_ = true;
+}
+
+int TForm::barHeight() const
+{
+    const QMenuBar* bar = menu_ ? menu_->Bar() : nullptr;
+    if (!bar)
+        return 0;
+    const int width = std::max(1, Width() - frame_.Left - frame_.Right);
+    const int h = bar->heightForWidth(width);
+    return h > 0 ? h : bar->sizeHint().height();
+}
+
+void TForm::placeWindow()
+{
+    const bool wasPlacing = std::exchange(placing_, true);
+    const int innerWidth = std::max(0, Width() - frame_.Left - frame_.Right);
+    const int innerHeight = std::max(0, Height() - frame_.Top - frame_.Bottom);
+    Widget()->setGeometry(Left() + frame_.Left, Top() + frame_.Top, innerWidth, innerHeight);
+    const int bar = barHeight();
+    if (QMenuBar* menuBar = menu_ ? menu_->Bar() : nullptr) {
+        menuBar->setGeometry(0, 0, innerWidth, bar);
+        menuBar->show();
+    }
+    if (QWidget* client = ClientWidget(); client != Widget())
+        client->setGeometry(0, bar, innerWidth, std::max(0, innerHeight - bar));
+    placedBarHeight_ = bar;
+    placing_ = wasPlacing;
+}
+
+bool TForm::readFrame()
+{
+    const QWindow* window = Widget()->windowHandle();
+    if (!window || !Widget()->isVisible())
+        return false;
+    const QMargins m = window->frameMargins();
+    const TRect frame{m.left(), m.top(), m.right(), m.bottom()};
+    if (frame == frame_)
+        return false;
+    frame_ = frame;
+    return true;
+}
+
+void TForm::windowMoved()
+{
+    if (placing_)
+        return;
+    const bool client = clientSized_;
+    const QRect inner = Widget()->geometry();
+    if (readFrame() && !client) {
+        // The program gave outer bounds before the frame was known: they hold.
+        placeWindow();
+        return;
+    }
+    const int left = inner.x() - frame_.Left, top = inner.y() - frame_.Top;
+    const int width = inner.width() + frame_.Left + frame_.Right, height = inner.height() + frame_.Top + frame_.Bottom;
+    if (left != Left() || top != Top() || width != Width() || height != Height()) {
+        SetBounds(left, top, width, height);
+        clientSized_ = client;
+    }
+}
+
+void TForm::menuChanged()
+{
+    const int bar = barHeight();
+    if (bar == placedBarHeight_)
+        return;
+    if (clientSized_) {
+        // The client area keeps its size: the window grows or shrinks by the bar.
+        SetBounds(Left(), Top(), Width(), Height() + bar - placedBarHeight_);
+        clientSized_ = true;
+    } else {
+        placeWindow();
+    }
+    Realign();
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (menu == menu_)
+        return;
+    if (menu_) {
+        TMainMenu* old = std::exchange(menu_, nullptr);
+        RemoveFreeNotification(old);
+        if (old->form_ == this)
+            old->attach(nullptr);
+        menuChanged();
+    }
+    if (!menu)
+        return;
+    if (menu->form_)
+        menu->form_->SetMenu(nullptr);
+    menu_ = menu;
+    FreeNotification(menu);
+    if (ClientWidget() == Widget()) {
+        // The controls move into a client widget below the bar.
+        auto* client = new ForwardingWidget<QWidget>(true, Widget());
+        client->setFocusPolicy(Qt::NoFocus);
+        client->setGeometry(0, 0, ClientWidth(), ClientHeight());
+        client->show();
+        for (TWinControl* child : winChildren_) {
+            if (!child->HandleAllocated())
+                continue;
+            QWidget* w = child->Widget();
+            const bool shown = w->isVisibleTo(Widget());
+            w->setParent(client);
+            w->setGeometry(child->Left(), child->Top(), child->Width(), child->Height());
+            w->setVisible(shown);
+        }
+        SetClientWidget(client);
+    }
+    menu->attach(this);
+    menuChanged();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == opRemove && component == menu_) {
+        menu_ = nullptr;
+        menuChanged();
+    }
+}
+
+bool TForm::IsShortCut(TShortCut shortCut, TControl* focused)
+{
+    if (shortCut == scNone)
+        return false;
+    for (TControl* c = focused; c; c = c->Parent()) {
+        if (TPopupMenu* popup = c->PopupMenu(); popup && popup->IsShortCut(shortCut))
+            return true;
+    }
+    return menu_ && menu_->IsShortCut(shortCut);
 }
 
 bool TForm::DialogKey(WORD key)
@@ -164,8 +344,10 @@ void TForm::applyPosition()
     }
     if (centreOn == this || (centreOn && !centreOn->Visible()))
         centreOn = nullptr;
-    const QRect around = centreOn ? centreOn->Widget()->geometry() : area;
+    const QRect around = centreOn ? centreOn->Widget()->frameGeometry() : area;
+    const bool client = clientSized_;
     SetBounds(around.x() + (around.width() - Width()) / 2, around.y() + (around.height() - Height()) / 2, Width(), Height());
+    clientSized_ = client;
 }
 
 void TForm::VisibleChanged()
@@ -175,6 +357,15 @@ void TForm::VisibleChanged()
             OnShow(this);
         applyPosition();
         Widget()->show();
+        if (readFrame()) {
+            // Now the frame is known: keep the client size or the outer bounds, whichever the
+            // program gave last.
+            if (clientSized_) {
+                windowMoved();
+            } else {
+                placeWindow();
+            }
+        }
         createShownChildWindows();
         Widget()->raise();
         Widget()->activateWindow();

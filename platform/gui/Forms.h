@@ -1,6 +1,7 @@
 // Forms: top-level windows and dialogs, built from their form descriptions.
 #pragma once
 
+#include "Menus.h"
 #include "WinControl.h"
 
 #include <any>
@@ -54,9 +55,18 @@ public:
     // Setting a non-zero result closes a modal form, which ShowModal then returns.
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }
-    // Sets the size of the client area (the window's size on this platform).
-    void SetClientWidth(int width) { SetWidth(width); }
-    void SetClientHeight(int height) { SetHeight(height); }
+    // Left, Top, Width and Height are the window's outer bounds, frame included (once the
+    // window system has told the frame's size: until the window first shows they are the
+    // client area's). The client area lies inside the frame, below the menu bar.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    // Sets the size of the client area; the window's outer size follows, also when the frame
+    // or the menu bar change later.
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    // The menu bar shown at the top of the window, or nullptr (not owned).
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
     // The control holding the focus inside the form, or nullptr.
     TWinControl* ActiveControl() const;
 
@@ -101,14 +111,28 @@ public:
     bool DialogKey(WORD key);
     // A form of fixed size (single, dialog or tool border) takes the new size as its fixed one.
     void SetBounds(int left, int top, int width, int height) override;
+    // Runs the menu item (of the form's menu, or the pop-up menu of `focused` or a parent)
+    // whose shortcut this is; true when one had it.
+    bool IsShortCut(TShortCut shortCut, TControl* focused);
 
 protected:
     void VisibleChanged() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TWinControl;
     friend class FormWidget;
+    friend class TMainMenu;
     void closeFromWindow();
+    // The window system moved or resized the window, or told its frame: the bounds follow.
+    void windowMoved();
+    // Reads the frame's size from the window system; true when it changed.
+    bool readFrame();
+    // Puts the window's client part, the menu bar and the client widget where the bounds say.
+    void placeWindow();
+    // The menu's entries changed: the bar's height may have too.
+    void menuChanged();
+    int barHeight() const;
     void closeModal();
     void applyPosition();
     void applyBorderStyle();
@@ -122,6 +146,11 @@ private:
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     bool positioned_ = false;
+    TMainMenu* menu_ = nullptr;
+    TRect frame_{0, 0, 0, 0};  // the frame's width on each side (Left, Top, Right, Bottom)
+    int placedBarHeight_ = 0;
+    bool clientSized_ = false;  // the size was last given for the client area
+    bool placing_ = false;      // the form is moving its own window
     std::map<UnicodeString, std::any> handlers_;
     struct FieldBinding {
         UnicodeString name;

@@ -1,10 +1,13 @@
 #include "Menus.h"
 
 #include "Application.h"
+#include "ImgList.h"
 #include "VirtualKeys.h"
 
 #include <QCursor>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <algorithm>
 #include <utility>
@@ -55,6 +58,52 @@ TMenuItem::~TMenuItem()
         parent_->Remove(this);
 }
 
+void TMenuItem::SetCaption(const UnicodeString& caption)
+{
+    caption_ = caption;
+    accessKey_ = false;
+    changed();
+}
+
+void TMenuItem::SetCaptionWithAccessKey(const UnicodeString& caption)
+{
+    caption_ = caption;
+    accessKey_ = true;
+    changed();
+}
+
+UnicodeString TMenuItem::PlatformCaption() const
+{
+    if (accessKey_)
+        return caption_;
+    UnicodeString text = caption_;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+void TMenuItem::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    changed();
+}
+
+void TMenuItem::SetVisible(bool visible)
+{
+    visible_ = visible;
+    changed();
+}
+
+void TMenuItem::SetImageIndex(int index)
+{
+    imageIndex_ = index;
+    changed();
+}
+
+void TMenuItem::SetShortCut(TShortCut shortCut)
+{
+    shortCut_ = shortCut;
+    changed();
+}
+
 void TMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
@@ -64,6 +113,21 @@ void TMenuItem::SetChecked(bool checked)
                 other->checked_ = false;
         }
     }
+    changed();
+}
+
+TMenu* TMenuItem::GetParentMenu() const
+{
+    const TMenuItem* root = this;
+    while (root->parent_)
+        root = root->parent_;
+    return root->menu_;
+}
+
+void TMenuItem::changed(bool structure)
+{
+    if (TMenu* menu = GetParentMenu(); menu && !Destroying())
+        menu->ItemChanged(this, structure);
 }
 
 int TMenuItem::MenuIndex() const
@@ -92,6 +156,7 @@ void TMenuItem::Insert(int index, TMenuItem* item)
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, item);
     item->parent_ = this;
+    changed(true);
 }
 
 void TMenuItem::Remove(TMenuItem* item)
@@ -101,6 +166,7 @@ void TMenuItem::Remove(TMenuItem* item)
         return;
     items_.erase(it);
     item->parent_ = nullptr;
+    changed(true);
 }
 
 void TMenuItem::Delete(int index)
@@ -118,7 +184,8 @@ TMenuItem* TMenuItem::Find(const UnicodeString& caption) const
 {
     const UnicodeString wanted = withoutAccessMarks(caption);
     for (TMenuItem* item : items_) {
-        if (withoutAccessMarks(item->caption_).compare(wanted, Qt::CaseInsensitive) == 0)
+        const UnicodeString shown = item->accessKey_ ? withoutAccessMarks(item->caption_) : item->caption_;
+        if (shown.compare(wanted, Qt::CaseInsensitive) == 0)
             return item;
     }
     return nullptr;
@@ -142,11 +209,50 @@ void TMenuItem::Click()
         OnClick(this);
 }
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
+TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr))
+{
+    items_->menu_ = this;
+}
 
 TMenu::~TMenu()
 {
+    items_->menu_ = nullptr;
     delete items_;
+}
+
+void TMenu::SetImages(TImageList* images)
+{
+    if (images_)
+        RemoveFreeNotification(images_);
+    images_ = images;
+    if (images_)
+        FreeNotification(images_);
+    ItemChanged(items_, true);
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == images_) {
+        images_ = nullptr;
+        ItemChanged(items_, true);
+    }
+}
+
+bool TMenu::IsShortCut(TShortCut shortCut)
+{
+    TMenuItem* item = FindItemByShortCut(shortCut);
+    if (!item)
+        return false;
+    std::vector<TMenuItem*> parents;
+    for (TMenuItem* p = item->Parent(); p && p != items_; p = p->Parent())
+        parents.insert(parents.begin(), p);
+    for (TMenuItem* p : parents)
+        p->Click();
+    // The parents' handlers may have disabled or hidden the item, or the way to it.
+    if (FindItemByShortCut(shortCut) == item)
+        item->Click();
+    return true;
 }
 
 TMenuItem* TMenu::FindItemByShortCut(TShortCut shortCut) const
@@ -171,6 +277,22 @@ TMenuItem* TMenu::FindItemByShortCut(TShortCut shortCut) const
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
+void TPopupMenu::SetPopupComponent(TComponent* component)
+{
+    if (popupComponent_ && popupComponent_ != component)
+        RemoveFreeNotification(popupComponent_);
+    popupComponent_ = component;
+    if (popupComponent_)
+        FreeNotification(popupComponent_);
+}
+
+void TPopupMenu::Notification(TComponent* component, TOperation operation)
+{
+    TMenu::Notification(component, operation);
+    if (operation == opRemove && component == popupComponent_)
+        popupComponent_ = nullptr;
+}
+
 void TPopupMenu::Popup(int X, int Y)
 {
     if (OnPopup)
@@ -185,8 +307,10 @@ TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler handler)
     return std::exchange(popupHandler(), std::move(handler));
 }
 
-void FillPlatformMenu(QMenu* menu, TMenuItem* root)
+void FillPlatformMenu(QMenu* menu, TMenuItem* root, bool shortcutKeys)
 {
+    const TMenu* owner = root->GetParentMenu();
+    const TImageList* images = owner ? owner->Images() : nullptr;
     for (int i = 0; i < root->Count(); ++i) {
         TMenuItem* item = root->Items(i);
         if (!item->Visible())
@@ -195,32 +319,49 @@ void FillPlatformMenu(QMenu* menu, TMenuItem* root)
             menu->addSeparator();
             continue;
         }
+        UnicodeString text = item->PlatformCaption();
+        // A bar's shortcuts are the form's to run; the menu only shows them after a tab.
+        if (!shortcutKeys && item->ShortCut() != scNone)
+            text += u'\t' + ShortCutToText(item->ShortCut());
         QAction* action = nullptr;
         if (item->Count() > 0) {
-            QMenu* sub = menu->addMenu(item->Caption());
+            QMenu* sub = menu->addMenu(text);
             // The parent's OnClick runs as its sub-menu opens, so it can prepare the sub-items.
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item, shortcutKeys] {
                 GuardedCall([&] {
                     item->Click();
-                    sub->clear();
-                    FillPlatformMenu(sub, item);
+                    RefillPlatformMenu(sub, item, shortcutKeys);
                 });
             });
-            FillPlatformMenu(sub, item);
+            FillPlatformMenu(sub, item, shortcutKeys);
             action = sub->menuAction();
         } else {
-            action = menu->addAction(item->Caption());
+            action = menu->addAction(text);
             action->setData(QVariant::fromValue(static_cast<void*>(item)));
+            // A pop-up menu clicks the item it answers; a bar's menu clicks at the choice.
+            if (!shortcutKeys)
+                QObject::connect(action, &QAction::triggered, action, [item] { GuardedCall([&] { item->Click(); }); });
         }
         action->setEnabled(item->Enabled());
         if (item->Checked()) {
             action->setCheckable(true);
             action->setChecked(true);
         }
-        if (item->ShortCut() != scNone)
+        if (images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count())
+            action->setIcon(QIcon(QPixmap::fromImage(images->Image(item->ImageIndex()))));
+        if (shortcutKeys && item->ShortCut() != scNone)
             action->setShortcut(QKeySequence(ShortCutToText(item->ShortCut())));
         action->setShortcutVisibleInContextMenu(true);
     }
+}
+
+void RefillPlatformMenu(QMenu* menu, TMenuItem* root, bool shortcutKeys)
+{
+    menu->clear();
+    // Sub-menus are children of the menu and outlive clear(); the fill makes new ones.
+    for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    FillPlatformMenu(menu, root, shortcutKeys);
 }
 
 TShortCut ShortCut(WORD key, bool shift, bool ctrl, bool alt)

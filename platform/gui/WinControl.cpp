@@ -609,6 +609,13 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
     const bool preview = form && form != this && form->KeyPreview();
     WORD key = VirtualKeyOf(event);
     const WORD original = key;
+    // Menu shortcuts come before the control and the form's preview see the key.
+    if (key != 0 && form && event->type() == QEvent::KeyPress &&
+        form->IsShortCut(ShortCut(key, shift.Contains(ssShift), shift.Contains(ssCtrl), shift.Contains(ssAlt)), this)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     // Return and Escape go to the form's buttons first (the focused or default one, the cancel one).
     if ((key == VK_RETURN || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
         *qtKey = Qt::Key_unknown;

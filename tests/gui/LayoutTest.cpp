@@ -135,7 +135,7 @@ TEST(Align, AWindowResizedByTheWindowSystemLaysItsControlsOut)
     f.form.OnResize = [&](TObject*) { ++resizes; };
     f.form.Widget()->resize(360, 220);
     QApplication::processEvents();
-    EXPECT_EQ(f.form.Width(), 360);
+    EXPECT_EQ(f.form.ClientWidth(), 360) << "the frame lies outside the client area";
     EXPECT_EQ(client->BoundsRect(), Rect(0, 0, 360, 220));
     EXPECT_EQ(resizes, 1);
 }

@@ -219,7 +219,7 @@ TEST(PopupMenu, ThePlatformMenuShowsTheItemsAndRunsTheChoice)
     TForm form(nullptr);
     auto* menu = new TPopupMenu(&form);
     auto* parent = new TMenuItem(&form);
-    parent->SetCaption(u"&Zoom"_qs);
+    parent->SetCaptionWithAccessKey(u"&Zoom"_qs);
     menu->Items()->Add(parent);
     auto* sep = new TMenuItem(&form);
     sep->SetCaption(u"-"_qs);
