@@ -13,7 +13,10 @@ struct ShownForm {
     TForm form{nullptr};
     ShownForm(int w = 300, int h = 200)
     {
+        // The client area is w x h, as the controls placed on the form see it.
         form.SetBounds(0, 0, w, h);
+        form.SetClientWidth(w);
+        form.SetClientHeight(h);
         form.Show();
         form.Widget()->activateWindow();
         (void)QTest::qWaitForWindowActive(form.Widget());
