@@ -209,6 +209,9 @@ PublishedProperties<C> RegisterPropertyClass(const QString& name)
 
 // Registers the standard classes of the platform layer; runs once, before the first form loads.
 void RegisterStandardClasses();
+// Registers tool bars, speed buttons, menus, lists, check boxes and radio buttons (called by
+// RegisterStandardClasses).
+void RegisterButtonAndMenuClasses();
 
 // Value names of enumerations that classes registered elsewhere publish too.
 extern const std::vector<std::pair<const char*, TAlignment>> AlignmentNames;

@@ -59,6 +59,10 @@ public:
     // Withdraws FreeNotification both ways.
     void RemoveFreeNotification(TComponent* component);
 
+    // Puts a component read from a form description inside the component it was nested in
+    // (a menu item in its menu); controls get their Parent instead, others ignore it.
+    virtual void SetParentComponent(TComponent*) {}
+
     // Marks the start of reading from a form description (for the loader).
     void BeginLoading() { loading_ = true; }
     // Ends reading and runs Loaded (for the loader).

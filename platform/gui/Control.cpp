@@ -199,9 +199,17 @@ void TControl::SetHint(const UnicodeString& hint)
     HintChanged();
 }
 
+bool TControl::ShowHint() const
+{
+    if (parentShowHint_ && parent_)
+        return parent_->ShowHint();
+    return showHint_;
+}
+
 void TControl::SetShowHint(bool showHint)
 {
     showHint_ = showHint;
+    parentShowHint_ = false;
     HintChanged();
 }
 
@@ -247,7 +255,7 @@ TForm* TControl::ParentForm() const
 
 void TControl::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick)
 {
-    if (doubleClick) {
+    if (doubleClick && doubleClicks_) {
         shift << ssDouble;
         if (button == mbLeft)
             DblClick();

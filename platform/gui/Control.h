@@ -113,8 +113,12 @@ public:
     virtual void SetCursor(TCursor cursor);
     UnicodeString Hint() const { return hint_; }
     void SetHint(const UnicodeString& hint);
-    bool ShowHint() const { return showHint_; }
+    // Whether the hint shows: the parent's choice while ParentShowHint is set.
+    bool ShowHint() const;
+    // Sets the control's own choice; ParentShowHint becomes false.
     void SetShowHint(bool showHint);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool parentShowHint) { parentShowHint_ = parentShowHint; }
 
     // Marks the control for repainting in the next paint cycle.
     virtual void Invalidate();
@@ -176,6 +180,9 @@ protected:
     // Whether a left press and release inside the control runs Click; a push button reports its
     // clicks itself (also those made with the keyboard), so it turns this off.
     bool clickOnMouseUp_ = true;
+    // Whether a second press in quick succession is a double click; buttons that the user
+    // clicks repeatedly (tool buttons) turn it off so that every press counts as one.
+    bool doubleClicks_ = true;
 
 private:
     friend class TWinControl;
@@ -193,6 +200,7 @@ private:
     TCursor cursor_ = crDefault;
     UnicodeString hint_;
     bool showHint_ = false;
+    bool parentShowHint_ = true;
     bool clicked_ = false;  // a left press began on the control
     std::uint64_t messageId_ = 0;  // set once a message was posted to the control
 };

@@ -76,6 +76,8 @@ void readChildren(TForm* form, TComponent* parent, const FormObject& object, For
         auto* parentControl = dynamic_cast<TWinControl*>(parent);
         if (control && parentControl)
             control->SetParent(parentControl);
+        else if (!control)
+            component->SetParentComponent(parent);
         for (const FormProperty& p : child.properties)
             setProperty(component, info, p, ctx);
         readChildren(form, component, child, ctx, created);

@@ -69,7 +69,7 @@ void registerControls()
         .Enum<TCursor>("Cursor", cursors, [](TControl* c, TCursor v) { c->SetCursor(v); }, true)
         .Str("Hint", [](TControl* c, const UnicodeString& v) { c->SetHint(v); })
         .Bool("ShowHint", [](TControl* c, bool v) { c->SetShowHint(v); })
-        .Ignored("ParentShowHint")
+        .Bool("ParentShowHint", [](TControl* c, bool v) { c->SetParentShowHint(v); })
         .Handler<TNotifyEvent>("OnClick", [](TControl* c, const TNotifyEvent& e) { c->OnClick = e; })
         .Handler<TNotifyEvent>("OnDblClick", [](TControl* c, const TNotifyEvent& e) { c->OnDblClick = e; })
         .Handler<TMouseEvent>("OnMouseDown", [](TControl* c, const TMouseEvent& e) { c->OnMouseDown = e; })
@@ -172,4 +172,5 @@ void RegisterStandardClasses()
     done = true;
     registerGraphicsObjects();
     registerControls();
+    RegisterButtonAndMenuClasses();
 }

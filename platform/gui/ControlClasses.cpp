@@ -1,0 +1,120 @@
+// Published properties of tool bars, buttons, menus and list controls, for form descriptions.
+#include "Buttons.h"
+#include "CheckControls.h"
+#include "ClassRegistry.h"
+#include "ImgList.h"
+#include "ListControls.h"
+#include "Menus.h"
+#include "ToolBar.h"
+
+namespace {
+
+// A reference to another component of the form, by name; the component must come earlier.
+template <class T>
+T* componentOf(const FormValue& v, const FormLoadContext& ctx)
+{
+    if (v.kind != FormValue::Ident)
+        ctx.Fail(QStringLiteral("a component name was expected"));
+    T* found = ctx.form ? dynamic_cast<T*>(ctx.form->FindComponent(v.text)) : nullptr;
+    if (!found)
+        ctx.Fail(QStringLiteral("no component %1 of the right kind before this line").arg(v.text));
+    return found;
+}
+
+} // namespace
+
+void RegisterButtonAndMenuClasses()
+{
+    // "Items.Strings = ('a' 'b')" fills a list of texts.
+    ClassRegistry::Register("TStrings", QString(), nullptr).properties[QStringLiteral("strings")].set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        auto* strings = dynamic_cast<TStrings*>(o);
+        if (v.kind != FormValue::List)
+            ctx.Fail(QStringLiteral("a list of strings was expected"));
+        strings->Clear();
+        for (const FormValue& item : v.list) {
+            if (item.kind != FormValue::String)
+                ctx.Fail(QStringLiteral("a string was expected"));
+            strings->Add(item.text);
+        }
+    };
+    // A glyph is stored as the bitmap's length, then its file bytes.
+    RegisterPropertyClass<TBitmap>("TBitmap").Binary("Data", [](TBitmap* b, const QByteArray& v) { b->LoadFromBytes(v.size() > 4 ? v.mid(4) : QByteArray()); });
+
+    RegisterComponentClass<TImageList>("TImageList", "TComponent")
+        .Int("Width", [](TImageList* l, int v) { l->SetWidth(v); })
+        .Int("Height", [](TImageList* l, int v) { l->SetHeight(v); })
+        .Int("Left", [](TImageList*, int) {})
+        .Int("Top", [](TImageList*, int) {});
+
+    ClassInfo& toolBar = ClassRegistry::Register("TToolBar", "TWinControl", [](TComponent* owner) -> TComponent* { return new TToolBar(owner); });
+    PublishedProperties<TToolBar>(toolBar)
+        .Int("ButtonWidth", [](TToolBar* t, int v) { t->SetButtonWidth(v); })
+        .Int("ButtonHeight", [](TToolBar* t, int v) { t->SetButtonHeight(v); })
+        .Int("Indent", [](TToolBar* t, int v) { t->SetIndent(v); })
+        .Bool("Flat", [](TToolBar* t, bool v) { t->SetFlat(v); })
+        .Bool("ShowCaptions", [](TToolBar* t, bool v) { t->SetShowCaptions(v); })
+        .Str("Caption", [](TToolBar*, const UnicodeString&) {});
+    toolBar.properties[QStringLiteral("images")].set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        dynamic_cast<TToolBar*>(o)->SetImages(componentOf<TImageList>(v, ctx));
+    };
+
+    RegisterComponentClass<TToolButton>("TToolButton", "TGraphicControl")
+        .Enum<TToolButtonStyle>("Style", {{"tbsButton", tbsButton}, {"tbsCheck", tbsCheck}, {"tbsDropDown", tbsDropDown},
+                                          {"tbsSeparator", tbsSeparator}, {"tbsDivider", tbsDivider}},
+                                [](TToolButton* b, TToolButtonStyle v) { b->SetStyle(v); })
+        .Bool("Grouped", [](TToolButton* b, bool v) { b->SetGrouped(v); })
+        .Bool("Down", [](TToolButton* b, bool v) { b->SetDown(v); })
+        .Bool("AllowAllUp", [](TToolButton* b, bool v) { b->SetAllowAllUp(v); })
+        .Int("ImageIndex", [](TToolButton* b, int v) { b->SetImageIndex(v); })
+        .Str("Caption", [](TToolButton* b, const UnicodeString& v) { b->SetCaption(v); });
+
+    RegisterComponentClass<TSpeedButton>("TSpeedButton", "TGraphicControl")
+        .Str("Caption", [](TSpeedButton* b, const UnicodeString& v) { b->SetCaption(v); })
+        .Bool("Flat", [](TSpeedButton* b, bool v) { b->SetFlat(v); })
+        .Int("GroupIndex", [](TSpeedButton* b, int v) { b->SetGroupIndex(v); })
+        .Bool("Down", [](TSpeedButton* b, bool v) { b->SetDown(v); })
+        .Bool("AllowAllUp", [](TSpeedButton* b, bool v) { b->SetAllowAllUp(v); })
+        .Object("Glyph", "TBitmap", [](TSpeedButton* b) { return b->Glyph(); });
+
+    RegisterComponentClass<TMenuItem>("TMenuItem", "TComponent")
+        .Str("Caption", [](TMenuItem* m, const UnicodeString& v) { m->SetCaption(v); })
+        .Bool("Enabled", [](TMenuItem* m, bool v) { m->SetEnabled(v); })
+        .Bool("Visible", [](TMenuItem* m, bool v) { m->SetVisible(v); })
+        .Bool("Checked", [](TMenuItem* m, bool v) { m->SetChecked(v); })
+        .Bool("RadioItem", [](TMenuItem* m, bool v) { m->SetRadioItem(v); })
+        .Bool("AutoCheck", [](TMenuItem* m, bool v) { m->SetAutoCheck(v); })
+        .Int("GroupIndex", [](TMenuItem* m, int v) { m->SetGroupIndex(v); })
+        .Int("ShortCut", [](TMenuItem* m, int v) { m->SetShortCut(TShortCut(v)); })
+        .Int("Tag", [](TMenuItem* m, int v) { m->SetTag(v); })
+        .Str("Hint", [](TMenuItem* m, const UnicodeString& v) { m->SetHint(v); })
+        .Handler<TNotifyEvent>("OnClick", [](TMenuItem* m, const TNotifyEvent& e) { m->OnClick = e; });
+    RegisterComponentClass<TPopupMenu>("TPopupMenu", "TComponent")
+        .Int("Left", [](TPopupMenu*, int) {})
+        .Int("Top", [](TPopupMenu*, int) {})
+        .Handler<TNotifyEvent>("OnPopup", [](TPopupMenu* m, const TNotifyEvent& e) { m->OnPopup = e; });
+
+    ClassInfo& listBox = ClassRegistry::Register("TListBox", "TWinControl", [](TComponent* owner) -> TComponent* { return new TListBox(owner); });
+    PublishedProperties<TListBox>(listBox)
+        .Int("ItemHeight", [](TListBox*, int) {})
+        .Int("ItemIndex", [](TListBox* l, int v) { l->SetItemIndex(v); })
+        .Object("Items", "TStrings", [](TListBox* l) { return l->Items(); });
+
+    ClassInfo& comboBox = ClassRegistry::Register("TComboBox", "TWinControl", [](TComponent* owner) -> TComponent* { return new TComboBox(owner); });
+    PublishedProperties<TComboBox>(comboBox)
+        .Enum<TComboBoxStyle>("Style", {{"csDropDown", csDropDown}, {"csSimple", csSimple}, {"csDropDownList", csDropDownList},
+                                        {"csOwnerDrawFixed", csOwnerDrawFixed}, {"csOwnerDrawVariable", csOwnerDrawVariable}},
+                              [](TComboBox* c, TComboBoxStyle v) { c->SetStyle(v); })
+        .Str("Text", [](TComboBox* c, const UnicodeString& v) { c->SetText(v); })
+        .Int("ItemIndex", [](TComboBox* c, int v) { c->SetItemIndex(v); })
+        .Int("ItemHeight", [](TComboBox*, int) {})
+        .Int("DropDownCount", [](TComboBox* c, int v) { c->SetDropDownCount(v); })
+        .Object("Items", "TStrings", [](TComboBox* c) { return c->Items(); })
+        .Handler<TNotifyEvent>("OnChange", [](TComboBox* c, const TNotifyEvent& e) { c->OnChange = e; });
+
+    RegisterComponentClass<TCheckBox>("TCheckBox", "TWinControl")
+        .Str("Caption", [](TCheckBox* c, const UnicodeString& v) { c->SetCaption(v); })
+        .Bool("Checked", [](TCheckBox* c, bool v) { c->SetChecked(v); });
+    RegisterComponentClass<TRadioButton>("TRadioButton", "TWinControl")
+        .Str("Caption", [](TRadioButton* r, const UnicodeString& v) { r->SetCaption(v); })
+        .Bool("Checked", [](TRadioButton* r, bool v) { r->SetChecked(v); });
+}

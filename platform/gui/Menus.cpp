@@ -1,0 +1,299 @@
+#include "Menus.h"
+
+#include "Application.h"
+#include "VirtualKeys.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+TPopupMenuHandler& popupHandler()
+{
+    static TPopupMenuHandler handler;
+    return handler;
+}
+
+UnicodeString withoutAccessMarks(const UnicodeString& caption)
+{
+    UnicodeString plain;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+// Key names of shortcut texts beside single letters, digits and F1..F24.
+const std::vector<std::pair<const char*, WORD>> keyNames = {
+    {"BkSp", VK_BACK}, {"Tab", 0x09}, {"Enter", 0x0D}, {"Esc", 0x1B}, {"Space", 0x20},
+    {"PgUp", VK_PRIOR}, {"PgDn", 0x22}, {"End", 0x23}, {"Home", 0x24}, {"Left", VK_LEFT},
+    {"Up", 0x26}, {"Right", 0x27}, {"Down", 0x28}, {"Ins", 0x2D}, {"Del", VK_DELETE}};
+
+// The item chosen in the platform's own menu, shown modally at the point.
+TMenuItem* runPlatformPopup(TPopupMenu* menu, int x, int y)
+{
+    QMenu qmenu;
+    FillPlatformMenu(&qmenu, menu->Items());
+    QAction* chosen = qmenu.exec(QPoint(x, y));
+    return chosen ? static_cast<TMenuItem*>(chosen->data().value<void*>()) : nullptr;
+}
+
+} // namespace
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+TMenuItem::~TMenuItem()
+{
+    BeginDestruction();
+    Clear();
+    if (parent_)
+        parent_->Remove(this);
+}
+
+void TMenuItem::SetChecked(bool checked)
+{
+    checked_ = checked;
+    if (checked && radioItem_ && parent_) {
+        for (TMenuItem* other : parent_->items_) {
+            if (other != this && other->radioItem_ && other->groupIndex_ == groupIndex_)
+                other->checked_ = false;
+        }
+    }
+}
+
+int TMenuItem::MenuIndex() const
+{
+    if (!parent_)
+        return -1;
+    const auto it = std::find(parent_->items_.begin(), parent_->items_.end(), this);
+    return int(it - parent_->items_.begin());
+}
+
+void TMenuItem::Add(TMenuItem* item)
+{
+    Insert(Count(), item);
+}
+
+void TMenuItem::Insert(int index, TMenuItem* item)
+{
+    if (!item || item == this)
+        return;
+    for (const TMenuItem* p = this; p; p = p->parent_) {
+        if (p == item)
+            throw EComponentError(QStringLiteral("a menu item cannot hold itself"));
+    }
+    if (item->parent_)
+        item->parent_->Remove(item);
+    index = std::clamp(index, 0, Count());
+    items_.insert(items_.begin() + index, item);
+    item->parent_ = this;
+}
+
+void TMenuItem::Remove(TMenuItem* item)
+{
+    const auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end())
+        return;
+    items_.erase(it);
+    item->parent_ = nullptr;
+}
+
+void TMenuItem::Delete(int index)
+{
+    delete items_.at(size_t(index));
+}
+
+void TMenuItem::Clear()
+{
+    while (!items_.empty())
+        delete items_.back();
+}
+
+TMenuItem* TMenuItem::Find(const UnicodeString& caption) const
+{
+    const UnicodeString wanted = withoutAccessMarks(caption);
+    for (TMenuItem* item : items_) {
+        if (withoutAccessMarks(item->caption_).compare(wanted, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
+void TMenuItem::SetParentComponent(TComponent* parent)
+{
+    if (auto* menu = dynamic_cast<TMenu*>(parent))
+        menu->Items()->Add(this);
+    else if (auto* item = dynamic_cast<TMenuItem*>(parent))
+        item->Add(this);
+}
+
+void TMenuItem::Click()
+{
+    if (!enabled_)
+        return;
+    if (autoCheck_)
+        SetChecked(!checked_ || radioItem_);
+    if (OnClick)
+        OnClick(this);
+}
+
+TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
+
+TMenu::~TMenu()
+{
+    delete items_;
+}
+
+TMenuItem* TMenu::FindItemByShortCut(TShortCut shortCut) const
+{
+    if (shortCut == scNone)
+        return nullptr;
+    std::vector<const TMenuItem*> pending{items_};
+    while (!pending.empty()) {
+        const TMenuItem* item = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < item->Count(); ++i) {
+            TMenuItem* sub = item->Items(i);
+            if (!sub->Visible() || !sub->Enabled())
+                continue;
+            if (sub->ShortCut() == shortCut)
+                return sub;
+            pending.push_back(sub);
+        }
+    }
+    return nullptr;
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
+
+void TPopupMenu::Popup(int X, int Y)
+{
+    if (OnPopup)
+        OnPopup(this);
+    TMenuItem* chosen = popupHandler() ? popupHandler()(this, X, Y) : runPlatformPopup(this, X, Y);
+    if (chosen)
+        chosen->Click();
+}
+
+TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler handler)
+{
+    return std::exchange(popupHandler(), std::move(handler));
+}
+
+void FillPlatformMenu(QMenu* menu, TMenuItem* root)
+{
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        if (!item->Visible())
+            continue;
+        if (item->IsLine()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (item->Count() > 0) {
+            QMenu* sub = menu->addMenu(item->Caption());
+            // The parent's OnClick runs as its sub-menu opens, so it can prepare the sub-items.
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
+                GuardedCall([&] {
+                    item->Click();
+                    sub->clear();
+                    FillPlatformMenu(sub, item);
+                });
+            });
+            FillPlatformMenu(sub, item);
+            action = sub->menuAction();
+        } else {
+            action = menu->addAction(item->Caption());
+            action->setData(QVariant::fromValue(static_cast<void*>(item)));
+        }
+        action->setEnabled(item->Enabled());
+        if (item->Checked()) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (item->ShortCut() != scNone)
+            action->setShortcut(QKeySequence(ShortCutToText(item->ShortCut())));
+        action->setShortcutVisibleInContextMenu(true);
+    }
+}
+
+TShortCut ShortCut(WORD key, bool shift, bool ctrl, bool alt)
+{
+    TShortCut s = TShortCut(key & 0xFF);
+    if (shift)
+        s |= scShift;
+    if (ctrl)
+        s |= scCtrl;
+    if (alt)
+        s |= scAlt;
+    return s;
+}
+
+TShortCut TextToShortCut(const UnicodeString& text)
+{
+    QStringList parts = text.split(u'+');
+    // "Ctrl++" names the plus key.
+    if (text.endsWith(u"++")) {
+        parts.removeLast();
+        parts.last() = QStringLiteral("+");
+    }
+    if (parts.isEmpty())
+        return scNone;
+    const QString key = parts.takeLast().trimmed();
+    bool shift = false, ctrl = false, alt = false;
+    for (const QString& part : parts) {
+        const QString m = part.trimmed();
+        if (m.compare(u"Shift", Qt::CaseInsensitive) == 0)
+            shift = true;
+        else if (m.compare(u"Ctrl", Qt::CaseInsensitive) == 0)
+            ctrl = true;
+        else if (m.compare(u"Alt", Qt::CaseInsensitive) == 0)
+            alt = true;
+        else
+            return scNone;
+    }
+    WORD vk = 0;
+    if (key.size() == 1 && key[0].isLetterOrNumber() && key[0].unicode() < 128) {
+        vk = WORD(key[0].toUpper().unicode());
+    } else if (key.size() >= 2 && (key[0] == u'F' || key[0] == u'f')) {
+        bool ok = false;
+        const int n = key.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 24)
+            vk = WORD(VK_F1 + n - 1);
+    }
+    for (const auto& [name, code] : keyNames) {
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            vk = code;
+    }
+    return vk ? ShortCut(vk, shift, ctrl, alt) : scNone;
+}
+
+UnicodeString ShortCutToText(TShortCut shortCut)
+{
+    const WORD vk = shortCut & 0xFF;
+    UnicodeString name;
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        name = QChar(vk);
+    else if (vk >= VK_F1 && vk < VK_F1 + 24)
+        name = QStringLiteral("F%1").arg(vk - VK_F1 + 1);
+    for (const auto& [n, code] : keyNames) {
+        if (code == vk)
+            name = QLatin1String(n);
+    }
+    if (name.isEmpty())
+        return UnicodeString();
+    UnicodeString text;
+    if (shortCut & scShift)
+        text += QStringLiteral("Shift+");
+    if (shortCut & scCtrl)
+        text += QStringLiteral("Ctrl+");
+    if (shortCut & scAlt)
+        text += QStringLiteral("Alt+");
+    return text + name;
+}
