@@ -1,6 +1,7 @@
 #include "QRSearchDlg.h"
 
 #include "platform/gui/Buttons.h"
+#include "platform/gui/CheckControls.h"
 #include "platform/gui/StdCtrls.h"
 
 TSearchDlg::TSearchDlg(TComponent* owner) : TForm(owner)

@@ -13,7 +13,10 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/CheckControls.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ListControls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/ToolBar.h"
