@@ -46,8 +46,42 @@ QVariant TField::AsVariant() const
 
 TAlignment TField::Alignment() const
 {
+    if (alignment_)
+        return *alignment_;
     const TQRFieldClass c = FieldClass();
     return isIntegerClass(c) || isFloatClass(c) ? taRightJustify : taLeftJustify;
+}
+
+int TField::DisplayWidth() const
+{
+    if (displayWidth_ >= 0)
+        return displayWidth_;
+    switch (FieldClass()) {
+    case fcString:
+    case fcWideString:
+        return size_ > 0 ? size_ : 20;
+    case fcBoolean:
+        return 5;
+    default:
+        return 10;
+    }
+}
+
+void TField::AssignDisplay(const TField& other)
+{
+    displayLabel_ = other.displayLabel_;
+    displayWidth_ = other.displayWidth_;
+    size_ = other.size_;
+    visible_ = other.visible_;
+    alignment_ = other.alignment_;
+}
+
+TField* TDataSet::FieldByName(const UnicodeString& name) const
+{
+    if (TField* field = FindField(name))
+        return field;
+    const UnicodeString message = QStringLiteral("Field '%1' not found").arg(name);
+    throw EDatabaseError(Name().isEmpty() ? message : Name() + QStringLiteral(": ") + message);
 }
 
 TFieldType TField::DataType() const
@@ -244,9 +278,11 @@ void TQRMemDataSet::Last()
 void TQRMemDataSet::RecreateFields()
 {
     std::vector<TField*> fresh;
-    for (int i = 0; i < FieldCount(); ++i)
-        fresh.push_back(new TQRMemField(this, i, fields_[static_cast<size_t>(i)]->FieldName(),
-                                        fields_[static_cast<size_t>(i)]->FieldClass()));
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* old = fields_[static_cast<size_t>(i)];
+        fresh.push_back(new TQRMemField(this, i, old->FieldName(), old->FieldClass()));
+        fresh.back()->AssignDisplay(*old);
+    }
     for (TField* f : fields_)
         delete f;
     fields_ = std::move(fresh);

@@ -9,6 +9,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 #include <vector>
 
 // The class of a field, as the expression language tells fields apart.
@@ -43,6 +45,12 @@ enum TFieldType {
     ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
 };
 
+// A data-access fault: a field that a data set does not have, and the like.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // One column of a data set, read at the data set's current record.
 class TField : public TObject {
 public:
@@ -71,8 +79,27 @@ public:
     // The value as a variant of its class's kind (a long long, double, bool, TDateTime as a double,
     // bytes for blobs, text otherwise); an invalid variant when null.
     virtual QVariant AsVariant() const;
-    // Where the value sits in a column: numbers on the right, everything else on the left.
+    // Where the value sits in a column: the one set, else numbers on the right and everything
+    // else on the left.
     virtual TAlignment Alignment() const;
+    void SetAlignment(TAlignment value) { alignment_ = value; }
+    // The column's caption for people; empty means the field name.
+    UnicodeString DisplayLabel() const { return displayLabel_; }
+    void SetDisplayLabel(const UnicodeString& value) { displayLabel_ = value; }
+    // DisplayLabel, or the field name when there is none.
+    UnicodeString DisplayName() const { return displayLabel_.isEmpty() ? FieldName() : displayLabel_; }
+    // Characters a column of the field needs: the width set, else a text field's size (20 when
+    // it has none), 5 for a Boolean and 10 for every other kind.
+    int DisplayWidth() const;
+    void SetDisplayWidth(int value) { displayWidth_ = value; }
+    // The declared length of a text field in characters (0: none declared).
+    int Size() const { return size_; }
+    void SetSize(int value) { size_ = value; }
+    // False keeps the field out of lists that show "all fields".
+    bool Visible() const { return visible_; }
+    void SetVisible(bool value) { visible_ = value; }
+    // Copies the display attributes of another field (a data set that makes its fields afresh).
+    void AssignDisplay(const TField& other);
     // The class library's data type of the field's class.
     TFieldType DataType() const;
     // True for memo, blob and picture fields.
@@ -81,6 +108,13 @@ public:
         const TQRFieldClass c = FieldClass();
         return c == fcMemo || c == fcBlob || c == fcGraphic;
     }
+
+private:
+    UnicodeString displayLabel_;
+    int displayWidth_ = -1;  // -1: none set
+    int size_ = 0;
+    bool visible_ = true;
+    std::optional<TAlignment> alignment_;
 };
 
 // A named set of records with fields. Its name is the component name that expressions use as a
@@ -94,6 +128,8 @@ public:
     virtual TField* Fields(int index) const = 0;
     // The field of a name, compared without regard to letter case; nullptr when absent.
     virtual TField* FindField(const UnicodeString& name) const;
+    // The field of a name; raises EDatabaseError naming the field (and the data set) when absent.
+    TField* FieldByName(const UnicodeString& name) const;
     // The index of a field of this data set, -1 when it is not one of them.
     int IndexOfField(const TField* field) const;
     // True when the fields are made afresh whenever the data set opens, so that a reference to a

@@ -19,6 +19,7 @@ void RegisterReportFormClasses()
     RegisterTextControlClasses();
     RegisterGraphicControlClasses();
     RegisterDataTextClasses();
+    RegisterExtraReportClasses();
 }
 
 namespace {

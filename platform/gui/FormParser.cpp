@@ -1,5 +1,7 @@
 #include "FormParser.h"
 
+#include "FormBinary.h"
+
 namespace {
 
 class Parser {
@@ -69,8 +71,26 @@ private:
     }
     bool isKeyword(const QString& word, const char* keyword) const { return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0; }
 
+    // Counts one level of nesting for its lifetime; a description nested deeper than any form
+    // is refused before the recursion could exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser)
+        {
+            if (++parser_.depth_ > MaxFormNesting)
+                parser_.fail(QStringLiteral("objects or values are nested too deeply"));
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     FormObject parseObject()
     {
+        const Nesting nesting(*this);
         FormObject obj;
         obj.line = line_;
         const QString keyword = ident();
@@ -124,6 +144,7 @@ private:
 
     FormValue parseValue()
     {
+        const Nesting nesting(*this);
         skipSpace();
         const QChar c = peek();
         FormValue v;
@@ -307,6 +328,7 @@ private:
     QString file_;
     int pos_ = 0;
     int line_ = 1;
+    int depth_ = 0;
 };
 
 } // namespace

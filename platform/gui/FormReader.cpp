@@ -1,6 +1,7 @@
 #include "FormReader.h"
 
 #include "ClassRegistry.h"
+#include "FormBinary.h"
 #include "Forms.h"
 
 #include <QFile>
@@ -104,7 +105,16 @@ const ClassInfo* ClassRegistry::Find(const QString& name)
 
 void ReadFormText(TForm* form, const QString& text, const QString& fileName)
 {
-    const FormObject root = ParseFormText(text, fileName);
+    ReadFormObject(form, ParseFormText(text, fileName), fileName);
+}
+
+void ReadFormData(TForm* form, const QByteArray& bytes, const QString& fileName)
+{
+    ReadFormObject(form, ParseFormData(bytes, fileName), fileName);
+}
+
+void ReadFormObject(TForm* form, const FormObject& root, const QString& fileName)
+{
     FormLoadContext ctx{form, fileName, root.line};
     const ClassInfo* info = ClassRegistry::Find(root.className);
     if (!info || (info->create && !dynamic_cast<TForm*>(form)))
@@ -134,5 +144,5 @@ void ReadFormDescription(TForm* form, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFormError(QStringLiteral("%1: the form description cannot be read").arg(path));
-    ReadFormText(form, QString::fromUtf8(file.readAll()), path);
+    ReadFormData(form, file.readAll(), path);
 }

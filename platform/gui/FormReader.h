@@ -12,3 +12,7 @@ class TForm;
 void ReadFormDescription(TForm* form, const QString& path);
 // The same for description text already in memory.
 void ReadFormText(TForm* form, const QString& text, const QString& fileName);
+// The same for a description in either form, text or binary (FormBinary.h), held in memory.
+void ReadFormData(TForm* form, const QByteArray& bytes, const QString& fileName);
+// The same for a description already parsed.
+void ReadFormObject(TForm* form, const FormObject& root, const QString& fileName);

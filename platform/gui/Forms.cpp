@@ -5,6 +5,7 @@
 #include "FocusTracker.h"
 #include "FormReader.h"
 #include "PostedMessages.h"
+#include "Screen.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -33,10 +34,12 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget)
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
     Widget()->setFont(Font()->ToQFont());
+    Screen()->AddForm(this);
 }
 
 TForm::~TForm()
 {
+    Screen()->RemoveForm(this);
     if (Application && Application->MainForm() == this && !Application->Destroying())
         Application->Terminate();
 }

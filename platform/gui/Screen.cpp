@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 int TScreen::PixelsPerInch() const
 {
     return ScreenPixelsPerInch;
@@ -42,4 +44,24 @@ void TScreen::SetCursor(TCursor cursor)
             QGuiApplication::setOverrideCursor(ToQCursor(cursor));
     }
     cursor_ = cursor;
+}
+
+void TScreen::AddForm(TForm* form)
+{
+    forms_.push_back(form);
+}
+
+void TScreen::RemoveForm(TForm* form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
+void TScreen::AddDataModule(TDataModule* dataModule)
+{
+    dataModules_.push_back(dataModule);
+}
+
+void TScreen::RemoveDataModule(TDataModule* dataModule)
+{
+    dataModules_.erase(std::remove(dataModules_.begin(), dataModules_.end(), dataModule), dataModules_.end());
 }

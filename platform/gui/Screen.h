@@ -6,6 +6,10 @@
 #include "System.h"
 
 #include <optional>
+#include <vector>
+
+class TForm;
+class TDataModule;
 
 class TScreen : public TObject {
 public:
@@ -22,7 +26,21 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
 
+    // The forms that exist, in the order they were made.
+    int FormCount() const { return int(forms_.size()); }
+    TForm* Forms(int index) const { return forms_.at(size_t(index)); }
+    // The data modules that exist, in the order they were made.
+    int DataModuleCount() const { return int(dataModules_.size()); }
+    TDataModule* DataModules(int index) const { return dataModules_.at(size_t(index)); }
+    // Kept up to date by the forms and data modules themselves as they are made and freed.
+    void AddForm(TForm* form);
+    void RemoveForm(TForm* form);
+    void AddDataModule(TDataModule* dataModule);
+    void RemoveDataModule(TDataModule* dataModule);
+
 private:
+    std::vector<TForm*> forms_;
+    std::vector<TDataModule*> dataModules_;
     std::optional<int> numColors_;
     TCursor cursor_ = crDefault;
 };

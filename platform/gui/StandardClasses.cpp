@@ -2,6 +2,7 @@
 #include "ClassRegistry.h"
 #include "ComCtrls.h"
 #include "Cursors.h"
+#include "DataModule.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -173,4 +174,5 @@ void RegisterStandardClasses()
     registerGraphicsObjects();
     registerControls();
     RegisterButtonAndMenuClasses();
+    RegisterDataModuleClass();
 }

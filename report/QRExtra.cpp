@@ -1,0 +1,94 @@
+#include "QRExtra.h"
+
+#include "QRDataSet.h"
+#include "QRFormClasses.h"
+#include "RororAvu.h"
+
+#include "platform/gui/Application.h"
+#include "platform/gui/DataModule.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Screen.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/MessageBox.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+void addDataSetsOf(const TComponent* owner, TStringList* list)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* component = owner->Components(i);
+        if (auto* dataSet = dynamic_cast<TDataSet*>(component))
+            list->AddObject(dataSet->Name(), dataSet);
+        else if (dynamic_cast<TWinControl*>(component))
+            addDataSetsOf(component, list);
+    }
+}
+
+void showLoadError()
+{
+    const UnicodeString caption = Application ? Application->Title() : QCoreApplication::applicationName();
+    ShowMessageBox(static_cast<HWND>(QApplication::activeWindow()), QStringLiteral("Error loading report"), caption, MB_OK);
+}
+
+} // namespace
+
+TStringList* AllDataSets(TForm* Form, bool IncludeDataModules)
+{
+    auto list = std::make_unique<TStringList>();
+    if (Form)
+        addDataSetsOf(Form, list.get());
+    if (IncludeDataModules) {
+        for (int m = 0; m < Screen()->DataModuleCount(); ++m) {
+            const TDataModule* module = Screen()->DataModules(m);
+            for (int i = 0; i < module->ComponentCount(); ++i)
+                if (auto* dataSet = dynamic_cast<TDataSet*>(module->Components(i)))
+                    list->AddObject(dataSet->Name(), dataSet);
+        }
+    }
+    return list.release();
+}
+
+TRororAvu* QRLoadReport(const UnicodeString& FileName)
+{
+    RegisterReportFormClasses();
+    std::unique_ptr<TForm> form;
+    try {
+        QByteArray bytes;
+        {
+            TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+            TMemoryStream memory;
+            memory.CopyFrom(&file, 0);
+            bytes = memory.Bytes();
+        }
+        form = std::make_unique<TForm>(Application);
+        ReadFormData(form.get(), bytes, FileName);
+    } catch (const Exception&) {
+        // Whatever the reader made goes with the form.
+        form.reset();
+        showLoadError();
+        return nullptr;
+    }
+    auto* report = form->ComponentCount() > 0 ? dynamic_cast<TRororAvu*>(form->Components(0)) : nullptr;
+    if (!report) {
+        // Nobody could reach a form without its report again: it goes rather than linger.
+        return nullptr;
+    }
+    form.release();
+    return report;
+}
+
+void QRFreeReport(TRororAvu* Report)
+{
+    if (!Report)
+        return;
+    if (TComponent* owner = Report->Owner(); owner && owner != Application)
+        delete owner;
+    else
+        delete Report;
+}

@@ -1,0 +1,23 @@
+// Services around the report component: the data sets an expression may name, and report
+// definition files read at run time.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+
+class TForm;
+class TRororAvu;
+
+// The data sets of a form, each as its component name with the data set as its object: the
+// form's own components in order, searching windowed controls through the components they own;
+// with IncludeDataModules, then the data sets each data module of the screen owns. The caller
+// frees the list.
+TStringList* AllDataSets(TForm* Form, bool IncludeDataModules);
+
+// Reads a report definition file (text or binary form, plain or in a resource file) into a new
+// hidden form and answers the report that is its first component. A file that cannot be read,
+// or that fails part-way, shows "Error loading report" and answers nullptr, leaving nothing
+// built behind. A file whose first component is not a report answers nullptr quietly (its form
+// is freed).
+TRororAvu* QRLoadReport(const UnicodeString& FileName);
+// Frees a report QRLoadReport gave, together with the form that holds it.
+void QRFreeReport(TRororAvu* Report);
