@@ -4,7 +4,7 @@
 
 #include "QRCompositeReport.h"
 #include "QRPageInfo.h"
-#include "QRPageSearch.h"
+#include "QRTextSearch.h"
 #include "QRPreview.h"
 #include "QRPreviewImage.h"
 #include "QRPreviewSaveTarget.h"
@@ -68,7 +68,7 @@ void TQRStandardPreview::FindButtonClick(TObject*)
         searchPages_.clear();
         for (int n = 1; n <= FQRPrinter->PageCount(); ++n) {
             const std::unique_ptr<TMetafile> page = FQRPrinter->GetPage(n);
-            if (page && StrInMetafile(text, page.get(), matchCase)) {
+            if (page && StrInMetafile(text, *page, matchCase)) {
                 SearchResultBox->Items()->Add(SqrPage + u' ' + IntToStr(n));
                 searchPages_.push_back(n);
             }
