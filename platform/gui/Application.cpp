@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DesktopServices.h"
 #include "Forms.h"
 #include "PostedMessages.h"
 #include "Threads.h"
@@ -141,6 +142,7 @@ TApplication::TApplication() : TComponent(nullptr), hook_(std::make_unique<KeyHo
 {
     Application = this;
     title_ = QCoreApplication::applicationName();
+    InstallDesktopShellOpen();
 }
 
 TApplication::~TApplication()

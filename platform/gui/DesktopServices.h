@@ -1,0 +1,6 @@
+// The desktop's own services behind the shell calls of platform/win.
+#pragma once
+
+// Lets ShellOpen open links and files through the desktop, unless a handler is installed
+// already (a test's); the application object calls it when it is made.
+void InstallDesktopShellOpen();
