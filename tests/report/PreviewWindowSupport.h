@@ -5,8 +5,10 @@
 #include "FakePrinters.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "report/QRPreview.h"
+#include "report/QRBands.h"
 #include "report/QRPrinter.h"
 #include "report/QRStandardPreview.h"
 #include "report/RororAvu.h"
@@ -104,7 +106,7 @@ struct PreviewWindowFixture {
         return window;
     }
     // The status bar panel's text.
-    UnicodeString Panel(int index) const;
+    UnicodeString Panel(int index) const { return window->StatusBar->Panels()->Items(index)->Text(); }
     // The page the window shows.
     int Shown() const { return window->QRPreview->PageNumber(); }
 };
@@ -125,3 +127,22 @@ inline bool NearColor(QRgb pixel, TColor color, int tolerance = 40)
     return std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance &&
            std::abs(qBlue(pixel) - b) <= tolerance;
 }
+
+// A report on a hidden form that runs `pages` pages of one detail band each, no printer.
+struct LoggedReportForPreview {
+    ScopedFakePrinters none;
+    TForm form{nullptr};
+    TRororAvu* report;
+    int records;
+
+    explicit LoggedReportForPreview(int pages) : report(new TRororAvu(&form)), records(pages)
+    {
+        report->SetParent(&form);
+        report->SetUnits(TQRUnit::MM);
+        report->ShowProgress = false;
+        report->PrevInitialZoom = qrZoom100;
+        TQRBand* detail = report->CreateBand(rbDetail);
+        detail->Size()->SetValue(0, 200);
+        report->OnNeedData = [this](TObject*, bool& more) { more = records-- > 0; };
+    }
+};

@@ -18,11 +18,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-UnicodeString PreviewWindowFixture::Panel(int index) const
-{
-    return window->StatusBar->Panels()->Items(index)->Text();
-}
-
 namespace {
 
 // Answers the next modal search dialog: types the text, sets the case and presses a button (or
