@@ -6,6 +6,11 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/GroupBox.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/ScrollBox.h"
+#include "platform/gui/Splitter.h"
+#include "platform/gui/StatusBar.h"
 #include "platform/gui/Forms.h"
 #include "report/QRPreview.h"
 #include "report/QRBands.h"
