@@ -212,6 +212,9 @@ void RegisterStandardClasses();
 // Registers tool bars, speed buttons, menus, lists, check boxes and radio buttons (called by
 // RegisterStandardClasses).
 void RegisterButtonAndMenuClasses();
+// Registers the containers and layout classes (scroll box, splitter, pages, status bar ...);
+// part of RegisterStandardClasses.
+void RegisterLayoutClasses();
 
 // Value names of enumerations that classes registered elsewhere publish too.
 extern const std::vector<std::pair<const char*, TAlignment>> AlignmentNames;

@@ -42,8 +42,11 @@ TControl::~TControl()
         ForgetMessageReceiver(this);
     if (captureControl == this)
         captureControl = nullptr;
-    if (parent_)
+    if (parent_) {
         parent_->removeChild(this);
+        if (align_ != alNone && !parent_->Dying())
+            parent_->AlignControls(nullptr);
+    }
     font_->OnChange = nullptr;
     delete font_;
 }
@@ -54,13 +57,17 @@ void TControl::SetParent(TWinControl* parent)
         return;
     if (parent_)
         parent_->removeChild(this);
+    TWinControl* old = parent_;
     parent_ = parent;
+    if (old)
+        old->AlignControls(nullptr);
     if (parent_) {
         parent_->addChild(this);
         if (parentColor_)
             InheritColor(parent_->Color());
         if (parentFont_)
             InheritFont(parent_->Font());
+        requestAlign();
     }
 }
 
@@ -71,10 +78,65 @@ void TControl::SetBounds(int left, int top, int width, int height)
     top_ = top;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    if (parent_ && parent_->HandleAllocated() && old != BoundsRect()) {
-        parent_->Widget()->update(old.Left, old.Top, old.Width(), old.Height());
-        parent_->Widget()->update(left_, top_, width_, height_);
+    // An aligned control asks its parent where it goes; the parent's answer comes back as a
+    // nested SetBounds, and this outer call applies the outcome once.
+    if (settingBounds_)
+        return;
+    settingBounds_ = true;
+    try {
+        requestAlign();
+    } catch (...) {
+        settingBounds_ = false;
+        throw;
     }
+    settingBounds_ = false;
+    applyBounds(old);
+}
+
+void TControl::applyBounds(const TRect& old)
+{
+    auto* self = dynamic_cast<TWinControl*>(this);
+    if (self && self->widget_)
+        self->widget_->setGeometry(left_, top_, width_, height_);
+    if (old == BoundsRect())
+        return;
+    if (parent_ && parent_->HandleAllocated()) {
+        parent_->ClientWidget()->update(old.Left, old.Top, old.Width(), old.Height());
+        parent_->ClientWidget()->update(left_, top_, width_, height_);
+    }
+    if (old.Width() == width_ && old.Height() == height_)
+        return;
+    if (self)
+        self->AlignControls(nullptr);
+    // Handlers wait until the whole description is read (the form binds its fields after).
+    for (const TControl* c = this; c; c = c->parent_) {
+        const auto* win = dynamic_cast<const TWinControl*>(c);
+        if (c->Loading() || (win && win->finishingRead_))
+            return;
+    }
+    Resize();
+}
+
+// Tells the parent that this child moved, resized, showed or hid: aligned siblings and a
+// scrolling parent's ranges follow.
+void TControl::requestAlign()
+{
+    if (parent_)
+        parent_->AlignControls(this);
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    if (align == align_)
+        return;
+    align_ = align;
+    requestAlign();
+}
+
+void TControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
 }
 
 void TControl::WndProc(TMessage&) {}
@@ -89,7 +151,7 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 TPoint TControl::ClientToScreen(const TPoint& p) const
 {
     if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
-        const QPoint g = self->Widget()->mapToGlobal(QPoint(p.X, p.Y));
+        const QPoint g = self->ClientWidget()->mapToGlobal(QPoint(p.X, p.Y));
         return {g.x(), g.y()};
     }
     if (!parent_)
@@ -100,7 +162,7 @@ TPoint TControl::ClientToScreen(const TPoint& p) const
 TPoint TControl::ScreenToClient(const TPoint& p) const
 {
     if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
-        const QPoint l = self->Widget()->mapFromGlobal(QPoint(p.X, p.Y));
+        const QPoint l = self->ClientWidget()->mapFromGlobal(QPoint(p.X, p.Y));
         return {l.x(), l.y()};
     }
     if (!parent_)
@@ -116,12 +178,13 @@ void TControl::SetVisible(bool visible)
     VisibleChanging();
     visible_ = visible;
     VisibleChanged();
+    requestAlign();
 }
 
 void TControl::VisibleChanged()
 {
     if (parent_ && parent_->HandleAllocated())
-        parent_->Widget()->update(left_, top_, width_, height_);
+        parent_->ClientWidget()->update(left_, top_, width_, height_);
 }
 
 bool TControl::Showing() const
@@ -216,13 +279,13 @@ void TControl::SetShowHint(bool showHint)
 void TControl::Invalidate()
 {
     if (parent_ && visible_ && parent_->HandleAllocated())
-        parent_->Widget()->update(left_, top_, width_, height_);
+        parent_->ClientWidget()->update(left_, top_, width_, height_);
 }
 
 void TControl::Repaint()
 {
     if (parent_ && visible_ && parent_->HandleAllocated())
-        parent_->Widget()->repaint(left_, top_, width_, height_);
+        parent_->ClientWidget()->repaint(left_, top_, width_, height_);
 }
 
 void TControl::BringToFront()

@@ -23,6 +23,9 @@ public:
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 // Vertical placement of text.
 enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
+// Where a control sits in its parent: docked to an edge, filling what the docked ones leave, or
+// placed by its own bounds.
+enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -76,6 +79,9 @@ public:
     void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
     // Moves and sizes in one step (negative sizes count as 0).
     virtual void SetBounds(int left, int top, int width, int height);
+    // How the control docks in its parent; the parent lays its aligned children out again.
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align);
     // The bounds in the parent's client coordinates.
     TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
     // Size of the client area (the whole control unless a class says otherwise).
@@ -139,6 +145,8 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
+    // The control's size changed (not while it or its parent is read from a form description).
+    TNotifyEvent OnResize;
 
     // Mouse input as the window system delivers it (called by the parent or the window).
     void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick);
@@ -165,6 +173,8 @@ protected:
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
     virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
+    // Runs after the size changed, unless the control or a parent is being read; fires OnResize.
+    virtual void Resize();
     // Runs just before Visible changes.
     virtual void VisibleChanging() {}
     // Runs after Visible, Enabled, Color, Font, Cursor or the hint changed.
@@ -189,7 +199,11 @@ private:
     friend class TForm;
     friend class MessageRegistry;
     TWinControl* parent_ = nullptr;
+    void applyBounds(const TRect& old);
+    void requestAlign();
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TAlign align_ = alNone;
+    bool settingBounds_ = false;  // the parent aligns the control inside its own SetBounds
     bool visible_ = true;
     bool enabled_ = true;
     TColor color_ = clWindow;

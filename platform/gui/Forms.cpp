@@ -8,6 +8,7 @@
 #include "Screen.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,6 +26,16 @@ protected:
         e->ignore();
         if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
             GuardedCall([form] { form->closeFromWindow(); });
+    }
+    // The window system resized the window: the form takes the size, so that aligned controls
+    // follow and OnResize runs.
+    void resizeEvent(QResizeEvent* e) override
+    {
+        ForwardingWidget<QWidget>::resizeEvent(e);
+        auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this));
+        const QRect g = geometry();
+        if (form && (form->Width() != g.width() || form->Height() != g.height()))
+            GuardedCall([form, g] { form->SetBounds(g.x(), g.y(), g.width(), g.height()); });
     }
 };
 

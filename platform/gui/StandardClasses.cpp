@@ -175,4 +175,5 @@ void RegisterStandardClasses()
     registerControls();
     RegisterButtonAndMenuClasses();
     RegisterDataModuleClass();
+    RegisterLayoutClasses();
 }

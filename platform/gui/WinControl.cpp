@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -94,7 +95,7 @@ void TWinControl::createWindow()
         widget_->setFocusPolicy(Qt::TabFocus);
     widget_->setAcceptDrops(acceptFiles_);
     if (TWinControl* parent = Parent()) {
-        widget_->setParent(parent->Widget());
+        widget_->setParent(parent->ClientWidget());
         // Below the first later sibling that has a window already.
         auto self = std::find(parent->winChildren_.begin(), parent->winChildren_.end(), this);
         TWinControl* above = nullptr;
@@ -124,6 +125,8 @@ TWinControl::~TWinControl()
         widget_->setProperty(controlProperty, QVariant());
     if (parent_) {
         parent_->removeChild(this);
+        if (Align() != alNone && !parent_->dying_)
+            parent_->AlignControls(nullptr);
         parent_ = nullptr;
     }
     // A handler may free its own control (a frame freed in its release); the widget still
@@ -186,7 +189,7 @@ void TWinControl::addChild(TControl* child)
         // A child without a window stays without one until it is needed; a child with one
         // needs this control's window to sit in.
         if (win->widget_) {
-            win->widget_->setParent(Widget());
+            win->widget_->setParent(ClientWidget());
             win->widget_->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
             win->widget_->raise();
             applyTabOrder();
@@ -205,7 +208,7 @@ void TWinControl::removeChild(TControl* child)
         if (it == winChildren_.end())
             return;
         winChildren_.erase(it);
-        if (win->widget_ && (!win->Destroying() || win->widget_->parentWidget() == widget_)) {
+        if (win->widget_ && (!win->Destroying() || win->widget_->parentWidget() == ClientWidget())) {
             win->widget_->hide();
             win->widget_->setParent(nullptr);
         }
@@ -214,7 +217,7 @@ void TWinControl::removeChild(TControl* child)
         if (it == graphicChildren_.end())
             return;
         if (widget_)
-            widget_->update(child->Left(), child->Top(), child->Width(), child->Height());
+            ClientWidget()->update(child->Left(), child->Top(), child->Width(), child->Height());
         graphicChildren_.erase(it);
     }
 }
@@ -258,8 +261,102 @@ void TWinControl::VisibleChanged()
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
     TControl::SetBounds(left, top, width, height);
-    if (widget_)
-        widget_->setGeometry(Left(), Top(), Width(), Height());
+}
+
+QWidget* TWinControl::ClientWidget() const
+{
+    QWidget* own = Widget();
+    return client_ ? client_ : own;
+}
+
+void TWinControl::EnableAlign()
+{
+    if (alignDisabled_ > 0 && --alignDisabled_ == 0)
+        AlignControls(nullptr);
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    finishingRead_ = true;
+    try {
+        AlignControls(nullptr);
+    } catch (...) {
+        finishingRead_ = false;
+        throw;
+    }
+    finishingRead_ = false;
+}
+
+namespace {
+
+// Where a child of one alignment lies along the parent's edges, for keeping their order:
+// top and left ones count from the start, bottom and right ones from the far edge.
+int alignKey(const TControl* c)
+{
+    switch (c->Align()) {
+    case alTop: return c->Top();
+    case alBottom: return -(c->Top() + c->Height());
+    case alLeft: return c->Left();
+    case alRight: return -(c->Left() + c->Width());
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void TWinControl::AlignControls(TControl* moved)
+{
+    if (aligning_ || dying_ || alignDisabled_ > 0 || Loading())
+        return;
+    std::vector<TControl*> aligned;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (c->Align() != alNone && c->Visible())
+            aligned.push_back(c);
+    }
+    if (aligned.empty())
+        return;
+    aligning_ = true;
+    try {
+        TRect r = AlignRect();
+        for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+            std::vector<TControl*> docked;
+            std::copy_if(aligned.begin(), aligned.end(), std::back_inserter(docked), [align](const TControl* c) { return c->Align() == align; });
+            std::stable_sort(docked.begin(), docked.end(), [moved](const TControl* a, const TControl* b) {
+                const int ka = alignKey(a), kb = alignKey(b);
+                return ka != kb ? ka < kb : a == moved && b != moved;
+            });
+            for (TControl* c : docked) {
+                const int w = std::max(0, r.Width()), h = std::max(0, r.Height());
+                switch (align) {
+                case alTop:
+                    c->SetBounds(r.Left, r.Top, w, c->Height());
+                    r.Top = std::min(r.Bottom, r.Top + c->Height());
+                    break;
+                case alBottom:
+                    c->SetBounds(r.Left, r.Bottom - c->Height(), w, c->Height());
+                    r.Bottom = std::max(r.Top, r.Bottom - c->Height());
+                    break;
+                case alLeft:
+                    c->SetBounds(r.Left, r.Top, c->Width(), h);
+                    r.Left = std::min(r.Right, r.Left + c->Width());
+                    break;
+                case alRight:
+                    c->SetBounds(r.Right - c->Width(), r.Top, c->Width(), h);
+                    r.Right = std::max(r.Left, r.Right - c->Width());
+                    break;
+                default:
+                    c->SetBounds(r.Left, r.Top, w, h);
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        aligning_ = false;
+        throw;
+    }
+    aligning_ = false;
 }
 
 void TWinControl::SetEnabled(bool enabled)
@@ -419,6 +516,10 @@ TControl* TWinControl::controlAt(int x, int y) const
 
 void TWinControl::WidgetPaint(QPainter* painter)
 {
+    if (client_ && painter->device() != client_) {
+        PaintNonClient(painter);
+        return;
+    }
     if (eraseBackground_ && brush_->Style() != bsClear)
         painter->fillRect(QRect(0, 0, Width(), Height()), ToQColor(brush_->Color()));
     PaintWindow(painter);
@@ -435,8 +536,9 @@ void TWinControl::WidgetPaint(QPainter* painter)
 
 void TWinControl::WidgetMouse(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
     const QPoint global = event->globalPosition().toPoint();
+    // Events from the frame around a client widget are taken in client coordinates too.
+    const QPoint pos = client_ ? client_->mapFromGlobal(global) : event->position().toPoint();
     TShiftState shift = shiftOf(event->modifiers(), event->buttons());
     TMouseButton button = mbLeft;
     auto local = [&](TControl* target) {

@@ -32,6 +32,15 @@ public:
     bool HandleAllocated() const { return widget_ != nullptr; }
     // Makes the window when the control has none yet.
     void HandleNeeded() const { (void)Widget(); }
+    // The widget children's windows sit in and windowless children are painted on: the
+    // control's widget, or the inner area of a control with a frame or scroll bars.
+    QWidget* ClientWidget() const;
+
+    // Lays the aligned children out again.
+    void Realign() { AlignControls(nullptr); }
+    // Holds alignment back while several children change; the last EnableAlign lays them out.
+    void DisableAlign() { ++alignDisabled_; }
+    void EnableAlign();
 
     // Number of child controls.
     int ControlCount() const { return int(graphicChildren_.size() + winChildren_.size()); }
@@ -98,6 +107,19 @@ protected:
     TWinControl(TComponent* owner, TWindowOnDemand);
     // Draws the window's face after the background was erased (TCustomControl calls Paint).
     virtual void PaintWindow(QPainter*) {}
+    // Draws what lies outside the client widget (a frame, the corner between scroll bars).
+    virtual void PaintNonClient(QPainter*) {}
+    // Places the aligned children in AlignRect: top ones first, then bottom, left, right, and
+    // client ones fill what is left. Children of one alignment keep the order of their
+    // positions; `moved` (the child that asked) goes first among equals. Runs after any child
+    // moved, resized, showed or hid, so that classes can follow their children's extent.
+    virtual void AlignControls(TControl* moved);
+    // The area aligned children share; a class with a caption or a frame makes it smaller.
+    virtual TRect AlignRect() const { return ClientRect(); }
+    // Hands children's windows and painting to another widget inside the control's own.
+    void SetClientWidget(QWidget* client) { client_ = client; }
+    // Aligns the children once the whole description is read.
+    void Loaded() override;
     // Focus came into the control or a descendant; fires OnEnter.
     virtual void DoEnter();
     // Focus left the control and all its descendants; fires OnExit.
@@ -130,6 +152,7 @@ private:
     TControl* controlAt(int x, int y) const;
 
     QWidget* widget_ = nullptr;
+    QWidget* client_ = nullptr;
     TBrush* brush_;
     std::vector<TControl*> graphicChildren_;
     std::vector<TWinControl*> winChildren_;
@@ -137,6 +160,9 @@ private:
     int tabOrder_ = -1;
     bool acceptFiles_ = false;
     bool dying_ = false;
+    bool aligning_ = false;
+    bool finishingRead_ = false;  // laying the children out at the end of reading
+    int alignDisabled_ = 0;
 };
 
 // Marks a widget as handling a forwarded event for its lifetime; a control freed meanwhile
