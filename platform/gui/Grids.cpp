@@ -6,7 +6,11 @@
 
 #include <QEvent>
 #include <QInputMethodEvent>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -74,6 +78,16 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner)
     SetColor(clWindow);
     SetBounds(0, 0, 320, 120);
     new GridWidget(this);
+    for (QScrollBar** bar : {&horzBar_, &vertBar_}) {
+        const bool vertical = bar == &vertBar_;
+        *bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, Widget());
+        (*bar)->setFocusPolicy(Qt::NoFocus);
+        (*bar)->hide();
+        QObject::connect(*bar, &QAbstractSlider::valueChanged, *bar, [this, vertical](int value) {
+            GuardedCall([&] { vertical ? SetTopRow(value) : SetLeftCol(value); });
+        });
+    }
+    updateScrollBars();
 }
 
 TCustomGrid::~TCustomGrid()
@@ -93,6 +107,7 @@ void TCustomGrid::SetColCount(int count)
     current_.X = clampTo(current_.X, fixedCols_, count - 1);
     anchor_.X = clampTo(anchor_.X, fixedCols_, count - 1);
     topLeft_.X = clampTo(topLeft_.X, fixedCols_, count - 1);
+    updateScrollBars();
     Invalidate();
 }
 
@@ -105,6 +120,10 @@ void TCustomGrid::SetBaseRowCount(int count)
     current_.Y = clampTo(current_.Y, fixedRows_, count - 1);
     anchor_.Y = clampTo(anchor_.Y, fixedRows_, count - 1);
     topLeft_.Y = clampTo(topLeft_.Y, fixedRows_, count - 1);
+    updateScrollBars();
+    // Fewer rows leave no empty space below the last one while earlier rows are scrolled away.
+    if (topLeft_.Y > maxTopRow())
+        setTopLeft(topLeft_.X, maxTopRow());
     Invalidate();
 }
 
@@ -126,6 +145,7 @@ void TCustomGrid::resetToFirstCell()
     topLeft_ = {fixedCols_, fixedRows_};
     current_ = topLeft_;
     anchor_ = topLeft_;
+    updateScrollBars();
     Invalidate();
 }
 
@@ -133,6 +153,7 @@ void TCustomGrid::SetDefaultColWidth(int width)
 {
     defaultColWidth_ = std::max(width, 0);
     std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
+    updateScrollBars();
     ColWidthsChanged();
     Invalidate();
 }
@@ -141,6 +162,7 @@ void TCustomGrid::SetDefaultRowHeight(int height)
 {
     defaultRowHeight_ = std::max(height, 0);
     std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
+    updateScrollBars();
     RowHeightsChanged();
     Invalidate();
 }
@@ -155,6 +177,7 @@ void TCustomGrid::SetColWidths(int col, int width)
     if (col < 0 || col >= ColCount())
         throw EInvalidOperation(QStringLiteral("Grid index out of range"));
     colWidths_[size_t(col)] = std::max(width, 0);
+    updateScrollBars();
     ColWidthsChanged();
     Invalidate();
 }
@@ -169,6 +192,7 @@ void TCustomGrid::SetRowHeights(int row, int height)
     if (row < 0 || row >= BaseRowCount())
         throw EInvalidOperation(QStringLiteral("Grid index out of range"));
     rowHeights_[size_t(row)] = std::max(height, 0);
+    updateScrollBars();
     RowHeightsChanged();
     Invalidate();
 }
@@ -176,6 +200,7 @@ void TCustomGrid::SetRowHeights(int row, int height)
 void TCustomGrid::SetGridLineWidth(int width)
 {
     gridLineWidth_ = std::max(width, 0);
+    updateScrollBars();
     Invalidate();
 }
 
@@ -190,6 +215,7 @@ void TCustomGrid::SetOptions(TGridOptions options)
     options_ = options;
     if (!options_.Contains(goEditing) && editorMode_)
         HideEditor();
+    updateScrollBars();
     Invalidate();
 }
 
@@ -370,6 +396,8 @@ void TCustomGrid::InvalidateCell(int col, int row)
 
 TGridRect TCustomGrid::Selection() const
 {
+    if (options_.Contains(goRowSelect))
+        return {fixedCols_, std::min(anchor_.Y, current_.Y), ColCount() - 1, std::max(anchor_.Y, current_.Y)};
     return {std::min(anchor_.X, current_.X), std::min(anchor_.Y, current_.Y), std::max(anchor_.X, current_.X),
             std::max(anchor_.Y, current_.Y)};
 }
@@ -454,6 +482,7 @@ void TCustomGrid::setTopLeft(int col, int row)
     if (col == topLeft_.X && row == topLeft_.Y)
         return;
     topLeft_ = {col, row};
+    updateScrollBars();
     Invalidate();
     if (editor_ && editor_->Visible() && editorMode_) {
         const TRect r = CellRect(current_.X, current_.Y);
@@ -666,10 +695,106 @@ void TCustomGrid::Paint()
             canvas->SetFont(Font());
             canvas->Brush()->SetStyle(bsSolid);
             canvas->Brush()->SetColor(fixed ? fixedColor_ : Color());
+            // A selected row is highlighted before its cells draw on it.
+            if (options_.Contains(goRowSelect) && state.Contains(gdSelected)) {
+                canvas->Brush()->SetColor(clHighlight);
+                canvas->Font()->SetColor(clHighlightText);
+                canvas->FillRect(CellRect(c, r));
+            }
             DrawCell(c, r, CellRect(c, r), state);
         }
     }
     paintLines();
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle scrollBars)
+{
+    scrollBars_ = scrollBars;
+    updateScrollBars();
+    Invalidate();
+}
+
+int TCustomGrid::ClientWidth() const
+{
+    const bool shown = vertBar_ && !vertBar_->isHidden();
+    return std::max(0, Width() - (shown ? vertBar_->width() : 0));
+}
+
+int TCustomGrid::ClientHeight() const
+{
+    const bool shown = horzBar_ && !horzBar_->isHidden();
+    return std::max(0, Height() - (shown ? horzBar_->height() : 0));
+}
+
+void TCustomGrid::Resize()
+{
+    updateScrollBars();
+    TCustomControl::Resize();
+}
+
+int TCustomGrid::maxTopRow() const
+{
+    int fixed = 0;
+    for (int i = 0; i < fixedRows_; ++i)
+        fixed += rowHeights_[size_t(i)] + rowLineWidth();
+    int top = BaseRowCount() - 1;
+    int used = rowHeights_[size_t(top)];
+    while (top > fixedRows_ && fixed + used + rowLineWidth() + rowHeights_[size_t(top - 1)] <= ClientHeight()) {
+        --top;
+        used += rowLineWidth() + rowHeights_[size_t(top)];
+    }
+    return std::max(top, fixedRows_);
+}
+
+int TCustomGrid::maxLeftCol() const
+{
+    int fixed = 0;
+    for (int i = 0; i < fixedCols_; ++i)
+        fixed += colWidths_[size_t(i)] + colLineWidth();
+    int left = ColCount() - 1;
+    int used = colWidths_[size_t(left)];
+    while (left > fixedCols_ && fixed + used + colLineWidth() + colWidths_[size_t(left - 1)] <= ClientWidth()) {
+        --left;
+        used += colLineWidth() + colWidths_[size_t(left)];
+    }
+    return std::max(left, fixedCols_);
+}
+
+void TCustomGrid::updateScrollBars()
+{
+    if (!horzBar_ || !vertBar_)
+        return;
+    const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vertBar_);
+    auto total = [](const std::vector<int>& sizes, int line) {
+        int sum = 0;
+        for (int size : sizes)
+            sum += size + line;
+        return sum;
+    };
+    const int rowsHeight = total(rowHeights_, rowLineWidth()) - rowLineWidth();
+    const int colsWidth = total(colWidths_, colLineWidth()) - colLineWidth();
+    const bool mayVert = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+    const bool mayHorz = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
+    // A bar that shows narrows the other direction, which may call for the other bar too.
+    bool vert = mayVert && rowsHeight > Height();
+    const bool horz = mayHorz && colsWidth > Width() - (vert ? extent : 0);
+    if (horz && !vert)
+        vert = mayVert && rowsHeight > Height() - extent;
+    vertBar_->setHidden(!vert);
+    horzBar_->setHidden(!horz);
+    vertBar_->setGeometry(Width() - extent, 0, extent, std::max(0, Height() - (horz ? extent : 0)));
+    horzBar_->setGeometry(0, Height() - extent, std::max(0, Width() - (vert ? extent : 0)), extent);
+    const bool tracking = options_.Contains(goThumbTracking);
+    const QSignalBlocker vertBlocker(vertBar_);
+    const QSignalBlocker horzBlocker(horzBar_);
+    vertBar_->setTracking(tracking);
+    vertBar_->setRange(fixedRows_, maxTopRow());
+    vertBar_->setPageStep(VisibleRowCount());
+    vertBar_->setValue(topLeft_.Y);
+    horzBar_->setTracking(tracking);
+    horzBar_->setRange(fixedCols_, maxLeftCol());
+    horzBar_->setPageStep(VisibleColCount());
+    horzBar_->setValue(topLeft_.X);
 }
 
 void TCustomGrid::paintLines()
@@ -830,9 +955,11 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (sizingCol_ >= 0) {
         sizingCol_ = -1;
+        updateScrollBars();
         ColWidthsChanged();
     } else if (sizingRow_ >= 0) {
         sizingRow_ = -1;
+        updateScrollBars();
         RowHeightsChanged();
     }
     selectingRange_ = false;

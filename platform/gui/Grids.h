@@ -10,6 +10,10 @@
 
 class TInplaceEdit;
 class GridWidget;
+class QScrollBar;
+
+// Which scroll bars a control may show.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Grid behaviours that Options switches on.
 enum TGridOption {
@@ -84,6 +88,13 @@ public:
     TGridOptions Options() const { return options_; }
     // Sets the options; removing goEditing closes the editor.
     void SetOptions(TGridOptions options);
+    // The scroll bars the grid may show (none until set); each shows while the rows (columns) do
+    // not all fit, and moves TopRow (LeftCol). goThumbTracking scrolls while the thumb is dragged.
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle scrollBars);
+    // The area left for cells beside the scroll bars shown.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
 
     // Current column and row; setting them asks SelectCell first.
     int Col() const { return current_.X; }
@@ -157,6 +168,7 @@ protected:
     void HideEditor();
 
     void Paint() override;
+    void Resize() override;
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -181,6 +193,11 @@ private:
     int lastVisibleCol() const;
     int lastVisibleRow() const;
     void paintLines();
+    // Shows or hides the scroll bars for the rows and columns and brings them to TopLeft.
+    void updateScrollBars();
+    // The largest TopRow (LeftCol) that still fills the client area.
+    int maxTopRow() const;
+    int maxLeftCol() const;
     // Typed characters that reach the grid while its editor shows go into the editor.
     void deliverTyped(const QString& text, bool editorWasShown);
 
@@ -203,12 +220,19 @@ private:
     int sizingCol_ = -1;          // column or row being resized by the mouse
     int sizingRow_ = -1;
     int sizingOrigin_ = 0;
+    TScrollStyle scrollBars_ = ssNone;
+    QScrollBar* horzBar_ = nullptr;
+    QScrollBar* vertBar_ = nullptr;
 };
 
 // A grid whose cells the owner draws in OnDrawCell.
 class TDrawGrid : public TCustomGrid {
 public:
     explicit TDrawGrid(TComponent* owner);
+
+    // Number of rows; rows added while the grid shows are painted and scrolled to at once.
+    int RowCount() const { return BaseRowCount(); }
+    void SetRowCount(int count) { SetBaseRowCount(count); }
 
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
@@ -234,8 +258,6 @@ public:
     // The text of a cell ("" when never set).
     UnicodeString Cells(int col, int row) const;
     void SetCells(int col, int row, const UnicodeString& text);
-    int RowCount() const { return BaseRowCount(); }
-    void SetRowCount(int count) { SetBaseRowCount(count); }
 
 protected:
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
