@@ -20,6 +20,7 @@ void RegisterReportFormClasses()
     RegisterGraphicControlClasses();
     RegisterDataTextClasses();
     RegisterExtraReportClasses();
+    RegisterPreviewControlClasses();
 }
 
 namespace {

@@ -11,3 +11,4 @@ void RegisterTextControlClasses();    // labels and memos
 void RegisterGraphicControlClasses(); // shapes and images
 void RegisterDataTextClasses();       // data, expression and system-data texts
 void RegisterExtraReportClasses();    // sub-detail bands and label-sheet reports
+void RegisterPreviewControlClasses(); // the preview control

@@ -7,6 +7,7 @@
 #include "platform/gui/PostedMessages.h"
 #include "platform/win/ShellOpen.h"
 #include "report/QRHyperlink.h"
+#include "report/QRPreview.h"
 #include "report/QRPreviewImage.h"
 #include "report/QRUnits.h"
 #include "report/RororAvu.h"
@@ -290,3 +291,333 @@ TEST_F(HyperlinkTest, UnregisteringRemovesTheFirstSourceWithThatSignatureOnly)
     EXPECT_EQ(QRHyperlinkSources().size(), 2u);
 }
 
+namespace {
+
+// A finished run of `pages` A4 portrait pages on a device without a printer.
+struct A4Device {
+    explicit A4Device(int pages = 3)
+    {
+        device.SetPaperSize(TQRPaperSize::A4);
+        device.SetOrientation(poPortrait);
+        prepareHalves(device, pages);
+    }
+    ScopedFakePrinters none;
+    TQRPrinter device;
+};
+
+} // namespace
+
+TEST(PreviewControl, StartsEmptyAtAFixedHundredPercent)
+{
+    TQRPreview preview(nullptr);
+    EXPECT_EQ(preview.Width(), 250);
+    EXPECT_EQ(preview.Height(), 250);
+    EXPECT_EQ(preview.Zoom(), 100);
+    EXPECT_EQ(preview.ZoomState(), qrZoomOther);
+    EXPECT_EQ(preview.PageNumber(), 1);
+    EXPECT_TRUE(preview.HorzScrollBar()->Tracking());
+    EXPECT_TRUE(preview.VertScrollBar()->Tracking());
+    ASSERT_NE(preview.PreviewImage(), nullptr);
+    EXPECT_EQ(preview.PreviewImage()->Parent(), &preview);
+    EXPECT_FALSE(preview.PreviewImage()->ImageOK());
+    // Without a device the Letter sheet's millimetres count as pixels.
+    preview.UpdateZoom();
+    EXPECT_EQ(preview.PreviewImage()->Width(), 220);   // Round(215.9) + 4
+    EXPECT_EQ(preview.PreviewImage()->Height(), 283);  // Round(279.4) + 4
+    EXPECT_EQ(preview.PreviewImage()->Left(), 15);
+    EXPECT_EQ(preview.PreviewImage()->Top(), 0);
+}
+
+TEST(PreviewControl, TakesZoomsFromTwoToTwoThousandOnly)
+{
+    A4Device a4;
+    TQRPreview preview(nullptr);
+    preview.SetQRPrinter(&a4.device);
+    preview.ZoomToFit();
+    const int fitted = preview.Zoom();
+    for (int z : {1, 2001, -5, 0}) {
+        preview.SetZoom(z);
+        EXPECT_EQ(preview.Zoom(), fitted) << z;
+        EXPECT_EQ(preview.ZoomState(), qrZoomToFit) << z << " is ignored altogether";
+    }
+    for (int z : {2, 2000, 100}) {
+        preview.SetZoom(z);
+        EXPECT_EQ(preview.Zoom(), z);
+        EXPECT_EQ(preview.ZoomState(), qrZoomOther);
+        EXPECT_EQ(preview.PreviewImage()->Zoom(), z);
+        EXPECT_EQ(preview.PreviewImage()->Width(), a4.device.XSize(2100.0L * z / 100) + 4) << z;
+        EXPECT_EQ(preview.PreviewImage()->Height(), a4.device.YSize(2970.0L * z / 100) + 4) << z;
+    }
+    // A paper without size cannot be fitted: the zoom stays.
+    TQRPrinter empty;
+    empty.SetPaperSize(TQRPaperSize::Custom);
+    empty.SetPaperWidth(0);
+    empty.SetPaperLength(0);
+    preview.SetQRPrinter(&empty);
+    preview.ZoomToFit();
+    preview.ZoomToWidth();
+    EXPECT_EQ(preview.Zoom(), 100);
+}
+
+TEST(PreviewControl, FitsAnA4PageIntoItsArea)
+{
+    A4Device a4;
+    TQRPreview preview(nullptr);
+    preview.SetBounds(0, 0, 754, 607);
+    preview.SetQRPrinter(&a4.device);
+    ASSERT_EQ(a4.device.XSize(a4.device.PaperWidthValue()), 794);
+    ASSERT_EQ(a4.device.YSize(a4.device.PaperLengthValue()), 1123);
+    preview.ZoomToFit();
+    EXPECT_EQ(preview.Zoom(), 51);
+    EXPECT_EQ(preview.ZoomState(), qrZoomToFit);
+    EXPECT_EQ(preview.PreviewImage()->BoundsRect(), Bounds(172, 15, 409, 576));
+    preview.ZoomToWidth();
+    EXPECT_EQ(preview.Zoom(), 85);
+    EXPECT_EQ(preview.ZoomState(), qrZoomToWidth);
+    // Taller than the area: at the top, still centred across.
+    EXPECT_EQ(preview.PreviewImage()->Top(), 0);
+    EXPECT_EQ(preview.PreviewImage()->Width(), a4.device.XSize(2100.0L * 85 / 100) + 4);
+    EXPECT_EQ(preview.PreviewImage()->Left(), (754 - preview.PreviewImage()->Width()) / 2);
+}
+
+TEST(PreviewControl, FittedZoomsFollowTheSizeAndFixedOnesStay)
+{
+    A4Device a4;
+    TQRPreview preview(nullptr);
+    preview.SetBounds(0, 0, 754, 607);
+    preview.SetQRPrinter(&a4.device);
+    preview.ZoomToFit();
+    preview.SetBounds(0, 0, 754, 1214);
+    EXPECT_EQ(preview.Zoom(), 90);  // min(Round(754 / 794 x 95), Round(1214 / 1123 x 95))
+    EXPECT_EQ(preview.ZoomState(), qrZoomToFit);
+    preview.ZoomToWidth();
+    preview.SetBounds(0, 0, 377, 1214);
+    EXPECT_EQ(preview.Zoom(), 43);  // Round(377 / 794 x 90)
+    EXPECT_EQ(preview.ZoomState(), qrZoomToWidth);
+    preview.SetZoom(70);
+    preview.SetBounds(0, 0, 1500, 1500);
+    EXPECT_EQ(preview.Zoom(), 70);
+    EXPECT_EQ(preview.ZoomState(), qrZoomOther);
+    // The fixed zoom's page is centred again in the larger area.
+    const TQRPreviewImage* image = preview.PreviewImage();
+    EXPECT_EQ(image->Left(), (1500 - image->Width()) / 2);
+    EXPECT_EQ(image->Top(), (1500 - image->Height()) / 2);
+}
+
+TEST(PreviewControl, ShowsOnlyPagesTheDeviceHas)
+{
+    A4Device a4(3);
+    TQRPreview preview(nullptr);
+    preview.SetPageNumber(2);
+    EXPECT_EQ(preview.PageNumber(), 1) << "no device";
+    preview.SetQRPrinter(&a4.device);
+    ASSERT_TRUE(preview.PreviewImage()->ImageOK());
+    EXPECT_EQ(markOf(*preview.PreviewImage()->Metafile()), 1);
+    preview.SetZoom(300);
+    preview.HorzScrollBar()->SetPosition(200);
+    preview.VertScrollBar()->SetPosition(300);
+    ASSERT_EQ(preview.VertScrollBar()->Position(), 300);
+    for (int n : {0, -1, 4}) {
+        preview.SetPageNumber(n);
+        EXPECT_EQ(preview.PageNumber(), 1) << n;
+        EXPECT_EQ(preview.VertScrollBar()->Position(), 300) << n;
+    }
+    preview.SetPageNumber(3);
+    EXPECT_EQ(preview.PageNumber(), 3);
+    EXPECT_EQ(markOf(*preview.PreviewImage()->Metafile()), 3);
+    EXPECT_EQ(preview.HorzScrollBar()->Position(), 0);
+    EXPECT_EQ(preview.VertScrollBar()->Position(), 0);
+}
+
+TEST(PreviewControl, FollowsARunThroughTheDevicesMessages)
+{
+    ScopedFakePrinters none;
+    TRororAvu report;
+    report.PrevInitialZoom = qrZoomToWidth;
+    TQRPrinter device(&report);
+    TQRPreview preview(nullptr);
+    preview.SetBounds(0, 0, 400, 300);
+    preview.HandleNeeded();
+    std::vector<int> available;
+    std::vector<std::pair<TObject*, int>> progress;
+    preview.OnPageAvailable = [&](TObject* sender, int pages) {
+        EXPECT_EQ(sender, &preview);
+        available.push_back(pages);
+    };
+    preview.OnProgressUpdate = [&](TObject* sender, int percent) { progress.push_back({sender, percent}); };
+
+    device.BeginDoc();
+    device.NewPage();
+    DrawPageMark(device.GetCanvas(), 1);
+    preview.SetQRPrinter(&device);
+    EXPECT_EQ(device.Client(), &preview);
+    EXPECT_TRUE(device.ShowingPreview());
+    EXPECT_FALSE(preview.PreviewImage()->ImageOK()) << "page 1 is still being drawn";
+    EXPECT_EQ(preview.ZoomState(), qrZoomOther);
+
+    device.SetProgress(37);
+    device.NewPage();  // page 1 is stored
+    DrawPageMark(device.GetCanvas(), 2);
+    ProcessPendingMessages();
+    EXPECT_EQ(progress, (std::vector<std::pair<TObject*, int>>{{&preview, 37}}));
+    EXPECT_EQ(available, std::vector<int>{1});
+    ASSERT_TRUE(preview.PreviewImage()->ImageOK()) << "loaded when it became available";
+    EXPECT_EQ(markOf(*preview.PreviewImage()->Metafile()), 1);
+    EXPECT_EQ(preview.ZoomState(), qrZoomToWidth) << "the report's initial zoom";
+    EXPECT_EQ(preview.Zoom(), QRRound(400.0L / 794 * 90));
+
+    const TMetafile* shown = preview.PreviewImage()->Metafile();
+    device.NewPage();
+    device.NewPage();  // pages 2 and 3 stored
+    device.EndDoc();   // page 4
+    ProcessPendingMessages();
+    EXPECT_EQ(available, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(preview.PreviewImage()->Metafile(), shown) << "page 1 is not loaded again";
+    EXPECT_EQ(preview.PageNumber(), 1);
+    preview.SetQRPrinter(nullptr);
+    EXPECT_EQ(device.Client(), nullptr);
+    EXPECT_FALSE(device.ShowingPreview());
+}
+
+TEST(PreviewControl, LetsGoOfADeviceFreedWhileBoundAndTellsADeviceItLeaves)
+{
+    A4Device other(2);
+    TQRPreview preview(nullptr);
+    preview.SetBounds(0, 0, 300, 300);
+    auto device = std::make_unique<TQRPrinter>();
+    prepareHalves(*device, 2);
+    preview.SetQRPrinter(device.get());
+    ASSERT_TRUE(preview.PreviewImage()->ImageOK());
+    device.reset();
+    EXPECT_EQ(preview.QRPrinter(), nullptr);
+    EXPECT_EQ(preview.PreviewImage()->QRPrinter(), nullptr);
+    EXPECT_FALSE(preview.PreviewImage()->ImageOK());
+    preview.SetPageNumber(2);
+    preview.ZoomToFit();
+    preview.UpdateImage();
+    EXPECT_EQ(preview.Zoom(), QRRound(300 / 279.4L * 95)) << "the Letter sheet stands in";
+
+    // Moving to another device, and the control going first, both release the device.
+    auto first = std::make_unique<TQRPrinter>();
+    preview.SetQRPrinter(first.get());
+    preview.SetQRPrinter(&other.device);
+    EXPECT_EQ(first->Client(), nullptr);
+    EXPECT_FALSE(first->ShowingPreview());
+    EXPECT_EQ(other.device.Client(), &preview);
+    {
+        TQRPreview second(nullptr);
+        second.SetQRPrinter(first.get());
+        EXPECT_TRUE(first->ShowingPreview());
+    }
+    EXPECT_EQ(first->Client(), nullptr);
+    EXPECT_FALSE(first->ShowingPreview());
+}
+
+namespace {
+
+// A window whose description holds a preview control with its events bound to the window.
+class PreviewWindowOfTheTest : public TForm {
+public:
+    PreviewWindowOfTheTest() : TForm(nullptr)
+    {
+        RegisterHandler("PreviewPageAvailable", &PreviewWindowOfTheTest::PreviewPageAvailable);
+        RegisterHandler("PreviewProgress", &PreviewWindowOfTheTest::PreviewProgress);
+        RegisterHandler("PreviewLink", &PreviewWindowOfTheTest::PreviewLink);
+    }
+    void PreviewPageAvailable(TObject*, int pages) { seen.push_back(pages); }
+    void PreviewProgress(TObject*, int percent) { seen.push_back(-percent); }
+    void PreviewLink(TObject*, TQRHyperlinkEventType, const UnicodeString&, bool&) { seen.push_back(1000); }
+    std::vector<int> seen;
+};
+
+} // namespace
+
+TEST(PreviewControl, IsReadFromFormDescriptions)
+{
+    PreviewWindowOfTheTest form;
+    ReadFormText(&form,
+                 QStringLiteral("object W: TForm\n"
+                                "  object Preview: TQRPreview\n"
+                                "    Left = 8\n    Top = 4\n    Width = 300\n    Height = 200\n"
+                                "    Zoom = 40\n"
+                                "    PageNumber = 1\n"
+                                "    OnPageAvailable = PreviewPageAvailable\n"
+                                "    OnProgressUpdate = PreviewProgress\n"
+                                "    OnHyperlink = PreviewLink\n"
+                                "  end\n"
+                                "end\n"),
+                 QStringLiteral("preview.form"));
+    auto* preview = dynamic_cast<TQRPreview*>(form.FindComponent(QStringLiteral("Preview")));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->BoundsRect(), Bounds(8, 4, 300, 200));
+    EXPECT_EQ(preview->Zoom(), 40);
+    preview->Perform(CM_QRPAGEAVAILABLE, 2, 0);
+    preview->Perform(CM_QRPROGRESSUPDATE, 55, 0);
+    preview->PreviewImage()->SetIsLink(true);
+    EXPECT_EQ(form.seen, (std::vector<int>{2, -55, 1000}));
+}
+
+namespace {
+
+// The widget under a point of a window and the point in its coordinates.
+std::pair<QWidget*, QPoint> widgetAt(QWidget* window, QPoint p)
+{
+    QWidget* child = window->childAt(p);
+    return child ? std::pair{child, child->mapFrom(window, p)} : std::pair{window, p};
+}
+
+} // namespace
+
+TEST(PreviewControl, ShowsThePageFittedOnScreenAndHandsMouseEventsOnInPageCoordinates)
+{
+    A4Device a4(2);
+    TQRPreview preview(nullptr);
+    preview.SetBounds(0, 0, 300, 400);
+    std::vector<std::tuple<TObject*, int, int>> downs;
+    int clicks = 0;
+    preview.OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int x, int y) {
+        downs.push_back({sender, x, y});
+    };
+    preview.OnClick = [&](TObject*) { ++clicks; };
+    preview.SetQRPrinter(&a4.device);
+    preview.ZoomToFit();
+    QWidget* window = preview.Widget();
+    window->show();
+    // Zoom min(Round(300 / 794 x 95), Round(400 / 1123 x 95)) = 34: the image is 274 x 386,
+    // centred at (13, 7) in the client area, which starts inside the two-pixel frame.
+    ASSERT_EQ(preview.Zoom(), 34);
+    ASSERT_EQ(preview.PreviewImage()->BoundsRect(), Bounds(13, 7, 274, 386));
+    ASSERT_EQ(preview.ClientWidth(), 296);
+    const QImage shown = window->grab().toImage();
+    const int ox = 2 + 13;
+    const int oy = 2 + 7;
+    const QRgb background = shown.pixel(ox - 5, oy + 100);
+    EXPECT_NE(background, red);
+    EXPECT_NE(background, black);
+    expectPixels(shown,
+                 {{ox, oy + 100, black, "left border"},
+                  {ox + 271, oy + 100, black, "right border"},
+                  {ox + 100, oy + 383, black, "bottom border"},
+                  {ox + 272, oy + 100, black, "right shadow"},
+                  {ox + 100, oy + 385, black, "bottom shadow"},
+                  {ox + 50, oy + 100, red, "page's left half"},
+                  {ox + 200, oy + 300, blue, "page's right half"},
+                  {ox + 273, oy + 1, background, "beside the shadow's start"},
+                  {ox + 280, oy + 100, background, "right of the page"}},
+                 "shown");
+
+    const auto [target, at] = widgetAt(window, QPoint(ox + 20, oy + 30));
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(std::get<0>(downs[0]), preview.PreviewImage());
+    EXPECT_EQ(std::get<1>(downs[0]), 20);
+    EXPECT_EQ(std::get<2>(downs[0]), 30);
+    EXPECT_EQ(clicks, 1);
+
+    // Another page replaces the picture at once.
+    preview.SetPageNumber(2);
+    EXPECT_EQ(markOf(*preview.PreviewImage()->Metafile()), 2);
+    const QImage second = window->grab().toImage();
+    EXPECT_NE(second, shown);
+    EXPECT_EQ(second.pixel(ox + 50, oy + 100), red);
+}
