@@ -12,6 +12,7 @@
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/ScrollBox.h"

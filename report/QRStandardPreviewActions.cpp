@@ -130,7 +130,7 @@ void TQRStandardPreview::PrintClick(TObject*)
         }
     } catch (const Exception& e) {
         // The pages stay; the user learns why nothing was printed.
-        ShowMessage(e.Message());
+        ShowMessage(e.Message);
     }
 }
 
@@ -253,13 +253,13 @@ void TQRStandardPreview::LoadClick(TObject*)
         TQRPrinter trial;
         trial.Load(fileName);
     } catch (const Exception& e) {
-        ShowMessage(e.Message());
+        ShowMessage(e.Message);
         return;
     }
     try {
         FQRPrinter->Load(fileName);
     } catch (const Exception& e) {
-        ShowMessage(e.Message());
+        ShowMessage(e.Message);
     }
     title_ = fileName;
     QRPreview->SetPageNumber(1);
@@ -325,7 +325,7 @@ void TQRStandardPreview::saveAs(const UnicodeString& chosenName, int filterIndex
         else if (report_)
             report_->ExportToFilter(filter.get());
     } catch (const Exception& e) {
-        ShowMessage(e.Message());
+        ShowMessage(e.Message);
     }
 }
 

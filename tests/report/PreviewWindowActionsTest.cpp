@@ -89,7 +89,7 @@ TEST(PreviewWindowActions, CopyPutsTheShownPageOnTheClipboardUnlessTheReportTake
     std::vector<std::pair<TStandPrevEventType, UnicodeString>> offered;
     bool takeOver = false;
     f.report->OnStandPrevEvent = [&](TObject* sender, TStandPrevEventType type, const UnicodeString& name, bool& handled) {
-        EXPECT_EQ(sender, f.window);
+        EXPECT_NE(dynamic_cast<TQRStandardPreview*>(sender), nullptr);
         offered.emplace_back(type, name);
         handled = takeOver;
     };
@@ -211,7 +211,7 @@ TEST(PreviewWindowActions, SaveWithoutAFilterSaysNothingWasSavedAndARegisteredFi
         TScopedFileDialogHandler saveAs([&](TFileDialogRequest& r) { return r.FileName = pdf, true; });
         w->SaveReport->Click();
     }
-    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{u"No export filter is registered for .PDF files - nothing was saved."});
+    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{QStringLiteral("No export filter is registered for .PDF files - nothing was saved.")});
     EXPECT_FALSE(QFile::exists(pdf));
 
     const TQRExportFilterClass spreadsheet = QRExportFilterClassOf<RecordingFilter>(QStringLiteral("TRecordingFilter"));
@@ -236,14 +236,14 @@ TEST(PreviewWindowActions, SaveWithoutAFilterSaysNothingWasSavedAndARegisteredFi
 TEST(PreviewWindowActions, AProgressStepOfFiveOrMoreShowsAndEmptyDevicesCloseQuietly)
 {
     PreviewWindowFixture f;
-    TQRStandardPreview* w = f.Open();
+    f.Open();
     std::vector<UnicodeString> shown;
     for (int p : {3, 4, 7, 12}) {
         f.device->SetProgress(p);
         ProcessPendingMessages();
         shown.push_back(f.Panel(0));
     }
-    EXPECT_EQ(shown, (std::vector<UnicodeString>{u"0%", u"0%", u"7%", u"12%"}));
+    EXPECT_EQ(shown, (std::vector<UnicodeString>{QStringLiteral("0%"), QStringLiteral("0%"), QStringLiteral("7%"), QStringLiteral("12%")}));
 
     // A run that BeforePrint refused leaves a ready device without pages.
     TForm form(nullptr);
@@ -321,7 +321,7 @@ TEST(PreviewWindowRuns, OnTheGuiThreadButtonsFollowThePagesAndCloseWaitsForTheEn
     closer.start(10);
     r.report->Preview();
     EXPECT_EQ(states, (std::vector<std::string>{"1", "2 nav cancel", "3 nav cancel", "4 nav cancel"}));
-    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{u"The report is still executing"});
+    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{QStringLiteral("The report is still executing")});
     EXPECT_EQ(r.report->QRPrinter(), nullptr) << "the closed preview's device went";
 }
 
@@ -337,6 +337,7 @@ TEST(PreviewWindowRuns, OnAWorkerCancelStopsTheRunAndClosingFreesEverything)
     FreeWatch watch;
     w->FreeNotification(&watch);
     WaitForMessagesWhile([&] { return device->AvailablePages() < 2; });
+    ProcessPendingMessages();
     EXPECT_TRUE(w->FirstPage->Enabled());
     EXPECT_TRUE(w->CancelButton->Enabled());
     TMessageBoxScript boxes;

@@ -203,14 +203,18 @@ TEST(PreviewWindow, ThumbnailsShowEachPageAndAClickShowsIt)
                 dark = dark || qGray(grid.pixel(xx, yy)) < 80;
         EXPECT_TRUE(dark) << "row " << row;
     }
-    const TRect third = w->ThumbGrid->CellRect(0, 2);
-    QTest::mouseClick(w->ThumbGrid->Widget(), Qt::LeftButton, {}, QPoint(60, (third.Top + third.Bottom) / 2));
-    EXPECT_EQ(f.Shown(), 3);
-    EXPECT_EQ(f.Panel(1), u"ページ 3 of 3");
+    const TRect second = w->ThumbGrid->CellRect(0, 1);
+    QTest::mouseClick(w->ThumbGrid->Widget(), Qt::LeftButton, {}, QPoint(60, second.Top + 20));
+    EXPECT_EQ(f.Shown(), 2);
+    EXPECT_EQ(f.Panel(1), u"ページ 2 of 3");
     // The page itself shows its band's colour.
     const QImage page = w->QRPreview->Widget()->grab().toImage();
     const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
-    EXPECT_TRUE(NearColor(page.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(3)));
+    EXPECT_TRUE(NearColor(page.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(2)));
+    // Navigation moves the selection, and the last row comes into view.
+    w->LastPage->Click();
+    EXPECT_EQ(w->ThumbGrid->Row(), 2);
+    EXPECT_FALSE(w->ThumbGrid->CellRect(0, 2).Bottom == 0);
 }
 
 TEST(PreviewWindow, FindListsThePagesWithTheTextAndAClickShowsOne)
