@@ -226,7 +226,9 @@ TQRStandardPreview::TQRStandardPreview(TComponent* AOwner, TQRPrinter* aQRPrinte
         break;
     }
     ResizeThumb();
-    if (FQRPrinter->Status() == mpFinished)
+    // A worker may have stored pages before the window became the device's client; their
+    // messages went nowhere, so the window takes them in now.
+    if (FQRPrinter->Status() == mpFinished || FQRPrinter->AvailablePages() > 0)
         QRPreviewPageAvailable(QRPreview, FQRPrinter->PageCount());
 }
 

@@ -13,12 +13,17 @@
 #include "platform/win/MessageBoxScript.h"
 #include "report/QRController.h"
 #include "report/QRExportFilter.h"
+#include "report/QRPageInfo.h"
+#include "report/QRPreviewImage.h"
+#include "platform/print/PrintDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,6 +333,13 @@ TEST(PreviewWindowRuns, OnTheGuiThreadButtonsFollowThePagesAndCloseWaitsForTheEn
 TEST(PreviewWindowRuns, OnAWorkerCancelStopsTheRunAndClosingFreesEverything)
 {
     LoggedReportForPreview r(500);
+    // From the fourth record on the worker waits until the user cancels.
+    int given = 0;
+    r.report->OnNeedData = [&](TObject*, bool& more) {
+        while (++given > 3 && !r.report->UserCancel)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        more = !r.report->UserCancel;
+    };
     r.report->CreateInBGThread = true;
     r.report->PreviewModeless();
     TQRPrinter* device = r.report->QRPrinter();
@@ -351,4 +363,94 @@ TEST(PreviewWindowRuns, OnAWorkerCancelStopsTheRunAndClosingFreesEverything)
     ProcessPendingMessages();
     EXPECT_TRUE(watch.freed);
     EXPECT_EQ(r.report->QRPrinter(), nullptr);
+}
+
+TEST(PreviewWindowActions, PrintRunsTheReportAgainAndSetupHandsTheChoiceToTheDevice)
+{
+    ReplayFlag flag;
+    PrintMetafileFromPreview = false;
+    PreviewWindowFixture f(2, {OfficePrinter(300)});
+    f.report->PrinterSettings()->FUseStandardPrinter = true;
+    f.report->SetUnits(TQRUnit::MM);
+    f.report->CreateBand(rbDetail)->Size()->SetValue(0, 200);
+    int records = 3;
+    f.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
+    TQRStandardPreview* w = f.Open();
+    TFakePrinterBackend* fake = ScopedFakePrinters::Of(Printer());
+    w->Print->Click();
+    ASSERT_EQ(fake->Jobs().size(), 1u);
+    EXPECT_EQ(fake->Jobs()[0].pages, 3) << "the report ran again, straight to the printer";
+    EXPECT_EQ(w->QRPreview->QRPrinter(), f.device) << "the preview keeps its pages";
+
+    int dialogs = 0;
+    TScopedPrintDialogHandler answer([&](TPrintDialogRecord& d) {
+        ++dialogs;
+        d.Copies = 3;
+        return true;
+    });
+    f.report->PrintAfterSetup = true;
+    records = 3;
+    w->PrintSetup->Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(f.device->GetCopies(), 3);
+    EXPECT_EQ(f.report->PrinterSettings()->FCopies, 3) << "a run again prints with the choice";
+    // The setup chose the printer again, so its jobs are counted afresh.
+    fake = ScopedFakePrinters::Of(Printer());
+    EXPECT_EQ(fake->Jobs().size(), 1u) << "printed after the setup";
+    TScopedPrintDialogHandler cancel([&](TPrintDialogRecord&) { return ++dialogs, false; });
+    w->PrintSetup->Click();
+    EXPECT_EQ(ScopedFakePrinters::Of(Printer())->Jobs().size(), 1u) << "a cancelled setup prints nothing";
+}
+
+TEST(PreviewWindowActions, PageItemsUnderTheMouseReachTheReport)
+{
+    PreviewWindowFixture f(1);
+    f.report->UsePreviewLinks = true;
+    f.report->PageLinkInfoList()->addPageRec(new TQRLinkPage);
+    auto* page = new TQRLinkPage;
+    auto* item = new TPageItemRec;
+    item->controlname = QStringLiteral("CustomerName");
+    item->left = 100;
+    item->top = 200;
+    item->width = 150;
+    item->height = 30;
+    page->addItemRec(item);
+    f.report->PageLinkInfoList()->addPageRec(page);
+    std::vector<std::pair<TStandPrevMouseEventType, TPageItemRec*>> seen;
+    f.report->onStandPrevMouseEvent = [&](TObject*, TStandPrevMouseEventType type, TPageItemRec* info) {
+        seen.emplace_back(type, info);
+    };
+    TQRStandardPreview* w = f.Open();
+    w->Zoom100->Click();
+    TQRPreviewImage* image = w->QRPreview->PreviewImage();
+    image->DispatchMouseMove({}, 120, 210);
+    image->DispatchMouseMove({}, 400, 600);
+    image->DispatchMouseDown(mbLeft, {}, 400, 600, false);
+    image->DispatchMouseDown(mbLeft, {}, 120, 210, false);
+    w->QRPreview->SetZoom(200);
+    image->DispatchMouseMove({}, 240, 420);
+    const std::vector<std::pair<TStandPrevMouseEventType, TPageItemRec*>> expected{
+        {meMouseOver, item}, {meMouseOut, nullptr}, {meMouseClick, item}, {meMouseOver, item}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(PreviewWindowRuns, AModalPreviewClosesAndItsDeviceGoes)
+{
+    LoggedReportForPreview r(2);
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* w = dynamic_cast<TQRStandardPreview*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
+        if (!w || closed)
+            return;
+        EXPECT_EQ(w->QRPreview->QRPrinter()->PageCount(), 2);
+        EXPECT_TRUE(w->Print->Enabled());
+        w->Close();
+        closed = true;
+    });
+    closer.start(5);
+    r.report->PreviewModal();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(r.report->QRPrinter(), nullptr);
+    ProcessPendingMessages();
 }
