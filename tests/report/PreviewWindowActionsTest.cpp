@@ -454,3 +454,29 @@ TEST(PreviewWindowRuns, AModalPreviewClosesAndItsDeviceGoes)
     EXPECT_EQ(r.report->QRPrinter(), nullptr);
     ProcessPendingMessages();
 }
+
+TEST(PreviewWindowRuns, CancelOnTheGuiThreadEndsTheRunAtTheNextRecord)
+{
+    LoggedReportForPreview r(50);
+    int pagesWhenClosed = 0;
+    r.report->OnStartPage = [&](TCustomRororAvu* report) {
+        auto* w = dynamic_cast<TQRStandardPreview*>(report->QRPrinter()->PreviewControl());
+        ProcessPendingMessages();
+        if (w && report->PageCount() == 2)
+            w->CancelButton->Click();
+    };
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        TQRPrinter* device = r.report->QRPrinter();
+        auto* w = device ? dynamic_cast<TQRStandardPreview*>(device->PreviewControl()) : nullptr;
+        if (w && device->Status() != mpBusy) {
+            pagesWhenClosed = device->PageCount();
+            w->Close();
+        }
+    });
+    closer.start(5);
+    r.report->Preview();
+    EXPECT_GE(pagesWhenClosed, 2);
+    EXPECT_LE(pagesWhenClosed, 3);
+    EXPECT_EQ(r.report->QRPrinter(), nullptr);
+}
