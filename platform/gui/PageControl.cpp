@@ -198,13 +198,11 @@ void TPageControl::removePage(TTabSheet* page)
     const auto it = std::find(pages_.begin(), pages_.end(), page);
     if (it == pages_.end())
         return;
+    TTabSheet* next = active_ == page ? FindNextPage(page, true, true) : active_;
+    pages_.erase(it);
     if (active_ == page) {
-        TTabSheet* next = FindNextPage(page, true, true);
         active_ = nullptr;
-        pages_.erase(std::find(pages_.begin(), pages_.end(), page));
         SetActivePage(next);
-    } else {
-        pages_.erase(it);
     }
     updateTabs();
 }

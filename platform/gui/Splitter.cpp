@@ -76,8 +76,9 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (neighbour_ && button == mbLeft) {
         dragTo(horizontal() ? Left() + x : Top() + y);
+        const bool moved = neighbour_ != nullptr;
         neighbour_ = nullptr;
-        if (OnMoved)
+        if (moved && OnMoved)
             OnMoved(this);
     }
     TGraphicControl::MouseUp(button, shift, x, y);
@@ -85,6 +86,15 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TSplitter::dragTo(int position)
 {
+    // The neighbour may have been freed or moved elsewhere during the drag.
+    TWinControl* parent = Parent();
+    bool present = false;
+    for (int i = 0; parent && i < parent->ControlCount() && !present; ++i)
+        present = parent->Controls(i) == neighbour_;
+    if (!present) {
+        neighbour_ = nullptr;
+        return;
+    }
     // Splitters on the left and top grow their neighbour as they move away from the edge.
     const int delta = (Align() == alLeft || Align() == alTop) ? position - downPosition_ : downPosition_ - position;
     const int size = std::clamp(startSize_ + delta, std::min(minSize_, startSize_), std::max(maxSize_, startSize_));
