@@ -174,8 +174,7 @@ void TListBox::SetItems(const TStrings* items)
 
 int TListBox::ItemIndex() const
 {
-    const int row = list()->currentRow();
-    return row >= 0 && list()->item(row)->isSelected() ? row : -1;
+    return list()->currentRow();
 }
 
 void TListBox::SetItemIndex(int index)

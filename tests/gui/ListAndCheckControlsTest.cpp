@@ -1,0 +1,212 @@
+// List boxes, combo boxes, check boxes and radio buttons driven as a user would, and a form
+// description that holds them with a tool bar and a menu.
+#include "GuiTestSupport.h"
+
+#include "platform/gui/CheckControls.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/ListControls.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/ToolBar.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QPoint rowCentre(TListBox* box, int row)
+{
+    auto* list = static_cast<QListWidget*>(box->Widget());
+    return list->visualItemRect(list->item(row)).center();
+}
+
+} // namespace
+
+TEST(ListBox, ClicksAndKeysRaiseOnClickOnceAndTheProgramDoesNot)
+{
+    ShownForm f;
+    auto* box = new TListBox(&f.form);
+    box->SetParent(&f.form);
+    box->SetBounds(10, 10, 150, 120);
+    for (int page : {2, 5, 9})
+        box->Items()->AddObject(QStringLiteral("ページ %1").arg(page), reinterpret_cast<TObject*>(intptr_t(page)));
+    std::vector<intptr_t> pages;
+    box->OnClick = [&](TObject*) {
+        const int i = box->ItemIndex();
+        pages.push_back(i < 0 ? -1 : reinterpret_cast<intptr_t>(box->Items()->GetObject(i)));
+    };
+    EXPECT_EQ(box->ItemIndex(), -1);
+    QWidget* viewport = static_cast<QListWidget*>(box->Widget())->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(box, 1));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(box, 1));  // the selected row again
+    QTest::keyClick(box->Widget(), Qt::Key_Down);
+    box->SetItemIndex(0);
+    EXPECT_EQ(pages, (std::vector<intptr_t>{5, 5, 9}));
+    EXPECT_EQ(box->ItemIndex(), 0);
+    box->Clear();
+    EXPECT_EQ(box->Count(), 0);
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_THROW(box->Items()->Get(0), EListError);
+    box->Items()->Add(u"No matching text"_qs);
+    box->SetEnabled(false);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(box, 0));
+    EXPECT_EQ(pages.size(), 3u) << "a disabled list takes no clicks";
+}
+
+TEST(ComboBox, StylesTextAndChangesByTheUser)
+{
+    ShownForm f;
+    auto* combo = new TComboBox(&f.form);
+    combo->SetParent(&f.form);
+    combo->Items()->Add(u"A4"_qs);
+    combo->Items()->Add(u"B5"_qs);
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(combo->ItemIndex(), -1) << "filling chooses nothing";
+    EXPECT_EQ(combo->Text(), u""_qs);
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), u"B5"_qs);
+    combo->SetText(u"A3"_qs);
+    EXPECT_EQ(combo->ItemIndex(), -1) << "a typed text that is no row";
+    combo->SetFocus();
+    QTest::keyClicks(combo->Widget(), u"x"_qs);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(combo->Text(), u"A3x"_qs);
+
+    combo->SetStyle(csDropDownList);
+    combo->SetText(u"A4"_qs);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    combo->SetText(u"Letter"_qs);
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    auto* qbox = static_cast<QComboBox*>(combo->Widget());
+    Q_EMIT qbox->activated(1);  // the user picks from the list
+    EXPECT_EQ(changes, 2);
+    combo->SetItemIndex(0);
+    combo->Items()->Add(u"A5"_qs);
+    EXPECT_EQ(changes, 2) << "program changes raise nothing";
+    EXPECT_EQ(combo->Text(), u"A4"_qs);
+}
+
+TEST(CheckAndRadio, CheckedFollowsClicksAndRadioButtonsExcludeTheirSiblings)
+{
+    ShownForm f;
+    auto* check = new TCheckBox(&f.form);
+    check->SetParent(&f.form);
+    check->SetCaption(u"Match case"_qs);
+    std::vector<std::string> log;
+    check->OnClick = [&](TObject*) { log.push_back(check->Checked() ? "check on" : "check off"); };
+    QTest::mouseClick(check->Widget(), Qt::LeftButton, {}, QPoint(6, check->Height() / 2));
+    EXPECT_TRUE(check->Checked());
+    check->SetChecked(false);
+    check->SetChecked(false);
+
+    auto radio = [&](const char* name, TWinControl* parent, int top) {
+        auto* r = new TRadioButton(&f.form);
+        r->SetName(name);
+        r->SetParent(parent);
+        r->SetTop(top);
+        r->OnClick = [&log, r](TObject*) { log.push_back(r->Name().toStdString()); };
+        return r;
+    };
+    TRadioButton* a = radio("a", &f.form, 40);
+    TRadioButton* b = radio("b", &f.form, 60);
+    auto* panel = new TCustomControl(&f.form);
+    panel->SetParent(&f.form);
+    panel->SetBounds(150, 0, 100, 100);
+    TRadioButton* elsewhere = radio("elsewhere", panel, 0);
+    elsewhere->SetChecked(true);
+    a->SetChecked(true);
+    QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, QPoint(6, b->Height() / 2));
+    QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, QPoint(6, b->Height() / 2));
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(b->Checked()) << "a click on the checked button leaves it checked";
+    EXPECT_TRUE(elsewhere->Checked()) << "another parent, another group";
+    EXPECT_EQ(log, (std::vector<std::string>{"check on", "check off", "elsewhere", "a", "b"}));
+}
+
+TEST(FormDescription, ReadsToolBarsMenusListsAndChecks)
+{
+    TForm form(nullptr);
+    ReadFormText(&form, uR"(object Preview: TForm
+  ShowHint = True
+  object Images: TImageList
+    Width = 32
+    Height = 32
+  end
+  object ToolBar1: TToolBar
+    ButtonWidth = 32
+    ButtonHeight = 32
+    Images = Images
+    Flat = True
+    object ZoomFit: TToolButton
+      Left = 0
+      Hint = 'fit'
+      ImageIndex = 0
+      Style = tbsCheck
+      Grouped = True
+      Down = True
+    end
+    object Spacer1: TToolButton
+      Left = 32
+      Width = 8
+      Style = tbsSeparator
+    end
+    object ExitButton: TToolButton
+      Caption = #38281#12376#12427
+    end
+  end
+  object Zoommenu: TPopupMenu
+    object N50: TMenuItem
+      Caption = '50%'
+    end
+    object N60: TMenuItem
+      Caption = '60%'
+      Checked = True
+    end
+  end
+  object SearchResultBox: TListBox
+    Enabled = False
+    Items.Strings = (
+      'one'
+      'two')
+  end
+  object Kind: TComboBox
+    Style = csDropDownList
+    Items.Strings = (
+      'A4'
+      'B5')
+    ItemIndex = 1
+  end
+  object CheckBox1: TCheckBox
+    Caption = 'Match case'
+    Checked = True
+  end
+  object SpeedButton1: TSpeedButton
+    Flat = True
+    Caption = 'Search'
+  end
+end
+)"_qs,
+                 u"preview.form"_qs);
+    auto* bar = dynamic_cast<TToolBar*>(form.FindComponent(u"ToolBar1"_qs));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Images(), form.FindComponent(u"Images"_qs));
+    ASSERT_EQ(bar->ButtonCount(), 3);
+    EXPECT_TRUE(bar->Buttons(0)->Down());
+    EXPECT_EQ(bar->Buttons(1)->Width(), 8);
+    EXPECT_EQ(bar->Buttons(2)->Left(), 40);
+    EXPECT_EQ(bar->Buttons(2)->Caption(), u"閉じる"_qs);
+    EXPECT_TRUE(bar->Buttons(0)->ShowHint()) << "hints follow the form's ShowHint";
+    auto* menu = dynamic_cast<TPopupMenu*>(form.FindComponent(u"Zoommenu"_qs));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->Items()->Count(), 2);
+    EXPECT_EQ(menu->Items()->Items(0)->Name(), u"N50"_qs);
+    EXPECT_TRUE(menu->Items()->Items(1)->Checked());
+    auto* list = dynamic_cast<TListBox*>(form.FindComponent(u"SearchResultBox"_qs));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items()->Text(), u"one\r\ntwo\r\n"_qs);
+    auto* combo = dynamic_cast<TComboBox*>(form.FindComponent(u"Kind"_qs));
+    EXPECT_EQ(combo->Text(), u"B5"_qs);
+    EXPECT_TRUE(dynamic_cast<TCheckBox*>(form.FindComponent(u"CheckBox1"_qs))->Checked());
+    EXPECT_THROW(ReadFormText(&form, u"object F: TForm\n object T: TToolBar\n Images = Nothing\n end\nend\n"_qs, u"bad.form"_qs), EFormError);
+}
