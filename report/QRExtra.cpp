@@ -6,14 +6,14 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/DataModule.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ListControls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/MessageBox.h"
 
-#include <QApplication>
-#include <QWidget>
 
 #include <memory>
 
@@ -32,11 +32,19 @@ void addDataSetsOf(const TComponent* owner, TStringList* list)
 
 void showLoadError()
 {
-    const UnicodeString caption = Application ? Application->Title() : QCoreApplication::applicationName();
-    ShowMessageBox(static_cast<HWND>(QApplication::activeWindow()), QStringLiteral("Error loading report"), caption, MB_OK);
+    ShowMessage(QStringLiteral("Error loading report"));
 }
 
 } // namespace
+
+void PopulateFontSizeCombo(TComboBox* Combo)
+{
+    static constexpr int sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+    TStrings* items = Combo->Items();
+    items->Clear();
+    for (int size : sizes)
+        items->Add(IntToStr(size));
+}
 
 TStringList* AllDataSets(TForm* Form, bool IncludeDataModules)
 {

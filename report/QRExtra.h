@@ -4,8 +4,12 @@
 
 #include "platform/rtl/Classes.h"
 
+class TComboBox;
 class TForm;
 class TRororAvu;
+
+// Fills a combo box with the font sizes a report offers, 8 to 72 points (its items replaced).
+void PopulateFontSizeCombo(TComboBox* Combo);
 
 // The data sets of a form, each as its component name with the data set as its object: the
 // form's own components in order, searching windowed controls through the components they own;

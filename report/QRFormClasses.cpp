@@ -19,8 +19,8 @@ void RegisterReportFormClasses()
     RegisterTextControlClasses();
     RegisterGraphicControlClasses();
     RegisterDataTextClasses();
-    RegisterExtraReportClasses();
     RegisterPreviewControlClasses();
+    RegisterExtraReportClasses();
 }
 
 namespace {

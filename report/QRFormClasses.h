@@ -10,5 +10,5 @@ void RegisterReportModelClasses();    // the report, bands and printable base
 void RegisterTextControlClasses();    // labels and memos
 void RegisterGraphicControlClasses(); // shapes and images
 void RegisterDataTextClasses();       // data, expression and system-data texts
-void RegisterExtraReportClasses();    // sub-detail bands and label-sheet reports
 void RegisterPreviewControlClasses(); // the preview control
+void RegisterExtraReportClasses();    // sub-detail bands and label-sheet reports

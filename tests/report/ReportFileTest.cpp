@@ -5,6 +5,7 @@
 #include "platform/gui/DataModule.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormBinary.h"
+#include "platform/gui/ListControls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
@@ -320,4 +321,17 @@ TEST(AllDataSets, TheFormsDataSetsThenThoseOfTheDataModules)
     EXPECT_EQ(all->GetObject(3), shared);
     module.reset();
     EXPECT_EQ(Screen()->DataModuleCount(), modules);
+}
+
+TEST(FontSizeCombo, ReplacesTheItemsWithTheSixteenSizes)
+{
+    TForm form(nullptr);
+    TComboBox combo(&form);
+    combo.SetParent(&form);
+    combo.Items()->Add(QStringLiteral("old"));
+    PopulateFontSizeCombo(&combo);
+    ASSERT_EQ(combo.Items()->Count(), 16);
+    EXPECT_EQ(combo.Items()->Get(0), QStringLiteral("8"));
+    EXPECT_EQ(combo.Items()->Get(12), QStringLiteral("28"));
+    EXPECT_EQ(combo.Items()->Get(15), QStringLiteral("72"));
 }
