@@ -5,6 +5,7 @@
 #include "QRFormClasses.h"
 #include "QRPreviewInterface.h"
 #include "QRPrinter.h"
+#include "QRStandardPreview.h"
 #include "QRUnits.h"
 
 #include "platform/gui/Screen.h"
@@ -52,6 +53,7 @@ void QRStartEngine()
     QRSystemLocale = GetSystemDefaultLCID();
     QRLocaleUsesInches = SystemLocaleUsesInches();
     SetQRDefaultUnits(QRLocaleUsesInches ? TQRUnit::Inches : TQRUnit::MM);
+    RegisterStandardPreviewWindow();
     RegisterPreviewClass(StandardPreviewInterfaceClass());
     GlobalXMLPreviewInterface = QRExportServices().XMLStandardPreviewInterface;
     delete QRExportFilterLibrary;

@@ -81,6 +81,7 @@ TQRPrinter::TQRPrinter(TObject* parentrep)
 
 TQRPrinter::~TQRPrinter()
 {
+    *alive_ = false;
     if (FStatus != mpReady)
         Cleanup();
     FCloseControl.reset();
@@ -437,7 +438,11 @@ void TQRPrinter::showPreview(bool modal)
         return;
     // The interface object only builds the window; it goes once the window is shown.
     const std::unique_ptr<TQRPreviewInterface> previewInterface = previewClass().Create(nullptr);
-    FPreviewControl = modal ? previewInterface->ShowModal(this) : previewInterface->Show(this);
+    const std::shared_ptr<bool> alive = alive_;
+    TWinControl* window = modal ? previewInterface->ShowModal(this) : previewInterface->Show(this);
+    // Closing a modal preview tells the report, which frees the device.
+    if (*alive)
+        FPreviewControl = window;
 }
 
 void TQRPrinter::PrintSetup()

@@ -342,6 +342,8 @@ private:
     bool FReportLoaded = false;
     bool printingStored_ = false;  // Print is replaying pages (a second Print is refused)
     UnicodeString FPrinterError;
+    // False once the device is gone: a modal preview may free its device before it returns.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The shared device, made on first use for a report of its own and kept until the engine stops.

@@ -27,6 +27,7 @@ class TQRLinkPage;
 class TQRPageInfoList;
 class TQRPreviewController;
 class TQREvElement;
+class TPageItemRec;
 
 // Options of a report's pages.
 enum TQuickRepOption { FirstPageHeader, LastPageFooter, Compression };
@@ -38,6 +39,16 @@ using TQRReportBeforePrintEvent = std::function<void(TCustomRororAvu* Sender, bo
 using TQRNotifyEvent = std::function<void(TCustomRororAvu* Sender)>;
 using TQROnNeedDataEvent = std::function<void(TObject* Sender, bool& MoreData)>;
 using TQRExportEvent = std::function<void(TCustomRororAvu* Sender, bool& ExportHandled)>;
+// Actions of the standard preview window that a report may take over.
+enum TStandPrevEventType { spOpen, spClose, spCopy, spPrint, spPrintSetup, spLoad, spSave, spCancel };
+// A preview window action; setting Handled makes the window skip its own.
+using TQRStandPrevEvent =
+    std::function<void(TObject* Sender, TStandPrevEventType eventType, const UnicodeString& contName, bool& Handled)>;
+// What the mouse did over a page item in the standard preview window.
+enum TStandPrevMouseEventType { meMouseClick, meMouseOver, meMouseOut };
+// A page item under the mouse in the preview (itemInfo is nullptr when the mouse left every item).
+using TQRStandPrevMouseEvent =
+    std::function<void(TObject* Sender, TStandPrevMouseEventType eventType, TPageItemRec* itemInfo)>;
 
 // The name of Base followed by the smallest number N >= 1 that Owner has no component of.
 UnicodeString UniqueName(TComponent* Owner, const UnicodeString& Base);
@@ -248,6 +259,12 @@ public:
     TQRAfterPreviewEvent OnPreviewShowing;
     TQRPrinterSettingsEvent OnGetPrinterSettings;
     TQRPrinterSettingsEvent OnApplyPrinterSettings;
+    // Offered every action of the standard preview window first.
+    TQRStandPrevEvent OnStandPrevEvent;
+    // Told of page items under the mouse in the standard preview window.
+    TQRStandPrevMouseEvent onStandPrevMouseEvent;
+    // The preview's printer setup prints at once when the dialog was accepted.
+    bool PrintAfterSetup = false;
 
     // -- Run state shared with bands, controllers and the device ------------------------------
     // True while the run hands its output to an export filter.

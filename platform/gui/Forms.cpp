@@ -4,6 +4,7 @@
 #include "ControlWidget.h"
 #include "FocusTracker.h"
 #include "FormReader.h"
+#include "PostedMessages.h"
 #include "Screen.h"
 
 #include <QCloseEvent>
@@ -83,6 +84,28 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
     applyBorderStyle();
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    borderIcons_ = icons;
+    applyBorderStyle();
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    windowState_ = state;
+    if (Visible())
+        applyWindowState();
+}
+
+void TForm::applyWindowState()
+{
+    switch (windowState_) {
+    case wsMaximized: Widget()->showMaximized(); break;
+    case wsMinimized: Widget()->showMinimized(); break;
+    case wsNormal: Widget()->showNormal(); break;
+    }
+}
+
 void TForm::SetFormStyle(TFormStyle style)
 {
     formStyle_ = style;
@@ -106,6 +129,16 @@ void TForm::applyBorderStyle()
     }
     if (formStyle_ == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
+    if (borderStyle_ != bsDialog && borderStyle_ != bsNone && !(borderIcons_ == TBorderIcons{biSystemMenu, biMinimize, biMaximize})) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (borderIcons_.Contains(biSystemMenu)) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (borderIcons_.Contains(biMinimize))
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (borderIcons_.Contains(biMaximize))
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
     const bool shown = Widget()->isVisible();
     Widget()->setWindowFlags(flags);
     if (fixedSize())
@@ -356,15 +389,19 @@ void TForm::VisibleChanged()
         if (OnShow)
             OnShow(this);
         applyPosition();
-        Widget()->show();
-        if (readFrame()) {
-            // Now the frame is known: keep the client size or the outer bounds, whichever the
-            // program gave last.
-            if (clientSized_) {
-                windowMoved();
-            } else {
-                placeWindow();
+        if (windowState_ == wsNormal) {
+            Widget()->show();
+            if (readFrame()) {
+                // Now the frame is known: keep the client size or the outer bounds, whichever the
+                // program gave last.
+                if (clientSized_) {
+                    windowMoved();
+                } else {
+                    placeWindow();
+                }
             }
+        } else {
+            applyWindowState();
         }
         createShownChildWindows();
         Widget()->raise();
@@ -420,10 +457,30 @@ void TForm::closeModal()
         }
         if (action == caNone)
             modalResult_ = mrNone;
+        else if (action == caFree)
+            Release();
     } catch (...) {
         modalResult_ = mrNone;
         HandleCurrentException(this);
     }
+}
+
+void TForm::Release()
+{
+    if (released_)
+        return;
+    released_ = true;
+    if (!PostMessage(this, CM_RELEASE, 0, 0))
+        released_ = false;
+}
+
+void TForm::WndProc(TMessage& Message)
+{
+    if (Message.Msg == CM_RELEASE) {
+        delete this;
+        return;
+    }
+    TWinControl::WndProc(Message);
 }
 
 bool TForm::CloseQuery()
@@ -451,7 +508,9 @@ void TForm::Close()
         Hide();
         Application->Terminate();
     } else {
-        Hide();  // caFree and caMinimize also hide here: forms live until their owner frees them
+        Hide();  // caMinimize also hides here
+        if (action == caFree)
+            Release();
     }
 }
 

@@ -18,6 +18,9 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 // Kinds of window: a plain one, a document inside another, a frame of documents, one that stays
 // above the others.
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+// The buttons of a window's title bar.
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = SmallSet<TBorderIcon>;
 
 // What a modal form answers.
 using TModalResult = int;
@@ -49,6 +52,12 @@ public:
     // kept but show as fsNormal.
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle style);
+    // Title-bar buttons; without biSystemMenu the bar shows none (the window still closes by Close).
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
+    // Normal, minimised or filling the screen; a hidden form takes it when shown.
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state);
     // When true the form's OnKeyDown and OnKeyPress see every key before the focused control.
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
@@ -79,6 +88,10 @@ public:
     void Close();
     // Runs OnCloseQuery; true when the form may close.
     bool CloseQuery();
+    // Frees the form once the event being handled is over (its own handlers may still run).
+    void Release();
+    // Frees the form on a release message.
+    void WndProc(TMessage& Message) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -136,12 +149,16 @@ private:
     void closeModal();
     void applyPosition();
     void applyBorderStyle();
+    void applyWindowState();
     bool fixedSize() const;
 
     UnicodeString caption_;
     TPosition position_ = poDesigned;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TFormStyle formStyle_ = fsNormal;
+    TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
+    TWindowState windowState_ = wsNormal;
+    bool released_ = false;
     bool keyPreview_ = false;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;

@@ -21,6 +21,8 @@ constexpr UINT WM_USER = 0x0400;
 // Return or Escape pressed in a form, offered to its controls before the focused one sees the
 // key (wParam: the virtual-key code); a control that acts on it sets Result to 1.
 constexpr UINT CM_DIALOGKEY = 0xB036;
+// Posted by a form's Release to itself: the form is freed when it arrives.
+constexpr UINT CM_RELEASE = 0xB021;
 
 // One message: for key messages wParam is the virtual-key code.
 struct TMsg {

@@ -105,6 +105,10 @@ void registerControls()
         .Enum<TFormStyle>("FormStyle", {{"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}},
                           [](TForm* f, TFormStyle v) { f->SetFormStyle(v); })
         .Bool("KeyPreview", [](TForm* f, bool v) { f->SetKeyPreview(v); })
+        .Set<TBorderIcon>("BorderIcons", {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}, {"biHelp", biHelp}},
+                          [](TForm* f, TBorderIcons v) { f->SetBorderIcons(v); })
+        .Enum<TWindowState>("WindowState", {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}},
+                            [](TForm* f, TWindowState v) { f->SetWindowState(v); })
         .Ignored("PixelsPerInch")
         .Ignored("TextHeight")
         .Ignored("OldCreateOrder")

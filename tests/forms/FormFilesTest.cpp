@@ -4,6 +4,8 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/StdCtrls.h"
+#include "report/QRFormClasses.h"
+#include "report/QRStandardPreview.h"
 
 #include <QDir>
 #include <QImage>
@@ -37,6 +39,8 @@ private:
 TEST(FormFiles, EveryDescriptionParsesAndNamesKnownClasses)
 {
     RegisterPageControlClasses();
+    RegisterReportFormClasses();
+    RegisterStandardPreviewWindow();
     const QStringList files = QDir(":/forms").entryList({"*.form"});
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
