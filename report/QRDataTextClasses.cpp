@@ -3,7 +3,7 @@
 #include "QRControllerBands.h"
 #include "QRDataText.h"
 
-#include "platform/gui/ClassRegistry.h"
+#include "QRComponentReference.h"
 
 namespace {
 
@@ -19,24 +19,6 @@ const std::vector<std::pair<const char*, TQRSysDataType>> sysDataTypes = {
     {"qrsReportTitle", qrsReportTitle},
     {"qrsDetailCount", qrsDetailCount},
     {"qrsDetailNo", qrsDetailNo}};
-
-// A property naming another component of the form: only one the description made before this
-// control can be named, and only one of the kind the property takes.
-template <class C, class T>
-void componentReference(ClassInfo& info, const char* name, const char* kind, std::function<void(C*, T*)> set)
-{
-    PropertyInfo p;
-    p.set = [set, kind](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
-        if (v.kind != FormValue::Ident)
-            ctx.Fail(QStringLiteral("a component name was expected"));
-        TComponent* found = ctx.form ? ctx.form->FindComponent(v.text) : nullptr;
-        T* target = dynamic_cast<T*>(found);
-        if (!target)
-            ctx.Fail(QStringLiteral("%1 is not %2 of this form made before this one").arg(v.text, QLatin1String(kind)));
-        set(dynamic_cast<C*>(o), target);
-    };
-    info.properties[QString::fromLatin1(name).toLower()] = std::move(p);
-}
 
 template <class C>
 ClassInfo& registerClass(const char* name, const char* parent)
@@ -57,8 +39,8 @@ void RegisterDataTextClasses()
         .Int("MaxBreakChars", [](TQRDBText* t, int v) { t->SetMaxBreakChars(v); })
         .Enum<TTextLayout>("VerticalAlignment", TextLayoutNames,
                            [](TQRDBText* t, TTextLayout v) { t->SetVerticalAlignment(v); });
-    componentReference<TQRDBText, TDataSet>(dbText, "DataSet", "a data set",
-                                            [](TQRDBText* t, TDataSet* v) { t->SetDataSet(v); });
+    RegisterComponentReference<TQRDBText, TDataSet>(dbText, "DataSet", [](TQRDBText* t, TDataSet* v) { t->SetDataSet(v); },
+                                              "a data set");
 
     ClassInfo& expr = registerClass<TQRExpr>("TQRExpr", "TQRCustomLabel");
     PublishedProperties<TQRExpr>(expr)
@@ -67,18 +49,18 @@ void RegisterDataTextClasses()
         .Bool("ResetAfterPrint", [](TQRExpr* e, bool v) { e->SetResetAfterPrint(v); })
         .Enum<TWrapStyle>("WrapStyle", wrapStyles, [](TQRExpr* e, TWrapStyle v) { e->SetWrapStyle(v); });
     // The report or a sub-detail band.
-    componentReference<TQRExpr, TComponent>(expr, "Master", "a component",
-                                            [](TQRExpr* e, TComponent* v) { e->SetMaster(v); });
+    RegisterComponentReference<TQRExpr, TComponent>(expr, "Master", [](TQRExpr* e, TComponent* v) { e->SetMaster(v); },
+                                              "a component");
 
     ClassInfo& calc = registerClass<TQRDBCalc>("TQRDBCalc", "TQRExpr");
     PublishedProperties<TQRDBCalc>(calc)
         .Str("DataField", [](TQRDBCalc* c, const UnicodeString& v) { c->SetDataField(v); })
         .Enum<TQRCalcOperation>("Operation", operations, [](TQRDBCalc* c, TQRCalcOperation v) { c->SetOperation(v); })
         .Str("PrintMask", [](TQRDBCalc* c, const UnicodeString& v) { c->SetPrintMask(v); });
-    componentReference<TQRDBCalc, TDataSource>(calc, "DataSource", "a data source",
-                                               [](TQRDBCalc* c, TDataSource* v) { c->SetDataSource(v); });
-    componentReference<TQRDBCalc, TQRBand>(calc, "ResetBand", "a band",
-                                           [](TQRDBCalc* c, TQRBand* v) { c->SetResetBand(v); });
+    RegisterComponentReference<TQRDBCalc, TDataSource>(calc, "DataSource", [](TQRDBCalc* c, TDataSource* v) { c->SetDataSource(v); },
+                                              "a data source");
+    RegisterComponentReference<TQRDBCalc, TQRBand>(calc, "ResetBand", [](TQRDBCalc* c, TQRBand* v) { c->SetResetBand(v); },
+                                              "a band");
 
     RegisterComponentClass<TQRSysData>("TQRSysData", "TQRCustomLabel")
         .Enum<TQRSysDataType>("Data", sysDataTypes, [](TQRSysData* s, TQRSysDataType v) { s->SetData(v); })

@@ -1,6 +1,7 @@
 #include "QRFormClasses.h"
 
 #include "QRBands.h"
+#include "QRComponentReference.h"
 #include "QRController.h"
 #include "QRFrame.h"
 #include "RororAvu.h"
@@ -78,24 +79,6 @@ template <class C>
 ClassInfo& RegisterComponentClassInfo(const char* name, const char* parent)
 {
     return ClassRegistry::Register(name, parent, [](TComponent* owner) -> TComponent* { return new C(owner); });
-}
-
-// A property naming another component of the form. Only a component the description made
-// before this one can be named: the reader has no step after the last component.
-template <class C, class T>
-void componentReference(ClassInfo& info, const char* name, std::function<void(C*, T*)> set)
-{
-    PropertyInfo p;
-    p.set = [set](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
-        if (v.kind != FormValue::Ident)
-            ctx.Fail(QStringLiteral("a component name was expected"));
-        TComponent* found = ctx.form ? ctx.form->FindComponent(v.text) : nullptr;
-        T* target = dynamic_cast<T*>(found);
-        if (!target)
-            ctx.Fail(QStringLiteral("%1 is not a component made before this one").arg(v.text));
-        set(dynamic_cast<C*>(o), target);
-    };
-    info.properties[QString::fromLatin1(name).toLower()] = std::move(p);
 }
 
 void registerHolders()
@@ -183,7 +166,7 @@ void registerReportAndBands()
             "BeforePrint", [](TQRCustomBand* b, const TQRBandBeforePrintEvent& e) { b->BeforePrint = e; })
         .Handler<TQRBandAfterPrintEvent>(
             "AfterPrint", [](TQRCustomBand* b, const TQRBandAfterPrintEvent& e) { b->AfterPrint = e; });
-    componentReference<TQRCustomBand, TQRCustomBand>(band, "LinkBand",
+    RegisterComponentReference<TQRCustomBand, TQRCustomBand>(band, "LinkBand",
                                                       [](TQRCustomBand* b, TQRCustomBand* v) { b->SetLinkBand(v); });
     RegisterComponentClass<TQRBand>("TQRBand", "TQRCustomBand");
 
@@ -193,16 +176,16 @@ void registerReportAndBands()
         {{"cboBeforeParent", cboBeforeParent}, {"cboAfterParent", cboAfterParent},
          {"cboBeforeAndAfter", cboBeforeAndAfter}},
         [](TQRChildBand* b, TCBPrintOrder v) { b->SetPrintOrder(v); });
-    componentReference<TQRChildBand, TQRCustomBand>(child, "ParentBand",
+    RegisterComponentReference<TQRChildBand, TQRCustomBand>(child, "ParentBand",
                                                      [](TQRChildBand* b, TQRCustomBand* v) { b->SetParentBand(v); });
 
     ClassInfo& group = RegisterComponentClassInfo<TQRGroup>("TQRGroup", "TQRCustomBand");
     PublishedProperties<TQRGroup>(group)
         .Str("Expression", [](TQRGroup* g, const UnicodeString& v) { g->SetExpression(v); })
         .Bool("ReprintOnNewPage", [](TQRGroup* g, bool v) { g->SetReprintOnNewPage(v); });
-    componentReference<TQRGroup, TQRCustomBand>(group, "FooterBand",
+    RegisterComponentReference<TQRGroup, TQRCustomBand>(group, "FooterBand",
                                                  [](TQRGroup* g, TQRCustomBand* v) { g->SetFooterBand(v); });
-    componentReference<TQRGroup, TComponent>(group, "Master", [](TQRGroup* g, TComponent* v) { g->SetMaster(v); });
+    RegisterComponentReference<TQRGroup, TComponent>(group, "Master", [](TQRGroup* g, TComponent* v) { g->SetMaster(v); });
 }
 
 void registerPrintableBase()
