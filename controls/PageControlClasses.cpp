@@ -6,6 +6,7 @@
 #include "PaintPanel.h"
 #include "WinLabel.h"
 #include "WinShape.h"
+#include "XnsGrid.h"
 
 #include "platform/gui/ClassRegistry.h"
 
@@ -99,6 +100,26 @@ void registerPaintPanel()
         .Ignored("DoubleBuffered");  // windows here are always double-buffered
 }
 
+void registerXnsGrid()
+{
+    RegisterComponentClass<XnsGrid>("XnsGrid", "TStringGrid")
+        .Bool("EnableCtrlC", [](XnsGrid* g, bool v) { g->EnableCtrlC = v; })
+        .Bool("EnableCtrlV", [](XnsGrid* g, bool v) { g->EnableCtrlV = v; })
+        .Bool("CanEdit", [](XnsGrid* g, bool v) { g->CanEdit = v; })
+        .Bool("MultiSelect", [](XnsGrid* g, bool v) { g->MultiSelect = v; })
+        .Color("ActiveCellColor", [](XnsGrid* g, TColor v) { g->SetActiveCellColor(v); })
+        .Color("SelectCellColor", [](XnsGrid* g, TColor v) { g->SetSelectCellColor(v); })
+        .Color("DefaultCellBackColor", [](XnsGrid* g, TColor v) { g->SetDefaultCellBackColor(v); })
+        .Color("CellBorderColor", [](XnsGrid* g, TColor v) { g->SetCellBorderColor(v); })
+        .Color("EditBackColor", [](XnsGrid* g, TColor v) { g->EditBackColor = v; })
+        .Handler<TCellAttrEvent>("OnCellAttr", [](XnsGrid* g, const TCellAttrEvent& v) { g->OnCellAttr = v; })
+        .Handler<TDispCellStrEvent>("OnDispCellStr", [](XnsGrid* g, const TDispCellStrEvent& v) { g->OnDispCellStr = v; })
+        .Handler<TStartEditEvent>("OnStartEdit", [](XnsGrid* g, const TStartEditEvent& v) { g->OnStartEdit = v; })
+        .Handler<TDispCellStrEvent>("OnAfterEdit", [](XnsGrid* g, const TDispCellStrEvent& v) { g->OnAfterEdit = v; })
+        .Handler<TUserDrawCellFuncEvent>("OnUserDrawCell", [](XnsGrid* g, const TUserDrawCellFuncEvent& v) { g->OnUserDrawCell = v; })
+        .Handler<TNotifyEvent>("OnColWidthsChanged", [](XnsGrid* g, const TNotifyEvent& v) { g->OnColWidthsChanged = v; });
+}
+
 } // namespace
 
 void RegisterPageControlClasses()
@@ -112,4 +133,5 @@ void RegisterPageControlClasses()
     registerWinShape();
     registerImageControl();
     registerPaintPanel();
+    registerXnsGrid();
 }
