@@ -6,6 +6,7 @@
 #include "PaintPanel.h"
 #include "WinLabel.h"
 #include "WinShape.h"
+#include "XnsGrid.h"
 
 #include "platform/gui/ClassRegistry.h"
 
@@ -99,6 +100,31 @@ void registerPaintPanel()
         .Ignored("DoubleBuffered");  // windows here are always double-buffered
 }
 
+void registerXnsGrid()
+{
+    ClassInfo& info = ClassRegistry::Register("XnsGrid", "TStringGrid", [](TComponent* owner) -> TComponent* { return new XnsGrid(owner); });
+    PublishedProperties<XnsGrid>(info)
+        .Handler<TNotifyEvent>("OnColWidthsChanged", [](XnsGrid* g, const TNotifyEvent& v) { g->OnColWidthsChanged = v; })
+        .Ignored("ParentBiDiMode")
+        .Ignored("DragCursor")
+        .Ignored("DragKind")
+        .Ignored("DragMode");
+    // "ColWidths = (34 192 40)": one width per column from the first; the column count comes first.
+    PropertyInfo widths;
+    widths.set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        if (v.kind != FormValue::List)
+            ctx.Fail(QStringLiteral("a list of widths in parentheses was expected"));
+        auto* grid = dynamic_cast<XnsGrid*>(o);
+        for (size_t i = 0; i < v.list.size(); ++i) {
+            if (v.list[i].kind != FormValue::Integer)
+                ctx.Fail(QStringLiteral("a column width must be a whole number"));
+            if (int(i) < grid->ColCount())
+                grid->SetColWidths(int(i), int(v.list[i].integer));
+        }
+    };
+    info.properties[QStringLiteral("colwidths")] = std::move(widths);
+}
+
 } // namespace
 
 void RegisterPageControlClasses()
@@ -112,4 +138,5 @@ void RegisterPageControlClasses()
     registerWinShape();
     registerImageControl();
     registerPaintPanel();
+    registerXnsGrid();
 }
