@@ -104,11 +104,21 @@ void registerXnsGrid()
 {
     ClassInfo& info = ClassRegistry::Register("XnsGrid", "TStringGrid", [](TComponent* owner) -> TComponent* { return new XnsGrid(owner); });
     PublishedProperties<XnsGrid>(info)
-        .Handler<TNotifyEvent>("OnColWidthsChanged", [](XnsGrid* g, const TNotifyEvent& v) { g->OnColWidthsChanged = v; })
-        .Ignored("ParentBiDiMode")
-        .Ignored("DragCursor")
-        .Ignored("DragKind")
-        .Ignored("DragMode");
+        .Bool("EnableCtrlC", [](XnsGrid* g, bool v) { g->EnableCtrlC = v; })
+        .Bool("EnableCtrlV", [](XnsGrid* g, bool v) { g->EnableCtrlV = v; })
+        .Bool("CanEdit", [](XnsGrid* g, bool v) { g->CanEdit = v; })
+        .Bool("MultiSelect", [](XnsGrid* g, bool v) { g->MultiSelect = v; })
+        .Color("ActiveCellColor", [](XnsGrid* g, TColor v) { g->SetActiveCellColor(v); })
+        .Color("SelectCellColor", [](XnsGrid* g, TColor v) { g->SetSelectCellColor(v); })
+        .Color("DefaultCellBackColor", [](XnsGrid* g, TColor v) { g->SetDefaultCellBackColor(v); })
+        .Color("CellBorderColor", [](XnsGrid* g, TColor v) { g->SetCellBorderColor(v); })
+        .Color("EditBackColor", [](XnsGrid* g, TColor v) { g->EditBackColor = v; })
+        .Handler<TCellAttrEvent>("OnCellAttr", [](XnsGrid* g, const TCellAttrEvent& v) { g->OnCellAttr = v; })
+        .Handler<TDispCellStrEvent>("OnDispCellStr", [](XnsGrid* g, const TDispCellStrEvent& v) { g->OnDispCellStr = v; })
+        .Handler<TStartEditEvent>("OnStartEdit", [](XnsGrid* g, const TStartEditEvent& v) { g->OnStartEdit = v; })
+        .Handler<TDispCellStrEvent>("OnAfterEdit", [](XnsGrid* g, const TDispCellStrEvent& v) { g->OnAfterEdit = v; })
+        .Handler<TUserDrawCellFuncEvent>("OnUserDrawCell", [](XnsGrid* g, const TUserDrawCellFuncEvent& v) { g->OnUserDrawCell = v; })
+        .Handler<TNotifyEvent>("OnColWidthsChanged", [](XnsGrid* g, const TNotifyEvent& v) { g->OnColWidthsChanged = v; });
     // "ColWidths = (34 192 40)": one width per column from the first; the column count comes first.
     PropertyInfo widths;
     widths.set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {

@@ -1,0 +1,277 @@
+// The main window: tool bar, menus, status bar and the page of the current document, which it
+// builds from the document's page objects and exchanges with the document at command boundaries.
+#pragma once
+
+#include "model/Document.h"
+#include "model/PtrList.h"
+
+#include "platform/gui/Forms.h"
+
+class nsResizeCtrl;
+class TApplicationEvents;
+class TBorderEdit;
+class TControl;
+class TFont;
+class TImageControl;
+class TImageList;
+class TMainMenu;
+class TMenuItem;
+class TOpenDialog;
+class TOpenPictureDialog;
+class TPaintPanel;
+class TPanel;
+class TPopupMenu;
+class TSaveDialog;
+class TScrollBox;
+class TSpeedButton;
+class TStatusBar;
+class TStrings;
+class TTimer;
+class TToolBar;
+class TWinControl;
+class TWinLabel;
+class TWinShape;
+class XnsGrid;
+
+// The program's main window.
+class TMainForm : public TForm {
+public:
+    // Builds the window from its description and creates the empty selection list.
+    explicit TMainForm(TComponent* AOwner);
+    // Frees every frame still selected, then the window.
+    ~TMainForm() override;
+
+    // -- Handlers of the form description -------------------------------------------------
+    // Lets the page's base accept files dropped from the desktop.
+    void FormCreate(TObject* Sender);
+    // The start-up sequence; runs at the first show only.
+    void FormShow(TObject* Sender);
+    // The close question; the save it needs comes with the file commands.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // The writes at close: reopen state, input history, window rectangle.
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    // The first-run tick once the message loop runs.
+    void FirstTimerTimer(TObject* Sender);
+    // Keeps the page placed when the scroll box changes size.
+    void ScrollBoxResize(TObject* Sender);
+    // The hidden command that writes the page's layout as a document file.
+    void SaveFromDispInfoMenuClick(TObject* Sender);
+
+    // -- Program start and window life cycle ---------------------------------------------
+    // Shows the current document kind on the three kind buttons.
+    void UpdateDocKindButtons();
+    // Places the page surface in the scroll box.
+    void PlacePage();
+    // Opens the command line's document, the documents kept from the last run or a new one.
+    void OpenStartupDocuments();
+    // Replaces the open document by a new one (from the template when the option says so).
+    void NewDocument();
+    // Records the customer name and subject in the input history.
+    void AddNameSubjectHistory();
+    // Window caption, application title and status bar from the document.
+    void UpdateCaption();
+    // Puts a path at the front of the recent files and writes the list.
+    void AddRecentFile(const UnicodeString& path);
+
+    // -- Page building ---------------------------------------------------------------------
+    // Builds the page for the current paper, zoom and kind.
+    void RebuildPage();
+    // Measures the page in pixels and the paper in millimetres for the current paper and zoom.
+    void UpdatePageMetrics();
+    // Places and sizes the item grid from its records (or makes the default grid).
+    bool LayoutGrid();
+    // Spreads the grid's height over its rows.
+    bool FitGridRowHeights();
+    // Makes or updates the control of every record of the current paper and kind.
+    bool ApplyAllCompos();
+    // Makes, replaces or reuses the control of one record and applies the record to it.
+    bool ApplyCompoToControl(typDocCompo* compo);
+    // Makes the control and the record of a catalogue object from the paper template.
+    bool CreateDefaultCompo(const UnicodeString& name);
+    // A new page control of the class for the object type, or nullptr.
+    TControl* CreateCompoControl(const UnicodeString& name, int objectType);
+    // The page control of that name (exact match), or nullptr.
+    TControl* FindPageControl(const UnicodeString& name) const;
+    // The object-type number that fits the control's class (0 for none).
+    int GetControlKind(TControl* control) const;
+    // Stacks the page controls by the order numbers of their records.
+    void RestoreZOrder();
+
+    // Millimetres to pixels horizontally, rounded by the page's rule.
+    int MmToPixelX(Extended mm) const;
+    // Millimetres to pixels vertically.
+    int MmToPixelY(Extended mm) const;
+    // Pixels to millimetres horizontally, unrounded.
+    Extended PixelToMmX(int px) const;
+    // Pixels to millimetres vertically, unrounded.
+    Extended PixelToMmY(int px) const;
+
+    // -- Screen and document exchange -----------------------------------------------------
+    // Screen values of the current kind into its data record; the modified flag stays.
+    void StoreScreenToDocument();
+    // The current kind's data record onto the screen.
+    void ShowDocumentOnScreen();
+    // A control's box (and for new records caption and font) into its page-object record.
+    bool StoreControlToCompo(TControl* control);
+
+    // -- Components of the form description ----------------------------------------------
+    TToolBar* MainToolBar = nullptr;
+    TSpeedButton* BillBtn = nullptr;
+    TSpeedButton* DeliveredBtn = nullptr;
+    TSpeedButton* EstimateBtn = nullptr;
+    TPanel* Panel8 = nullptr;
+    TSpeedButton* NewBtn = nullptr;
+    TSpeedButton* OpenFileSettingSpBtn = nullptr;
+    TSpeedButton* OpenFilesSpBtn = nullptr;
+    TSpeedButton* SaveBtn = nullptr;
+    TPanel* Panel10 = nullptr;
+    TSpeedButton* PDFBtn = nullptr;
+    TSpeedButton* PrintBtn = nullptr;
+    TPanel* Panel1 = nullptr;
+    TSpeedButton* CalendarBtn = nullptr;
+    TPanel* Panel2 = nullptr;
+    TSpeedButton* ResizeEnableBtn = nullptr;
+    TPanel* Panel5 = nullptr;
+    TSpeedButton* EndBtn = nullptr;
+    TPanel* Panel4 = nullptr;
+    TPanel* Panel3 = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    TPaintPanel* BasePanel = nullptr;
+    TToolBar* EditToolBar = nullptr;
+    TSpeedButton* LeftJustifyBtn = nullptr;
+    TSpeedButton* CenterBtn = nullptr;
+    TSpeedButton* RightJustifyBtn = nullptr;
+    TPanel* Panel7 = nullptr;
+    TSpeedButton* BorderBtn = nullptr;
+    TPanel* Panel11 = nullptr;
+    TSpeedButton* ColSeparateBtn = nullptr;
+    TPanel* Panel13 = nullptr;
+    TSpeedButton* FontBtn = nullptr;
+    TPanel* Panel14 = nullptr;
+    TScrollBox* ScrollBox = nullptr;
+    TPanel* DummyPanel = nullptr;
+    TPaintPanel* MainPanel = nullptr;
+    TPaintPanel* RubberBand1 = nullptr;
+    TPaintPanel* RubberBand2 = nullptr;
+    TPaintPanel* RubberBand3 = nullptr;
+    TPaintPanel* RubberBand4 = nullptr;
+    XnsGrid* Grid = nullptr;
+
+    TMainMenu* MainMenu = nullptr;
+    TMenuItem* FileMenu = nullptr;
+    TMenuItem* NewMenu = nullptr;
+    TMenuItem* OpenMenu = nullptr;
+    TMenuItem* ReopenMenu = nullptr;
+    TMenuItem* RP1 = nullptr;
+    TMenuItem* RP2 = nullptr;
+    TMenuItem* RP3 = nullptr;
+    TMenuItem* RP4 = nullptr;
+    TMenuItem* RP5 = nullptr;
+    TMenuItem* PaperSelectParentMenu = nullptr;
+    TMenuItem* A3P_Menu = nullptr;
+    TMenuItem* A3L_Menu = nullptr;
+    TMenuItem* A4P_Menu = nullptr;
+    TMenuItem* A4L_Menu = nullptr;
+    TMenuItem* A5P_Menu = nullptr;
+    TMenuItem* A5L_Menu = nullptr;
+    TMenuItem* A6P_Menu = nullptr;
+    TMenuItem* A6L_Menu = nullptr;
+    TMenuItem* B4P_Menu = nullptr;
+    TMenuItem* B4L_Menu = nullptr;
+    TMenuItem* B5P_Menu = nullptr;
+    TMenuItem* B5L_Menu = nullptr;
+    TMenuItem* OverWriteMenu = nullptr;
+    TMenuItem* SaveMenu = nullptr;
+    TMenuItem* SaveFromDispInfoMenu = nullptr;
+    TMenuItem* PrintPreviewMenu = nullptr;
+    TMenuItem* PrintMenu = nullptr;
+    TMenuItem* PDFSaveMenu = nullptr;
+    TMenuItem* EndMenu = nullptr;
+    TMenuItem* EditMenu = nullptr;
+    TMenuItem* ResizeModeMenu = nullptr;
+    TMenuItem* DispSettingMenu = nullptr;
+    TMenuItem* LSetPosMenu = nullptr;
+    TMenuItem* AliginRightMenu = nullptr;
+    TMenuItem* AliginLeftMenu = nullptr;
+    TMenuItem* VSetPosMenu = nullptr;
+    TMenuItem* AliginTopMenu = nullptr;
+    TMenuItem* AliginBottomMenu = nullptr;
+    TMenuItem* WidthSetMenu = nullptr;
+    TMenuItem* MinWidthMenu = nullptr;
+    TMenuItem* MaxWidthMenu = nullptr;
+    TMenuItem* HeightSetMenu = nullptr;
+    TMenuItem* MinHeightMenu = nullptr;
+    TMenuItem* MaxHeightMenu = nullptr;
+    TMenuItem* ApplyCompanyInfoMenu = nullptr;
+    TMenuItem* ApplyCompanyInfo1Menu = nullptr;
+    TMenuItem* ApplyCompanyInfo2Menu = nullptr;
+    TMenuItem* ApplyCompanyInfo3Menu = nullptr;
+    TMenuItem* VisialMenu = nullptr;
+    TMenuItem* ZoomMenu = nullptr;
+    TMenuItem* FileFolderMenu = nullptr;
+    TMenuItem* DispComponentsMenu = nullptr;
+    TMenuItem* SettingMenu = nullptr;
+    TMenuItem* CompanyInfoSettingMenu = nullptr;
+    TMenuItem* SaveReportHist_Free_Menu = nullptr;
+    TMenuItem* OptionMenu = nullptr;
+    TMenuItem* H2 = nullptr;
+    TMenuItem* HelpMenu = nullptr;
+    TMenuItem* BrindlecoveMenu = nullptr;
+    TMenuItem* SupportPageMenu = nullptr;
+    TMenuItem* AskMenu = nullptr;
+    TMenuItem* VersionInfMenu = nullptr;
+    TPopupMenu* ModifyLabelPopupMenu = nullptr;
+    TPopupMenu* ModifyEditPopupMenu = nullptr;
+    TPopupMenu* OpenFilePopupMenu = nullptr;
+    TMenuItem* PRP1 = nullptr;
+    TMenuItem* PRP2 = nullptr;
+    TMenuItem* PRP3 = nullptr;
+    TMenuItem* PRP4 = nullptr;
+    TMenuItem* PRP5 = nullptr;
+    TPopupMenu* GridPopupMenu = nullptr;
+    TOpenPictureDialog* OpenPictureDialog = nullptr;
+    TSaveDialog* SaveDialog = nullptr;
+    TOpenDialog* OpenDialog = nullptr;
+    TSaveDialog* PDFSaveDialog = nullptr;
+    TApplicationEvents* ApplicationEvents = nullptr;
+    TTimer* FirstTimer = nullptr;
+    TImageList* FileMenuImageList = nullptr;
+    TImageList* PopupImageList = nullptr;
+    TImageList* EditMenuImageList = nullptr;
+
+    // -- Run-time state ------------------------------------------------------------------
+    // Move-and-resize frames of the selected page controls (owned).
+    typPtrList<nsResizeCtrl> SelectedFrames;
+    // Page size in pixels at the current zoom.
+    std::int32_t PageWidth = 0;
+    std::int32_t PageHeight = 0;
+    // Paper size in millimetres.
+    Extended PaperWidth = 0;
+    Extended PaperLength = 0;
+    // Where the rubber band started, and whether it is being dragged.
+    int BandStartX = 0;
+    int BandStartY = 0;
+    bool BandDragging = false;
+    // The grid cell under the mouse at the last right-click on the grid.
+    std::int32_t PopupCellCol = 0;
+    std::int32_t PopupCellRow = 0;
+
+private:
+    // The start-up sequence ran (later shows, such as a restore, do not run it again).
+    bool started_ = false;
+};
+
+// The main window, set when it is created.
+extern TMainForm* MainForm;
+
+// A label's caption, an entry field's text, else empty.
+UnicodeString GetControlText(TControl* control);
+// Copies a font into a font record; with `unscale` the size is taken back to 100 % zoom.
+void StoreFontInfo(typFontInfo& info, TFont* font, bool unscale);
+// Copies a font record into a font; with `scale` the size follows the current zoom.
+void ApplyFontInfo(const typFontInfo& info, TFont* font, bool scale);
+// Gives tab orders to the tab stops of the container from top to bottom, left to right;
+// returns the first, or nullptr.
+TWinControl* SetTabOrderByPosition(TWinControl* container);
+// Sorts records by their order numbers, ascending.
+void SortByOrderNumber(typSortedPtrList<typDocCompoRef, typDocCompoRef>& list);
