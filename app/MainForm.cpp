@@ -20,11 +20,50 @@
 #include "platform/gui/StatusBar.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/ToolBar.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/CommandLine.h"
+#include "platform/gui/Screen.h"
+#include "platform/win/RegistryFormat.h"
+
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/CompanyInfo.h"
+#include "model/DocFile.h"
+#include "model/InputHistory.h"
+#include "model/MessageBoxes.h"
+#include "model/ProgramSettings.h"
+#include "model/ZipTable.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 TMainForm* MainForm = nullptr;
 
+namespace {
+
+// The program's name in titles and message boxes.
+const UnicodeString ProgramTitle = QStringLiteral("Ledgrin プロ版");
+// The kind buttons' caption colours.
+constexpr TColor CurrentKindColor = clBlue;
+constexpr TColor OtherKindColor = clBlack;
+
+// The catalogue rows of the document's paper and zoom, or nullptr for an index out of range.
+const typPaperDef* currentPaper()
+{
+    return Document.PaperIndex >= 0 && Document.PaperIndex < PaperDefCount ? &PaperDefs[Document.PaperIndex] : nullptr;
+}
+
+int currentZoomPercent()
+{
+    return Document.ZoomIndex >= 0 && Document.ZoomIndex < ZoomDefCount ? ZoomDefs[Document.ZoomIndex].Percent : 100;
+}
+
+} // namespace
+
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {
+    if (!MainForm)
+        MainForm = this;
     RegisterPageControlClasses();
     RegisterHandler("FormCreate", &TMainForm::FormCreate);
     RegisterHandler("FormShow", &TMainForm::FormShow);
@@ -164,9 +203,27 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
 TMainForm::~TMainForm()
 {
+    // No read of the postal table may outlive the window that started it.
+    WaitForZipTable();
     SelectedFrames.Clear();
     if (MainForm == this)
         MainForm = nullptr;
+}
+
+bool TMainForm::runSettingsStep(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const ERegistryException& e) {
+        // One report per run: the program goes on with defaults and never writes over the file.
+        if (!settingsFailureShown_) {
+            settingsFailureShown_ = true;
+            ShowErrorMessageW(Widget(), QStringLiteral("設定ファイルを読み込めませんでした。既定の設定で続けます。\n%s"),
+                              {e.Message});
+        }
+        return false;
+    }
 }
 
 void TMainForm::FormCreate(TObject*)
@@ -176,18 +233,77 @@ void TMainForm::FormCreate(TObject*)
 
 void TMainForm::FormShow(TObject*)
 {
+    // Later shows (a restore from the task bar) are not a start.
+    if (started_)
+        return;
+    started_ = true;
+
+    // The command line's path is taken against the folder the program was started in, before
+    // the settings make the program's folder the current one.
+    if (ParamCount() >= 1) {
+        const UnicodeString argument = ParamStr(1).trimmed();
+        if (!argument.isEmpty())
+            startupPath_ = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    }
+
+    runSettingsStep([] { LoadOptionSettings(OptionSettings); });
+    typWindowRect stored;
+    runSettingsStep([&stored] { LoadSystemSettings(stored); });
+    placeWindow(stored);
+    StartLoadZipTable();
+    runSettingsStep([] { LoadCompanyInfo(); });
+    SetMessageCaption(ProgramTitle);
+
+    Document.PaperIndex = 2;
+    Document.ZoomIndex = 1;
+    Document.KindIndex = 0;
+    UpdateDocKindButtons();
+    PlacePage();
+    if (IsFirstRun)
+        FirstTimer->SetEnabled(true);
+    RebuildPage();
+    for (TPaintPanel* band : {RubberBand1, RubberBand2, RubberBand3, RubberBand4}) {
+        band->SetVisible(false);
+        band->SetDefaultPaint(false);
+    }
+    OpenStartupDocuments();
+}
+
+void TMainForm::placeWindow(const typWindowRect& stored)
+{
+    std::vector<typWindowRect> screens;
+    for (const TRect& area : Screen()->MonitorWorkAreas())
+        screens.push_back(typWindowRect{area.Left, area.Top, area.Width(), area.Height()});
+    const typWindowRect placed = PlaceWindowRect(stored, screens);
+    SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
+    normalRect_ = placed;
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool&)
 {
+    // The save question belongs to the file commands; until they exist the window closes.
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&)
 {
+    typReopenList reopen;
+    if (!Document.FileName.isEmpty())
+        reopen.Add(new typReopenEntry{Document.FileName});
+    const bool keep = OptionSettings.IsRemain;
+    runSettingsStep([keep, &reopen] { SaveReopenState(keep, reopen); });
+    AddNameSubjectHistory();
+    runSettingsStep([] { InputHistory.Save(); });
+    // A minimised or maximised window is remembered by its normal place.
+    if (WindowState() == wsNormal)
+        normalRect_ = typWindowRect{Left(), Top(), Width(), Height()};
+    const typWindowRect rect = normalRect_;
+    runSettingsStep([rect] { SaveWindowRect(rect); });
+    SelectedFrames.Clear();
 }
 
 void TMainForm::FirstTimerTimer(TObject*)
 {
+    // The welcome dialog comes with the first-run dialogs; the timer only has to stop.
     FirstTimer->SetEnabled(false);
 }
 
@@ -198,28 +314,126 @@ void TMainForm::ScrollBoxResize(TObject*)
 
 void TMainForm::UpdateDocKindButtons()
 {
+    TSpeedButton* const buttons[] = {BillBtn, DeliveredBtn, EstimateBtn};
+    for (int kind = 0; kind < 3; ++kind) {
+        const bool current = kind == Document.KindIndex;
+        buttons[kind]->SetDown(current);
+        buttons[kind]->Font()->SetColor(current ? CurrentKindColor : OtherKindColor);
+    }
 }
 
 void TMainForm::PlacePage()
 {
+    DummyPanel->SetColor(ScrollBox->Color());
+    DummyPanel->SetBounds(MainPanel->Left(), MainPanel->Top() + MainPanel->Height(), 8, 8);
+    const int boxWidth = ScrollBox->Width();
+    MainPanel->SetLeft(boxWidth > PageWidth + 8 ? (boxWidth - PageWidth) / 2 : 4);
+    MainPanel->SetTop(4 - ScrollBox->VertScrollBar()->Position());
 }
 
 void TMainForm::OpenStartupDocuments()
 {
+    if (!startupPath_.isEmpty()) {
+        openStartupDocument(startupPath_);
+    } else {
+        bool keep = OptionSettings.IsRemain;
+        typReopenList reopen;
+        runSettingsStep([&keep, &reopen] { LoadReopenState(keep, reopen); });
+        OptionSettings.IsRemain = keep;
+        if (keep && reopen.GetCount() > 0) {
+            for (std::int32_t i = 0; i < reopen.GetCount(); ++i) {
+                if (const typReopenEntry* entry = reopen.GetItem(i))
+                    openStartupDocument(entry->Path);
+            }
+        } else {
+            NewDocument();
+        }
+    }
+    UpdateDocKindButtons();
+    runSettingsStep([] { InputHistory.Load(); });
+}
+
+bool TMainForm::openStartupDocument(const UnicodeString& path)
+{
+    // A document that cannot be opened leaves the page as it is and stays out of the recent files.
+    if (!LoadDocFile(Document, path)) {
+        showOpenFailure(path);
+        return false;
+    }
+    RebuildPage();
+    AddRecentFile(path);
+    return true;
+}
+
+void TMainForm::showOpenFailure(const UnicodeString& path)
+{
+    ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした。"), {path});
 }
 
 void TMainForm::NewDocument()
 {
+    Document.ClearCompos();
+    if (OptionSettings.UseTemplate && !OptionSettings.TemplateFile.isEmpty()) {
+        // The template gives the layout only; a missing one leaves the default layout.
+        if (!LoadDocFile(Document, OptionSettings.TemplateFile))
+            showOpenFailure(OptionSettings.TemplateFile);
+    }
+    Document.FileName.clear();
+    Document.ResetAllData();
+    LoadDocData(Document, UnicodeString());
+    RebuildPage();
+    Document.Modified = false;
+    UpdateCaption();
 }
 
 void TMainForm::AddNameSubjectHistory()
 {
+    for (const char* name : {"NameEdit", "ItemEdit"}) {
+        const UnicodeString key = QString::fromLatin1(name);
+        if (TControl* control = FindPageControl(key))
+            InputHistory.AddEntry(key, GetControlText(control));
+    }
 }
 
 void TMainForm::UpdateCaption()
 {
+    const UnicodeString name = Document.FileName.isEmpty() ? QStringLiteral("無題") : QFileInfo(Document.FileName).fileName();
+    const UnicodeString title = name + QStringLiteral(" - ") + ProgramTitle;
+    SetCaption(title);
+    if (Application)
+        Application->SetTitle(title);
+    const typPaperDef* paper = currentPaper();
+    StatusBar->Panels()->Items(0)->SetText(QStringLiteral("用紙:") + (paper ? paper->DisplayText : UnicodeString()));
+    StatusBar->Panels()->Items(1)->SetText(QStringLiteral("ズーム:") + QString::number(currentZoomPercent()) + QStringLiteral("%"));
+    StatusBar->Panels()->Items(2)->SetText(Document.Modified ? QStringLiteral("変更") : UnicodeString());
 }
 
-void TMainForm::AddRecentFile(const UnicodeString&)
+void TMainForm::AddRecentFile(const UnicodeString& path)
 {
+    ::AddRecentFile(RecentFiles, path);
+    runSettingsStep([] { SaveRecentFiles(); });
+}
+
+void ApplyFontInfo(const typFontInfo& info, TFont* font, bool scale)
+{
+    if (!font)
+        return;
+    font->SetName(info.Name);
+    int size = info.Size;
+    if (scale) {
+        size = int(static_cast<long long>(info.Size) * currentZoomPercent() / 100);
+    }
+    font->SetSize(size);
+    font->SetColor(TColor(info.Color));
+    TFontStyles style = font->Style();
+    auto setStyle = [&style](TFontStyle bit, bool on) {
+        if (on)
+            style << bit;
+        else
+            style >> bit;
+    };
+    setStyle(fsBold, info.Bold);
+    setStyle(fsItalic, info.Italic);
+    setStyle(fsUnderline, info.Underline);
+    font->SetStyle(style);
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "model/Document.h"
+#include "model/ProgramSettings.h"
 #include "model/PtrList.h"
 
 #include "platform/gui/Forms.h"
+
+#include <functional>
 
 class nsResizeCtrl;
 class TApplicationEvents;
@@ -257,6 +260,22 @@ public:
     std::int32_t PopupCellRow = 0;
 
 private:
+    // Runs a read or write of the settings; a damaged settings file is reported once and the
+    // program goes on with defaults. False when the step failed.
+    bool runSettingsStep(const std::function<void()>& step);
+    // Places the window at the stored rectangle, or at the defaults when it meets no screen.
+    void placeWindow(const typWindowRect& stored);
+    // Opens one start-up document; false (after the message) when it cannot be opened.
+    bool openStartupDocument(const UnicodeString& path);
+    // "Could not open" for a document path.
+    void showOpenFailure(const UnicodeString& path);
+
+    // The command line's document as an absolute path, or empty.
+    UnicodeString startupPath_;
+    // The window's rectangle when it was last seen in its normal state.
+    typWindowRect normalRect_;
+    // A damaged settings file was reported in this run.
+    bool settingsFailureShown_ = false;
     // The start-up sequence ran (later shows, such as a restore, do not run it again).
     bool started_ = false;
 };

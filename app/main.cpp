@@ -1,13 +1,35 @@
-// Program start. The main window is not built yet: the program says what this build holds.
+// Program start: the window system, the forms in their fixed order and the message loop.
+#include "MainForm.h"
+
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiProgram.h"
+#include "platform/gui/QtMessageBoxes.h"
+#include "report/QREngine.h"
+
 #include <cstdio>
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    std::puts("Ledgrin: the main window is not built yet.\n"
-              "This build holds the document model and document files (.lgd), the settings store,\n"
-              "company profiles, input history and postal-code table, the class library over Qt with\n"
-              "the page controls, the move-and-resize frame and the item grid, and the report engine's\n"
-              "expressions, units, printer, metafiles, page file and output device.\n"
-              "Each is exercised by the test suite: bash tools/dev.sh test");
+    UnicodeString reason;
+    if (!TGuiProgram::DisplayAvailable(reason)) {
+        std::fprintf(stderr, "ledgrin: %s\n", reason.toLocal8Bit().constData());
+        return 1;
+    }
+    TGuiProgram program(argc, argv);
+    InstallQtMessageBoxes();
+    QRStartEngine();
+    {
+        TApplication application;
+        try {
+            application.Initialize();
+            application.CreateForm(MainForm);
+            application.Run();
+        } catch (Exception& e) {
+            application.ShowException(e);
+        } catch (...) {
+            application.ShowException(Exception(UnicodeString()));
+        }
+    }
+    QRStopEngine();
     return 0;
 }

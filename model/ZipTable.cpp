@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace {
@@ -99,8 +100,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// The read running in the background, if any.
+std::future<bool>& pendingZipLoad()
+{
+    static std::future<bool> pending;
+    return pending;
+}
+
+} // namespace
+
+void StartLoadZipTable()
+{
+    WaitForZipTable();
+    // The folder is read here: the program's path is settled on this thread.
+    const UnicodeString path = GetProgramFolder() + QString::fromLatin1(ZipTableFileName);
+    pendingZipLoad() = std::async(std::launch::async, [path] {
+        try {
+            return LoadZipTableFile(ZipTable, path);
+        } catch (...) {
+            return false;  // a table that could not be read is an empty one
+        }
+    });
+}
+
+void WaitForZipTable()
+{
+    std::future<bool>& pending = pendingZipLoad();
+    if (pending.valid())
+        pending.get();
+}
+
 bool LoadZipTable()
 {
+    WaitForZipTable();
     return LoadZipTableFile(ZipTable, GetProgramFolder() + QString::fromLatin1(ZipTableFileName));
 }
 
@@ -145,6 +179,7 @@ bool LoadZipTableFile(typZipTable& table, const UnicodeString& path)
 
 bool LookupZipCode(const UnicodeString& code, UnicodeString& part1, UnicodeString& part2, UnicodeString& part3)
 {
+    WaitForZipTable();
     return LookupZipCode(ZipTable, code, part1, part2, part3);
 }
 

@@ -35,6 +35,11 @@ inline constexpr const char* ZipTableFileName = "zip.csv";
 // Reads "zip.csv" from the program's folder into ZipTable. False when the file cannot be
 // opened; the table then keeps what it held.
 bool LoadZipTable();
+// Starts reading the table on a thread of its own (after any read still running), so the
+// first window does not wait for it. The program's lookups wait until it is done.
+void StartLoadZipTable();
+// Waits for a read that StartLoadZipTable began; returns at once when none runs.
+void WaitForZipTable();
 // Reads a table file into `table` (emptied first): code page 932 lines "code,part1,part2,part3"
 // ending in LF or CR LF, of any length. A line that does not split into exactly four fields is
 // skipped. False, with the table untouched, when the file cannot be opened; false too when a

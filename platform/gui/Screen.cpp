@@ -65,3 +65,20 @@ void TScreen::RemoveDataModule(TDataModule* dataModule)
 {
     dataModules_.erase(std::remove(dataModules_.begin(), dataModules_.end(), dataModule), dataModules_.end());
 }
+
+std::vector<TRect> TScreen::MonitorWorkAreas() const
+{
+    std::vector<TRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&areas](const QScreen* screen) {
+        const QRect r = screen->availableGeometry();
+        areas.push_back(TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+    };
+    if (primary)
+        add(primary);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            add(screen);
+    }
+    return areas;
+}

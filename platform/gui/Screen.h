@@ -26,6 +26,9 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
 
+    // The work area (desktop less panels) of every monitor, the primary first.
+    std::vector<TRect> MonitorWorkAreas() const;
+
     // The forms that exist, in the order they were made.
     int FormCount() const { return int(forms_.size()); }
     TForm* Forms(int index) const { return forms_.at(size_t(index)); }

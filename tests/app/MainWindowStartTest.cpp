@@ -1,0 +1,173 @@
+// The main window's start and close as a user meets them: the real window offscreen, a private
+// settings file, scripted message boxes.
+#include "app/MainForm.h"
+
+#include "common/RegistryTestSupport.h"
+
+#include "controls/PaintPanel.h"
+#include "model/Globals.h"
+#include "model/RegIni.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/CommandLine.h"
+#include "platform/gui/ScrollBox.h"
+#include "platform/gui/StatusBar.h"
+#include "platform/gui/Timer.h"
+#include "platform/win/MessageBoxScript.h"
+#include "platform/win/ProgramPath.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A fresh program state for each test: settings file, command line, document and lists.
+class MainWindowStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCommandLineArguments({});
+        startFolder_ = QDir::currentPath();
+        Document.ClearCompos();
+        Document.FileName.clear();
+        Document.Modified = false;
+        OptionSettings = typOptionSettings();
+        RecentFiles.Clear();
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        ResetCommandLineArguments();
+        QDir::setCurrent(startFolder_);
+    }
+    // Creates and shows the window: its first show is the program's start.
+    TMainForm* start()
+    {
+        form_ = std::make_unique<TMainForm>(nullptr);
+        form_->Show();
+        return form_.get();
+    }
+    UnicodeString readString(const char* section, const char* key)
+    {
+        LGRegIni ini;
+        return ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+
+    testsupport::ScopedRegistryFile registry_;
+    TMessageBoxScript boxes_;
+    std::unique_ptr<TMainForm> form_;
+    QString startFolder_;
+};
+
+TEST_F(MainWindowStartTest, FirstStartShowsAnUntitledInvoiceOnA4At100Percent)
+{
+    TMainForm* form = start();
+    EXPECT_EQ(form->Caption(), QStringLiteral("無題 - Ledgrin プロ版"));
+    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+    EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), QStringLiteral("ズーム:100%"));
+    EXPECT_EQ(form->StatusBar->Panels()->Items(2)->Text(), QString());
+    EXPECT_TRUE(form->BillBtn->Down());
+    EXPECT_FALSE(form->DeliveredBtn->Down());
+    EXPECT_EQ(form->BillBtn->Font()->Color(), clBlue);
+    EXPECT_EQ(form->EstimateBtn->Font()->Color(), clBlack);
+    // The first-run tick waits for the message loop.
+    EXPECT_TRUE(form->FirstTimer->Enabled());
+    EXPECT_FALSE(form->RubberBand1->Visible());
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(MainWindowStartTest, CloseWritesReopenStateHistoryAndWindowRectangle)
+{
+    TMainForm* form = start();
+    form->SetBounds(60, 40, 820, 700);
+    form->Close();
+    // A first start keeps the stored option (on by default) and writes it.
+    EXPECT_EQ(readString("REOPEN", "REOPEN"), QStringLiteral("1"));
+    LGRegIni ini;
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("REOPEN"), QStringLiteral("FILENUM"), -1), 0);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_WIDTH"), 0), 820);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), 0), 700);
+}
+
+TEST_F(MainWindowStartTest, MinimisedWindowIsRememberedByItsNormalRectangle)
+{
+    TMainForm* form = start();
+    form->SetBounds(70, 50, 810, 690);
+    form->SetWindowState(wsNormal);
+    form->Close();
+    form_.reset();
+    TMainForm* again = start();
+    again->SetWindowState(wsMinimized);
+    again->Close();
+    LGRegIni ini;
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_WIDTH"), 0), 810);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), 0), 690);
+}
+
+TEST_F(MainWindowStartTest, CommandLineDocumentThatCannotBeOpenedIsReportedAndNotRemembered)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/missing.lgd");
+    SetCommandLineArguments({QStringLiteral("  ") + missing + QStringLiteral("  ")});
+    TMainForm* form = start();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]を開けませんでした。").arg(missing));
+    for (std::int32_t i = 0; i < RecentFiles.GetCount(); ++i)
+        EXPECT_NE(*RecentFiles.GetItem(i), missing);
+    EXPECT_EQ(form->Caption(), QStringLiteral("無題 - Ledgrin プロ版"));
+}
+
+TEST_F(MainWindowStartTest, RelativeCommandLinePathIsTakenFromTheStartFolder)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    SetCommandLineArguments({QStringLiteral("doc.lgd")});
+    start();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(QDir(dir.path()).absoluteFilePath(QStringLiteral("doc.lgd"))));
+}
+
+TEST_F(MainWindowStartTest, ReopenListSkipsDocumentsThatCannotBeOpened)
+{
+    registry_.seed(QByteArrayLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\REOPEN]\r\n"
+                                     "\"REOPEN\"=\"1\"\r\n\"FILENUM\"=\"1\"\r\n\"PURL_01\"=\"/nonexistent/a.lgd\"\r\n"));
+    start();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(QStringLiteral("/nonexistent/a.lgd")));
+    EXPECT_TRUE(OptionSettings.IsRemain);
+}
+
+TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
+{
+    const QByteArray damaged = QByteArrayLiteral("this is not a settings file\r\n");
+    registry_.seed(damaged);
+    TMainForm* form = start();
+    form->Close();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(registry_.path()));
+    EXPECT_EQ(registry_.contents(), damaged);
+    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+}
+
+TEST_F(MainWindowStartTest, PageIsCentredInAWideScrollBoxElseAtFour)
+{
+    TMainForm* form = start();
+    const struct {
+        int boxWidth;
+        int pageWidth;
+        int left;
+    } cases[] = {{900, 600, 150}, {608, 600, 4}, {609, 600, 4}, {610, 600, 5}};
+    for (const auto& c : cases) {
+        form->SetClientWidth(c.boxWidth);
+        form->PageWidth = c.pageWidth;
+        form->PlacePage();
+        EXPECT_EQ(form->ScrollBox->Width(), c.boxWidth);
+        EXPECT_EQ(form->MainPanel->Left(), c.left) << c.boxWidth;
+        EXPECT_EQ(form->DummyPanel->Width(), 8);
+    }
+}
+
+} // namespace
