@@ -304,22 +304,3 @@ void StoreFontInfo(typFontInfo& info, TFont* font, bool unscale)
     info.Italic = style.Contains(fsItalic);
     info.Underline = style.Contains(fsUnderline);
 }
-
-void ApplyFontInfo(const typFontInfo& info, TFont* font, bool scale)
-{
-    if (!font)
-        return;
-    // A size from a file is trusted only within what a page can show.
-    const int size = std::clamp(info.Size, 1, MaxFontPoints);
-    font->SetName(info.Name);
-    font->SetSize(scale ? std::max(size * CurrentZoomPercent(Document) / 100, 1) : size);
-    font->SetColor(TColor(info.Color));
-    TFontStyles style;
-    if (info.Bold)
-        style << fsBold;
-    if (info.Italic)
-        style << fsItalic;
-    if (info.Underline)
-        style << fsUnderline;
-    font->SetStyle(style);
-}

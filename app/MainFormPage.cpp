@@ -30,6 +30,14 @@ int spanFrom(int start, int farEdge)
     return std::clamp(farEdge - start + 1, 1, PagePixelLimit);
 }
 
+// A record's font on a control at the zoom; a size from a file is trusted only within what a page can show.
+void applyRecordFont(const typFontInfo& info, TFont* font)
+{
+    typFontInfo bounded = info;
+    bounded.Size = std::clamp(info.Size, 1, MaxFontPoints);
+    ApplyFontInfo(bounded, font, true);
+}
+
 // v when above 1, else 2: lines stay visible however thin their record.
 int atLeast2(int v)
 {
@@ -123,7 +131,7 @@ bool TMainForm::LayoutGrid()
     Grid->SetRowCount(BoundedGridRows(record->RowNum));
     const int left = MmToPixelX(record->Left);
     const int top = MmToPixelY(record->Top);
-    ApplyFontInfo(record->Font, Grid->Font(), true);
+    applyRecordFont(record->Font, Grid->Font());
     const int height = spanFrom(top, MmToPixelY(record->Top + record->Height));
     Grid->SetBounds(left, top, Grid->Width(), height);
     FitGridRowHeights();
@@ -205,7 +213,7 @@ void applyRecordToControl(const TMainForm& form, typDocCompo& compo, TControl* c
     const int height = spanFrom(top, form.MmToPixelY(compo.Top + compo.Height));
     if (auto* label = dynamic_cast<TWinLabel*>(control)) {
         label->SetBounds(left, top, width, height);
-        ApplyFontInfo(compo.Font, label->Font(), true);
+        applyRecordFont(compo.Font, label->Font());
         label->SetAlignment(DocAlignmentToAlignment(compo.Alignment));
         label->SetBorderDraw(compo.Border);
         label->SetCaption(compo.Caption);
@@ -215,7 +223,7 @@ void applyRecordToControl(const TMainForm& form, typDocCompo& compo, TControl* c
             label->SetNoCaption(def->Placeholder);
     } else if (auto* edit = dynamic_cast<TBorderEdit*>(control)) {
         edit->SetBounds(left, top, width, height);
-        ApplyFontInfo(compo.Font, edit->Font(), true);
+        applyRecordFont(compo.Font, edit->Font());
         edit->SetAlignment(DocAlignmentToAlignment(compo.Alignment));
         edit->SetBorderDraw(compo.Border);
         edit->SetVisible(compo.Visible);
