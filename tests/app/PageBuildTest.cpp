@@ -3,6 +3,7 @@
 
 #include "app/PaperTemplateForms.h"
 #include "controls/BorderEdit.h"
+#include "controls/PageControlTestSupport.h"
 #include "controls/ImageControl.h"
 #include "controls/PaintPanel.h"
 #include "controls/WinLabel.h"
@@ -227,4 +228,20 @@ TEST(PageBuildTest, RecordsFromAFileAreLaidOutWithinBounds)
         // The other objects still show.
         EXPECT_NE(page.form->FindPageControl("BillLabel"), nullptr);
     }
+}
+
+TEST(PageBuildTest, TheBuiltPageShowsItsLinesAndTexts)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    page.form->Show();
+    const QImage image = grab(page.form->MainPanel);
+    auto dark = [](QColor c) { return c.lightness() < 100; };
+    TControl* note = page.form->FindPageControl("NoteShape");
+    const QRect line = boundsOf(image, dark, QRect(note->Left(), note->Top() - 2, note->Width(), 5));
+    EXPECT_EQ(line.width(), note->Width());
+    EXPECT_EQ(line.height(), 1);
+    // The invoice's title stands in the title label.
+    TControl* bill = page.form->FindPageControl("BillLabel");
+    EXPECT_FALSE(boundsOf(image, dark, QRect(bill->Left(), bill->Top(), bill->Width(), bill->Height())).isNull());
 }
