@@ -303,7 +303,7 @@ bool TMainForm::ApplyCompoToControl(typDocCompo* compo)
 
 bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
 {
-    TPaperTemplateForm* form = PaperTemplateForPaper(Document.PaperIndex);
+    TPaperTemplateForm* form = PaperTemplateForPaper(Document.PaperIndex, this);
     const int divisor = std::max(form->Tag(), 1);
     const int zoom = CurrentZoomPercent(Document);
     TComponent* found = form->FindComponent(name);

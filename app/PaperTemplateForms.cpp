@@ -36,6 +36,12 @@ void CreatePaperTemplateForms(TComponent* owner)
         A4L_Form = new TA4L_Form(owner);
 }
 
+void FreePaperTemplateForms()
+{
+    delete A4P_Form;
+    delete A4L_Form;
+}
+
 int PaperScaleDivisor(int paperIndex)
 {
     static const int divisors[12] = {43, 43, 60, 60, 85, 90, 120, 120, 50, 50, 69, 69};
@@ -44,9 +50,9 @@ int PaperScaleDivisor(int paperIndex)
     return divisors[paperIndex];
 }
 
-TPaperTemplateForm* PaperTemplateForPaper(int paperIndex)
+TPaperTemplateForm* PaperTemplateForPaper(int paperIndex, TComponent* fallbackOwner)
 {
-    CreatePaperTemplateForms(Application);
+    CreatePaperTemplateForms(Application ? static_cast<TComponent*>(Application) : fallbackOwner);
     const bool landscape = paperIndex >= 0 && paperIndex < 12 && paperIndex % 2 == 1;
     TPaperTemplateForm* form = landscape ? static_cast<TPaperTemplateForm*>(A4L_Form) : A4P_Form;
     form->SetTag(PaperScaleDivisor(paperIndex));

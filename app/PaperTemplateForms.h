@@ -35,9 +35,13 @@ extern TA4L_Form* A4L_Form;
 // Makes both template forms when they do not exist yet, owned by `owner`.
 void CreatePaperTemplateForms(TComponent* owner);
 
+// Frees both template forms (for a run without an application object to own them).
+void FreePaperTemplateForms();
+
 // The scale divisor of a paper index: how many template pixels stand for `zoom` screen pixels.
 int PaperScaleDivisor(int paperIndex);
 
 // The template form of a paper index with its divisor written into the form's Tag; the forms are
-// made (owned by the application) when missing. Odd indexes are landscape; out-of-range ones A4 portrait.
-TPaperTemplateForm* PaperTemplateForPaper(int paperIndex);
+// made when missing, owned by the application or, without one, by `fallbackOwner`. Odd indexes
+// are landscape; out-of-range ones A4 portrait.
+TPaperTemplateForm* PaperTemplateForPaper(int paperIndex, TComponent* fallbackOwner = nullptr);

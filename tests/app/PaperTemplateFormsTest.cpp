@@ -9,7 +9,17 @@
 
 #include <gtest/gtest.h>
 
-TEST(PaperTemplateFormsTest, ChoosesTheTemplateAndDivisorByPaper)
+namespace {
+
+// The templates live for one test: nothing in the test program owns them.
+class PaperTemplateFormsTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreePaperTemplateForms(); }
+};
+
+} // namespace
+
+TEST_F(PaperTemplateFormsTest, ChoosesTheTemplateAndDivisorByPaper)
 {
     struct Case {
         int paper;
@@ -27,7 +37,7 @@ TEST(PaperTemplateFormsTest, ChoosesTheTemplateAndDivisorByPaper)
     }
 }
 
-TEST(PaperTemplateFormsTest, EachTemplateHoldsTheWholeCatalogue)
+TEST_F(PaperTemplateFormsTest, EachTemplateHoldsTheWholeCatalogue)
 {
     CreatePaperTemplateForms(nullptr);
     for (TPaperTemplateForm* form : {static_cast<TPaperTemplateForm*>(A4P_Form), static_cast<TPaperTemplateForm*>(A4L_Form)})
@@ -35,7 +45,7 @@ TEST(PaperTemplateFormsTest, EachTemplateHoldsTheWholeCatalogue)
             EXPECT_NE(form->FindComponent(def.Name), nullptr) << def.Name.toStdString();
 }
 
-TEST(PaperTemplateFormsTest, ReadsTheValuesPageBuildingUses)
+TEST_F(PaperTemplateFormsTest, ReadsTheValuesPageBuildingUses)
 {
     CreatePaperTemplateForms(nullptr);
     auto* subtotal = dynamic_cast<TBorderEdit*>(A4P_Form->FindComponent("SubtotalEdit"));
