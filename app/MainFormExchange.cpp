@@ -2,32 +2,305 @@
 // objects' boxes and fonts, and the hidden layout export.
 #include "MainForm.h"
 
-#include "platform/gui/Control.h"
+#include "PageRecords.h"
 
-// PLACEHOLDER (screen and document exchange): every body below is replaced by the exchange work.
+#include "controls/BorderEdit.h"
+#include "controls/ImageControl.h"
+#include "controls/PaintPanel.h"
+#include "controls/WinLabel.h"
+#include "controls/WinShape.h"
+#include "controls/XnsGrid.h"
+#include "model/CatalogueLookup.h"
+#include "model/DocFile.h"
+#include "model/Globals.h"
+#include "model/NumberText.h"
+#include "model/RowText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/gui/Dialogs.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The fields of a kind's data that single entry fields show, by control name.
+struct TextField {
+    const char* name;
+    UnicodeString typDocData::*field;
+};
+const TextField TextFields[] = {
+    {"NoEdit", &typDocData::Number},
+    {"NameEdit", &typDocData::CustomerName},
+    {"ItemEdit", &typDocData::Subject},
+    {"CustomerZipCodeEdit", &typDocData::CustomerZipCode},
+    {"CustomerAddress1Edit", &typDocData::CustomerAddress1},
+    {"CustomerAddress2Edit", &typDocData::CustomerAddress2},
+    {"CustomerTELEdit", &typDocData::CustomerTEL},
+    {"CustomerFAXEdit", &typDocData::CustomerFAX},
+};
+struct IntField {
+    const char* name;
+    typNullInt typDocData::*field;
+};
+const IntField DateFields[] = {
+    {"YearEdit", &typDocData::Year},
+    {"MonthEdit", &typDocData::Month},
+    {"DayEdit", &typDocData::Day},
+};
+struct AmountField {
+    const char* name;
+    typNullAmount typDocData::*field;
+};
+const AmountField AmountFields[] = {
+    {"MoneyEdit", &typDocData::Money},
+    {"SubtotalEdit", &typDocData::Subtotal},
+    {"TaxEdit", &typDocData::Tax},
+    {"TotalEdit", &typDocData::Total},
+};
+struct PictureField {
+    const char* name;
+    TBitmap* typDocData::*field;
+};
+const PictureField PictureFields[] = {
+    {"StampImage1", &typDocData::Stamp1},
+    {"StampImage2", &typDocData::Stamp2},
+    {"LogoImage", &typDocData::Logo},
+};
+
+// The amount as the fields show it: two decimals cut, trailing zeros dropped.
+UnicodeString amountText(typNullAmount amount)
+{
+    return FormatNumber(amount, 2, TruncateMode, true);
+}
+
+typNullAmount amountOf(const UnicodeString& text)
+{
+    typNullAmount value = NullAmountValue;
+    return StrToNullAmount(value, text);
+}
+
+void setEditText(TControl* control, const UnicodeString& text)
+{
+    if (auto* edit = dynamic_cast<TBorderEdit*>(control))
+        edit->SetText(text);
+}
+
+// A new record of the current paper and kind, visible and printed, appended to the document.
+typDocCompo* appendRecord(typDocument& document, const UnicodeString& name, int objectType)
+{
+    auto* compo = new typDocCompo;
+    compo->PaperIndex = document.PaperIndex;
+    compo->KindIndex = document.KindIndex;
+    compo->ObjectType = objectType;
+    compo->Name = name;
+    compo->Visible = true;
+    compo->Print = true;
+    document.Compos.Add(compo);
+    return compo;
+}
+
+} // namespace
 
 void TMainForm::StoreScreenToDocument()
 {
+    // A cell still being edited holds the text the user sees: store it in the grid first.
+    if (Grid->EditorMode())
+        Grid->EndEdit();
+    typDocData& data = Document.CurrentData();
+    for (const IntField& f : DateFields)
+        StrToNullInt(data.*f.field, GetControlText(FindPageControl(QString::fromLatin1(f.name))));
+    for (const TextField& f : TextFields)
+        data.*f.field = GetControlText(FindPageControl(QString::fromLatin1(f.name)));
+    for (const AmountField& f : AmountFields)
+        data.*f.field = amountOf(GetControlText(FindPageControl(QString::fromLatin1(f.name))));
+    for (const PictureField& f : PictureFields) {
+        auto* image = dynamic_cast<TImageControl*>(FindPageControl(QString::fromLatin1(f.name)));
+        const TGraphic* graphic = image && image->Picture() ? image->Picture()->Graphic() : nullptr;
+        TBitmap empty;
+        (data.*f.field)->Assign(graphic && !graphic->Empty() ? graphic : &empty);
+    }
+    // Rows past the grid's last row stay: the grid replaces only the rows it shows.
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
+        const int index = r - Grid->FixedRows();
+        typDocRow* row = index < data.Rows.GetCount() ? data.Rows[index] : nullptr;
+        if (!row) {
+            row = new typDocRow;
+            data.Rows.Add(row);
+        }
+        row->Item = Grid->GetCellText(0, r);
+        row->ItemName = Grid->GetCellText(1, r);
+        row->Quantity = amountOf(Grid->GetCellText(2, r));
+        row->Unit = Grid->GetCellText(3, r);
+        row->UnitPrice = amountOf(Grid->GetCellText(4, r));
+        row->Amount = amountOf(Grid->GetCellText(5, r));
+    }
+    for (int i = 0; i < typDocData::LabelCount && i < CompoDefCount; ++i)
+        if (TControl* label = FindPageControl(CompoDefs[i].Name))
+            data.Labels[size_t(i)] = GetControlText(label);
 }
 
 void TMainForm::ShowDocumentOnScreen()
 {
+    typDocData& data = Document.CurrentData();
+    for (const IntField& f : DateFields) {
+        const typNullInt value = data.*f.field;
+        setEditText(FindPageControl(QString::fromLatin1(f.name)), IsNullInt(value) ? UnicodeString() : UnicodeString::number(value));
+    }
+    for (const TextField& f : TextFields)
+        setEditText(FindPageControl(QString::fromLatin1(f.name)), data.*f.field);
+    for (const AmountField& f : AmountFields)
+        setEditText(FindPageControl(QString::fromLatin1(f.name)), amountText(data.*f.field));
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
+        const int index = r - Grid->FixedRows();
+        const typDocRow* row = index < data.Rows.GetCount() ? data.Rows[index] : nullptr;
+        const std::array<UnicodeString, 6> cells =
+            row ? std::array<UnicodeString, 6>{row->Item, row->ItemName, amountText(row->Quantity), row->Unit, amountText(row->UnitPrice),
+                                               amountText(row->Amount)}
+                : std::array<UnicodeString, 6>{};
+        for (int c = 0; c < Grid->ColCount(); ++c)
+            Grid->SetCellText(c, r, c < 6 ? cells[size_t(c)] : UnicodeString());
+    }
+    for (int i = 0; i < typDocData::LabelCount && i < CompoDefCount; ++i)
+        if (auto* label = dynamic_cast<TWinLabel*>(FindPageControl(CompoDefs[i].Name)))
+            label->SetCaption(data.Labels[size_t(i)]);
+    for (const PictureField& f : PictureFields)
+        if (auto* image = dynamic_cast<TImageControl*>(FindPageControl(QString::fromLatin1(f.name))))
+            image->AssignPicture(data.*f.field);
 }
 
-bool TMainForm::StoreControlToCompo(TControl*)
+bool TMainForm::StoreControlToCompo(TControl* control)
 {
-    return false;
+    if (!control || control->Name().isEmpty())
+        return false;
+    if (control == Grid) {
+        typDocCompo* record = FindCompo(QStringLiteral("Grid"));
+        if (!record)
+            record = appendRecord(Document, QStringLiteral("Grid"), otGrid);
+        const int left = Grid->Left();
+        const int top = Grid->Top();
+        record->Left = PixelToMmX(left);
+        record->Top = PixelToMmY(top);
+        record->RowNum = Grid->RowCount();
+        record->ColNum = Grid->ColCount();
+        record->Width = PixelToMmX(left + Grid->Width() - 1) - record->Left;
+        record->Height = PixelToMmY(top + Grid->Height() - 1) - record->Top;
+        StoreFontInfo(record->Font, Grid->Font(), true);
+        int x = left;
+        for (int c = 0; c < Grid->ColCount(); ++c) {
+            const UnicodeString name = GridColumnName(0, c);
+            typDocCompo* column = FindCompo(name);
+            if (!column) {
+                column = appendRecord(Document, name, otCell);
+                StoreFontInfo(column->Font, Grid->Font(), true);
+                column->FigureLine = false;
+                column->Figures = 7;
+                column->Caption = GridColumnHeader(c);
+                column->Alignment = GridColumnAlignment(c);
+            }
+            const int width = Grid->ColWidths(c) - (c == Grid->ColCount() - 1 ? 1 : 0);
+            column->Left = PixelToMmX(x);
+            column->Top = PixelToMmY(top);
+            column->Width = PixelToMmX(x + width) - column->Left;
+            column->Height = PixelToMmY(top + Grid->RowHeights(0)) - column->Top;
+            x += Grid->ColWidths(c);
+        }
+        return LayoutGrid();
+    }
+    typDocCompo* record = FindCompo(control->Name());
+    if (!record) {
+        record = appendRecord(Document, control->Name(), otUnknown);
+        if (auto* label = dynamic_cast<TWinLabel*>(control)) {
+            record->Caption = label->Caption();
+            StoreFontInfo(record->Font, label->Font(), true);
+        } else if (auto* edit = dynamic_cast<TBorderEdit*>(control)) {
+            StoreFontInfo(record->Font, edit->Font(), true);
+        }
+    }
+    const int left = control->Left();
+    const int top = control->Top();
+    record->Left = PixelToMmX(left);
+    record->Top = PixelToMmY(top);
+    record->Width = PixelToMmX(left + control->Width() - 1) - record->Left;
+    record->Height = PixelToMmY(top + control->Height() - 1) - record->Top;
+    ApplyCompoToControl(record);
+    return true;
 }
 
 void TMainForm::SaveFromDispInfoMenuClick(TObject*)
 {
+    StoreScreenToDocument();
+    if (!SaveDialog->Execute())
+        return;
+    const int zoom = CurrentZoomPercent(Document);
+    typDocument layout;
+    layout.PaperIndex = Document.PaperIndex;
+    layout.ZoomIndex = Document.ZoomIndex;
+    layout.KindIndex = Document.KindIndex;
+    auto boxInMm = [this](typDocCompo* compo, int left, int top, int width, int height) {
+        compo->Left = PixelToMmX(left);
+        compo->Top = PixelToMmY(top);
+        compo->Width = PixelToMmX(width);
+        compo->Height = PixelToMmY(height);
+    };
+    auto fontOf = [zoom](typFontInfo& info, TFont* font) {
+        StoreFontInfo(info, font, false);
+        info.Size = info.Size * 100 / std::max(zoom, 1);
+    };
+    for (int i = 0; i < MainPanel->ControlCount(); ++i) {
+        TControl* control = MainPanel->Controls(i);
+        const int type = GetControlKind(control);
+        if (control->Name().isEmpty() || type == 0 || type == otGrid)
+            continue;
+        typDocCompo* compo = appendRecord(layout, control->Name(), type);
+        // An entry field keeps the type of its catalogue row, so the file rebuilds the same page.
+        if (const typCompoDef* def = FindCompoDef(control->Name()); def && type == otMoneyEdit)
+            compo->ObjectType = def->ObjectType;
+        compo->Visible = control->Visible();
+        boxInMm(compo, control->Left(), control->Top(), control->Width(), control->Height());
+        if (auto* label = dynamic_cast<TWinLabel*>(control)) {
+            compo->Caption = label->Caption();
+            fontOf(compo->Font, label->Font());
+        } else if (auto* edit = dynamic_cast<TBorderEdit*>(control)) {
+            compo->Caption = edit->Text();
+            fontOf(compo->Font, edit->Font());
+        }
+    }
+    typDocCompo* grid = appendRecord(layout, QStringLiteral("Grid"), otGrid);
+    boxInMm(grid, Grid->Left(), Grid->Top(), Grid->Width(), Grid->Height());
+    grid->RowNum = Grid->RowCount();
+    grid->ColNum = Grid->ColCount();
+    fontOf(grid->Font, Grid->Font());
+    for (int r = 0; r < Grid->RowCount(); ++r)
+        for (int c = 0; c < Grid->ColCount(); ++c) {
+            typDocCompo* cell = appendRecord(layout, GridColumnName(r, c), otCell);
+            const TRect rect = Grid->CellRect(c, r);
+            boxInMm(cell, Grid->Left() + rect.Left, Grid->Top() + rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+            fontOf(cell->Font, Grid->Font());
+            cell->Caption = Grid->GetCellText(c, r);
+            cell->Alignment = GridColumnAlignment(c);
+        }
+    SaveDocFile(layout, SaveDialog->FileName());
 }
 
-UnicodeString GetControlText(TControl*)
+UnicodeString GetControlText(TControl* control)
 {
+    if (auto* label = dynamic_cast<TWinLabel*>(control))
+        return label->Caption();
+    if (auto* edit = dynamic_cast<TBorderEdit*>(control))
+        return edit->Text();
     return UnicodeString();
 }
 
-void StoreFontInfo(typFontInfo&, TFont*, bool)
+void StoreFontInfo(typFontInfo& info, TFont* font, bool unscale)
 {
+    if (!font)
+        return;
+    const int zoom = CurrentZoomPercent(Document);
+    info.Name = font->Name();
+    info.Size = unscale ? font->Size() * 100 / std::max(zoom, 1) : font->Size();
+    info.Color = std::int32_t(font->Color());
+    const TFontStyles style = font->Style();
+    info.Bold = style.Contains(fsBold);
+    info.Italic = style.Contains(fsItalic);
+    info.Underline = style.Contains(fsUnderline);
 }

@@ -2,88 +2,500 @@
 // from the document's page objects and the paper templates.
 #include "MainForm.h"
 
-#include "platform/gui/Control.h"
+#include "LedgrinPrintForm.h"
+#include "PagePixels.h"
+#include "PageRecords.h"
+#include "PaperTemplateForms.h"
 
-// PLACEHOLDER (page building): every body below is replaced by the page-building work.
+#include "controls/BorderEdit.h"
+#include "controls/ImageControl.h"
+#include "controls/PaintPanel.h"
+#include "controls/WinLabel.h"
+#include "controls/WinShape.h"
+#include "controls/XnsGrid.h"
+#include "model/Catalogue.h"
+#include "model/CatalogueLookup.h"
+#include "model/Globals.h"
+#include "report/RororAvu.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Width or height of a box from its pixel start and the pixel of its far edge, never below 1.
+int spanFrom(int start, int farEdge)
+{
+    return std::clamp(farEdge - start + 1, 1, PagePixelLimit);
+}
+
+// A record's font on a control at the zoom; a size from a file is trusted only within what a page can show.
+void applyRecordFont(const typFontInfo& info, TFont* font)
+{
+    typFontInfo bounded = info;
+    bounded.Size = std::clamp(info.Size, 1, MaxFontPoints);
+    ApplyFontInfo(bounded, font, true);
+}
+
+// v when above 1, else 2: lines stay visible however thin their record.
+int atLeast2(int v)
+{
+    return v > 1 ? v : 2;
+}
+
+// Detaches the grid's column-width event while widths are set, and attaches it again.
+class ColumnWidthsQuiet {
+public:
+    explicit ColumnWidthsQuiet(XnsGrid* grid) : grid_(grid), restore_(grid->OnColWidthsChanged)
+    {
+        grid_->OnColWidthsChanged = nullptr;
+    }
+    ~ColumnWidthsQuiet() { grid_->OnColWidthsChanged = restore_; }
+    ColumnWidthsQuiet(const ColumnWidthsQuiet&) = delete;
+    ColumnWidthsQuiet& operator=(const ColumnWidthsQuiet&) = delete;
+
+private:
+    XnsGrid* grid_;
+    TNotifyEvent restore_;
+};
+
+} // namespace
 
 void TMainForm::RebuildPage()
 {
-    UpdateCaption();
+    const bool wasVisible = MainPanel->Visible();
+    try {
+        UpdatePageMetrics();
+        MainPanel->SetVisible(false);
+        MainPanel->SetBounds(MainPanel->Left(), MainPanel->Top(), std::max(PageWidth, 1), std::max(PageHeight, 1));
+        LayoutGrid();
+        ApplyAllCompos();
+        RestoreZOrder();
+        ShowDocumentOnScreen();
+        PlacePage();
+        MainPanel->SetVisible(true);
+        UpdateCaption();
+    } catch (...) {
+        MainPanel->SetVisible(wasVisible);
+        throw;
+    }
 }
 
 void TMainForm::UpdatePageMetrics()
 {
+    const typPaperDef& paper = CurrentPaperDef(Document);
+    // A private printing form: nobody else sees its report change paper and zoom.
+    std::unique_ptr<TLedgrinPrintForm> form(new TLedgrinPrintForm(nullptr));
+    TQRPage* page = form->LedgrinRep->Page();
+    page->SetPaperSize(static_cast<TQRPaperSize>(paper.PaperSize));
+    page->SetOrientation(paper.Orientation == 1 ? poLandscape : poPortrait);
+    form->LedgrinRep->SetZoom(CurrentZoomPercent(Document));
+    if (page->GetPaperSize() == TQRPaperSize::Custom) {
+        page->SetValue(1, paper.Length);
+        page->SetValue(3, paper.Width);
+    }
+    PageWidth = form->LedgrinRep->Width();
+    PageHeight = form->LedgrinRep->Height();
+    PaperWidth = page->Width();
+    PaperLength = page->Length();
+}
+
+int TMainForm::MmToPixelX(Extended mm) const
+{
+    return MillimetresToPixels(mm, PageWidth, PaperWidth);
+}
+
+int TMainForm::MmToPixelY(Extended mm) const
+{
+    return MillimetresToPixels(mm, PageHeight, PaperLength);
+}
+
+Extended TMainForm::PixelToMmX(int px) const
+{
+    return PixelsToMillimetres(px, PageWidth, PaperWidth);
+}
+
+Extended TMainForm::PixelToMmY(int px) const
+{
+    return PixelsToMillimetres(px, PageHeight, PaperLength);
 }
 
 bool TMainForm::LayoutGrid()
 {
+    typDocCompo* record = FindCompo(QStringLiteral("Grid"));
+    if (!record)
+        return CreateDefaultCompo(QStringLiteral("Grid"));
+    const int cols = BoundedGridCols(record->ColNum);
+    Grid->SetColCount(cols);
+    Grid->SetRowCount(BoundedGridRows(record->RowNum));
+    const int left = MmToPixelX(record->Left);
+    const int top = MmToPixelY(record->Top);
+    applyRecordFont(record->Font, Grid->Font());
+    const int height = spanFrom(top, MmToPixelY(record->Top + record->Height));
+    Grid->SetBounds(left, top, Grid->Width(), height);
+    FitGridRowHeights();
+
+    // A file may lack column records: such columns share the grid's own width evenly.
+    std::vector<typDocCompo*> columns(static_cast<size_t>(cols), nullptr);
+    bool complete = true;
+    for (int c = 0; c < cols; ++c) {
+        columns[size_t(c)] = FindCompo(GridColumnName(0, c));
+        complete = complete && columns[size_t(c)];
+    }
+    ColumnWidthsQuiet quiet(Grid);
+    for (int c = 0; c < cols; ++c)
+        Grid->SetCellText(c, 0, columns[size_t(c)] ? columns[size_t(c)]->Caption : GridColumnHeader(c));
+    int sum = 0;
+    if (complete) {
+        for (int c = 1; c < cols; ++c) {
+            const int width = std::clamp(MmToPixelX(columns[size_t(c)]->Left) - sum - left, 1, PagePixelLimit);
+            Grid->SetColWidths(c - 1, width);
+            sum += width;
+        }
+        const typDocCompo* last = columns[size_t(cols - 1)];
+        Grid->SetColWidths(cols - 1, std::clamp(MmToPixelX(last->Left + last->Width) + 1 - sum - left, 1, PagePixelLimit));
+    } else {
+        const int total = spanFrom(left, MmToPixelX(record->Left + record->Width));
+        for (int c = 0; c < cols; ++c)
+            Grid->SetColWidths(c, std::max(total / cols + (c < total % cols ? 1 : 0), 1));
+    }
+    int width = 0;
+    for (int c = 0; c < cols; ++c)
+        width = std::min(width + Grid->ColWidths(c), PagePixelLimit);
+    Grid->SetBounds(left, top, width, height);
     return true;
 }
 
 bool TMainForm::FitGridRowHeights()
 {
+    const int rows = Grid->RowCount();
+    if (rows < 1)
+        return true;
+    const int height = Grid->Height();
+    const int each = std::max(height / rows, 1);
+    Grid->SetDefaultRowHeight(each);
+    for (int r = 0; r < rows; ++r)
+        Grid->SetRowHeights(r, each);
+    const int d = height - rows * each;
+    for (int r = 0; r < d && r < rows; ++r)
+        Grid->SetRowHeights(r, each + 1);
+    for (int r = 0; r < -d && r < rows; ++r)
+        Grid->SetRowHeights(r, std::max(each - 1, 1));
     return true;
 }
 
 bool TMainForm::ApplyAllCompos()
 {
+    // Records made on the way are appended; they are applied when made, so a snapshot suffices.
+    std::vector<typDocCompo*> records;
+    for (typDocCompo* compo : Document.Compos)
+        if (compo && compo->PaperIndex == Document.PaperIndex && compo->KindIndex == Document.KindIndex &&
+            compo->ObjectType != otGrid && compo->ObjectType != otCell)
+            records.push_back(compo);
+    for (typDocCompo* compo : records)
+        ApplyCompoToControl(compo);
+    for (const typCompoDef& def : CompoDefs)
+        if (!FindCompo(def.Name) || !FindPageControl(def.Name))
+            CreateDefaultCompo(def.Name);
+    SetTabOrderByPosition(MainPanel);
     return true;
 }
 
-bool TMainForm::ApplyCompoToControl(typDocCompo*)
+namespace {
+
+// Places a control by its record and gives it the record's look; the box snaps to the page's pixels.
+void applyRecordToControl(const TMainForm& form, typDocCompo& compo, TControl* control, const typCompoDef* def)
 {
-    return false;
+    const int left = form.MmToPixelX(compo.Left);
+    const int top = form.MmToPixelY(compo.Top);
+    const int width = spanFrom(left, form.MmToPixelX(compo.Left + compo.Width));
+    const int height = spanFrom(top, form.MmToPixelY(compo.Top + compo.Height));
+    if (auto* label = dynamic_cast<TWinLabel*>(control)) {
+        label->SetBounds(left, top, width, height);
+        applyRecordFont(compo.Font, label->Font());
+        label->SetAlignment(DocAlignmentToAlignment(compo.Alignment));
+        label->SetBorderDraw(compo.Border);
+        label->SetCaption(compo.Caption);
+        label->SetVisible(compo.Visible);
+        label->SetNoCaptionDraw(true);
+        if (def)
+            label->SetNoCaption(def->Placeholder);
+    } else if (auto* edit = dynamic_cast<TBorderEdit*>(control)) {
+        edit->SetBounds(left, top, width, height);
+        applyRecordFont(compo.Font, edit->Font());
+        edit->SetAlignment(DocAlignmentToAlignment(compo.Alignment));
+        edit->SetBorderDraw(compo.Border);
+        edit->SetVisible(compo.Visible);
+        edit->SetNoCaptionDraw(true);
+        if (compo.ObjectType == otMoneyEdit) {
+            edit->SetColSeparateNum(std::clamp(compo.Figures, 0, MaxDigitBoxes));
+            edit->SetColSeparateDraw(compo.FigureLine);
+        }
+        if (def)
+            edit->SetNoCaption(def->Placeholder);
+    } else if (auto* shape = dynamic_cast<TWinShape*>(control)) {
+        int type = compo.ObjectType;
+        const int pxWidth = form.MmToPixelX(compo.Width);
+        const int pxHeight = form.MmToPixelY(compo.Height);
+        if (type == otUnknown) {
+            // An untyped line takes the direction its box suggests; a box stays a box.
+            if (compo.Width <= compo.Height / 20)
+                type = compo.ObjectType = otVLine;
+            else if (compo.Height <= compo.Width / 20)
+                type = compo.ObjectType = otCLine;
+        }
+        if (type == otCLine)
+            shape->SetBounds(left, top, atLeast2(pxWidth), 1);
+        else if (type == otVLine)
+            shape->SetBounds(left, top, 2, atLeast2(pxHeight));
+        else
+            shape->SetBounds(left, top, atLeast2(pxWidth), atLeast2(pxHeight));
+        shape->SetVisible(compo.Visible);
+    } else if (auto* image = dynamic_cast<TImageControl*>(control)) {
+        image->SetBounds(left, top, width, height);
+        image->SetCenter(true);
+        image->SetZoom(CurrentZoomPercent(Document));
+        image->Pen()->SetColor(clBlack);
+        image->Pen()->SetStyle(compo.Border ? psSolid : psDot);
+        image->SetBorderDraw(true);
+        image->SetVisible(compo.Visible);
+    }
 }
 
-bool TMainForm::CreateDefaultCompo(const UnicodeString&)
+} // namespace
+
+bool TMainForm::ApplyCompoToControl(typDocCompo* compo)
 {
-    return false;
+    if (!compo)
+        return false;
+    TControl* control = FindPageControl(compo->Name);
+    const int kind = GetControlKind(control);
+    const typCompoDef* def = FindCompoDef(compo->Name);
+    if (kind == 0 && !def && compo->ObjectType == otUnknown)
+        return false;
+    if (kind != 0 && compo->ObjectType == otUnknown)
+        compo->ObjectType = kind;
+    if (def) {
+        const bool entryField = def->ObjectType == otEdit || def->ObjectType == otNumEdit || def->ObjectType == otMoneyEdit;
+        const bool fits = (kind == otMoneyEdit && entryField) || (kind == def->ObjectType && kind == compo->ObjectType);
+        // The item grid belongs to the window: a record that names it with another type is not shown.
+        if (control == Grid && !fits)
+            return true;
+        if (!fits) {
+            delete control;
+            control = CreateCompoControl(compo->Name, def->ObjectType);
+        }
+        if (control) {
+            control->SetHint(def->DisplayName);
+            control->SetShowHint(true);
+        }
+    } else if (!control || kind != compo->ObjectType) {
+        // Outside the catalogue only a control already of the record's type can show it.
+        return control != nullptr;
+    }
+    if (!control)
+        return true;
+    applyRecordToControl(*this, *compo, control, def);
+    return true;
 }
 
-TControl* TMainForm::CreateCompoControl(const UnicodeString&, int)
+
+bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
 {
+    TPaperTemplateForm* form = PaperTemplateForPaper(Document.PaperIndex, this);
+    const int divisor = std::max(form->Tag(), 1);
+    const int zoom = CurrentZoomPercent(Document);
+    TComponent* found = form->FindComponent(name);
+    if (!found || found->Name() != name)
+        return false;
+    TControl* control = FindPageControl(name);
+    const typCompoDef* def = FindCompoDef(name);
+    if (!def)
+        return false;
+    auto* templ = dynamic_cast<TControl*>(found);
+    const int templateKind = templ ? GetControlKind(templ) : 0;
+    if (templateKind != GetControlKind(control) || templateKind != def->ObjectType) {
+        if (control != Grid)
+            delete control;
+        control = control == Grid ? Grid : CreateCompoControl(name, def->ObjectType);
+    }
+    if (!control || !templ)
+        return false;
+    const int left = templ->Left() * zoom / divisor;
+    const int top = templ->Top() * zoom / divisor;
+    const int width = (templ->Left() + templ->Width() - 1) * zoom / divisor + 1 - left;
+    const int height = (templ->Top() + templ->Height() - 1) * zoom / divisor + 1 - top;
+    control->SetBounds(left, top, width, height);
+
+    typDocCompo* compo = FindCompo(name);
+    if (!compo) {
+        compo = new typDocCompo;
+        compo->PaperIndex = Document.PaperIndex;
+        compo->KindIndex = Document.KindIndex;
+        compo->Name = name;
+        compo->Visible = def->Shown;
+        compo->Print = true;
+        Document.Compos.Add(compo);
+    }
+    compo->ObjectType = def->ObjectType;
+    compo->Alignment = def->Alignment;
+    compo->Border = def->Border != 0;
+    int templateSize = 0;
+    if (auto* label = dynamic_cast<TWinLabel*>(templ))
+        templateSize = label->Font()->Size();
+    else if (dynamic_cast<TBorderEdit*>(templ))
+        templateSize = templ->Font()->Size();
+    if (templateSize > 0)
+        compo->Font.Size = (templateSize * zoom / divisor) * 100 / zoom;
+    compo->Caption = def->Caption;
+    compo->Figures = 7;
+    compo->FigureLine = false;
+
+    {
+        ColumnWidthsQuiet quiet(Grid);
+        if (auto* templGrid = dynamic_cast<XnsGrid*>(templ); templGrid && control == Grid) {
+            Grid->SetColCount(templGrid->ColCount());
+            Grid->SetRowCount(templGrid->RowCount());
+            Grid->Font()->SetSize(templGrid->Font()->Size() * zoom / divisor);
+            int templateSum = 0, sum = 0;
+            const int cols = templGrid->ColCount();
+            for (int i = 0; i < cols; ++i) {
+                int w;
+                if (i < cols - 1)
+                    w = (templGrid->ColWidths(i) + templateSum + templ->Left()) * zoom / divisor - sum - left;
+                else
+                    w = (templ->Left() + templ->Width() - 1) * zoom / divisor + 1 - sum - left;
+                w = std::max(w, 1);
+                Grid->SetColWidths(i, w);
+                templateSum += templGrid->ColWidths(i);
+                sum += w;
+            }
+            FitGridRowHeights();
+        }
+    }
+    StoreControlToCompo(control);
+    return true;
+}
+
+TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectType)
+{
+    TControl* control = nullptr;
+    switch (objectType) {
+    case otLabel: {
+        auto* label = new TWinLabel(MainPanel);
+        label->SetLayout(tlCenter);
+        label->Pen()->SetColor(clBlack);
+        control = label;
+        break;
+    }
+    case otEdit:
+    case otNumEdit:
+    case otMoneyEdit: {
+        auto* edit = new TBorderEdit(MainPanel);
+        edit->SetBorderDraw(false);
+        edit->SetColor(MainPanel->Color());
+        edit->Pen()->SetColor(clBlack);
+        edit->SetAlignment(objectType == otEdit ? taLeftJustify : taRightJustify);
+        edit->ColPen()->SetColor(clBlack);
+        edit->ColPen()->SetStyle(psDot);
+        if (objectType != otMoneyEdit) {
+            edit->SetTabStop(true);
+            edit->SetText(UnicodeString());
+        }
+        control = edit;
+        break;
+    }
+    case otImage:
+        control = new TImageControl(MainPanel);
+        break;
+    case otVLine:
+    case otCLine: {
+        auto* shape = new TWinShape(MainPanel);
+        shape->SetShape(wsHorLine);
+        shape->Pen()->SetColor(clBlack);
+        control = shape;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    control->SetName(name);
+    control->SetParent(MainPanel);
+    return control;
+}
+
+TControl* TMainForm::FindPageControl(const UnicodeString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (int i = 0; i < MainPanel->ControlCount(); ++i) {
+        TControl* control = MainPanel->Controls(i);
+        if (control->Name() == name)
+            return control;
+    }
     return nullptr;
 }
 
-TControl* TMainForm::FindPageControl(const UnicodeString&) const
+int TMainForm::GetControlKind(TControl* control) const
 {
-    return nullptr;
-}
-
-int TMainForm::GetControlKind(TControl*) const
-{
+    if (!control)
+        return 0;
+    if (auto* shape = dynamic_cast<TWinShape*>(control))
+        return shape->Height() < 3 ? otCLine : otVLine;
+    if (dynamic_cast<TWinLabel*>(control))
+        return otLabel;
+    if (dynamic_cast<TBorderEdit*>(control))
+        return otMoneyEdit;
+    if (dynamic_cast<TImageControl*>(control))
+        return otImage;
+    if (dynamic_cast<XnsGrid*>(control))
+        return otGrid;
     return 0;
 }
 
 void TMainForm::RestoreZOrder()
 {
+    typSortedPtrList<typDocCompoRef, typDocCompoRef> list(true);
+    for (typDocCompo* compo : Document.Compos)
+        if (compo && compo->PaperIndex == Document.PaperIndex && compo->KindIndex == Document.KindIndex)
+            list.Add(new typDocCompoRef{compo});
+    SortByOrderNumber(list);
+    for (typDocCompoRef* ref : list)
+        if (TControl* control = FindPageControl(ref->Compo->Name))
+            control->BringToFront();
 }
 
-int TMainForm::MmToPixelX(Extended) const
+TWinControl* SetTabOrderByPosition(TWinControl* container)
 {
-    return 0;
+    if (!container)
+        return nullptr;
+    std::vector<TWinControl*> pending;
+    for (int i = 0; i < container->ControlCount(); ++i)
+        if (auto* control = dynamic_cast<TWinControl*>(container->Controls(i)); control && control->TabStop())
+            pending.push_back(control);
+    TWinControl* first = nullptr;
+    for (int order = 0; !pending.empty(); ++order) {
+        size_t best = 0;
+        for (size_t i = 1; i < pending.size(); ++i) {
+            const TWinControl* b = pending[best];
+            const TWinControl* c = pending[i];
+            if (c->Top() + c->Height() <= b->Top())
+                best = i;
+            else if (c->Top() > b->Top())
+                continue;
+            else if (c->Left() < b->Left())
+                best = i;
+        }
+        pending[best]->SetTabOrder(order);
+        if (!first)
+            first = pending[best];
+        pending.erase(pending.begin() + std::ptrdiff_t(best));
+    }
+    return first;
 }
 
-int TMainForm::MmToPixelY(Extended) const
+void SortByOrderNumber(typSortedPtrList<typDocCompoRef, typDocCompoRef>& list)
 {
-    return 0;
-}
-
-Extended TMainForm::PixelToMmX(int) const
-{
-    return 0;
-}
-
-Extended TMainForm::PixelToMmY(int) const
-{
-    return 0;
-}
-
-TWinControl* SetTabOrderByPosition(TWinControl*)
-{
-    return nullptr;
-}
-
-void SortByOrderNumber(typSortedPtrList<typDocCompoRef, typDocCompoRef>&)
-{
+    list.Sort();
 }

@@ -102,7 +102,8 @@ void registerPaintPanel()
 
 void registerXnsGrid()
 {
-    RegisterComponentClass<XnsGrid>("XnsGrid", "TStringGrid")
+    ClassInfo& info = ClassRegistry::Register("XnsGrid", "TStringGrid", [](TComponent* owner) -> TComponent* { return new XnsGrid(owner); });
+    PublishedProperties<XnsGrid>(info)
         .Bool("EnableCtrlC", [](XnsGrid* g, bool v) { g->EnableCtrlC = v; })
         .Bool("EnableCtrlV", [](XnsGrid* g, bool v) { g->EnableCtrlV = v; })
         .Bool("CanEdit", [](XnsGrid* g, bool v) { g->CanEdit = v; })
@@ -118,6 +119,20 @@ void registerXnsGrid()
         .Handler<TDispCellStrEvent>("OnAfterEdit", [](XnsGrid* g, const TDispCellStrEvent& v) { g->OnAfterEdit = v; })
         .Handler<TUserDrawCellFuncEvent>("OnUserDrawCell", [](XnsGrid* g, const TUserDrawCellFuncEvent& v) { g->OnUserDrawCell = v; })
         .Handler<TNotifyEvent>("OnColWidthsChanged", [](XnsGrid* g, const TNotifyEvent& v) { g->OnColWidthsChanged = v; });
+    // "ColWidths = (34 192 40)": one width per column from the first; the column count comes first.
+    PropertyInfo widths;
+    widths.set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+        if (v.kind != FormValue::List)
+            ctx.Fail(QStringLiteral("a list of widths in parentheses was expected"));
+        auto* grid = dynamic_cast<XnsGrid*>(o);
+        for (size_t i = 0; i < v.list.size(); ++i) {
+            if (v.list[i].kind != FormValue::Integer)
+                ctx.Fail(QStringLiteral("a column width must be a whole number"));
+            if (int(i) < grid->ColCount())
+                grid->SetColWidths(int(i), int(v.list[i].integer));
+        }
+    };
+    info.properties[QStringLiteral("colwidths")] = std::move(widths);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "PagePixels.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+int RoundPagePixel(Extended value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (value < 0)
+        return -RoundPagePixel(-value);
+    if (value >= Extended(PagePixelLimit))
+        return PagePixelLimit;
+    // The six-decimal text decides, so a value a hair below .5 that prints as .500000 rounds up.
+    const std::string text = CFormat("%Lf", value);
+    const size_t point = text.find('.');
+    int whole = std::stoi(text.substr(0, point));
+    if (point != std::string::npos && point + 1 < text.size() && text[point + 1] >= '5')
+        ++whole;
+    return std::min(whole, PagePixelLimit);
+}
+
+int MillimetresToPixels(Extended mm, int pagePixels, Extended paperMillimetres)
+{
+    if (pagePixels == 0 || !(paperMillimetres > 0) || !std::isfinite(paperMillimetres))
+        return 0;
+    return RoundPagePixel(mm * Extended(pagePixels) / paperMillimetres);
+}
+
+Extended PixelsToMillimetres(int px, int pagePixels, Extended paperMillimetres)
+{
+    if (pagePixels == 0 || !std::isfinite(paperMillimetres))
+        return 0;
+    return paperMillimetres * Extended(px) / Extended(pagePixels);
+}

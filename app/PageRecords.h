@@ -1,0 +1,34 @@
+// Small rules shared by page building and the exchange: the current paper and zoom of a
+// document, the item grid's column records and bounds, and alignment codes.
+#pragma once
+
+#include "model/Catalogue.h"
+#include "model/Document.h"
+#include "platform/gui/Control.h"
+
+#include <cstdint>
+
+// Row and column counts a grid record may ask for; a file asking for more gets these.
+constexpr int MaxGridRows = 1000;
+constexpr int MaxGridCols = 100;
+// Digit boxes a money field may ask for.
+constexpr int MaxDigitBoxes = 99;
+// Font size in points a record may ask for.
+constexpr int MaxFontPoints = 1000;
+
+// The paper row of the document's paper; an index outside the table gives A4 portrait.
+const typPaperDef& CurrentPaperDef(const typDocument& document);
+// The zoom percent of the document's zoom step; an index outside the table gives 60.
+int CurrentZoomPercent(const typDocument& document);
+// The name of the grid cell record of a row and column: "D_rr_cc".
+UnicodeString GridColumnName(int row, int col);
+// The default header of a grid column; columns past the catalogue's six get none.
+UnicodeString GridColumnHeader(int col);
+// The default alignment of a grid column; columns past the catalogue's six are left aligned.
+std::uint8_t GridColumnAlignment(int col);
+// A record's row count within 2 (header and one row) and MaxGridRows.
+int BoundedGridRows(int rows);
+// A record's column count within 1 and MaxGridCols.
+int BoundedGridCols(int cols);
+// Record alignment (0 left, 1 right, 2 centre) to a control's alignment; unknown codes are left.
+TAlignment DocAlignmentToAlignment(std::uint8_t alignment);

@@ -1,0 +1,247 @@
+// The page is built from the document's records and, where they are missing, from the A4 templates.
+#include "PageTestSupport.h"
+
+#include "app/PaperTemplateForms.h"
+#include "controls/BorderEdit.h"
+#include "controls/PageControlTestSupport.h"
+#include "controls/ImageControl.h"
+#include "controls/PaintPanel.h"
+#include "controls/WinLabel.h"
+#include "controls/WinShape.h"
+#include "controls/XnsGrid.h"
+#include "model/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace pagetest;
+
+TEST(PageBuildTest, ANewDocumentGetsTheFortyEightDefaultObjectsOnA4)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    EXPECT_EQ(page.form->PageWidth, 794);
+    EXPECT_EQ(page.form->PageHeight, 1123);
+    EXPECT_EQ(page.form->PaperWidth, 210.0L);
+    EXPECT_EQ(page.form->MainPanel->Width(), 794);
+    for (const typCompoDef& def : CompoDefs) {
+        const typDocCompo* record = PageFixture::Record(def.Name.toUtf8().constData());
+        ASSERT_NE(record, nullptr) << def.Name.toStdString();
+        EXPECT_EQ(record->ObjectType, def.ObjectType) << def.Name.toStdString();
+        EXPECT_EQ(record->Visible, def.Shown) << def.Name.toStdString();
+        TControl* control = page.form->FindPageControl(def.Name);
+        ASSERT_NE(control, nullptr) << def.Name.toStdString();
+        EXPECT_EQ(control->Visible(), def.Shown) << def.Name.toStdString();
+    }
+    // Template 25, 66, 197 x 14 at 100 % with the divisor 60.
+    auto* name = page.Control<TBorderEdit>("NameEdit");
+    EXPECT_EQ(name->Left(), 41);
+    EXPECT_EQ(name->Top(), 110);
+    EXPECT_EQ(name->Width(), (25 + 197 - 1) * 100 / 60 + 1 - 41);
+    EXPECT_EQ(name->Height(), (66 + 14 - 1) * 100 / 60 + 1 - 110);
+    // 11 pt in the template becomes 18 at this scale, stored as the size at 100 %.
+    EXPECT_EQ(PageFixture::Record("NameEdit")->Font.Size, 18);
+    EXPECT_EQ(name->Font()->Size(), 18);
+    // Pictures are made as picture boxes although the template holds plain images.
+    EXPECT_NE(page.Control<TImageControl>("LogoImage"), nullptr);
+    // Money fields start with seven digit boxes; the customer fields are hidden.
+    EXPECT_EQ(PageFixture::Record("MoneyEdit")->Figures, 7);
+    EXPECT_FALSE(page.Control<TBorderEdit>("CustomerFAXEdit")->Visible());
+    // The grid and its six column records.
+    EXPECT_EQ(page.form->Grid->Left(), 24 * 100 / 60);
+    EXPECT_EQ(page.form->Grid->RowCount(), 15);
+    for (int c = 0; c < 6; ++c) {
+        const typDocCompo* column = PageFixture::Record(QStringLiteral("D_00_%1").arg(c, 2, 10, QChar('0')).toUtf8().constData());
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(page.form->Grid->GetCellText(c, 0), GridColDefs[c].Header);
+    }
+}
+
+TEST(PageBuildTest, TemplateBoxesScaleByPaperAndZoom)
+{
+    struct Case {
+        int paper, zoomIndex, zoom, divisor;
+        TPaperTemplateForm* (*templ)();
+    };
+    auto portrait = []() -> TPaperTemplateForm* { return A4P_Form; };
+    auto landscape = []() -> TPaperTemplateForm* { return A4L_Form; };
+    const Case cases[] = {
+        {0, 1, 100, 43, portrait},   // A3 portrait
+        {2, 6, 50, 60, portrait},    // A4 at 50 %
+        {3, 0, 200, 60, landscape},  // A4 landscape at 200 %
+        {4, 1, 100, 85, portrait},   // A5 portrait
+        {5, 1, 100, 90, landscape},  // A5 landscape
+        {10, 3, 80, 69, portrait},   // B5 portrait at 80 %
+    };
+    for (const Case& c : cases) {
+        PageFixture page(c.paper, c.zoomIndex);
+        page.form->RebuildPage();
+        for (const char* name : {"NameEdit", "BillLabel", "SubtotalEdit", "Grid"}) {
+            auto* templ = dynamic_cast<TControl*>(c.templ()->FindComponent(QString::fromUtf8(name)));
+            TControl* control = page.form->FindPageControl(QString::fromUtf8(name));
+            ASSERT_NE(control, nullptr) << name;
+            const int left = templ->Left() * c.zoom / c.divisor;
+            const int top = templ->Top() * c.zoom / c.divisor;
+            EXPECT_EQ(control->Left(), left) << c.paper << " " << name;
+            EXPECT_EQ(control->Top(), top) << c.paper << " " << name;
+            EXPECT_EQ(control->Width(), (templ->Left() + templ->Width() - 1) * c.zoom / c.divisor + 1 - left) << c.paper << " " << name;
+        }
+    }
+}
+
+TEST(PageBuildTest, SwitchingTheKindReusesControlsAndAppliesItsRecords)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    TControl* before = page.form->FindPageControl("NoteLabel");
+    Document.KindIndex = 2;
+    page.form->RebuildPage();
+    PageFixture::Record("NoteLabel")->Visible = false;
+    page.form->RebuildPage();
+    EXPECT_EQ(page.form->FindPageControl("NoteLabel"), before);
+    EXPECT_FALSE(before->Visible());
+    Document.KindIndex = 0;
+    page.form->RebuildPage();
+    EXPECT_TRUE(before->Visible());
+}
+
+TEST(PageBuildTest, UntypedLinesTakeTheDirectionOfTheirBox)
+{
+    struct Case {
+        double width, height;
+        int type, pxWidth, pxHeight;
+    };
+    const Case cases[] = {
+        {0.5, 30, otVLine, 2, 113},  // tall and thin
+        {30, 1, otCLine, 113, 1},    // long and flat
+        {30, 10, otUnknown, 113, 38},  // a box stays a box
+    };
+    for (const Case& c : cases) {
+        PageFixture page;
+        AddRecord("NoteShape", otUnknown, 10, 10, c.width, c.height);
+        page.form->RebuildPage();
+        auto* shape = page.Control<TWinShape>("NoteShape");
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(PageFixture::Record("NoteShape")->ObjectType, c.type) << c.width;
+        EXPECT_EQ(shape->Width(), c.pxWidth) << c.width;
+        EXPECT_EQ(shape->Height(), c.pxHeight) << c.width;
+    }
+}
+
+TEST(PageBuildTest, ControlsAreKeptWhenTheirClassFitsAndReplacedOtherwise)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    TControl* year = page.form->FindPageControl("YearEdit");
+    // An entry-field record keeps the field made for money.
+    ASSERT_TRUE(page.form->ApplyCompoToControl(PageFixture::Record("YearEdit")));
+    EXPECT_EQ(page.form->FindPageControl("YearEdit"), year);
+    // A record of type UNKNOWN takes its control's kind.
+    PageFixture::Record("BillLabel")->ObjectType = otUnknown;
+    TControl* bill = page.form->FindPageControl("BillLabel");
+    ASSERT_TRUE(page.form->ApplyCompoToControl(PageFixture::Record("BillLabel")));
+    EXPECT_EQ(PageFixture::Record("BillLabel")->ObjectType, otLabel);
+    EXPECT_EQ(page.form->FindPageControl("BillLabel"), bill);
+    // A record outside the catalogue without a control of its type is skipped.
+    typDocCompo* stranger = AddRecord("Stranger", otUnknown, 1, 1, 5, 5);
+    EXPECT_FALSE(page.form->ApplyCompoToControl(stranger));
+    EXPECT_EQ(page.form->FindPageControl("Stranger"), nullptr);
+    // The control lookup is exact.
+    EXPECT_EQ(page.form->FindPageControl("billlabel"), nullptr);
+}
+
+TEST(PageBuildTest, StackingFollowsTheOrderNumbers)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    PageFixture::Record("NameEdit")->ZOrder = 30;
+    PageFixture::Record("BillLabel")->ZOrder = 20;
+    PageFixture::Record("LogoImage")->ZOrder = 10;
+    page.form->RestoreZOrder();
+    TPaintPanel* panel = page.form->MainPanel;
+    auto indexOf = [panel](const char* name) {
+        for (int i = 0; i < panel->ControlCount(); ++i)
+            if (panel->Controls(i)->Name() == QString::fromUtf8(name))
+                return i;
+        return -1;
+    };
+    EXPECT_LT(indexOf("LogoImage"), indexOf("BillLabel"));
+    EXPECT_LT(indexOf("BillLabel"), indexOf("NameEdit"));
+}
+
+TEST(PageBuildTest, TabOrderRunsTopToBottomThenLeftToRight)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    // The first tab stop is the uppermost field; the year comes before the month on its line.
+    auto* year = page.Control<TBorderEdit>("YearEdit");
+    auto* month = page.Control<TBorderEdit>("MonthEdit");
+    auto* name = page.Control<TBorderEdit>("NameEdit");
+    EXPECT_LT(year->TabOrder(), month->TabOrder());
+    EXPECT_LT(month->TabOrder(), name->TabOrder());
+    EXPECT_EQ(SetTabOrderByPosition(page.form->MainPanel), year);
+}
+
+TEST(PageBuildTest, RecordsFromAFileAreLaidOutWithinBounds)
+{
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    struct Case {
+        int rows, cols;
+        Extended left, width;
+        bool columns;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 100, false},
+        {10'000'000, 3'000'000, 10, 100, false},
+        {15, 6, std::nanl(""), inf, false},
+        {15, 6, 1e30L, -50, true},
+        {-5, -5, -20, 0, true},
+    };
+    for (const Case& c : cases) {
+        PageFixture page;
+        typDocCompo* grid = AddRecord("Grid", otGrid, double(c.left), 20, double(c.width), 80);
+        grid->RowNum = c.rows;
+        grid->ColNum = c.cols;
+        grid->Font.Size = 2'000'000'000;
+        if (c.columns)
+            for (int col = 0; col < 6; ++col)
+                AddRecord(QStringLiteral("D_00_%1").arg(col, 2, 10, QChar('0')).toUtf8().constData(), otCell, double(c.left) + col * 10, 20,
+                          -3, std::nan(""));
+        AddRecord("NameEdit", otEdit, std::nan(""), 1e300, -40, 0);
+        AddRecord("NoteShape", otCLine, 10, 10, double(inf), 0);
+        page.form->RebuildPage();
+        XnsGrid* g = page.form->Grid;
+        EXPECT_GE(g->RowCount(), 2);
+        EXPECT_LE(g->RowCount(), 1000);
+        EXPECT_GE(g->ColCount(), 1);
+        EXPECT_LE(g->ColCount(), 100);
+        EXPECT_LE(g->Width(), 32767);
+        for (const char* name : {"NameEdit", "NoteShape"}) {
+            TControl* control = page.form->FindPageControl(QString::fromUtf8(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_GE(control->Width(), 1);
+            EXPECT_GE(control->Height(), 1);
+            EXPECT_LE(std::abs(control->Left()), 32767);
+        }
+        // The other objects still show.
+        EXPECT_NE(page.form->FindPageControl("BillLabel"), nullptr);
+    }
+}
+
+TEST(PageBuildTest, TheBuiltPageShowsItsLinesAndTexts)
+{
+    PageFixture page;
+    page.form->RebuildPage();
+    page.form->Show();
+    const QImage image = grab(page.form->MainPanel);
+    auto dark = [](QColor c) { return c.lightness() < 100; };
+    TControl* note = page.form->FindPageControl("NoteShape");
+    const QRect line = boundsOf(image, dark, QRect(note->Left(), note->Top() - 2, note->Width(), 5));
+    EXPECT_EQ(line.width(), note->Width());
+    EXPECT_EQ(line.height(), 1);
+    // The invoice's title stands in the title label.
+    TControl* bill = page.form->FindPageControl("BillLabel");
+    EXPECT_FALSE(boundsOf(image, dark, QRect(bill->Left(), bill->Top(), bill->Width(), bill->Height())).isNull());
+}
