@@ -1,5 +1,6 @@
 // Program start: the window system, the forms in their fixed order and the message loop.
 #include "MainForm.h"
+#include "PaperTemplateForms.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiProgram.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
         try {
             application.Initialize();
             application.CreateForm(MainForm);
+            // The paper templates the page is built from (the other papers scale these two).
+            application.CreateForm(A4L_Form);
+            application.CreateForm(A4P_Form);
             application.Run();
         } catch (Exception& e) {
             application.ShowException(e);
