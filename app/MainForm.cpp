@@ -1,5 +1,6 @@
 // The main window: construction, the form description's bindings and the window's life cycle.
 #include "MainForm.h"
+#include "MainFormIcons.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/ImageControl.h"
@@ -195,6 +196,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("PopupImageList", PopupImageList);
     RegisterField("EditMenuImageList", EditMenuImageList);
     LoadDescription("MainForm");
+    ApplyMainFormPictures(this);
     // Column widths of the item grid before any document lays it out.
     static const int columnWidths[] = {40, 138, 40, 68, 68, 64};
     for (int c = 0; c < 6; ++c)

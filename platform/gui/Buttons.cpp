@@ -2,6 +2,28 @@
 
 #include "ButtonFace.h"
 
+namespace {
+
+// A glyph without alpha is transparent wherever it has the colour of its bottom-left pixel, as
+// glyphs of this kind of button have always been drawn.
+QImage transparentGlyph(const QImage& glyph)
+{
+    if (glyph.isNull() || glyph.hasAlphaChannel())
+        return glyph;
+    QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, image.height() - 1) & 0x00FFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) == key)
+                line[x] = 0;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(new TBitmap)
 {
     doubleClicks_ = false;
@@ -79,5 +101,5 @@ void TSpeedButton::Paint()
     const bool down = down_ || pressed_;
     DrawButtonFrame(c, ClientRect(), down, flat_);
     c->SetFont(Font());
-    DrawButtonContent(c, ClientRect(), glyph_->Image(), caption_, false, down, Enabled());
+    DrawButtonContent(c, ClientRect(), transparentGlyph(glyph_->Image()), caption_, false, down, Enabled());
 }
