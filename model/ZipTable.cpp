@@ -43,8 +43,14 @@ public:
             const std::int32_t cap = table_.GetCapacity();
             table_.GrowBy = cap > step_ && cap < INT32_MAX / 2 ? (cap + step_ - 1) / step_ * step_ : step_;
         }
+        if (inOrder_ && table_.GetCount() > 0 && CompareStr(fields_[0], lastCode_) < 0)
+            inOrder_ = false;
+        lastCode_ = fields_[0];
         table_.Add(new typZipEntry{fields_[0], fields_[1], fields_[2], fields_[3]});
     }
+
+    // Whether every line so far came in the table's order, so that no sort is needed.
+    bool InOrder() const { return inOrder_; }
 
 private:
     // Lines without quotes (the shipped table's) are cut at the commas as bytes: a comma is
@@ -96,6 +102,8 @@ private:
     const std::int32_t step_;
     UnicodeString fields_[4];
     std::string lastBytes_[4];
+    UnicodeString lastCode_;
+    bool inOrder_ = true;
 };
 
 } // namespace
@@ -174,6 +182,9 @@ bool LoadZipTableFile(typZipTable& table, const UnicodeString& path)
     }
     if (!carry.empty())
         reader.Line(carry.data(), carry.data() + carry.size());
+    // The shipped file is written in order: checking that while reading spares the first lookup
+    // a sort of the whole table. A file put together by hand is still sorted when first searched.
+    table.Sorted = reader.InOrder();
     return true;
 }
 

@@ -191,3 +191,45 @@ TEST(ZipTable, ShippedTableFindsChiyoda)
 }
 
 } // namespace
+
+TEST(ZipTable, AFileInOrderNeedsNoSortAndOneOutOfOrderStillAnswersRight)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* text;
+        bool inOrder;
+    } cases[] = {
+        {"in order, equal codes side by side", "0010000,a,,\n1000001,b,,\n1000001,c,,\n9990000,d,,\n", true},
+        {"last line early", "0010000,a,,\n1000001,b,,\n9990000,d,,\n0500000,e,,\n", false},
+        {"first line late", "9990000,d,,\n0010000,a,,\n1000001,b,,\n0500000,e,,\n", false},
+        // Codes compare as text, not as numbers: "10" sorts before "9".
+        {"numeric order is not text order", "9,n,,\n10,t,,\n", false},
+        {"skipped lines do not count", "0010000,a,,\nbad line\n1000001,b,,\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typZipTable table;
+        ASSERT_TRUE(LoadZipTableFile(table, writeTable(dir, QString::fromLatin1(c.text))));
+        EXPECT_EQ(table.Sorted, c.inOrder);
+        // Every code of the file is found with its own address, sorted or not.
+        for (const QString& line : QString::fromLatin1(c.text).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(',');
+            if (fields.size() != 4)
+                continue;
+            const auto got = lookup(table, fields[0]);
+            ASSERT_TRUE(got) << fields[0].toStdString();
+            if (fields[0] != "1000001") {
+                EXPECT_EQ(got->part1, fields[1]);
+            }
+        }
+        for (int i = 1; i < table.GetCount(); ++i) {
+            EXPECT_LE(CompareStr(table[i - 1]->Code, table[i]->Code), 0) << "after a lookup the table is in order";
+        }
+        EXPECT_FALSE(lookup(table, "5000000"));
+    }
+    // In a file already in order the first of equal codes is the one the file gives first.
+    typZipTable table;
+    ASSERT_TRUE(LoadZipTableFile(table, writeTable(dir, QString::fromLatin1(cases[0].text))));
+    EXPECT_EQ(lookup(table, "1000001")->part1, "b");
+}
