@@ -1,0 +1,198 @@
+// Times the program's start as a user meets it and the page rebuild behind the paper and zoom
+// commands: (a) a cold process, offscreen, from its launch to the main window shown with the
+// page of a new invoice, target under 300 ms; (b) a zoom or paper change rebuilding that page
+// (its 48 objects), target under 30 ms.
+//   build/bench/bench_startup_bench
+// The program re-runs itself as the child being timed (marked by an environment variable, as
+// its command line is the program's own), with a private settings file in a fresh folder, so no
+// run sees another's settings or a warm process.
+#include "app/MainForm.h"
+#include "app/PaperTemplateForms.h"
+
+#include "model/Globals.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiProgram.h"
+#include "platform/gui/QtMessageBoxes.h"
+#include "platform/gui/Timer.h"
+#include "report/QREngine.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int ColdRuns = 5;
+constexpr const char* ChildVariable = "LEDGRIN_STARTUP_BENCH_CHILD";
+constexpr int Rebuilds = 10;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Objects of the page on screen: the current paper's and kind's records.
+int pageObjects()
+{
+    int count = 0;
+    for (typDocCompo* compo : Document.Compos)
+        count += compo->PaperIndex == Document.PaperIndex && compo->KindIndex == Document.KindIndex;
+    return count;
+}
+
+// One rebuild after changing the document's zoom or paper, painted before the clock stops.
+double timedRebuild(int paper, int zoomIndex)
+{
+    const auto start = Clock::now();
+    Document.PaperIndex = paper;
+    Document.ZoomIndex = zoomIndex;
+    MainForm->RebuildPage();
+    Application->ProcessMessages();
+    return millisecondsSince(start);
+}
+
+// Once the message loop runs the window is up: report, time the rebuilds, and end.
+void windowShown(Clock::time_point mainStart)
+{
+    Application->ProcessMessages();
+    std::printf("shown %.1f %d\n", millisecondsSince(mainStart), pageObjects());
+    std::fflush(stdout);
+    const int paper = Document.PaperIndex;
+    const int zoom = Document.ZoomIndex;
+    std::vector<double> zoomTimes;
+    std::vector<double> paperTimes;
+    // The first change of paper makes that paper's records and controls; later ones reuse them.
+    const double firstPaper = timedRebuild(paper == 2 ? 3 : 2, zoom);
+    timedRebuild(paper, zoom);
+    for (int i = 0; i < Rebuilds; ++i) {
+        zoomTimes.push_back(timedRebuild(paper, zoom == 1 ? 2 : 1));
+        zoomTimes.push_back(timedRebuild(paper, zoom));
+        // Portrait and landscape A4 are the two templates the other papers scale.
+        paperTimes.push_back(timedRebuild(paper == 2 ? 3 : 2, zoom));
+        paperTimes.push_back(timedRebuild(paper, zoom));
+    }
+    std::printf("rebuild %.1f %.1f %.1f %d\n", median(zoomTimes), median(paperTimes), firstPaper, pageObjects());
+    std::fflush(stdout);
+    Application->Terminate();
+}
+
+// The program's own start sequence, with a timer that fires once the window is up.
+int runChild(int argc, char** argv)
+{
+    const auto mainStart = Clock::now();
+    UnicodeString reason;
+    if (!TGuiProgram::DisplayAvailable(reason)) {
+        std::fprintf(stderr, "startup_bench: %s\n", reason.toLocal8Bit().constData());
+        return 1;
+    }
+    TGuiProgram program(argc, argv);
+    InstallQtMessageBoxes();
+    QRStartEngine();
+    {
+        TApplication application;
+        application.Initialize();
+        application.CreateForm(MainForm);
+        application.CreateForm(A4L_Form);
+        application.CreateForm(A4P_Form);
+        TTimer shown(nullptr);
+        shown.SetInterval(1);
+        shown.OnTimer = [&](TObject*) {
+            shown.SetEnabled(false);
+            windowShown(mainStart);
+        };
+        shown.SetEnabled(true);
+        application.Run();
+    }
+    QRStopEngine();
+    return 0;
+}
+
+struct ChildResult {
+    double launchToShown = 0;
+    double mainToShown = 0;
+    double zoom = 0;
+    double paper = 0;
+    double firstPaper = 0;
+    int objects = 0;
+};
+
+// Starts the child cold and reads its figures; false when it failed.
+bool runOnce(const QString& self, ChildResult& result)
+{
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), folder.filePath(QStringLiteral("registry.ini")));
+    env.insert(QStringLiteral("HOME"), folder.path());
+    env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(folder.path());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto launch = Clock::now();
+    child.start(self, QStringList());
+    QByteArray out;
+    while (!out.contains('\n') && child.waitForReadyRead(20000))
+        out += child.readAll();
+    result.launchToShown = millisecondsSince(launch);
+    child.waitForFinished(60000);
+    out += child.readAll();
+    int shownObjects = 0;
+    int rebuildObjects = 0;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.startsWith("shown "))
+            std::sscanf(line.constData(), "shown %lf %d", &result.mainToShown, &shownObjects);
+        else if (line.startsWith("rebuild "))
+            std::sscanf(line.constData(), "rebuild %lf %lf %lf %d", &result.zoom, &result.paper, &result.firstPaper,
+                        &rebuildObjects);
+    }
+    result.objects = shownObjects;
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && shownObjects > 0 &&
+           rebuildObjects == shownObjects;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(ChildVariable))
+        return runChild(argc, argv);
+    // The child runs in a folder of its own: name this program by its whole path.
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    std::vector<double> launch, inMain, zoom, paper, firstPaper;
+    for (int run = 0; run < ColdRuns; ++run) {
+        ChildResult r;
+        if (!runOnce(self, r)) {
+            std::fprintf(stderr, "startup_bench: the program did not start and show its page\n");
+            return 1;
+        }
+        std::printf("run %d: launch to window shown %.1f ms (%.1f ms of it in main), %d page objects; "
+                    "rebuild on zoom %.1f ms, on paper %.1f ms (first paper change %.1f ms)\n",
+                    run + 1, r.launchToShown, r.mainToShown, r.objects, r.zoom, r.paper, r.firstPaper);
+        launch.push_back(r.launchToShown);
+        inMain.push_back(r.mainToShown);
+        zoom.push_back(r.zoom);
+        paper.push_back(r.paper);
+        firstPaper.push_back(r.firstPaper);
+    }
+    std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main); "
+                "target under 300 ms\n",
+                ColdRuns, median(launch), median(inMain));
+    std::printf("page rebuild (median): zoom change %.1f ms, paper change %.1f ms, first change to a new "
+                "paper %.1f ms; target under 30 ms\n",
+                median(zoom), median(paper), median(firstPaper));
+    return 0;
+}
