@@ -23,7 +23,8 @@ struct typZipEntry {
     static bool Equals(const typZipEntry& a, const typZipEntry& b) { return CompareStr(a.Code, b.Code) == 0; }
 };
 
-// The table: owns its entries, sorted on the first lookup after a load.
+// The table: owns its entries; a load of a file in code order leaves it marked sorted, any other
+// is sorted on the first lookup.
 using typZipTable = typSortedPtrList<typZipEntry>;
 
 // The program's table, empty until LoadZipTable runs.

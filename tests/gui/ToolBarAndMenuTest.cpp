@@ -178,6 +178,39 @@ TEST(SpeedButton, ClicksAndGroupIndexKeepOneDown)
     EXPECT_EQ(log, (std::vector<std::string>{"search", "one down", "two down"}));
 }
 
+TEST(SpeedButton, AGlyphIsTransparentInTheColourOfItsBottomLeftPixel)
+{
+    ShownForm f;
+    f.form.SetColor(clWhite);
+    auto* button = new TSpeedButton(&f.form);
+    button->SetParent(&f.form);
+    button->SetFlat(true);
+    button->SetBounds(10, 10, 24, 24);
+    // A 16 x 16 glyph: a blue square on magenta, with one magenta pixel inside it.
+    TBitmap glyph;
+    glyph.SetSize(16, 16);
+    QImage& pixels = glyph.MutableImage();
+    pixels.fill(QColor(255, 0, 255));
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            pixels.setPixelColor(x, y, QColor(0, 0, 255));
+    pixels.setPixelColor(8, 8, QColor(255, 0, 255));
+    button->SetGlyph(&glyph);
+    QImage shot = f.form.Widget()->grab().toImage();
+    // The glyph is centred: its (0, 0) lies at the button's (4, 4).
+    const QPoint origin(button->Left() + 4, button->Top() + 4);
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(6, 6)), QColor(0, 0, 255));
+    for (const QPoint p : {QPoint(0, 15), QPoint(1, 1), QPoint(8, 8)})
+        EXPECT_NE(shot.pixelColor(origin + p), QColor(255, 0, 255)) << p.x() << "," << p.y();
+
+    // A glyph with its own alpha keeps it: its opaque magenta stays.
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    pixels.setPixelColor(0, 15, QColor(0, 0, 0, 0));
+    button->SetGlyph(&glyph);
+    shot = f.form.Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(1, 1)), QColor(255, 0, 255));
+}
+
 TEST(PopupMenu, PopsUpWhereAskedAndItemsShareOneHandler)
 {
     TForm form(nullptr);
