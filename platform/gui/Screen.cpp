@@ -72,7 +72,7 @@ std::vector<TRect> TScreen::MonitorWorkAreas() const
     const QScreen* primary = QGuiApplication::primaryScreen();
     auto add = [&areas](const QScreen* screen) {
         const QRect r = screen->availableGeometry();
-        areas.push_back(TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+        areas.push_back(Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
     };
     if (primary)
         add(primary);
