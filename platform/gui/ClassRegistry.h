@@ -160,7 +160,10 @@ public:
     PublishedProperties& Object(const char* name, const char* className, std::function<TObject*(C*)> get)
     {
         PropertyInfo p;
-        p.object = [get](TObject* o) { return get(dynamic_cast<C*>(o)); };
+        p.object = [get](TObject* o) -> TObject* {
+            C* c = dynamic_cast<C*>(o);
+            return c ? get(c) : nullptr;
+        };
         p.objectClass = QLatin1String(className);
         info_.properties[QString::fromLatin1(name).toLower()] = std::move(p);
         return *this;
@@ -192,7 +195,12 @@ private:
     PublishedProperties& add(const char* name, std::function<void(C*, const FormValue&, const FormLoadContext&)> f)
     {
         PropertyInfo p;
-        p.set = [f](TObject* o, const FormValue& v, const FormLoadContext& ctx) { f(dynamic_cast<C*>(o), v, ctx); };
+        p.set = [f](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
+            C* c = dynamic_cast<C*>(o);
+            if (!c)
+                ctx.Fail(QStringLiteral("the property does not belong to this object's class"));
+            f(c, v, ctx);
+        };
         info_.properties[QString::fromLatin1(name).toLower()] = std::move(p);
         return *this;
     }

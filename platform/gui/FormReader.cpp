@@ -36,6 +36,17 @@ std::map<QString, ClassInfo>& classes()
     return all;
 }
 
+// True when the class is `ancestor` or inherits from it.
+bool DescendsFrom(const ClassInfo* info, const QString& ancestor)
+{
+    for (int depth = 0; info && depth < 64; ++depth) {
+        if (info->name.compare(ancestor, Qt::CaseInsensitive) == 0)
+            return true;
+        info = info->parent.isEmpty() ? nullptr : ClassRegistry::Find(info->parent);
+    }
+    return false;
+}
+
 void setProperty(TObject* target, const ClassInfo* info, const FormProperty& p, FormLoadContext& ctx)
 {
     ctx.line = p.line;
@@ -123,8 +134,10 @@ void ReadFormData(TForm* form, const QByteArray& bytes, const QString& fileName)
 void ReadFormObject(TForm* form, const FormObject& root, const QString& fileName)
 {
     FormLoadContext ctx{form, fileName, root.line};
+    // The root's properties are set on the form: a root of any other class (a band, a label)
+    // is read with the form's properties.
     const ClassInfo* info = ClassRegistry::Find(root.className);
-    if (!info || (info->create && !dynamic_cast<TForm*>(form)))
+    if (!info || !DescendsFrom(info, QStringLiteral("TForm")))
         info = ClassRegistry::Find(QStringLiteral("TForm"));
     std::vector<std::function<void()>> deferred;
     ctx.deferred = &deferred;

@@ -286,8 +286,10 @@ TEST(ReportFile, AFileThatFailsIsReportedAndLeavesNothingBehind)
     TempFolder folder;
     const int forms = Screen()->FormCount();
     const QByteArray broken = QByteArray(reportText).replace("TQRLabel", "TNoSuchLabel");
+    // A band at the root: its properties are not the form's.
+    const QByteArray bandAtRoot("object B: TQRBand\n  BandType = rbTitle\nend\n");
     for (const QString& path : {folder.write("broken.qr2", broken), folder.write("cut.qr2", reportBinary().left(80)),
-                                folder.dir.filePath(QStringLiteral("missing.qr2"))}) {
+                                folder.write("band.qr2", bandAtRoot), folder.dir.filePath(QStringLiteral("missing.qr2"))}) {
         const size_t before = boxes.Boxes().size();
         EXPECT_EQ(QRLoadReport(path), nullptr) << path.toStdString();
         ASSERT_EQ(boxes.Boxes().size(), before + 1);
