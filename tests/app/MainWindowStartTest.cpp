@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,6 +106,28 @@ TEST_F(MainWindowStartTest, MinimisedWindowIsRememberedByItsNormalRectangle)
     LGRegIni ini;
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_WIDTH"), 0), 810);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), 0), 690);
+}
+
+TEST_F(MainWindowStartTest, MaximisedWindowIsRememberedByItsLastNormalRectangle)
+{
+    // Resized by the user after the start, then maximised by the program or by the title bar.
+    for (const bool byWindowSystem : {false, true}) {
+        TMainForm* form = start();
+        form->SetBounds(30, 20, 760, 580);
+        if (byWindowSystem)
+            form->Widget()->showMaximized();
+        else
+            form->SetWindowState(wsMaximized);
+        QTest::qWait(10);
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        form->Close();
+        LGRegIni ini;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_LEFT"), 0), 30) << byWindowSystem;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_TOP"), 0), 20) << byWindowSystem;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_WIDTH"), 0), 760) << byWindowSystem;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), 0), 580) << byWindowSystem;
+        form_.reset();
+    }
 }
 
 TEST_F(MainWindowStartTest, CommandLineDocumentThatCannotBeOpenedIsReportedAndNotRemembered)
