@@ -13,6 +13,7 @@
 #include "model/CatalogueLookup.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
+#include "model/MessageBoxes.h"
 #include "model/NumberText.h"
 #include "model/RowText.h"
 #include "platform/graphics/Bitmap.h"
@@ -279,7 +280,10 @@ void TMainForm::SaveFromDispInfoMenuClick(TObject*)
             cell->Caption = Grid->GetCellText(c, r);
             cell->Alignment = GridColumnAlignment(c);
         }
-    SaveDocFile(layout, SaveDialog->FileName());
+    // A layout that could not be written must not look saved.
+    const UnicodeString path = SaveDialog->FileName();
+    if (!SaveDocFile(layout, path))
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
 }
 
 UnicodeString GetControlText(TControl* control)

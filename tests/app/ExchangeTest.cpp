@@ -9,7 +9,9 @@
 #include "model/NullTypes.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/InplaceEdit.h"
+#include "platform/win/MessageBoxScript.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -186,4 +188,21 @@ TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePage)
     EXPECT_EQ(name->Caption, QStringLiteral("株式会社テスト"));
     EXPECT_EQ(page.form->MmToPixelX(grid->Left), page.form->Grid->Left());
     EXPECT_EQ(page.form->MmToPixelX(grid->Left + grid->Width), page.form->Grid->Left() + page.form->Grid->Width());
+}
+
+TEST(ExchangeTest, ALayoutExportThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no such folder/layout.lgd"));
+    PageFixture page;
+    page.form->RebuildPage();
+    TMessageBoxScript boxes;
+    TScopedFileDialogHandler answer([&](TFileDialogRequest& request) {
+        request.FileName = path;
+        return true;
+    });
+    page.form->SaveFromDispInfoMenuClick(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。").arg(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
