@@ -128,12 +128,20 @@ void TMainForm::StoreScreenToDocument()
             row = new typDocRow;
             data.Rows.Add(row);
         }
-        row->Item = Grid->GetCellText(0, r);
-        row->ItemName = Grid->GetCellText(1, r);
-        row->Quantity = amountOf(Grid->GetCellText(2, r));
-        row->Unit = Grid->GetCellText(3, r);
-        row->UnitPrice = amountOf(Grid->GetCellText(4, r));
-        row->Amount = amountOf(Grid->GetCellText(5, r));
+        // A grid of fewer columns leaves the values of the columns it does not show as they are.
+        const int cols = Grid->ColCount();
+        if (cols > 0)
+            row->Item = Grid->GetCellText(0, r);
+        if (cols > 1)
+            row->ItemName = Grid->GetCellText(1, r);
+        if (cols > 2)
+            row->Quantity = amountOf(Grid->GetCellText(2, r));
+        if (cols > 3)
+            row->Unit = Grid->GetCellText(3, r);
+        if (cols > 4)
+            row->UnitPrice = amountOf(Grid->GetCellText(4, r));
+        if (cols > 5)
+            row->Amount = amountOf(Grid->GetCellText(5, r));
     }
     for (int i = 0; i < typDocData::LabelCount && i < CompoDefCount; ++i)
         if (TControl* label = FindPageControl(CompoDefs[i].Name))

@@ -82,6 +82,29 @@ TEST(ExchangeTest, RowsBeyondTheGridAreKept)
     EXPECT_EQ(data.Rows[19]->Quantity, 19);
 }
 
+TEST(ExchangeTest, ColumnsAGridDoesNotShowKeepTheirValues)
+{
+    PageFixture page;
+    auto* row = new typDocRow;
+    row->ItemName = QStringLiteral("鉛筆");
+    row->Quantity = 3;
+    row->UnitPrice = 120;
+    row->Amount = 360;
+    Document.CurrentData().Rows.Add(row);
+    typDocCompo* grid = AddRecord("Grid", otGrid, 10, 100, 120, 80);
+    grid->RowNum = 15;
+    grid->ColNum = 3;
+    page.form->RebuildPage();
+    ASSERT_EQ(page.form->Grid->ColCount(), 3);
+    page.form->Grid->SetCellText(2, 1, QStringLiteral("5"));
+    page.form->StoreScreenToDocument();
+    const typDocRow* stored = Document.CurrentData().Rows[0];
+    EXPECT_EQ(stored->ItemName, QStringLiteral("鉛筆"));
+    EXPECT_EQ(stored->Quantity, 5);
+    EXPECT_EQ(stored->UnitPrice, 120);
+    EXPECT_EQ(stored->Amount, 360);
+}
+
 TEST(ExchangeTest, AnEmptyDocumentStoresOneRowPerGridRow)
 {
     PageFixture page;
