@@ -5,7 +5,9 @@
 #include "common/RegistryTestSupport.h"
 
 #include "controls/PaintPanel.h"
+#include "model/DocFile.h"
 #include "model/Globals.h"
+#include "model/InputHistory.h"
 #include "model/RegIni.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/CommandLine.h"
@@ -162,6 +164,38 @@ TEST_F(MainWindowStartTest, ReopenListSkipsDocumentsThatCannotBeOpened)
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(QStringLiteral("/nonexistent/a.lgd")));
     EXPECT_TRUE(OptionSettings.IsRemain);
+}
+
+TEST_F(MainWindowStartTest, TheDocumentOpenAtCloseComesBackAtTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("見積.lgd"));
+    Document.PaperIndex = 3;
+    Document.KindIndex = 2;
+    Document.Data[2].CustomerName = QStringLiteral("山田商店");
+    ASSERT_TRUE(SaveDocFile(Document, path));
+    Document.ResetAllData();
+    Document.FileName.clear();
+    SetCommandLineArguments({path});
+    start()->Close();
+    form_.reset();
+
+    SetCommandLineArguments({});
+    TMainForm* form = start();
+    EXPECT_TRUE(boxes_.Boxes().empty());
+    EXPECT_EQ(form->Caption(), QStringLiteral("見積.lgd - Ledgrin プロ版"));
+    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4横"));
+    EXPECT_TRUE(form->EstimateBtn->Down());
+    EXPECT_FALSE(form->BillBtn->Down());
+    EXPECT_EQ(GetControlText(form->FindPageControl(QStringLiteral("NameEdit"))), QStringLiteral("山田商店"));
+    form->Close();
+    // The customer name typed or opened at close enters the input history.
+    typInputHistory history;
+    history.Load();
+    bool found = false;
+    for (std::int32_t i = 0; i < history.GetCount(); ++i)
+        found = found || (history.GetItem(i)->FieldKey == QStringLiteral("NameEdit") && history.GetItem(i)->InputText == QStringLiteral("山田商店"));
+    EXPECT_TRUE(found);
 }
 
 TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
