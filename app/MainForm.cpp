@@ -278,7 +278,6 @@ void TMainForm::placeWindow(const typWindowRect& stored)
         screens.push_back(typWindowRect{area.Left, area.Top, area.Width(), area.Height()});
     const typWindowRect placed = PlaceWindowRect(stored, screens);
     SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
-    normalRect_ = placed;
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool&)
@@ -296,9 +295,8 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
     AddNameSubjectHistory();
     runSettingsStep([] { InputHistory.Save(); });
     // A minimised or maximised window is remembered by its normal place.
-    if (WindowState() == wsNormal)
-        normalRect_ = typWindowRect{Left(), Top(), Width(), Height()};
-    const typWindowRect rect = normalRect_;
+    const TRect normal = NormalBounds();
+    const typWindowRect rect{normal.Left, normal.Top, normal.Width(), normal.Height()};
     runSettingsStep([rect] { SaveWindowRect(rect); });
     SelectedFrames.Clear();
 }

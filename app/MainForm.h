@@ -272,8 +272,6 @@ private:
 
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;
-    // The window's rectangle when it was last seen in its normal state.
-    typWindowRect normalRect_;
     // A damaged settings file was reported in this run.
     bool settingsFailureShown_ = false;
     // The start-up sequence ran (later shows, such as a restore, do not run it again).

@@ -13,6 +13,7 @@
 #include "model/CatalogueLookup.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
+#include "model/MessageBoxes.h"
 #include "model/NumberText.h"
 #include "model/RowText.h"
 #include "platform/graphics/Bitmap.h"
@@ -127,12 +128,20 @@ void TMainForm::StoreScreenToDocument()
             row = new typDocRow;
             data.Rows.Add(row);
         }
-        row->Item = Grid->GetCellText(0, r);
-        row->ItemName = Grid->GetCellText(1, r);
-        row->Quantity = amountOf(Grid->GetCellText(2, r));
-        row->Unit = Grid->GetCellText(3, r);
-        row->UnitPrice = amountOf(Grid->GetCellText(4, r));
-        row->Amount = amountOf(Grid->GetCellText(5, r));
+        // A grid of fewer columns leaves the values of the columns it does not show as they are.
+        const int cols = Grid->ColCount();
+        if (cols > 0)
+            row->Item = Grid->GetCellText(0, r);
+        if (cols > 1)
+            row->ItemName = Grid->GetCellText(1, r);
+        if (cols > 2)
+            row->Quantity = amountOf(Grid->GetCellText(2, r));
+        if (cols > 3)
+            row->Unit = Grid->GetCellText(3, r);
+        if (cols > 4)
+            row->UnitPrice = amountOf(Grid->GetCellText(4, r));
+        if (cols > 5)
+            row->Amount = amountOf(Grid->GetCellText(5, r));
     }
     for (int i = 0; i < typDocData::LabelCount && i < CompoDefCount; ++i)
         if (TControl* label = FindPageControl(CompoDefs[i].Name))
@@ -279,7 +288,10 @@ void TMainForm::SaveFromDispInfoMenuClick(TObject*)
             cell->Caption = Grid->GetCellText(c, r);
             cell->Alignment = GridColumnAlignment(c);
         }
-    SaveDocFile(layout, SaveDialog->FileName());
+    // A layout that could not be written must not look saved.
+    const UnicodeString path = SaveDialog->FileName();
+    if (!SaveDocFile(layout, path))
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
 }
 
 UnicodeString GetControlText(TControl* control)

@@ -36,6 +36,9 @@ void applyRecordFont(const typFontInfo& info, TFont* font)
     typFontInfo bounded = info;
     bounded.Size = std::clamp(info.Size, 1, MaxFontPoints);
     ApplyFontInfo(bounded, font, true);
+    // A size of 0 would mean the default size: a small text at 10 % stays at one point instead.
+    if (font && font->Size() < 1)
+        font->SetSize(1);
 }
 
 // v when above 1, else 2: lines stay visible however thin their record.

@@ -42,6 +42,13 @@ protected:
         ForwardingWidget<QWidget>::moveEvent(e);
         windowMoved();
     }
+    void changeEvent(QEvent* e) override
+    {
+        ForwardingWidget<QWidget>::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange)
+            if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
+                GuardedCall([form] { form->windowStateFromWindow(); });
+    }
 
 private:
     void windowMoved()
@@ -95,6 +102,31 @@ void TForm::SetWindowState(TWindowState state)
     windowState_ = state;
     if (Visible())
         applyWindowState();
+}
+
+void TForm::windowStateFromWindow()
+{
+    const Qt::WindowStates state = Widget()->windowState();
+    if (state & Qt::WindowMinimized)
+        windowState_ = wsMinimized;
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        windowState_ = wsMaximized;
+    else
+        windowState_ = wsNormal;
+}
+
+bool TForm::showsNormal() const
+{
+    return windowState_ == wsNormal && !(Widget()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+TRect TForm::NormalBounds() const
+{
+    // The window system may resize a window before it says it maximised it, so the bounds are
+    // kept as they were last set in the normal state rather than read back.
+    if (showsNormal() || normalBounds_.Width() <= 0 || normalBounds_.Height() <= 0)
+        return Bounds(Left(), Top(), Width(), Height());
+    return normalBounds_;
 }
 
 void TForm::applyWindowState()
@@ -158,6 +190,8 @@ void TForm::SetBounds(int left, int top, int width, int height)
         if (fixedSize())
             Widget()->setFixedSize(std::max(width - frame_.Left - frame_.Right, 0), std::max(height - frame_.Top - frame_.Bottom, 0));
         TWinControl::SetBounds(left, top, width, height);
+        if (showsNormal())
+            normalBounds_ = Bounds(left, top, width, height);
         placeWindow();
     } catch (...) {
         placing_ = wasPlacing;

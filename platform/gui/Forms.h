@@ -58,6 +58,9 @@ public:
     // Normal, minimised or filling the screen; a hidden form takes it when shown.
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state);
+    // The outer bounds the window has when neither minimised nor maximised: what a program
+    // remembers for its next start, whatever state the window is in now.
+    TRect NormalBounds() const;
     // When true the form's OnKeyDown and OnKeyPress see every key before the focused control.
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
@@ -137,6 +140,10 @@ private:
     friend class FormWidget;
     friend class TMainMenu;
     void closeFromWindow();
+    // The window system minimised, maximised or restored the window: WindowState follows.
+    void windowStateFromWindow();
+    // Neither the form nor the window system has the window minimised or maximised.
+    bool showsNormal() const;
     // The window system moved or resized the window, or told its frame: the bounds follow.
     void windowMoved();
     // Reads the frame's size from the window system; true when it changed.
@@ -164,6 +171,7 @@ private:
     bool modal_ = false;
     bool positioned_ = false;
     TMainMenu* menu_ = nullptr;
+    TRect normalBounds_;  // the outer bounds last set while the window showed normal
     TRect frame_{0, 0, 0, 0};  // the frame's width on each side (Left, Top, Right, Bottom)
     int placedBarHeight_ = 0;
     bool clientSized_ = false;  // the size was last given for the client area

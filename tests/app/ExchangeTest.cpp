@@ -9,7 +9,9 @@
 #include "model/NullTypes.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/InplaceEdit.h"
+#include "platform/win/MessageBoxScript.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -78,6 +80,29 @@ TEST(ExchangeTest, RowsBeyondTheGridAreKept)
     EXPECT_EQ(data.Rows[0]->ItemName, QStringLiteral("変更"));
     EXPECT_EQ(data.Rows[19]->ItemName, QStringLiteral("品19"));
     EXPECT_EQ(data.Rows[19]->Quantity, 19);
+}
+
+TEST(ExchangeTest, ColumnsAGridDoesNotShowKeepTheirValues)
+{
+    PageFixture page;
+    auto* row = new typDocRow;
+    row->ItemName = QStringLiteral("鉛筆");
+    row->Quantity = 3;
+    row->UnitPrice = 120;
+    row->Amount = 360;
+    Document.CurrentData().Rows.Add(row);
+    typDocCompo* grid = AddRecord("Grid", otGrid, 10, 100, 120, 80);
+    grid->RowNum = 15;
+    grid->ColNum = 3;
+    page.form->RebuildPage();
+    ASSERT_EQ(page.form->Grid->ColCount(), 3);
+    page.form->Grid->SetCellText(2, 1, QStringLiteral("5"));
+    page.form->StoreScreenToDocument();
+    const typDocRow* stored = Document.CurrentData().Rows[0];
+    EXPECT_EQ(stored->ItemName, QStringLiteral("鉛筆"));
+    EXPECT_EQ(stored->Quantity, 5);
+    EXPECT_EQ(stored->UnitPrice, 120);
+    EXPECT_EQ(stored->Amount, 360);
 }
 
 TEST(ExchangeTest, AnEmptyDocumentStoresOneRowPerGridRow)
@@ -186,4 +211,21 @@ TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePage)
     EXPECT_EQ(name->Caption, QStringLiteral("株式会社テスト"));
     EXPECT_EQ(page.form->MmToPixelX(grid->Left), page.form->Grid->Left());
     EXPECT_EQ(page.form->MmToPixelX(grid->Left + grid->Width), page.form->Grid->Left() + page.form->Grid->Width());
+}
+
+TEST(ExchangeTest, ALayoutExportThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no such folder/layout.lgd"));
+    PageFixture page;
+    page.form->RebuildPage();
+    TMessageBoxScript boxes;
+    TScopedFileDialogHandler answer([&](TFileDialogRequest& request) {
+        request.FileName = path;
+        return true;
+    });
+    page.form->SaveFromDispInfoMenuClick(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。").arg(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -5,7 +5,9 @@
 #include "common/RegistryTestSupport.h"
 
 #include "controls/PaintPanel.h"
+#include "model/DocFile.h"
 #include "model/Globals.h"
+#include "model/InputHistory.h"
 #include "model/RegIni.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/CommandLine.h"
@@ -17,6 +19,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,6 +110,28 @@ TEST_F(MainWindowStartTest, MinimisedWindowIsRememberedByItsNormalRectangle)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), 0), 690);
 }
 
+TEST_F(MainWindowStartTest, MaximisedWindowIsRememberedByItsLastNormalRectangle)
+{
+    // Resized by the user after the start, then maximised by the program or by the title bar.
+    for (const bool byWindowSystem : {false, true}) {
+        TMainForm* form = start();
+        form->SetBounds(30, 20, 760, 580);
+        if (byWindowSystem)
+            form->Widget()->showMaximized();
+        else
+            form->SetWindowState(wsMaximized);
+        QTest::qWait(10);
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        form->Close();
+        LGRegIni ini;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_LEFT"), 0), 30) << byWindowSystem;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_TOP"), 0), 20) << byWindowSystem;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_WIDTH"), 0), 760) << byWindowSystem;
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), 0), 580) << byWindowSystem;
+        form_.reset();
+    }
+}
+
 TEST_F(MainWindowStartTest, CommandLineDocumentThatCannotBeOpenedIsReportedAndNotRemembered)
 {
     QTemporaryDir dir;
@@ -138,6 +164,38 @@ TEST_F(MainWindowStartTest, ReopenListSkipsDocumentsThatCannotBeOpened)
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(QStringLiteral("/nonexistent/a.lgd")));
     EXPECT_TRUE(OptionSettings.IsRemain);
+}
+
+TEST_F(MainWindowStartTest, TheDocumentOpenAtCloseComesBackAtTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("見積.lgd"));
+    Document.PaperIndex = 3;
+    Document.KindIndex = 2;
+    Document.Data[2].CustomerName = QStringLiteral("山田商店");
+    ASSERT_TRUE(SaveDocFile(Document, path));
+    Document.ResetAllData();
+    Document.FileName.clear();
+    SetCommandLineArguments({path});
+    start()->Close();
+    form_.reset();
+
+    SetCommandLineArguments({});
+    TMainForm* form = start();
+    EXPECT_TRUE(boxes_.Boxes().empty());
+    EXPECT_EQ(form->Caption(), QStringLiteral("見積.lgd - Ledgrin プロ版"));
+    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4横"));
+    EXPECT_TRUE(form->EstimateBtn->Down());
+    EXPECT_FALSE(form->BillBtn->Down());
+    EXPECT_EQ(GetControlText(form->FindPageControl(QStringLiteral("NameEdit"))), QStringLiteral("山田商店"));
+    form->Close();
+    // The customer name typed or opened at close enters the input history.
+    typInputHistory history;
+    history.Load();
+    bool found = false;
+    for (std::int32_t i = 0; i < history.GetCount(); ++i)
+        found = found || (history.GetItem(i)->FieldKey == QStringLiteral("NameEdit") && history.GetItem(i)->InputText == QStringLiteral("山田商店"));
+    EXPECT_TRUE(found);
 }
 
 TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace pagetest;
 
@@ -88,6 +89,23 @@ TEST(PageBuildTest, TemplateBoxesScaleByPaperAndZoom)
             EXPECT_EQ(control->Top(), top) << c.paper << " " << name;
             EXPECT_EQ(control->Width(), (templ->Left() + templ->Width() - 1) * c.zoom / c.divisor + 1 - left) << c.paper << " " << name;
         }
+    }
+}
+
+TEST(PageBuildTest, TextsAtTheSmallestZoomStayTiny)
+{
+    // 9 points at 10 % would be 0 points, which a font takes as its default size.
+    PageFixture page(2, 10);
+    for (const auto& [name, type] : {std::pair{"BillLabel", otLabel}, std::pair{"NameEdit", otEdit}})
+        AddRecord(name, type, 10, 10, 40, 8)->Font.Size = 9;
+    page.form->RebuildPage();
+    for (const char* name : {"BillLabel", "NameEdit", "SubtotalEdit", "Grid"}) {
+        TControl* control = page.form->FindPageControl(QString::fromUtf8(name));
+        ASSERT_NE(control, nullptr) << name;
+        auto* label = dynamic_cast<TWinLabel*>(control);
+        const TFont* font = label ? label->Font() : control->Font();
+        EXPECT_GE(font->Size(), 1) << name;
+        EXPECT_LE(font->Size(), 3) << name;
     }
 }
 
