@@ -54,7 +54,10 @@ void TQRPreview::SetQRPrinter(TQRPrinter* Value)
         Value->SetShowingPreview(true);
     }
     SetPageNumber(1);
-    FPreviewImage->SetPageNumber(1);
+    // Without a first page to show the image still starts at page 1, so that the page message
+    // for it loads it; one page shown is decoded once.
+    if (!FPreviewImage->ImageOK())
+        FPreviewImage->SetPageNumber(1);
     Invalidate();
     // The page image covers the control, so the control's mouse events come from the image,
     // in page-image coordinates.

@@ -46,6 +46,13 @@ TQRPreviewImage::TQRPreviewImage(TComponent* owner) : TGraphicControl(owner)
 
 TQRPreviewImage::~TQRPreviewImage() = default;
 
+void TQRPreviewImage::SetQRPrinter(TQRPrinter* value)
+{
+    if (value != FQRPrinter)
+        FMetafile.reset();
+    FQRPrinter = value;
+}
+
 void TQRPreviewImage::SetPageNumber(int n)
 {
     FPageNumber = n;

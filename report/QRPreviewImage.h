@@ -33,7 +33,8 @@ public:
 
     // The device pages come from (not owned); set by the preview that holds the image.
     TQRPrinter* QRPrinter() const { return FQRPrinter; }
-    void SetQRPrinter(TQRPrinter* value) { FQRPrinter = value; }
+    // Sets the device; a page held from another device is dropped.
+    void SetQRPrinter(TQRPrinter* value);
     // The page number asked for; the page itself may not be available yet.
     int PageNumber() const { return FPageNumber; }
     // Drops the page shown and decodes page n from the device, then repaints.

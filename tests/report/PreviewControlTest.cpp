@@ -427,6 +427,14 @@ TEST(PreviewControl, ShowsOnlyPagesTheDeviceHas)
     EXPECT_EQ(markOf(*preview.PreviewImage()->Metafile()), 3);
     EXPECT_EQ(preview.HorzScrollBar()->Position(), 0);
     EXPECT_EQ(preview.VertScrollBar()->Position(), 0);
+
+    // Another device's page is never shown for this one's: a device without pages shows none.
+    preview.SetPageNumber(1);
+    A4Device empty(0);
+    preview.SetQRPrinter(&empty.device);
+    EXPECT_FALSE(preview.PreviewImage()->ImageOK());
+    EXPECT_EQ(preview.PreviewImage()->PageNumber(), 1);
+    preview.SetQRPrinter(nullptr);
 }
 
 TEST(PreviewControl, FollowsARunThroughTheDevicesMessages)
