@@ -3,6 +3,7 @@
 #include "MainForm.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/GlyphDrawing.h"
 #include "platform/graphics/TextModes.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ImgList.h"
@@ -18,24 +19,9 @@ constexpr TColor warn = 0x2020D0;     // red
 constexpr TColor accent = 0xB05010;   // blue lines and arrows
 constexpr TColor shade = 0xA0A0A0;
 
-void pen(TCanvas* c, TColor color, int width = 1)
-{
-    c->Pen()->SetColor(color);
-    c->Pen()->SetWidth(width);
-    c->Pen()->SetStyle(psSolid);
-}
-
-void brush(TCanvas* c, TColor color)
-{
-    c->Brush()->SetColor(color);
-    c->Brush()->SetStyle(bsSolid);
-}
-
-void line(TCanvas* c, int x1, int y1, int x2, int y2)
-{
-    c->MoveTo(x1, y1);
-    c->LineTo(x2, y2);
-}
+using glyph::brush;
+using glyph::line;
+using glyph::pen;
 
 // A sheet with a folded top-right corner.
 void sheet(TCanvas* c, int left, int top, int right, int bottom, bool lines = false)
@@ -312,12 +298,7 @@ void draw(TCanvas* c, TMainFormIcon icon)
 
 std::unique_ptr<TBitmap> blank(int width, int height)
 {
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
-    TCanvas* canvas = bitmap->Canvas();
-    brush(canvas, MainFormIconMask);
-    canvas->FillRect(Rect(0, 0, width, height));
-    return bitmap;
+    return glyph::blank(width, height, MainFormIconMask);
 }
 
 void setGlyph(TSpeedButton* button, TMainFormIcon icon)

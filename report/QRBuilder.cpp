@@ -214,13 +214,7 @@ void TQRListBuilder::SetActive(bool Value)
 
 void TQRListBuilder::SetDataSet(TDataSet* Value)
 {
-    if (Value == FDataSet)
-        return;
-    if (FDataSet)
-        FDataSet->RemoveFreeNotification(this);
-    FDataSet = Value;
-    if (FDataSet)
-        FDataSet->FreeNotification(this);
+    SetReference(FDataSet, Value);
 }
 
 void TQRListBuilder::SetFields(const TStrings* Value)

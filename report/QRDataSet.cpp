@@ -304,13 +304,7 @@ void TQRMemDataSet::GotoBookmark(const QVariant& bookmark)
 
 void TDataSource::SetDataSet(TDataSet* Value)
 {
-    if (Value == FDataSet)
-        return;
-    if (FDataSet)
-        FDataSet->RemoveFreeNotification(this);
-    FDataSet = Value;
-    if (FDataSet)
-        FDataSet->FreeNotification(this);
+    SetReference(FDataSet, Value);
 }
 
 void TDataSource::Notification(TComponent* component, TOperation operation)

@@ -1,6 +1,7 @@
 #include "QRPreviewIcons.h"
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/GlyphDrawing.h"
 #include "platform/graphics/TextModes.h"
 
 namespace {
@@ -13,18 +14,8 @@ constexpr TColor folder = 0x40C0F0;   // yellow folder
 constexpr TColor disk = 0x905020;     // blue disk
 constexpr TColor stop = 0x2020D0;     // red stop sign
 
-void pen(TCanvas* c, TColor color, int width = 1)
-{
-    c->Pen()->SetColor(color);
-    c->Pen()->SetWidth(width);
-    c->Pen()->SetStyle(psSolid);
-}
-
-void brush(TCanvas* c, TColor color)
-{
-    c->Brush()->SetColor(color);
-    c->Brush()->SetStyle(bsSolid);
-}
+using glyph::brush;
+using glyph::pen;
 
 // A sheet of paper with a few text lines.
 void sheet(TCanvas* c, int left, int top, int right, int bottom)
@@ -185,12 +176,8 @@ std::vector<std::unique_ptr<TBitmap>> QRPreviewToolBarPictures()
 {
     std::vector<std::unique_ptr<TBitmap>> pictures;
     for (int i = 0; i < piIconCount; ++i) {
-        auto bitmap = std::make_unique<TBitmap>();
-        bitmap->SetSize(QRPreviewIconSize, QRPreviewIconSize);
-        TCanvas* canvas = bitmap->Canvas();
-        brush(canvas, QRPreviewIconMask);
-        canvas->FillRect(Rect(0, 0, QRPreviewIconSize, QRPreviewIconSize));
-        draw(canvas, TQRPreviewIcon(i));
+        std::unique_ptr<TBitmap> bitmap = glyph::blank(QRPreviewIconSize, QRPreviewIconSize, QRPreviewIconMask);
+        draw(bitmap->Canvas(), TQRPreviewIcon(i));
         pictures.push_back(std::move(bitmap));
     }
     return pictures;

@@ -76,6 +76,20 @@ protected:
     virtual void Notification(TComponent* component, TOperation operation);
     // Runs after a form description set all properties of the component.
     virtual void Loaded() {}
+    // Points `field` at `value` (a component referred to, not owned), moving the free
+    // notification from the old component to the new one; false when nothing changed.
+    template <class T>
+    bool SetReference(T*& field, T* value)
+    {
+        if (field == value)
+            return false;
+        if (field)
+            RemoveFreeNotification(field);
+        field = value;
+        if (field)
+            FreeNotification(field);
+        return true;
+    }
 
 private:
     void notifyAll(TComponent* component, TOperation operation);

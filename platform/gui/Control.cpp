@@ -381,11 +381,7 @@ void TControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, in
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
-    if (popupMenu_)
-        RemoveFreeNotification(popupMenu_);
-    popupMenu_ = menu;
-    if (popupMenu_)
-        FreeNotification(popupMenu_);
+    SetReference(popupMenu_, menu);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation)

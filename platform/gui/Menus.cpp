@@ -222,11 +222,7 @@ TMenu::~TMenu()
 
 void TMenu::SetImages(TImageList* images)
 {
-    if (images_)
-        RemoveFreeNotification(images_);
-    images_ = images;
-    if (images_)
-        FreeNotification(images_);
+    SetReference(images_, images);
     ItemChanged(items_, true);
 }
 
@@ -279,11 +275,7 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 void TPopupMenu::SetPopupComponent(TComponent* component)
 {
-    if (popupComponent_ && popupComponent_ != component)
-        RemoveFreeNotification(popupComponent_);
-    popupComponent_ = component;
-    if (popupComponent_)
-        FreeNotification(popupComponent_);
+    SetReference(popupComponent_, component);
 }
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation)

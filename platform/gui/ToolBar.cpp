@@ -199,13 +199,8 @@ void TToolBar::SetButtonHeight(int height)
 
 void TToolBar::SetImages(TImageList* images)
 {
-    if (images == images_)
+    if (!SetReference(images_, images))
         return;
-    if (images_)
-        images_->RemoveFreeNotification(this);
-    images_ = images;
-    if (images_)
-        images_->FreeNotification(this);
     Invalidate();
 }
 
