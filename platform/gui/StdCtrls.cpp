@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
@@ -178,6 +179,54 @@ void TEdit::SetAlignment(TAlignment alignment)
     alignment_ = alignment;
     const Qt::Alignment h = alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     edit()->setAlignment(h | Qt::AlignVCenter);
+}
+
+void TEdit::SetImeMode(TImeMode mode)
+{
+    imeMode_ = mode;
+    applyImeMode();
+}
+
+void TEdit::applyImeMode()
+{
+    // The line edit decides the attribute itself when it becomes read-only or writable again.
+    if (imeMode_ == imDisable)
+        edit()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    else
+        edit()->setAttribute(Qt::WA_InputMethodEnabled, !edit()->isReadOnly());
+}
+
+void TEdit::SetMaxLength(int maxLength)
+{
+    maxLength_ = maxLength < 0 ? 0 : maxLength;
+    edit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+bool TEdit::ReadOnly() const
+{
+    return edit()->isReadOnly();
+}
+
+void TEdit::SetReadOnly(bool readOnly)
+{
+    edit()->setReadOnly(readOnly);
+    applyImeMode();
+}
+
+void TEdit::SetAcceptedChars(const UnicodeString& chars)
+{
+    acceptedChars_ = chars;
+    delete edit()->validator();
+    if (chars.isEmpty()) {
+        edit()->setValidator(nullptr);
+        return;
+    }
+    // A character class of the accepted characters, each one escaped.
+    QString pattern = QStringLiteral("[");
+    for (QChar c : chars)
+        pattern += QRegularExpression::escape(QString(c));
+    pattern += QStringLiteral("]*");
+    edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit()));
 }
 
 void TEdit::SetBorderStyle(TBorderStyle style)

@@ -70,8 +70,21 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     TImeMode ImeMode() const { return imeMode_; }
-    // Stored; takes effect at the next focus (the platform's input method decides).
-    void SetImeMode(TImeMode mode) { imeMode_ = mode; }
+    // imDisable switches the input method off for this edit; the other modes leave it to the
+    // platform's input method.
+    void SetImeMode(TImeMode mode);
+    // Most characters the user can put in (typing, paste, drop, input method); 0 is no limit.
+    // Text set by the program is cut to the limit too.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int maxLength);
+    // When true the user cannot change the text; the program still can.
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+    // The only characters the user can put in, however they arrive (typing, paste, drop, input
+    // method): a change that would bring in any other is refused whole. Empty takes every
+    // character. Text set by the program is not checked.
+    UnicodeString AcceptedChars() const { return acceptedChars_; }
+    void SetAcceptedChars(const UnicodeString& chars);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
     // When true the height follows the font.
@@ -92,7 +105,10 @@ private:
     QLineEdit* edit() const;
     void adjustHeight();
     TAlignment alignment_ = taLeftJustify;
+    void applyImeMode();
     TImeMode imeMode_ = imDontCare;
+    int maxLength_ = 0;
+    UnicodeString acceptedChars_;
     TBorderStyle borderStyle_ = bsSingle;
     bool autoSize_ = true;
 };
