@@ -1,6 +1,8 @@
 // Program start: the window system, the forms in their fixed order and the message loop.
+#include "FirstMesForm.h"
 #include "MainForm.h"
 #include "PaperTemplateForms.h"
+#include "SettingForm.h"
 #include "SubSelectForm.h"
 
 #include "platform/gui/Application.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
             application.CreateForm(A4L_Form);
             application.CreateForm(A4P_Form);
             // The dialogs of the main window, kept until exit.
+            application.CreateForm(FirstMesForm);
+            application.CreateForm(SettingForm);
             application.CreateForm(SubSelectForm);
             application.Run();
         } catch (Exception& e) {
