@@ -9,6 +9,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/win/RegistryFormat.h"
 
+#include <algorithm>
+
 TSettingForm* SettingForm = nullptr;
 
 namespace {
@@ -18,6 +20,17 @@ constexpr int ModeOfButton[3] = {1, 0, 2};
 
 // The characters a decimals edit takes, however they arrive.
 const UnicodeString DecimalDigits = QStringLiteral("012");
+
+// The most characters the user types into the template edit.
+constexpr int TemplatePathLimit = 255;
+
+// Shows a path in the template edit whole: the limit holds for typing, and a longer path
+// stored or picked must not be cut and then saved cut.
+void showPath(TEdit* edit, const UnicodeString& path)
+{
+    edit->SetMaxLength(std::max(TemplatePathLimit, int(path.size())));
+    edit->SetText(path);
+}
 
 } // namespace
 
@@ -74,7 +87,7 @@ void TSettingForm::FormShow(TObject*)
     RemainCBox->SetChecked(o.IsRemain);
     BackupFileCBox->SetChecked(o.BackupFile);
     UseTemplateCBox->SetChecked(o.UseTemplate);
-    TemplateFileEdit->SetText(o.TemplateFile);
+    showPath(TemplateFileEdit, o.TemplateFile);
     TodayCBox->SetChecked(o.SetToday);
     for (int slot = 0; slot < RoundingSlotCount; ++slot) {
         // A hand-edited setting shows as the figures use it.
@@ -107,7 +120,7 @@ void TSettingForm::UseTemplateCBoxClick(TObject*)
 void TSettingForm::FIB_01Click(TObject*)
 {
     if (OpenDialog->Execute())
-        TemplateFileEdit->SetText(OpenDialog->FileName());
+        showPath(TemplateFileEdit, OpenDialog->FileName());
 }
 
 void TSettingForm::RatioCNumEditKeyPress(TObject*, char16_t& Key)

@@ -244,6 +244,23 @@ TEST_F(SettingFormTest, UntickingTheTemplateGreysTheEditAndKeepsTheFileName)
     });
 }
 
+TEST_F(SettingFormTest, ALongTemplatePathIsKeptWholeWhileTypingStopsAt255)
+{
+    const QString deep = QStringLiteral("/srv/") + QString(300, u'階') + QStringLiteral(".lgd");
+    OptionSettings.UseTemplate = true;
+    OptionSettings.TemplateFile = deep;
+    okAfter([&] { EXPECT_EQ(form_.TemplateFileEdit->Text(), deep); });
+    EXPECT_EQ(OptionSettings.TemplateFile, deep);
+    EXPECT_EQ(stored("TEMPLATE_FILE"), deep);
+
+    OptionSettings.TemplateFile.clear();
+    okAfter([&] {
+        form_.TemplateFileEdit->SetFocus();
+        QTest::keyClicks(form_.TemplateFileEdit->Widget(), QString(260, u'a'));
+    });
+    EXPECT_EQ(OptionSettings.TemplateFile, QString(255, u'a'));
+}
+
 TEST_F(SettingFormTest, CancelEscapeAndCloseBoxStoreNothing)
 {
     const std::function<void()> closers[] = {
