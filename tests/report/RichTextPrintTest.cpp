@@ -227,6 +227,22 @@ TEST(RichTextPrint, ExportsHandOverNamedMetafileImagesHoldingTheText)
     r.report->ExportToFilter(&hires);
     ASSERT_EQ(hires.images.size(), 1);
     EXPECT_TRUE(hires.images[0].endsWith(QStringLiteral(" tag0 short"))) << hires.images[0].toStdString();
+
+    // With a printer: its resolution, read without starting a job.
+    ScopedFakePrinters office({OfficePrinter(600)});
+    ImageFilter printer;
+    r.report->ExportToFilter(&printer);
+    ASSERT_EQ(printer.images.size(), 1);
+    EXPECT_TRUE(printer.images[0].endsWith(QStringLiteral(" tag12345 short"))) << printer.images[0].toStdString();
+    EXPECT_EQ(LogX, 600);
+    // The picture counts the printer's pixels: 100 x 15 mm at 600 per inch (rounded on the way
+    // through the screen's pixels).
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("image (\\d+)x(\\d+)$")).match(printer.log.filter(QStringLiteral(" image ")).value(0));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toInt(), 1000 * 600 / 254.0, 8);
+    EXPECT_NEAR(size.captured(2).toInt(), 150 * 600 / 254.0, 8);
+    EXPECT_TRUE(ScopedFakePrinters::Of(Printer())->Jobs().empty());
 }
 
 TEST(RichTextPrint, TransparencyIsOneSettingForEveryRichText)
