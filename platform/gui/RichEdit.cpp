@@ -155,6 +155,15 @@ void TRichEditStrings::LoadFromBytes(const QByteArray& bytes)
     doc->setPlainText(toDocumentText(text));
 }
 
+void TRichEditStrings::LoadFromText(const UnicodeString& text)
+{
+    if (text.startsWith(QLatin1String("{\\rtf"))) {
+        ReadRtf(UnicodeToAnsi(text), edit_->Document());
+        return;
+    }
+    edit_->Document()->setPlainText(toDocumentText(text));
+}
+
 // -- TRichEdit -------------------------------------------------------------------------------
 
 TRichEdit::TRichEdit(TComponent* owner)
@@ -300,6 +309,11 @@ void TRichEdit::SelectAll()
 int TRichEdit::FormatRange(bool render, const TFormatRangeRequest& request)
 {
     return range_->Format(render, request);
+}
+
+int TRichEdit::DocumentHeightTwips(int widthTwips)
+{
+    return range_->DocumentHeightTwips(widthTwips);
 }
 
 void TRichEdit::ReleaseFormatRange()

@@ -46,6 +46,9 @@ public:
     void LoadFromStream(TStream* stream);
     // The same for bytes held in memory.
     void LoadFromBytes(const QByteArray& bytes);
+    // Text that starts with "{\rtf" read as rich text (its characters taken in the ANSI code
+    // page), any other text taken as it is.
+    void LoadFromText(const UnicodeString& text);
 
 private:
     TRichEdit* edit_;
@@ -93,6 +96,8 @@ public:
     // is kept until ReleaseFormatRange or a change of the text.
     int FormatRange(bool render, const TFormatRangeRequest& request);
     void ReleaseFormatRange();
+    // The height of the whole document laid out at the width, in twips.
+    int DocumentHeightTwips(int widthTwips);
 
     // The document (for the platform layer: the string list and the format range).
     QTextDocument* Document() const;
