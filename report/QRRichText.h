@@ -20,6 +20,7 @@ extern bool globalTransparentRTF;
 // transparency setting when it is made.
 class TQRRichEdit : public TRichEdit {
 public:
+    // An edit that takes the shared transparency now.
     explicit TQRRichEdit(TComponent* owner);
 };
 
@@ -56,6 +57,7 @@ public:
     void Print(int OfsX, int OfsY) override;
     // The height (pixels at the control's zoom) the whole document needs at the control's width.
     void GetExpandedHeight(Extended& NewHeight) override;
+    // Places the control; the inner edit keeps a one-pixel margin inside it.
     void SetBounds(int left, int top, int width, int height) override;
 
 protected:
@@ -81,6 +83,7 @@ private:
 // Rich text held by the control, or mirrored from a rich edit on a form.
 class TQRRichText : public TQRCustomRichText {
 public:
+    // An empty rich text with no parent rich edit.
     explicit TQRRichText(TComponent* owner);
     ~TQRRichText() override;
     // The document's paragraphs (the inner edit's).
@@ -104,6 +107,7 @@ private:
 // field's text, other text as it is; an empty field prints nothing.
 class TQRDBRichText : public TQRCustomRichText {
 public:
+    // A data rich text bound to no data set yet.
     explicit TQRDBRichText(TComponent* owner);
     ~TQRDBRichText() override;
     // The data set (not owned); one that is freed clears it.
@@ -117,6 +121,7 @@ public:
 
     // Binds the field named DataField; a text or blob field empties the document until printed.
     void Prepare() override;
+    // Forgets the field.
     void UnPrepare() override;
     // Loads the current record's field into the document, then prints it.
     void Print(int OfsX, int OfsY) override;

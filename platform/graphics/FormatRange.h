@@ -34,6 +34,7 @@ class TFormatRange {
 public:
     // Works on `source` (not owned), which must outlive the range or be released first.
     explicit TFormatRange(const QTextDocument* source);
+    // Drops the layout copy.
     ~TFormatRange();
     TFormatRange(const TFormatRange&) = delete;
     TFormatRange& operator=(const TFormatRange&) = delete;

@@ -152,6 +152,12 @@ public:
 
     void Run()
     {
+        // One edit for the whole text: the document tells its listeners once, at the end.
+        cursor_.beginEditBlock();
+        struct EditBlockEnd {
+            QTextCursor& cursor;
+            ~EditBlockEnd() { cursor.endEditBlock(); }
+        } editBlockEnd{cursor_};
         stack_.push_back(GroupState{});
         const qsizetype n = in_.size();
         while (pos_ < n) {
@@ -287,12 +293,14 @@ private:
         if (is("fonttbl")) {
             flushBytes();
             s.dest = Destination::FontTable;
+            formatValid_ = false;
             fontNumber_ = INT_MIN;
             return;
         }
         if (is("colortbl")) {
             flushBytes();
             s.dest = Destination::ColorTable;
+            formatValid_ = false;
             colors_.clear();
             colorSeen_ = false;
             return;
@@ -532,7 +540,12 @@ private:
     {
         if (run_.isEmpty())
             return;
-        cursor_.insertText(run_, charFormat(runChars_));
+        if (!(formatChars_ == runChars_) || !formatValid_) {
+            format_ = charFormat(runChars_);
+            formatChars_ = runChars_;
+            formatValid_ = true;
+        }
+        cursor_.insertText(run_, format_);
         run_.clear();
     }
 
@@ -672,6 +685,11 @@ private:
     QString run_;  // decoded text not yet in the document, all in runChars_
     CharState runChars_;
     bool pendingParagraph_ = false;
+    // The format of the last run inserted, made again only when the characters' state changes
+    // (the tables cannot change once text runs).
+    QTextCharFormat format_;
+    CharState formatChars_;
+    bool formatValid_ = false;
 };
 
 } // namespace

@@ -23,10 +23,12 @@ using TSearchTypes = SmallSet<TSearchType>;
 // inside it reads as a vertical tab), and changes keep the formats of the text around them.
 class TRichEditStrings : public TStrings {
 public:
+    // The paragraphs of `edit` (not owned).
     explicit TRichEditStrings(TRichEdit* edit) : edit_(edit) {}
 
     // Number of paragraphs; an empty document has none.
     int Count() const override;
+    // The paragraph's text; throws EListError for an index out of range.
     UnicodeString Get(int index) const override;
     // Replaces a paragraph's text; the text takes the format the paragraph starts with.
     void Put(int index, const UnicodeString& s) override;
@@ -37,6 +39,7 @@ public:
     void InsertObject(int index, const UnicodeString& s, TObject* object) override;
     // Removes a paragraph with its paragraph end.
     void Delete(int index) override;
+    // Empties the document.
     void Clear() override;
     // Copies another list: from another rich edit with every format, else as plain paragraphs.
     void Assign(const TStrings& other);
@@ -57,6 +60,7 @@ private:
 // A multi-line edit of formatted text.
 class TRichEdit : public TWinControl {
 public:
+    // An empty edit with a frame, in the window colour.
     explicit TRichEdit(TComponent* owner);
     ~TRichEdit() override;
 
@@ -66,10 +70,12 @@ public:
     void SetLines(const TStrings* value) { lines_->Assign(*value); }
     // The whole text, paragraphs joined by CR LF.
     UnicodeString Text() const;
+    // Replaces the document by plain text (CR LF, CR or LF end paragraphs).
     void SetText(const UnicodeString& text);
     // Alignment of every paragraph, and of new text.
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
+    // A sunken frame (bsSingle) or none.
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
     // Shows what lies behind the window instead of the background colour.
@@ -90,6 +96,7 @@ public:
     // text taking the replaced text's format.
     UnicodeString SelText() const;
     void SetSelText(const UnicodeString& value);
+    // Selects the whole document.
     void SelectAll();
 
     // Measures or draws a range of the document into a rectangle (see TFormatRange); the layout
@@ -102,6 +109,7 @@ public:
     // The document (for the platform layer: the string list and the format range).
     QTextDocument* Document() const;
 
+    // The text changed, by typing or by a call.
     TNotifyEvent OnChange;
 
 protected:
