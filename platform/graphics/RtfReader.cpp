@@ -319,7 +319,8 @@ private:
             "nonshppict", "shp", "shpinst", "shppict", "filetbl", "private", "template", "userprops",
             "mmathPr", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "bkmkstart", "bkmkend",
             "fchars", "lchars", "pnseclvl", "docvar", "operator", "comment", "title", "subject", "author",
-            "keywords", "doccomm", "hlinkbase", "company", "category", "manager", "falt", "panose", "fname"};
+            "keywords", "doccomm", "hlinkbase", "company", "category", "manager", "falt", "panose", "fname",
+            "pn", "pntxta", "pntxtb", "listpicture"};
         return std::any_of(std::begin(skipped), std::end(skipped), [this](const char* w) { return is(w); });
     }
 
