@@ -22,6 +22,7 @@ void RegisterReportFormClasses()
     RegisterDataTextClasses();
     RegisterPreviewControlClasses();
     RegisterExtraReportClasses();
+    RegisterRichTextClasses();
 }
 
 namespace {

@@ -12,3 +12,4 @@ void RegisterGraphicControlClasses(); // shapes and images
 void RegisterDataTextClasses();       // data, expression and system-data texts
 void RegisterPreviewControlClasses(); // the preview control
 void RegisterExtraReportClasses();    // sub-detail bands and label-sheet reports
+void RegisterRichTextClasses();       // rich text

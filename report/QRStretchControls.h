@@ -4,9 +4,4 @@
 
 #include "QRDataText.h"
 #include "QRLabel.h"
-
-// Base of the rich-text controls.
-class TQRCustomRichText : public TQRPrintable {
-public:
-    explicit TQRCustomRichText(TComponent* owner) : TQRPrintable(owner) {}
-};
+#include "QRRichText.h"

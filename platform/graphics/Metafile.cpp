@@ -15,7 +15,7 @@ using namespace emf;
 namespace {
 
 // Frame edges (hundredths of a millimetre, inclusive) to reference pixels and back.
-int frameToPixels(std::int64_t hmm) { return int(std::lround(double(hmm) * 96.0 / 2540.0)); }
+int frameToPixels(std::int64_t hmm, int pixelsPerInch = 96) { return int(std::lround(double(hmm) * pixelsPerInch / 2540.0)); }
 
 // The largest source rectangle of a stored bitmap that playback copies out: the pixel limit of
 // the bitmap reader.
@@ -106,8 +106,17 @@ void TMetafile::takeValidated(const QByteArray& bytes)
         throw EInvalidGraphic("Invalid metafile: " + problem);
     bytes_ = bytes;
     const HeaderInfo h = readHeader(bytes_);
-    width_ = frameToPixels(frameExtent(h.frameLeft, h.frameRight));
-    height_ = frameToPixels(frameExtent(h.frameTop, h.frameBottom));
+    // Coordinates count pixels of the reference device the header names (a screen, or a printer
+    // for a picture recorded against one).
+    auto resolution = [](std::int32_t pixels, std::int32_t mm) {
+        const long ppi = mm > 0 ? std::lround(pixels * 25.4 / mm) : 96;
+        return ppi >= 24 && ppi <= 4800 ? int(ppi) : 96;
+    };
+    // The width tells it exactly (1920 pixels over 508 mm at 96 per inch); the height's figures are
+    // rounded.
+    const int ppi = resolution(h.deviceCx, h.mmCx);
+    width_ = frameToPixels(frameExtent(h.frameLeft, h.frameRight), ppi);
+    height_ = frameToPixels(frameExtent(h.frameTop, h.frameBottom), ppi);
     Changed();
 }
 

@@ -231,11 +231,12 @@ public:
     }
 
     // The complete image: header, records, end of file.
-    QByteArray Finish(int width, int height)
+    QByteArray Finish(int width, int height, int ppi)
     {
         add(RecordWriter(EMR_EOF).U32(0).U32(16).U32(EofRecordSize).Finish());
-        const int frameRight = width > 0 ? int(std::lround(width * 2540.0 / 96.0)) - 1 : boundsValid_ ? int(std::lround(right_ * 2540.0 / 96.0)) - 1 : -1;
-        const int frameBottom = height > 0 ? int(std::lround(height * 2540.0 / 96.0)) - 1 : boundsValid_ ? int(std::lround(bottom_ * 2540.0 / 96.0)) - 1 : -1;
+        const double hmmPerPixel = 2540.0 / ppi;
+        const int frameRight = width > 0 ? int(std::lround(width * hmmPerPixel)) - 1 : boundsValid_ ? int(std::lround(right_ * hmmPerPixel)) - 1 : -1;
+        const int frameBottom = height > 0 ? int(std::lround(height * hmmPerPixel)) - 1 : boundsValid_ ? int(std::lround(bottom_ * hmmPerPixel)) - 1 : -1;
         RecordWriter h(EMR_HEADER);
         if (boundsValid_)
             h.Rect(left_, top_, right_ - 1, bottom_ - 1);
@@ -247,8 +248,8 @@ public:
         h.U32(static_cast<std::uint32_t>(records_ + 1));
         h.U16(static_cast<std::uint16_t>(std::min<size_t>(handles_.size() + 1, 0xFFFF))).U16(0);
         h.U32(0).U32(0).U32(0);  // no description, no palette
-        h.I32(1920).I32(1080);   // reference device: a 96 pixels-per-inch screen
-        h.I32(508).I32(286);     // its size in millimetres
+        h.I32(1920 * ppi / 96).I32(1080 * ppi / 96);  // reference device: 508 x 286 mm at its resolution
+        h.I32(508).I32(286);                          // its size in millimetres
         h.U32(0).U32(0).U32(0);  // no pixel format, no OpenGL
         h.I32(508000).I32(285750);
         QByteArray image = h.Finish();
@@ -425,8 +426,10 @@ private:
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };
 
-TMetafileCanvas::TMetafileCanvas(TMetafile* metafile) : metafile_(metafile), recorder_(std::make_unique<TEmfRecorder>())
+TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, int referencePixelsPerInch)
+    : metafile_(metafile), recorder_(std::make_unique<TEmfRecorder>())
 {
+    SetPixelsPerInch(referencePixelsPerInch > 0 ? referencePixelsPerInch : ScreenPixelsPerInch);
     recorder_->Begin();
     SetRecorder(recorder_.get());
 }
@@ -439,6 +442,6 @@ void TMetafileCanvas::Finish()
         return;
     SetRecorder(nullptr);
     if (metafile_)
-        metafile_->SetRecordedBytes(recorder_->Finish(metafile_->Width(), metafile_->Height()));
+        metafile_->SetRecordedBytes(recorder_->Finish(metafile_->Width(), metafile_->Height(), PixelsPerInch()));
     recorder_.reset();
 }

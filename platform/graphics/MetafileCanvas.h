@@ -9,12 +9,14 @@
 class TEmfRecorder;
 
 // A canvas whose drawing calls become enhanced-metafile records. The reference device is the
-// screen at 96 pixels per inch, so coordinates are that screen's pixels; text is measured as on
-// any canvas. Freeing the canvas completes the metafile (header, records, end-of-file record).
+// screen at 96 pixels per inch unless another resolution is given (a printer's), so coordinates
+// are that device's pixels and fonts keep their point size in them; text is measured as on any
+// canvas. Freeing the canvas completes the metafile (header, records, end-of-file record).
 class TMetafileCanvas : public TCanvas {
 public:
-    // Records into `metafile` (not owned), whose Width and Height give the frame.
-    explicit TMetafileCanvas(TMetafile* metafile);
+    // Records into `metafile` (not owned), whose Width and Height give the frame in pixels of a
+    // reference device of `referencePixelsPerInch`.
+    explicit TMetafileCanvas(TMetafile* metafile, int referencePixelsPerInch = ScreenPixelsPerInch);
     ~TMetafileCanvas() override;
 
     // Completes the metafile now; later drawing calls are ignored.
