@@ -23,7 +23,8 @@ constexpr std::uint16_t kInteger = 0x0002;
 constexpr std::uint16_t kNumber = 0x0003;
 constexpr std::uint16_t kLabel = 0x0004;
 constexpr std::uint16_t kEOF = 0x000A;
-constexpr int kLastRow = 65535;
+// The extent record counts rows to one past the last in 16 bits, so the last row is 65,534.
+constexpr int kLastRow = 65534;
 constexpr int kLastColumn = 255;
 constexpr int kMaxLabelBytes = 255;
 

@@ -42,7 +42,7 @@ public:
     void TextOutRec(const TExportInfoRec& ExportInfo) override;
     // Writes the page's cells from the next free sheet row on.
     void StorePage() override;
-    // Writes one cell record; a row past 65,535 or a column past 255 closes the file and raises EQRError.
+    // Writes one cell record; a row past the 65,535th or a column past the 256th closes the file and raises EQRError.
     virtual void WriteData(TCellType CellType, int Row, int Col, const UnicodeString& Text);
     // Writes a record's type and body length.
     void WriteRecordHeader(std::uint16_t Type, std::uint16_t Length);

@@ -94,11 +94,19 @@ inline std::vector<QStringList> ReadCsv(const QString& path, const char* encodin
     return rows;
 }
 
-// A cell as xlrd reads it: "row,col:type:value" with type "n" (number) or "s" (text).
-inline QStringList ReadXls(const QString& path)
+// A cell as xlrd reads it: "row,col:type:value" with type "n" (number) or "s" (text), after
+// "rows,columns". xlrd stops sheets of this record kind at 16,384 rows (the oldest spreadsheet
+// programs' limit); `allRows` lifts that cap for sheets that go further.
+inline QStringList ReadXls(const QString& path, bool allRows = false)
 {
     const QJsonDocument doc = PythonJson(
-        QStringLiteral("import json, sys, xlrd\n"
+        QStringLiteral("import json, sys, xlrd, xlrd.sheet\n"
+                       "if sys.argv[2] == '1':\n"
+                       "    init = xlrd.sheet.Sheet.__init__\n"
+                       "    def lifted(self, *args, **kwargs):\n"
+                       "        init(self, *args, **kwargs)\n"
+                       "        self.utter_max_rows = 65536\n"
+                       "    xlrd.sheet.Sheet.__init__ = lifted\n"
                        "book = xlrd.open_workbook(sys.argv[1])\n"
                        "sheet = book.sheet_by_index(0)\n"
                        "cells = ['%d,%d' % (sheet.nrows, sheet.ncols)]\n"
@@ -110,7 +118,7 @@ inline QStringList ReadXls(const QString& path)
                        "        elif cell.ctype == xlrd.XL_CELL_TEXT:\n"
                        "            cells.append('%d,%d:s:%s' % (r, c, cell.value))\n"
                        "print(json.dumps(cells))"),
-        {path});
+        {path, allRows ? QStringLiteral("1") : QStringLiteral("0")});
     QStringList cells;
     for (const QJsonValue& cell : doc.array())
         cells << cell.toString();
