@@ -132,7 +132,17 @@ void TQRXLSFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
 
 void TQRXLSFilter::writeBytes(const void* data, int count)
 {
-    FStream->WriteBuffer(data, count);
+    // Records are small: they collect here and go to the file in large writes.
+    pending_.append(static_cast<const char*>(data), count);
+    if (pending_.size() >= 65536)
+        flush();
+}
+
+void TQRXLSFilter::flush()
+{
+    if (FStream && !pending_.isEmpty())
+        FStream->WriteBuffer(pending_.constData(), static_cast<int>(pending_.size()));
+    pending_.clear();
 }
 
 void TQRXLSFilter::writeWord(std::uint16_t value)
@@ -167,6 +177,7 @@ void TQRXLSFilter::CreateStream(const UnicodeString& FileName)
     writeWord(0x0010);
     WriteRecordHeader(kCodePage, 2);
     writeWord(932);
+    flush();
     dimensionsOffset_ = FStream->Position();
     writeDimensions();
     if (TCustomRororAvu* report = ownerReport(FOwner)) {
@@ -182,9 +193,12 @@ void TQRXLSFilter::CloseStream()
     if (FStream) {
         try {
             WriteRecordHeader(kEOF, 0);
+            flush();
             FStream->SetPosition(dimensionsOffset_);
             writeDimensions();
+            flush();
         } catch (...) {
+            pending_.clear();
             TQRAbstractExportFilter::CloseStream();
             throw;
         }

@@ -55,9 +55,11 @@ public:
 
 private:
     void writeBytes(const void* data, int count);
+    void flush();
     void writeWord(std::uint16_t value);
     void writeDimensions();
 
+    QByteArray pending_;  // records not yet in the file
     std::int64_t dimensionsOffset_ = 0;
     int lastRow_ = -1;  // extent of the cells written
     int lastCol_ = -1;
