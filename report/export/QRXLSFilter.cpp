@@ -6,7 +6,7 @@
 #include "report/QRPrinter.h"
 #include "report/RororAvu.h"
 
-#include "platform/gui/Application.h"
+#include "platform/gui/PostedMessages.h"
 #include "platform/gui/Forms.h"
 
 #include <cstring>
@@ -334,7 +334,7 @@ void TQRXLSFilter::StorePage()
     for (int line = 1; line <= FLineCount; ++line) {
         if (printer && !continues) {
             printer->SetProgress((line - 1) * 100 / FLineCount);
-            Application->ProcessMessages();
+            ProcessPendingMessages();
         }
         for (int column = 1; column <= FColCount; ++column) {
             UnicodeString text;
