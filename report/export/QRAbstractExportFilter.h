@@ -62,18 +62,18 @@ public:
 
     // The page's texts in order of arrival.
     std::vector<std::unique_ptr<TTextEntry>> Entries;
-    std::unique_ptr<TStream> FStream;
-    Extended FCharWidth = 0;  // a character cell, 0.1 mm
+    std::unique_ptr<TStream> FStream;    // the output file while it is open
+    Extended FCharWidth = 0;             // a character cell, 0.1 mm
     Extended FCharHeight = 0;
-    Extended FPaperWidth = 0;  // 0.1 mm
+    Extended FPaperWidth = 0;            // as Start received it, 0.1 mm
     Extended FPaperHeight = 0;
-    int FLineCount = 0;
-    int FColCount = 0;
-    int FLastSheetrow = 0;  // next free sheet row (spreadsheet)
-    bool FPageProcessed = false;
+    int FLineCount = 0;                  // lines of the page once numbered
+    int FColCount = 0;                   // columns of the page once numbered
+    int FLastSheetrow = 0;               // next free sheet row (spreadsheet)
+    bool FPageProcessed = false;         // the page has been numbered and stored
     std::unique_ptr<TFont> FFont;        // copy of the report's font
     std::unique_ptr<TFont> FActiveFont;  // made anew at every page
-    Extended PositionLatitude = 4.0;
+    Extended PositionLatitude = 4.0;     // how near two columns may be and still read as one
 
 protected:
     void ConvertToColumns();
