@@ -87,7 +87,8 @@ int main(int argc, char** argv)
                 csvMs < 200 ? " [target 200 ms met]" : " [target 200 ms missed]");
 
     TQRXLSFilter xls(dir.filePath(QStringLiteral("bench.xls")));
-    std::printf("spreadsheet: %d records (one streaming page) in %.1f ms\n", kRecords, exportReport(xls, font, kRecords));
+    std::printf(
+        "spreadsheet: %d records (one streaming page) in %.1f ms\n", kRecords, exportReport(xls, font, kRecords));
     TQRAsciiExportFilter text(dir.filePath(QStringLiteral("bench.txt")));
     std::printf("plain text: %d records (%d pages) in %.1f ms\n", kRecords, kRecords / kPerPage,
                 exportReport(text, font, kPerPage));
@@ -97,9 +98,9 @@ int main(int argc, char** argv)
     source.WriteBuffer(data.constData(), static_cast<int>(data.size()));
     LZWEncode(&source, &codes);
     LZWDecode(&codes, &back, 1 << 24);
-    std::printf("LZW on 1 MB: encode %.1f MB/s (ratio %.3f), decode %.1f MB/s of output%s\n", LZWEncodeStat.Speed / 1048576,
-                LZWEncodeStat.Ratio, data.size() / (LZWDecodeStat.Elapsed * 86400) / 1048576,
-                back.Bytes() == data ? "" : " [round trip FAILED]");
+    std::printf("LZW on 1 MB: encode %.1f MB/s (ratio %.3f), decode %.1f MB/s of output%s\n",
+        LZWEncodeStat.Speed / 1048576, LZWEncodeStat.Ratio, data.size() / (LZWDecodeStat.Elapsed * 86400) / 1048576,
+        back.Bytes() == data ? "" : " [round trip FAILED]");
     QRStopEngine();
     return 0;
 }

@@ -101,7 +101,10 @@ private:
         std::uint32_t key = 0;
         std::uint16_t code = 0;
     };
-    static std::uint32_t keyOf(int prefix, unsigned char byte) { return (static_cast<std::uint32_t>(prefix) << 8) | byte; }
+    static std::uint32_t keyOf(int prefix, unsigned char byte)
+    {
+        return (static_cast<std::uint32_t>(prefix) << 8) | byte;
+    }
     static std::uint32_t hash(std::uint32_t key) { return (key * 2654435761u) >> 18; }
 
     std::vector<Slot> slots_;

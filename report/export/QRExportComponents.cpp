@@ -29,7 +29,8 @@ void TQRExportFilterComponent::SetTextEncoding(TExportTextEncoding Value)
 }
 
 TQRCSVFilter::TQRCSVFilter(TComponent* AOwner)
-    : TQRExportFilterComponent(AOwner, QRExportFilterClassOf<TQRCommaSeparatedFilter>(QStringLiteral("TQRCommaSeparatedFilter")))
+    : TQRExportFilterComponent(
+          AOwner, QRExportFilterClassOf<TQRCommaSeparatedFilter>(QStringLiteral("TQRCommaSeparatedFilter")))
 {
     QRExportUnit::Separator = u',';
 }
@@ -60,6 +61,7 @@ void TQRExcelFilter::SetUseXLColumns(bool Value)
 }
 
 TQRTextFilter::TQRTextFilter(TComponent* AOwner)
-    : TQRExportFilterComponent(AOwner, QRExportFilterClassOf<TQRAsciiExportFilter>(QStringLiteral("TQRAsciiExportFilter")))
+    : TQRExportFilterComponent(
+          AOwner, QRExportFilterClassOf<TQRAsciiExportFilter>(QStringLiteral("TQRAsciiExportFilter")))
 {
 }

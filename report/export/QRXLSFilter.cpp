@@ -248,9 +248,9 @@ void TQRXLSFilter::WriteData(TCellType CellType, int Row, int Col, const Unicode
         writeWord(static_cast<std::uint16_t>(Row));
         writeWord(static_cast<std::uint16_t>(Col));
         writeBytes(attributes, 3);
-        const unsigned char bytes[4] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
-                                        static_cast<unsigned char>((value >> 16) & 0xFF),
-                                        static_cast<unsigned char>((static_cast<std::uint32_t>(value) >> 24) & 0xFF)};
+        const unsigned char bytes[4] = {static_cast<unsigned char>(value & 0xFF),
+            static_cast<unsigned char>((value >> 8) & 0xFF), static_cast<unsigned char>((value >> 16) & 0xFF),
+            static_cast<unsigned char>((static_cast<std::uint32_t>(value) >> 24) & 0xFF)};
         writeBytes(bytes, 4);
         break;
     }

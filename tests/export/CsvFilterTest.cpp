@@ -17,9 +17,11 @@ using exporttest::Page;
 const std::vector<Page>& ThreeColumnPages()
 {
     static const std::vector<Page> pages = {
-        {{100, 100, QString::fromUtf16(u"品目")}, {600, 100, QStringLiteral("say \"hi\", then")}, {1200, 100, QStringLiteral("1,234")},
-         {100, 200, QString::fromUtf16(u"請求書")}, {1200, 200, QStringLiteral("5")}},
-        {{100, 100, QString::fromUtf16(u"納品書 ①")}, {600, 100, QStringLiteral("a\"\"b")}, {1200, 100, QStringLiteral("x")}},
+        {{100, 100, QString::fromUtf16(u"品目")}, {600, 100, QStringLiteral("say \"hi\", then")},
+            {1200, 100, QStringLiteral("1,234")}, {100, 200, QString::fromUtf16(u"請求書")},
+            {1200, 200, QStringLiteral("5")}},
+        {{100, 100, QString::fromUtf16(u"納品書 ①")}, {600, 100, QStringLiteral("a\"\"b")},
+            {1200, 100, QStringLiteral("x")}},
     };
     return pages;
 }

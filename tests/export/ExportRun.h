@@ -71,7 +71,8 @@ inline void Run(TQRExportFilter& filter, const std::vector<Page>& pages, TFont* 
 inline QJsonDocument PythonJson(const QString& code, const QStringList& args)
 {
     QByteArray out;
-    const int rc = testsupport::runProgram(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), code} + args, &out);
+    const int rc = testsupport::runProgram(
+        QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), code} + args, &out);
     EXPECT_EQ(rc, 0) << out.toStdString();
     return QJsonDocument::fromJson(out);
 }

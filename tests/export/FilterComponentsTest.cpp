@@ -26,7 +26,8 @@ TEST(FilterComponents, RegisterTheirClassOnceWhileTheyExist)
                             QStringLiteral("Text file TXT")};
     EXPECT_EQ(names(), before + added);
     ASSERT_TRUE(QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("xls")));
-    auto made = QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("xls"))->FExportFilterClass.Create(QStringLiteral("a.xls"));
+    auto made = QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("xls"))
+                    ->FExportFilterClass.Create(QStringLiteral("a.xls"));
     EXPECT_TRUE(made->GetStreaming());
 
     first.reset();  // the first one gone takes the class with it

@@ -80,7 +80,8 @@ TEST(ReportExport, ARunWritesTheTitleAndEveryRecord)
 {
     InvoiceReport r;
     for (int i = 1; i <= 40; ++i)
-        r.records.push_back({QString::fromUtf16(u"品目") + QString::number(i), QString::number(i * 3), QStringLiteral("%1,250").arg(i)});
+        r.records.push_back({QString::fromUtf16(u"品目") + QString::number(i), QString::number(i * 3),
+            QStringLiteral("%1,250").arg(i)});
     QTemporaryDir dir;
 
     TQRCommaSeparatedFilter csv(dir.filePath(QStringLiteral("run.csv")));
@@ -97,11 +98,13 @@ TEST(ReportExport, ARunWritesTheTitleAndEveryRecord)
     EXPECT_EQ(cells[0], QStringLiteral("41,3"));
     EXPECT_EQ(cells[1], QString::fromUtf16(u"0,0:s:御請求書"));
     EXPECT_EQ(cells.mid(cells.size() - 3),
-              (QStringList{QString::fromUtf16(u"40,0:s:品目40"), QStringLiteral("40,1:n:120.0"), QStringLiteral("40,2:n:40250.0")}));
+        (QStringList{
+            QString::fromUtf16(u"40,0:s:品目40"), QStringLiteral("40,1:n:120.0"), QStringLiteral("40,2:n:40250.0")}));
 
     TQRAsciiExportFilter text(dir.filePath(QStringLiteral("run.txt")));
     r.run(text);
-    const QStringList lines = AnsiToUnicode(testsupport::readFile(dir.filePath(QStringLiteral("run.txt")))).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        AnsiToUnicode(testsupport::readFile(dir.filePath(QStringLiteral("run.txt")))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 42);
     EXPECT_TRUE(lines[0].trimmed() == QString::fromUtf16(u"御請求書"));
     EXPECT_TRUE(lines[40].trimmed().startsWith(QString::fromUtf16(u"品目40"))) << lines[40].toStdString();

@@ -61,7 +61,8 @@ TEST(TextFilter, PlacesTextsOnAGridOfCharacters)
     for (const auto& c : cases)
         EXPECT_EQ(exportText({c.page}), c.file) << c.what;
     // Pages follow each other without a separator.
-    EXPECT_EQ(exportText({{{columnX(1), lineY(1), "p1"}}, {{columnX(1), lineY(1), "p2"}}}), QStringLiteral("p1\r\np2\r\n"));
+    EXPECT_EQ(
+        exportText({{{columnX(1), lineY(1), "p1"}}, {{columnX(1), lineY(1), "p2"}}}), QStringLiteral("p1\r\np2\r\n"));
 }
 
 TEST(TextFilter, ALongPageKeepsEveryLineWithASmallFont)

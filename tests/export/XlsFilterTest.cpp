@@ -94,8 +94,9 @@ TEST(XlsFilter, JapaneseLabelsInCodePage932WithinTheirLength)
     exporttest::Run(filter, {{{100, 100, QString::fromUtf16(u"請求書")}, {900, 100, QStringLiteral("a") + kanji200},
                               {100, 160, QString::fromUtf16(u"ｶﾅ①")}}});
     const QStringList cells = exporttest::ReadXls(path);
-    EXPECT_EQ(cells, (QStringList{QStringLiteral("2,2"), QString::fromUtf16(u"0,0:s:請求書"),
-                                  QStringLiteral("0,1:s:a") + kanji200.left(127), QString::fromUtf16(u"1,0:s:ｶﾅ①")}));
+    EXPECT_EQ(cells,
+        (QStringList{QStringLiteral("2,2"), QString::fromUtf16(u"0,0:s:請求書"),
+            QStringLiteral("0,1:s:a") + kanji200.left(127), QString::fromUtf16(u"1,0:s:ｶﾅ①")}));
 
     const QByteArray bytes = testsupport::readFile(path);
     // BOF of a worksheet, code page 932, the extent of the cells written, then the cells.
@@ -153,7 +154,7 @@ TEST(XlsFilter, ConcatenatedReportsShareOneSheet)
     filter.EndConcat();
     EXPECT_FALSE(filter.FActive);
     EXPECT_EQ(exporttest::ReadXls(path),
-              (QStringList{"5,1", "0,0:n:1.0", "1,0:n:2.0", "2,0:n:3.0", QString::fromUtf16(u"3,0:s:次"), "4,0:n:5.0"}));
+        (QStringList{"5,1", "0,0:n:1.0", "1,0:n:2.0", "2,0:n:3.0", QString::fromUtf16(u"3,0:s:次"), "4,0:n:5.0"}));
 }
 
 TEST(XlsFilter, ColumnModeTakesTheControlsColumnsElsePositions)
@@ -170,7 +171,8 @@ TEST(XlsFilter, ColumnModeTakesTheControlsColumnsElsePositions)
     // Texts without columns (all the engine sends through TextOut) keep their places.
     const Page plain = {{100, 100, "p1"}, {700, 100, "p2"}};
     exporttest::Run(filter, {records, plain});
-    EXPECT_EQ(exporttest::ReadXls(path), (QStringList{"3,3", "0,0:s:x1 again", "0,2:s:x3", "1,1:s:y2", "2,0:s:p1", "2,1:s:p2"}));
+    EXPECT_EQ(exporttest::ReadXls(path),
+        (QStringList{"3,3", "0,0:s:x1 again", "0,2:s:x3", "1,1:s:y2", "2,0:s:p1", "2,1:s:p2"}));
 }
 
 TEST(XlsFilter, ASheetThatOverflowsStopsWithAnErrorAndStaysReadable)
@@ -227,11 +229,12 @@ TEST(XlsFilter, LibreOfficeReadsTheSameCells)
                               {100, 160, QStringLiteral("x")}, {600, 160, QStringLiteral("2.5")}}});
     QByteArray out;
     ASSERT_EQ(testsupport::runProgram(soffice,
-                                      {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                                       QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                                       QStringLiteral("--outdir"), dir.path(), path},
-                                      &out),
-              0)
+                  {QStringLiteral("--headless"),
+                      QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                      QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                      QStringLiteral("--outdir"), dir.path(), path},
+                  &out),
+        0)
         << out.toStdString();
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(dir.filePath(QStringLiteral("cells.csv")))).trimmed(),
               QString::fromUtf16(u"請求書,1234\nx,2.5"));
@@ -239,7 +242,8 @@ TEST(XlsFilter, LibreOfficeReadsTheSameCells)
 
 TEST(XlsAndCsv, FilesAreTheSameUnderADecimalCommaLocale)
 {
-    const Page page = {{100, 100, QStringLiteral("1,234.5")}, {600, 100, QStringLiteral("-0.25")}, {100, 200, QStringLiteral("3E2")}};
+    const Page page = {
+        {100, 100, QStringLiteral("1,234.5")}, {600, 100, QStringLiteral("-0.25")}, {100, 200, QStringLiteral("3E2")}};
     QTemporaryDir dir;
     auto write = [&](const QString& tag) {
         TQRXLSFilter xls(dir.filePath(tag + QStringLiteral(".xls")));
@@ -259,5 +263,6 @@ TEST(XlsAndCsv, FilesAreTheSameUnderADecimalCommaLocale)
     QLocale::setDefault(oldDefault);
     std::setlocale(LC_ALL, old.c_str());
     EXPECT_TRUE(german == plain);
-    EXPECT_EQ(exporttest::ReadXls(dir.filePath(QStringLiteral("de.xls"))), (QStringList{"2,2", "0,0:n:1234.5", "0,1:n:-0.25", "1,0:n:300.0"}));
+    EXPECT_EQ(exporttest::ReadXls(dir.filePath(QStringLiteral("de.xls"))),
+        (QStringList{"2,2", "0,0:n:1234.5", "0,1:n:-0.25", "1,0:n:300.0"}));
 }

@@ -33,7 +33,8 @@ TEST(TextEncoders, EachEncodingWritesItsBytesWithOneQuestionMarkPerMissingCharac
         {TByteEncoding::CodePage932, hex("413f3f3f90bf"), {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(QString::fromLatin1(EncodeText(text, c.encoding).toHex()), QString::fromLatin1(c.bytes.toHex())) << int(c.encoding);
+        EXPECT_EQ(QString::fromLatin1(EncodeText(text, c.encoding).toHex()), QString::fromLatin1(c.bytes.toHex()))
+            << int(c.encoding);
         EXPECT_EQ(ByteOrderMark(c.encoding), c.mark) << int(c.encoding);
     }
     EXPECT_EQ(ByteOrderMark(TByteEncoding::Utf7), QByteArray());
