@@ -157,6 +157,23 @@ TEST(XlsFilter, ConcatenatedReportsShareOneSheet)
         (QStringList{"5,1", "0,0:n:1.0", "1,0:n:2.0", "2,0:n:3.0", QString::fromUtf16(u"3,0:s:次"), "4,0:n:5.0"}));
 }
 
+TEST(XlsFilter, ALaterMemberOfACompositeReportContinuesBelowTheFirst)
+{
+    // One Start and one Finish for all members; the later member's environment has no sheet row.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("composite.xls"));
+    PreparedReport first, second;
+    TQRXLSFilter filter(path);
+    filter.FOwner = &first.report;
+    filter.Start(2100, 2970, &exporttest::ReportFont());
+    exporttest::SendPages(filter, {column({QStringLiteral("a"), QStringLiteral("b")})});
+    filter.FOwner = &second.report;
+    exporttest::SendPages(filter, {column({QStringLiteral("c")})});
+    filter.EndPage();
+    filter.Finish();
+    EXPECT_EQ(exporttest::ReadXls(path), (QStringList{"3,1", "0,0:s:a", "1,0:s:b", "2,0:s:c"}));
+}
+
 TEST(XlsFilter, ColumnModeTakesTheControlsColumnsElsePositions)
 {
     ColumnModeScope scope;
