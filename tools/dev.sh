@@ -15,8 +15,9 @@ packages=(
   fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev locales
 )
-# Only the tests need these: a private print scheduler and its client tools, to print through the real print system.
-test_packages=(cups-daemon cups-client)
+# Only the tests need these: a private print scheduler and its client tools, to print through the real print system;
+# xlrd, an independent reader of the spreadsheets the export writes (run by Debian's own /usr/bin/python3).
+test_packages=(cups-daemon cups-client python3-xlrd)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,67 @@
+#include "QRExportComponents.h"
+
+#include "QRAsciiExportFilter.h"
+#include "QRCommaSeparatedFilter.h"
+#include "QRExportSettings.h"
+#include "QRXLSFilter.h"
+
+TQRExportFilterComponent::TQRExportFilterComponent(TComponent* AOwner, TQRExportFilterClass FilterClass)
+    : TComponent(AOwner), FFilterClass(std::move(FilterClass))
+{
+    if (QRExportFilterLibrary)
+        QRExportFilterLibrary->AddFilter(FFilterClass);
+}
+
+TQRExportFilterComponent::~TQRExportFilterComponent()
+{
+    if (QRExportFilterLibrary)
+        QRExportFilterLibrary->RemoveFilter(FFilterClass);
+}
+
+TExportTextEncoding TQRExportFilterComponent::TextEncoding() const
+{
+    return QRExportUnit::TextEncoding;
+}
+
+void TQRExportFilterComponent::SetTextEncoding(TExportTextEncoding Value)
+{
+    QRExportUnit::TextEncoding = Value;
+}
+
+TQRCSVFilter::TQRCSVFilter(TComponent* AOwner)
+    : TQRExportFilterComponent(
+          AOwner, QRExportFilterClassOf<TQRCommaSeparatedFilter>(QStringLiteral("TQRCommaSeparatedFilter")))
+{
+    QRExportUnit::Separator = u',';
+}
+
+char16_t TQRCSVFilter::Separator() const
+{
+    return QRExportUnit::Separator;
+}
+
+void TQRCSVFilter::SetSeparator(char16_t Value)
+{
+    QRExportUnit::Separator = Value;
+}
+
+TQRExcelFilter::TQRExcelFilter(TComponent* AOwner)
+    : TQRExportFilterComponent(AOwner, QRExportFilterClassOf<TQRXLSFilter>(QStringLiteral("TQRXLSFilter")))
+{
+}
+
+bool TQRExcelFilter::UseXLColumns() const
+{
+    return QRExportUnit::UseXLColumns;
+}
+
+void TQRExcelFilter::SetUseXLColumns(bool Value)
+{
+    QRExportUnit::UseXLColumns = Value;
+}
+
+TQRTextFilter::TQRTextFilter(TComponent* AOwner)
+    : TQRExportFilterComponent(
+          AOwner, QRExportFilterClassOf<TQRAsciiExportFilter>(QStringLiteral("TQRAsciiExportFilter")))
+{
+}

@@ -1,0 +1,8 @@
+#include "QRExportSettings.h"
+
+namespace QRExportUnit {
+TExportTextEncoding TextEncoding = DefaultEncoding;
+char16_t Separator = u',';
+bool UseXLColumns = false;
+bool Enhanced = false;
+} // namespace QRExportUnit
