@@ -417,7 +417,7 @@ TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
     }
     ASSERT_TRUE(opened);
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("dotdot"));
-    // Nothing anywhere under the test folder but the empty private folder the load used.
+    // Nothing anywhere under the test folder: the members are read in memory, no folder is made.
     QStringList left;
     for (const QFileInfo& fi : QDir(path(QStringLiteral("tmp"))).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
         left << fi.fileName();
@@ -425,9 +425,7 @@ TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("evil.bmp"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmp/evil.bmp"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmp/a/evil.bmp"))));
-    const QStringList work = QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(work.size(), 1);
-    EXPECT_TRUE(QDir(tmp + u'/' + work[0]).isEmpty());  // the working folder is cleaned up
+    EXPECT_TRUE(QDir(tmp).isEmpty());
 }
 
 TEST_F(DocFileTest, RelativePathsAreTakenFromTheCurrentFolder)
