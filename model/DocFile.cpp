@@ -13,6 +13,12 @@
 
 namespace {
 
+UnicodeString pictureName(typDocPicture picture, int kindIndex)
+{
+    static const char* const prefixes[] = {"STAMP1_FILE_", "STAMP2_FILE_", "LOGO_FILE_"};
+    return QString::fromLatin1(prefixes[picture]) + QStringLiteral("%1.bmp").arg(kindIndex, 2, 10, QChar(u'0'));
+}
+
 void setError(UnicodeString* error, const UnicodeString& text)
 {
     if (error)
@@ -59,17 +65,22 @@ bool readMembers(typDocument& document, const UnicodeString& path, const DocMemb
 
 UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex)
 {
-    static const char* const prefixes[] = {"STAMP1_FILE_", "STAMP2_FILE_", "LOGO_FILE_"};
-    return QString::fromLatin1(prefixes[picture]) + QStringLiteral("%1.bmp").arg(kindIndex, 2, 10, QChar(u'0'));
+    if (kindIndex >= 0 && kindIndex < typDocument::KindCount)
+        return DocFileMemberNames()[1 + kindIndex * 3 + picture];  // shared, not built again
+    return pictureName(picture, kindIndex);
 }
 
 QStringList DocFileMemberNames()
 {
-    QStringList names{DocIniMemberName()};
-    for (int kind = 0; kind < typDocument::KindCount; ++kind) {
-        for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture)
-            names.append(DocPictureMemberName(static_cast<typDocPicture>(picture), kind));
-    }
+    // Built once: every document read and written asks for these names.
+    static const QStringList names = [] {
+        QStringList list{DocIniMemberName()};
+        for (int kind = 0; kind < typDocument::KindCount; ++kind) {
+            for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture)
+                list.append(pictureName(static_cast<typDocPicture>(picture), kind));
+        }
+        return list;
+    }();
     return names;
 }
 
