@@ -1,56 +1,111 @@
-// Feeds arbitrary bytes to the whole document reader. The first byte chooses the road: odd
-// bytes are a document file (cabinet) opened with LoadDocFile; even bytes are the settings text
-// of an unpacked document, read with LoadDocFolder (which reaches the layout, the data rows and
-// the upgrade far more often than random cabinets would). Nothing may crash or leak, and a
-// document that was read must save and open again.
+// Feeds arbitrary bytes to the document reader: the road LoadDocFile takes once the file is read
+// (LoadDocBytes: the cabinet reader, the settings text, the layout and data sections, the upgrade
+// and the pictures, all in memory). The first byte chooses how the rest is used:
+// - odd: the rest is a document file (a cabinet) as it would lie on disk;
+// - even: the rest is the members of a document, packed into a cabinet here first: the settings
+//   text, then the nine pictures in member order, separated by the marker below. This reaches
+//   the sections, the rows, the upgrade and the pictures far more often than random cabinets
+//   would. Bit 1 packs with MSZIP instead of storing.
+// Nothing may crash or leak. A document that was read must pack and read back, and packing is
+// then a fixed point: the document read back packs to the same members.
 #include "model/DocFile.h"
 #include "model/Globals.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "platform/win/CabinetTools.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-bool writeFile(const QString& path, const char* data, qsizetype size)
+// Separates the members of an even input.
+constexpr char kMarker[] = "\n--LGD-MEMBER--\n";
+
+// The members of an even input, under the names of a document file.
+QList<CabinetMember> splitMembers(const char* data, size_t size)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data, size) == size;
+    const QStringList names = DocFileMemberNames();
+    const size_t markerLength = sizeof kMarker - 1;
+    QList<CabinetMember> members;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // memmem, so that the fuzzer learns the marker from the comparison.
+        const void* found = ::memmem(data, size, kMarker, markerLength);
+        const size_t length = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+        members.append(CabinetMember{names[i], QByteArray(data, static_cast<qsizetype>(length))});
+        if (!found)
+            break;
+        data += length + markerLength;
+        size -= length + markerLength;
+    }
+    return members;
+}
+
+QList<CabinetMember> packed(const typDocument& document)
+{
+    QList<CabinetMember> members;
+    if (!PackDocMembers(document, &members))
+        std::abort();
+    return members;
+}
+
+bool sameMembers(const QList<CabinetMember>& a, const QList<CabinetMember>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].name != b[i].name || a[i].bytes != b[i].bytes)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
+
+// libgcab takes a 94 KB buffer for every cabinet it reads and zlib a few more for every one it
+// writes. With the default 256 MB quarantine each of them lands on pages never touched before,
+// which costs more than the reading itself; 32 MB still holds every block freed within a run.
+// ASAN_OPTIONS given at run time still decide.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=32";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static QTemporaryDir dir;
-    const bool asCabinet = data[0] & 1;
     const char* body = reinterpret_cast<const char*>(data + 1);
-    const qsizetype length = static_cast<qsizetype>(size - 1);
+    const size_t length = size - 1;
+    const QString path = QStringLiteral("/fuzz/in.lgd");
 
-    bool read = false;
-    if (asCabinet) {
-        const QString file = dir.filePath(QStringLiteral("in.lgd"));
-        if (!writeFile(file, body, length))
-            return 0;
-        read = LoadDocFile(Document, file);
+    QByteArray cabinet;
+    if (data[0] & 1) {
+        cabinet = QByteArray(body, static_cast<qsizetype>(length));
     } else {
-        const QString folder = dir.filePath(QStringLiteral("unpacked"));
-        QDir().mkpath(folder);
-        if (!writeFile(folder + QStringLiteral("/TEMP_LGD.ini"), body, length))
-            return 0;
-        read = LoadDocFolder(Document, QStringLiteral("/fuzz.lgd"), folder);
-        if (!read)
-            std::abort();  // the settings text is there: reading must succeed
+        const QList<CabinetMember> members = splitMembers(body, length);
+        UnicodeString error;
+        if (!CabinetPack(members, &cabinet, &error, (data[0] & 2) != 0))
+            std::abort();  // any bytes under the document's names make a cabinet
     }
-    if (read) {
-        const QString out = dir.filePath(QStringLiteral("out.lgd"));
-        if (!SaveDocFile(Document, out) || !LoadDocFile(Document, out))
-            std::abort();
-    }
+    // A document of this run alone, so that every allocation of the run is freed in it; the
+    // settings written come from the open document, which takes the indexes read.
+    typDocument document;
+    const bool read = LoadDocBytes(document, path, cabinet);
+    if (!(data[0] & 1) && !read)
+        std::abort();  // the settings text is there: reading must succeed
+    if (!read)
+        return 0;
+    Document.PaperIndex = document.PaperIndex;
+    Document.ZoomIndex = document.ZoomIndex;
+    Document.KindIndex = document.KindIndex;
+
+    // Saved and opened again, the document saves to the same members.
+    const QList<CabinetMember> first = packed(document);
+    QByteArray again;
+    UnicodeString error;
+    if (!CabinetPack(first, &again, &error) || !LoadDocBytes(document, path, again))
+        std::abort();
+    if (!sameMembers(packed(document), first))
+        std::abort();
     return 0;
 }

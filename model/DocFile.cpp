@@ -4,33 +4,26 @@
 #include "CabinetTools.h"
 #include "DocFileData.h"
 #include "DocFileLayout.h"
+#include "DocFileMembers.h"
 #include "Globals.h"
 #include "IniFiles.h"
 #include "ShellFiles.h"
-#include "TempFolder.h"
 
 #include <exception>
-#include <memory>
 
 namespace {
 
-// A private working folder that is removed with everything in it when the scope ends.
-class WorkFolder {
-public:
-    explicit WorkFolder(const UnicodeString& prefix, UnicodeString* error) : path_(CreatePrivateTempFolder(prefix, error)) {}
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    ~WorkFolder()
-    {
-        if (!path_.isEmpty())
-            RemoveFolderTree(path_);
-    }
-    // The folder with a trailing "/"; empty when it could not be made.
-    const UnicodeString& Path() const { return path_; }
+UnicodeString pictureName(typDocPicture picture, int kindIndex)
+{
+    static const char* const prefixes[] = {"STAMP1_FILE_", "STAMP2_FILE_", "LOGO_FILE_"};
+    return QString::fromLatin1(prefixes[picture]) + QStringLiteral("%1.bmp").arg(kindIndex, 2, 10, QChar(u'0'));
+}
 
-private:
-    UnicodeString path_;
-};
+void setError(UnicodeString* error, const UnicodeString& text)
+{
+    if (error)
+        *error = text;
+}
 
 // Hands the records read over to the document; the document's old records are destroyed.
 void adoptLayout(typDocument& document, typDocLayout& layout)
@@ -46,56 +39,63 @@ void adoptLayout(typDocument& document, typDocLayout& layout)
     document.Version = layout.Version;
 }
 
-// Reads a settings text into the document; the pictures come from `pictureFolder` when given.
-void readDocument(typDocument& document, const UnicodeString& path, const TMemIniFile& ini,
-                  const UnicodeString* pictureFolder)
+// Reads a settings text into the document; the pictures come from `pictures` when given.
+void readDocument(typDocument& document, const UnicodeString& path, const TMemIniFile& ini, const DocMembers* pictures)
 {
     typDocLayout layout;
     ReadDocLayout(ini, layout);
     adoptLayout(document, layout);
     document.FileName = path;
-    ReadDocData(document, ini, pictureFolder);
+    ReadDocData(document, ini, pictures);
     UpgradeDocLayout(document);
 }
 
-void setError(UnicodeString* error, const UnicodeString& text)
+// The one road from unpacked members into the document, whether they lie in a folder or in
+// memory. False, document unchanged, without a settings text.
+bool readMembers(typDocument& document, const UnicodeString& path, const DocMembers& members)
 {
-    if (error)
-        *error = text;
+    TMemIniFile ini;
+    if (!ReadDocSettingsText(members, DocIniMemberName(), ini))
+        return false;
+    readDocument(document, path, ini, &members);
+    return true;
 }
 
 } // namespace
 
 UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex)
 {
-    static const char* const prefixes[] = {"STAMP1_FILE_", "STAMP2_FILE_", "LOGO_FILE_"};
-    return QString::fromLatin1(prefixes[picture]) + QStringLiteral("%1.bmp").arg(kindIndex, 2, 10, QChar(u'0'));
+    if (kindIndex >= 0 && kindIndex < typDocument::KindCount)
+        return DocFileMemberNames()[1 + kindIndex * 3 + picture];  // shared, not built again
+    return pictureName(picture, kindIndex);
 }
 
 QStringList DocFileMemberNames()
 {
-    QStringList names{DocIniMemberName()};
-    for (int kind = 0; kind < typDocument::KindCount; ++kind) {
-        for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture)
-            names.append(DocPictureMemberName(static_cast<typDocPicture>(picture), kind));
-    }
+    // Built once: every document read and written asks for these names.
+    static const QStringList names = [] {
+        QStringList list{DocIniMemberName()};
+        for (int kind = 0; kind < typDocument::KindCount; ++kind) {
+            for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture)
+                list.append(pictureName(static_cast<typDocPicture>(picture), kind));
+        }
+        return list;
+    }();
     return names;
 }
 
 bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder)
 {
-    const UnicodeString pictureFolder = IncludeTrailingPathDelimiter(folder);
-    const UnicodeString iniPath = pictureFolder + DocIniMemberName();
-    if (!FileExists(iniPath))
+    return readMembers(document, path, DocFolderMembers(folder));
+}
+
+bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet)
+{
+    DocMemoryMembers members;
+    UnicodeString error;
+    if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error))
         return false;
-    std::unique_ptr<TMemIniFile> ini;
-    try {
-        ini = std::make_unique<TMemIniFile>(iniPath);
-    } catch (const Exception&) {
-        return false;
-    }
-    readDocument(document, path, *ini, &pictureFolder);
-    return true;
+    return readMembers(document, path, members);
 }
 
 bool LoadDocFile(typDocument& document, const UnicodeString& path)
@@ -107,15 +107,41 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path)
     }
     // Taken before anything else, so that the name stays right whatever the current folder.
     const UnicodeString absolute = ExpandFileName(path);
-    if (!FileExists(absolute))
-        return false;
-    const WorkFolder folder(QStringLiteral("lgd-open-"), nullptr);
-    if (folder.Path().isEmpty())
-        return false;
+    QByteArray cabinet;
     UnicodeString error;
-    if (!CabinetExtractAll(absolute, folder.Path(), &error, DocFileMemberNames()))
+    if (!CabinetReadFile(absolute, &cabinet, &error))
         return false;
-    return LoadDocFolder(document, absolute, folder.Path());
+    return LoadDocBytes(document, absolute, cabinet);
+}
+
+bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error)
+{
+    QList<CabinetMember> pictures;
+    try {
+        TMemIniFile ini;
+        WriteDocSettings(ini, Document);
+        WriteDocData(ini, document, &pictures);
+        WriteDocCompos(ini, document);
+        // Code page 932 as always, unless a character would be lost there.
+        members->append(CabinetMember{DocIniMemberName(), EncodeTextFile(ini.Text(), TTextEncoding::AnsiOrUtf8)});
+    } catch (const std::exception& e) {
+        setError(error, QString::fromUtf8(e.what()));
+        return false;
+    }
+    members->append(pictures);
+    return true;
+}
+
+bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error)
+{
+    QList<CabinetMember> members;
+    UnicodeString message;
+    if (!PackDocMembers(document, &members, error) || !CabinetPack(members, cabinet, &message)) {
+        if (!message.isEmpty())
+            setError(error, message);
+        return false;
+    }
+    return true;
 }
 
 bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error)
@@ -130,26 +156,11 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     if (OptionSettings.BackupFile && !Document.FileName.isEmpty() && FileExists(Document.FileName))
         CopyFile(Document.FileName, Document.FileName + QStringLiteral(".bak"), false);
 
+    QList<CabinetMember> members;
+    if (!PackDocMembers(document, &members, error))
+        return false;
     UnicodeString message;
-    const WorkFolder folder(QStringLiteral("lgd-save-"), &message);
-    if (folder.Path().isEmpty()) {
-        setError(error, message);
-        return false;
-    }
-    QStringList members{folder.Path() + DocIniMemberName()};
-    try {
-        TMemIniFile ini(members.first());
-        // Code page 932 as always, unless a character would be lost there.
-        ini.SetEncoding(TTextEncoding::AnsiOrUtf8);
-        WriteDocSettings(ini, Document);
-        WriteDocData(ini, document, folder.Path(), &members);
-        WriteDocCompos(ini, document);
-        ini.UpdateFile();
-    } catch (const std::exception& e) {
-        setError(error, QString::fromUtf8(e.what()));
-        return false;
-    }
-    if (!CabinetCreate(members, absolute, &message)) {
+    if (!CabinetCreateFromMemory(members, absolute, &message)) {
         setError(error, message);
         return false;
     }

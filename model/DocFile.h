@@ -6,9 +6,12 @@
 #include "Document.h"
 #include "System.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 class TMemIniFile;
+struct CabinetMember;
 
 // Name of the settings text inside a document file.
 inline UnicodeString DocIniMemberName()
@@ -26,22 +29,37 @@ UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex);
 // then stamp 1, stamp 2 and logo of each kind in kind order.
 QStringList DocFileMemberNames();
 
-// Reads a document file into `document`. An empty path gives an empty layout and the data
-// defaults of a new document (true). A relative path is taken from the current folder first.
-// False, with the document left exactly as it was, when the file is missing, is no readable
+// Reads a document file into `document`: the file is read whole and its members decompressed
+// into memory (see LoadDocBytes). An empty path gives an empty layout and the data defaults of a
+// new document (true). A relative path is taken from the current folder first. False, with the
+// document left exactly as it was, when the file is missing or no regular file, is no readable
 // cabinet, or holds no "TEMP_LGD.ini". Older format versions are brought up to version 2.
 bool LoadDocFile(typDocument& document, const UnicodeString& path);
+
+// Reads a document file held in memory (the bytes of its cabinet) as LoadDocFile does, the
+// document's file name becoming `path`. The members are decompressed into buffers; no file is
+// made or read. False, document unchanged, as for LoadDocFile.
+bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet);
 
 // Reads an already unpacked document (the ten members in `folder`) as LoadDocFile does; the
 // document's file name becomes `path`. False, document unchanged, without "TEMP_LGD.ini".
 bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder);
 
+// The members SaveDocFile packs for `document`, in packing order: the settings text ("PAPER_SIZE",
+// "ZOOM" and "DOCKIND" from the open document `Document`), then the nine pictures. False with
+// *error set (when given) on failure.
+bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error = nullptr);
+
+// Builds in memory the document file SaveDocFile writes for `document`; the document itself is
+// not changed. False with *error set (when given) on failure.
+bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error = nullptr);
+
 // Writes `document` to a document file. "PAPER_SIZE", "ZOOM" and "DOCKIND" come from the open
 // document `Document`, as the page shows them. With the backup option on, the open document's
-// file is first copied to its name plus ".bak". The cabinet is built in a private temporary
-// folder and renamed over the target only when complete, so a failure at any step returns false
-// (with *error set, when given) and leaves the target, the file name and the modified flag as
-// they were. On success the file name becomes the (absolute) path and the modified flag clears.
+// file is first copied to its name plus ".bak". The cabinet is built in memory and written
+// beside the target, then renamed over it, so a failure at any step returns false (with *error
+// set, when given) and leaves the target, the file name and the modified flag as they were. On
+// success the file name becomes the (absolute) path and the modified flag clears.
 bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr);
 
 // Reads the data sections of the three kinds from the settings text at `iniPath` (pictures from

@@ -2,11 +2,13 @@
 #include "DocFileData.h"
 
 #include "Bitmap.h"
+#include "CabinetTools.h"
 #include "Catalogue.h"
 #include "CompanyInfo.h"
 #include "CsvLine.h"
 #include "DateUtils.h"
 #include "DocFile.h"
+#include "DocFileMembers.h"
 #include "DocFileText.h"
 #include "Globals.h"
 #include "IniFiles.h"
@@ -94,19 +96,6 @@ UnicodeString readText(const TMemIniFile& ini, const UnicodeString& section, con
     return DecodeDocText(ini.ReadString(section, key, def));
 }
 
-// A picture member: missing or unreadable gives an empty picture, never the one held before.
-void loadPicture(TBitmap* bitmap, const UnicodeString& file)
-{
-    try {
-        if (FileExists(file)) {
-            bitmap->LoadFromFile(file);
-            return;
-        }
-    } catch (const Exception&) {
-    }
-    bitmap->Clear();
-}
-
 TBitmap* pictureOf(const typDocData& data, int picture)
 {
     return picture == DocPictureStamp1 ? data.Stamp1 : picture == DocPictureStamp2 ? data.Stamp2 : data.Logo;
@@ -144,14 +133,15 @@ bool LoadDocData(typDocument& document, const UnicodeString& iniPath)
         ReadDocData(document, TMemIniFile(), nullptr);
         return true;
     }
-    if (!FileExists(iniPath))
+    const DocFolderMembers members(ExtractFilePath(iniPath));
+    TMemIniFile ini;
+    if (!ReadDocSettingsText(members, ExtractFileName(iniPath), ini))
         return false;
-    const UnicodeString folder = ExtractFilePath(iniPath);
-    ReadDocData(document, TMemIniFile(iniPath), &folder);
+    ReadDocData(document, ini, &members);
     return true;
 }
 
-void ReadDocData(typDocument& document, const TMemIniFile& ini, const UnicodeString* pictureFolder)
+void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers* pictures)
 {
     const TDateTime today = Date();
     const bool setToday = OptionSettings.SetToday;
@@ -182,10 +172,10 @@ void ReadDocData(typDocument& document, const TMemIniFile& ini, const UnicodeStr
             data.Labels[static_cast<std::size_t>(id)] =
                 readText(ini, section, CompoDefs[id].Name, QString::fromUtf16(kLabelDefaults[id].text[kind]));
         }
-        if (pictureFolder) {
+        if (pictures) {
             for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture)
-                loadPicture(pictureOf(data, picture),
-                            *pictureFolder + DocPictureMemberName(static_cast<typDocPicture>(picture), kind));
+                ReadDocPicture(*pictures, DocPictureMemberName(static_cast<typDocPicture>(picture), kind),
+                               pictureOf(data, picture));
         }
         data.TaxRatio = Trim(readText(ini, section, QStringLiteral("TAXRATIO"), taxRatioDef));
 
@@ -200,7 +190,7 @@ void ReadDocData(typDocument& document, const TMemIniFile& ini, const UnicodeStr
     document.Modified = false;
 }
 
-void WriteDocData(TMemIniFile& ini, const typDocument& document, const UnicodeString& folder, QStringList* pictureFiles)
+void WriteDocData(TMemIniFile& ini, const typDocument& document, QList<CabinetMember>* pictures)
 {
     for (int kind = 0; kind < KindDefCount; ++kind) {
         const typDocData& data = document.Data[static_cast<std::size_t>(kind)];
@@ -223,9 +213,8 @@ void WriteDocData(TMemIniFile& ini, const typDocument& document, const UnicodeSt
         for (int id : kLabelWriteOrder)
             ini.WriteString(section, CompoDefs[id].Name, EncodeDocText(data.Labels[static_cast<std::size_t>(id)]));
         for (int picture = DocPictureStamp1; picture <= DocPictureLogo; ++picture) {
-            const UnicodeString file = folder + DocPictureMemberName(static_cast<typDocPicture>(picture), kind);
-            pictureOf(data, picture)->SaveToFile(file);
-            pictureFiles->append(file);
+            pictures->append(CabinetMember{DocPictureMemberName(static_cast<typDocPicture>(picture), kind),
+                                           pictureOf(data, picture)->SaveToBytes()});
         }
         ini.WriteString(section, QStringLiteral("TAXRATIO"), EncodeDocText(data.TaxRatio));
         int n = 0;

@@ -22,16 +22,29 @@ for source in fuzz/fuzz_*.cpp; do
 done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
-# The document reader's first input byte picks the road: 1 a document file, 0 a settings text.
+# The document reader's first input byte picks the road: odd a document file, even its members
+# (the settings text, then the nine pictures, separated by the marker in fuzz/fuzz_docfile.cpp).
 docfile_seeds() {
   local seeds="$build/seeds/fuzz_docfile"
+  local marker=$'\n--LGD-MEMBER--\n'
+  local members=(TEMP_LGD.ini)
+  for kind in 00 01 02; do members+=("STAMP1_FILE_$kind.bmp" "STAMP2_FILE_$kind.bmp" "LOGO_FILE_$kind.bmp"); done
   mkdir -p "$seeds"
   for f in tests/fixtures/lgd/*.lgd; do
     { printf '\001'; cat "$f"; } > "$seeds/cab-$(basename "$f")"
     [ "$(head -c 4 "$f")" = MSCF ] || continue
     local tmp; tmp=$(mktemp -d)
-    if cabextract -q -d "$tmp" -F TEMP_LGD.ini "$f" 2>/dev/null && [ -f "$tmp/TEMP_LGD.ini" ]; then
-      { printf '\000'; cat "$tmp/TEMP_LGD.ini"; } > "$seeds/ini-$(basename "$f" .lgd).ini"
+    if cabextract -q -d "$tmp" "$f" 2>/dev/null && [ -f "$tmp/TEMP_LGD.ini" ]; then
+      local out="$seeds/members-$(basename "$f" .lgd)"
+      { printf '\002'
+        local first=1
+        for m in "${members[@]}"; do
+          [ $first = 1 ] || printf '%s' "$marker"
+          first=0
+          if [ -f "$tmp/$m" ]; then cat "$tmp/$m"; fi
+        done
+      } > "$out"
+      { printf '\000'; cat "$tmp/TEMP_LGD.ini"; } > "$seeds/ini-$(basename "$f" .lgd)"
     fi
     rm -rf "$tmp"
   done

@@ -202,7 +202,9 @@ void encodeTo(const char16_t* src, int srcLen, const char* defaultChar, std::vec
             out.push_back(def);
             *usedDefault = true;
         } else {
-            out.insert(out.end(), bytes, bytes + n);
+            out.push_back(static_cast<char>(bytes[0]));
+            if (n == 2)
+                out.push_back(static_cast<char>(bytes[1]));
         }
     }
 }
@@ -307,6 +309,7 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* src, int srcLen, char1
 AnsiString UnicodeToAnsi(const UnicodeString& text)
 {
     std::vector<char> out;
+    out.reserve(static_cast<size_t>(text.size()) * 2);
     bool used = false;
     encodeTo(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()), nullptr, out, &used);
     return AnsiString(out.data(), static_cast<qsizetype>(out.size()));
@@ -336,8 +339,12 @@ UnicodeString AnsiToUnicode(const AnsiString& text)
 
 bool IsAnsiRepresentable(const UnicodeString& text)
 {
-    std::vector<char> out;
-    bool used = false;
-    encodeTo(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()), nullptr, out, &used);
-    return !used;
+    // Decided character by character, without building the encoded text.
+    const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        unsigned char bytes[2];
+        if ((src[i] >= 0xD800 && src[i] <= 0xDFFF) || encodeChar(src[i], bytes) == 0)
+            return false;
+    }
+    return true;
 }

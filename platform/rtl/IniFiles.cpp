@@ -3,6 +3,37 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// The ASCII-folded form of a name, for a lookup only: it is built in a buffer that keeps its
+// room between calls, so that looking a name up allocates nothing.
+const UnicodeString& lookupName(const UnicodeString& name)
+{
+    thread_local UnicodeString folded;
+    folded.resize(name.size());
+    const QChar* from = name.constData();
+    QChar* to = folded.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = from[i].unicode();
+        to[i] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c);
+    }
+    return folded;
+}
+
+// Drops the characters up to U+0020 at both ends, as Trim does.
+QStringView trimmed(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+} // namespace
+
 TMemIniFile::TMemIniFile(const UnicodeString& fileName) : fileName_(fileName)
 {
     load();
@@ -46,18 +77,17 @@ void TMemIniFile::reindexSections()
 
 const TMemIniFile::Section* TMemIniFile::find(const UnicodeString& section) const
 {
-    const auto it = sectionIndex_.constFind(LowerCase(section));
+    const auto it = sectionIndex_.constFind(lookupName(section));
     return it == sectionIndex_.constEnd() ? nullptr : &sections_[static_cast<size_t>(*it)];
 }
 
 TMemIniFile::Section& TMemIniFile::findOrAdd(const UnicodeString& section)
 {
-    const UnicodeString key = LowerCase(section);
-    const auto it = sectionIndex_.constFind(key);
+    const auto it = sectionIndex_.constFind(lookupName(section));
     if (it != sectionIndex_.constEnd())
         return sections_[static_cast<size_t>(*it)];
     sections_.push_back(Section{section, {}, {}});
-    sectionIndex_.insert(key, static_cast<int>(sections_.size()) - 1);
+    sectionIndex_.insert(LowerCase(section), static_cast<int>(sections_.size()) - 1);
     return sections_.back();
 }
 
@@ -66,7 +96,7 @@ const TMemIniFile::Line* TMemIniFile::findLine(const UnicodeString& section, con
     const Section* s = find(section);
     if (!s)
         return nullptr;
-    const auto it = s->index.constFind(LowerCase(key));
+    const auto it = s->index.constFind(lookupName(key));
     return it == s->index.constEnd() ? nullptr : &s->lines[static_cast<size_t>(*it)];
 }
 
@@ -111,8 +141,7 @@ long double TMemIniFile::ReadFloat(const UnicodeString& section, const UnicodeSt
 void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value)
 {
     Section& s = findOrAdd(section);
-    const UnicodeString folded = LowerCase(key);
-    const auto it = s.index.constFind(folded);
+    const auto it = s.index.constFind(lookupName(key));
     if (it != s.index.constEnd()) {
         Line& line = s.lines[static_cast<size_t>(*it)];
         line.name = key;
@@ -120,7 +149,7 @@ void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString&
         return;
     }
     s.lines.push_back(Line{key, value, true});
-    s.index.insert(folded, static_cast<int>(s.lines.size()) - 1);
+    s.index.insert(LowerCase(key), static_cast<int>(s.lines.size()) - 1);
 }
 
 void TMemIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& key, int value)
@@ -209,45 +238,82 @@ void TMemIniFile::SetStrings(const TStrings* strings)
     Clear();
     Section* current = nullptr;
     for (int i = 0; i < strings->Count(); ++i) {
-        const UnicodeString s = Trim(strings->Get(i));
-        if (s.isEmpty() || s[0] == u';')
-            continue;
-        if (s[0] == u'[' && s[s.size() - 1] == u']' && s.size() >= 2) {
-            current = &findOrAdd(Trim(s.mid(1, s.size() - 2)));
-            continue;
-        }
-        if (!current)
-            continue;
-        const qsizetype eq = s.indexOf(u'=');
-        Line line;
-        if (eq >= 0) {
-            line.name = Trim(s.left(eq));
-            line.value = Trim(s.mid(eq + 1));
-            line.hasName = true;
-        } else {
-            line.value = s;
-        }
-        current->lines.push_back(line);
-        if (line.hasName) {
-            const UnicodeString folded = LowerCase(line.name);
-            if (!current->index.contains(folded))
-                current->index.insert(folded, static_cast<int>(current->lines.size()) - 1);
-        }
+        const UnicodeString line = strings->Get(i);
+        readLine(trimmed(line), current);
     }
+}
+
+void TMemIniFile::readLine(QStringView s, Section*& current)
+{
+    if (s.isEmpty() || s[0] == u';')
+        return;
+    if (s[0] == u'[' && s[s.size() - 1] == u']' && s.size() >= 2) {
+        current = &findOrAdd(trimmed(s.sliced(1, s.size() - 2)).toString());
+        return;
+    }
+    if (!current)
+        return;
+    const qsizetype eq = s.indexOf(u'=');
+    Line line;
+    if (eq >= 0) {
+        line.name = trimmed(s.first(eq)).toString();
+        line.value = trimmed(s.sliced(eq + 1)).toString();
+        line.hasName = true;
+    } else {
+        line.value = s.toString();
+    }
+    current->lines.push_back(line);
+    if (line.hasName && !current->index.contains(lookupName(line.name)))
+        current->index.insert(LowerCase(line.name), static_cast<int>(current->lines.size()) - 1);
 }
 
 void TMemIniFile::SetText(const UnicodeString& text)
 {
-    TStringList lines;
-    lines.SetText(text);
-    SetStrings(&lines);
+    // Split here rather than through a string list: a settings text has thousands of lines.
+    Clear();
+    Section* current = nullptr;
+    const QStringView all(text);
+    qsizetype start = 0;
+    const qsizetype n = all.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && all[i] != u'\r' && all[i] != u'\n')
+            ++i;
+        readLine(trimmed(all.sliced(start, i - start)), current);
+        if (i < n && all[i] == u'\r')
+            ++i;
+        if (i < n && all[i] == u'\n')
+            ++i;
+        start = i;
+    }
 }
 
 UnicodeString TMemIniFile::Text() const
 {
-    TStringList lines;
-    GetStrings(&lines);
-    return lines.Text();
+    // Built in one piece rather than through a string list, which would copy every line twice.
+    qsizetype size = 0;
+    for (const Section& s : sections_) {
+        size += s.name.size() + 6;
+        for (const Line& line : s.lines)
+            size += line.name.size() + line.value.size() + 3;
+    }
+    UnicodeString text;
+    text.reserve(size);
+    for (const Section& s : sections_) {
+        text += u'[';
+        text += s.name;
+        text += u"]\r\n";
+        for (const Line& line : s.lines) {
+            if (line.hasName) {
+                text += line.name;
+                text += u'=';
+            }
+            text += line.value;
+            text += u"\r\n";
+        }
+        text += u"\r\n";
+    }
+    return text;
 }
 
 void TMemIniFile::UpdateFile() const

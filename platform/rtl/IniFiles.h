@@ -104,6 +104,8 @@ private:
     const Line* findLine(const UnicodeString& section, const UnicodeString& key) const;
     void reindexSections();
     void load();
+    // Reads one trimmed ini line into the store; `current` is the section lines go to.
+    void readLine(QStringView line, Section*& current);
 
     UnicodeString fileName_;
     TTextEncoding encoding_ = TTextEncoding::Ansi;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -62,7 +63,8 @@ std::string lastPathElement(const std::string& path)
 
 bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a pipe in place of the file is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = systemError("cannot open", path);
         return false;
@@ -75,6 +77,7 @@ bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, s
     }
     *mtime = st.st_mtime;
     bytes->clear();
+    bytes->reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -166,7 +169,20 @@ bool replaceFile(const std::string& path, const char* data, size_t size, std::st
     return true;
 }
 
-// Loads a cabinet; the input stream must outlive the cabinet's use.
+// Loads a cabinet from a stream, which must outlive the cabinet's use; `shown` names it in errors.
+bool loadStream(GInputStream* stream, const std::string& shown, GPtr<GCabCabinet>* cab, std::string* error)
+{
+    cab->reset(gcab_cabinet_new());
+    GError* raw = nullptr;
+    if (!gcab_cabinet_load(cab->get(), stream, nullptr, &raw)) {
+        std::unique_ptr<GError, ErrorFree> err(raw);
+        *error = "not a valid cabinet " + shown + ": " + describe(err.get(), "unknown error");
+        return false;
+    }
+    return true;
+}
+
+// Loads a cabinet file; the input stream must outlive the cabinet's use.
 bool load(const std::string& cabPath, GPtr<GCabCabinet>* cab, GPtr<GFileInputStream>* stream, std::string* error)
 {
     struct stat st {};
@@ -186,14 +202,7 @@ bool load(const std::string& cabPath, GPtr<GCabCabinet>* cab, GPtr<GFileInputStr
         *error = "cannot open \"" + cabPath + "\": " + describe(err.get(), "unknown error");
         return false;
     }
-    cab->reset(gcab_cabinet_new());
-    raw = nullptr;
-    if (!gcab_cabinet_load(cab->get(), G_INPUT_STREAM(stream->get()), nullptr, &raw)) {
-        err.reset(raw);
-        *error = "not a valid cabinet \"" + cabPath + "\": " + describe(err.get(), "unknown error");
-        return false;
-    }
-    return true;
+    return loadStream(G_INPUT_STREAM(stream->get()), "\"" + cabPath + "\"", cab, error);
 }
 
 template <typename F>
@@ -209,6 +218,131 @@ void forEachFile(GCabCabinet* cab, F f)
     }
 }
 
+// A member chosen for output: its bare name and its bytes, owned by the cabinet.
+struct Out {
+    std::string name;
+    GBytes* bytes;
+};
+
+// Decompresses every member of a loaded cabinet into memory and chooses the members to hand out
+// under the rules of ExtractAll. False with *error set when anything is refused.
+bool collect(GCabCabinet* cab, const std::string& shown, const std::vector<std::string>& canonicalNames,
+             const std::function<bool(const std::string& bareName)>& accept, std::vector<Out>* outs,
+             std::string* error)
+{
+    // Without a folder, libgcab decompresses every member into memory.
+    GError* raw = nullptr;
+    if (!gcab_cabinet_extract(cab, nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
+        std::unique_ptr<GError, ErrorFree> err(raw);
+        *error = "cannot extract " + shown + ": " + describe(err.get(), "unknown error");
+        return false;
+    }
+    std::map<std::string, size_t> byName;  // folded bare name -> index into outs
+    std::map<std::string, std::string> canonical;
+    for (const std::string& name : canonicalNames)
+        canonical.emplace(fold(name), name);
+    bool ok = true;
+    forEachFile(cab, [&](GCabFile* f) {
+        if (!ok)
+            return;
+        const char* stored = gcab_file_get_name(f);
+        const std::string name = BareMemberName(stored ? stored : "");
+        GBytes* bytes = gcab_file_get_bytes(f);
+        if (name.empty()) {
+            *error = std::string("refused member name \"") + (stored ? stored : "") + "\"";
+            ok = false;
+            return;
+        }
+        if (!bytes && gcab_file_get_size(f) != 0) {
+            *error = "member \"" + name + "\" was not extracted";
+            ok = false;
+            return;
+        }
+        if (accept && !accept(name))
+            return;
+        const std::string key = fold(name);
+        const auto c = canonical.find(key);
+        const auto seen = byName.find(key);
+        if (seen != byName.end()) {
+            (*outs)[seen->second].bytes = bytes;  // a later member of the same name replaces it
+            return;
+        }
+        byName.emplace(key, outs->size());
+        outs->push_back(Out{c != canonical.end() ? c->second : name, bytes});
+    });
+    return ok;
+}
+
+const char* bytesOf(const Out& out, gsize* size)
+{
+    *size = 0;
+    return out.bytes ? static_cast<const char*>(g_bytes_get_data(out.bytes, size)) : "";
+}
+
+// A member as it goes into a new cabinet.
+struct Entry {
+    std::string name;
+    const char* data;
+    size_t size;
+    time_t mtime;
+    std::string shown;  // how errors name it: the source path, or the name for a member from memory
+};
+
+// Builds one cabinet of the entries in memory.
+bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* cabinet, std::string* error)
+{
+    if (entries.empty()) {
+        *error = "no files to pack";
+        return false;
+    }
+    GPtr<GCabCabinet> cab(gcab_cabinet_new());
+    GPtr<GCabFolder> folder(gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
+    std::map<std::string, std::string> seen;  // folded member name -> how errors name it
+    for (const Entry& entry : entries) {
+        const std::string& name = entry.name;
+        if (name.empty() || name == "." || name == "..") {
+            *error = "not a file name: \"" + entry.shown + "\"";
+            return false;
+        }
+        if (!seen.emplace(fold(name), entry.shown).second) {
+            *error = "two files named \"" + name + "\": \"" + seen[fold(name)] + "\" and \"" + entry.shown + "\"";
+            return false;
+        }
+        GBytes* data = g_bytes_new(entry.data, entry.size);
+        GPtr<GCabFile> member(gcab_file_new_with_bytes(name.c_str(), data));
+        g_bytes_unref(data);
+        if (GDateTime* dt = g_date_time_new_from_unix_local(entry.mtime)) {
+            gcab_file_set_date_time(member.get(), dt);
+            g_date_time_unref(dt);
+        }
+        gcab_file_set_attributes(member.get(), GCAB_FILE_ATTRIBUTE_ARCH);
+        GError* raw = nullptr;
+        if (!gcab_folder_add_file(folder.get(), member.get(), FALSE, nullptr, &raw)) {
+            std::unique_ptr<GError, ErrorFree> err(raw);
+            *error = "cannot add \"" + entry.shown + "\": " + describe(err.get(), "unknown error");
+            return false;
+        }
+    }
+    GError* raw = nullptr;
+    if (!gcab_cabinet_add_folder(cab.get(), folder.get(), &raw)) {
+        std::unique_ptr<GError, ErrorFree> err(raw);
+        *error = "cannot make the cabinet: " + describe(err.get(), "unknown error");
+        return false;
+    }
+    GPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
+    raw = nullptr;
+    const gboolean written = gcab_cabinet_write_simple(cab.get(), memory.get(), nullptr, nullptr, nullptr, &raw);
+    std::unique_ptr<GError, ErrorFree> err(raw);
+    if (!written || !g_output_stream_close(memory.get(), nullptr, nullptr)) {
+        *error = "cannot write the cabinet: " + describe(err.get(), "unknown error");
+        return false;
+    }
+    auto* mem = G_MEMORY_OUTPUT_STREAM(memory.get());
+    cabinet->assign(static_cast<const char*>(g_memory_output_stream_get_data(mem)),
+                    g_memory_output_stream_get_data_size(mem));
+    return true;
+}
+
 } // namespace
 
 std::string BareMemberName(const std::string& storedName)
@@ -221,61 +355,42 @@ std::string BareMemberName(const std::string& storedName)
 
 bool Create(const std::vector<Source>& files, const std::string& cabPath, std::string* error, bool compress)
 {
-    if (files.empty()) {
-        *error = "no files to pack";
-        return false;
-    }
-    GPtr<GCabCabinet> cab(gcab_cabinet_new());
-    GPtr<GCabFolder> folder(gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
-    std::map<std::string, std::string> seen;  // folded member name -> source path
-    for (const Source& source : files) {
-        const std::string& path = source.path;
-        const std::string name = source.name.empty() ? lastPathElement(path) : source.name;
+    std::vector<std::string> contents(files.size());
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i].path;
+        const std::string name = files[i].name.empty() ? lastPathElement(path) : files[i].name;
         if (name.empty() || name == "." || name == "..") {
             *error = "not a file name: \"" + path + "\"";
             return false;
         }
-        if (!seen.emplace(fold(name), path).second) {
-            *error = "two files named \"" + name + "\": \"" + seen[fold(name)] + "\" and \"" + path + "\"";
-            return false;
-        }
-        std::string bytes;
         time_t mtime = 0;
-        if (!readWholeFile(path, &bytes, &mtime, error))
+        if (!readWholeFile(path, &contents[i], &mtime, error))
             return false;
-        GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-        GPtr<GCabFile> member(gcab_file_new_with_bytes(name.c_str(), data));
-        g_bytes_unref(data);
-        if (GDateTime* dt = g_date_time_new_from_unix_local(mtime)) {
-            gcab_file_set_date_time(member.get(), dt);
-            g_date_time_unref(dt);
-        }
-        gcab_file_set_attributes(member.get(), GCAB_FILE_ATTRIBUTE_ARCH);
-        GError* raw = nullptr;
-        if (!gcab_folder_add_file(folder.get(), member.get(), FALSE, nullptr, &raw)) {
-            std::unique_ptr<GError, ErrorFree> err(raw);
-            *error = "cannot add \"" + path + "\": " + describe(err.get(), "unknown error");
-            return false;
-        }
-    }
-    GError* raw = nullptr;
-    if (!gcab_cabinet_add_folder(cab.get(), folder.get(), &raw)) {
-        std::unique_ptr<GError, ErrorFree> err(raw);
-        *error = "cannot make the cabinet: " + describe(err.get(), "unknown error");
-        return false;
+        entries.push_back(Entry{name, contents[i].data(), contents[i].size(), mtime, path});
     }
     // Build the whole cabinet in memory, then put it in place in one rename.
-    GPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
-    raw = nullptr;
-    const gboolean written = gcab_cabinet_write_simple(cab.get(), memory.get(), nullptr, nullptr, nullptr, &raw);
-    std::unique_ptr<GError, ErrorFree> err(raw);
-    if (!written || !g_output_stream_close(memory.get(), nullptr, nullptr)) {
-        *error = "cannot write the cabinet: " + describe(err.get(), "unknown error");
+    std::string cabinet;
+    if (!packEntries(entries, compress, &cabinet, error))
         return false;
-    }
-    auto* mem = G_MEMORY_OUTPUT_STREAM(memory.get());
-    return replaceFile(cabPath, static_cast<const char*>(g_memory_output_stream_get_data(mem)),
-                       g_memory_output_stream_get_data_size(mem), error);
+    return replaceFile(cabPath, cabinet.data(), cabinet.size(), error);
+}
+
+bool Pack(const std::vector<Blob>& members, std::string* cabinet, std::string* error, bool compress)
+{
+    const time_t now = ::time(nullptr);
+    std::vector<Entry> entries;
+    for (const Blob& member : members)
+        entries.push_back(Entry{member.name, member.data, member.size, now, member.name});
+    return packEntries(entries, compress, cabinet, error);
+}
+
+bool CreateFromMemory(const std::vector<Blob>& members, const std::string& cabPath, std::string* error, bool compress)
+{
+    std::string cabinet;
+    if (!Pack(members, &cabinet, error, compress))
+        return false;
+    return replaceFile(cabPath, cabinet.data(), cabinet.size(), error);
 }
 
 bool List(const std::string& cabPath, std::vector<Member>* members, std::string* error)
@@ -304,59 +419,14 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
     GPtr<GFileInputStream> stream;
     if (!load(cabPath, &cab, &stream, error))
         return false;
-    // Without a folder, libgcab decompresses every member into memory.
-    GError* raw = nullptr;
-    if (!gcab_cabinet_extract(cab.get(), nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
-        std::unique_ptr<GError, ErrorFree> err(raw);
-        *error = "cannot extract \"" + cabPath + "\": " + describe(err.get(), "unknown error");
-        return false;
-    }
-
-    struct Out {
-        std::string name;
-        GBytes* bytes;
-    };
     std::vector<Out> outs;
-    std::map<std::string, size_t> byName;  // folded bare name -> index into outs
-    std::map<std::string, std::string> canonical;
-    for (const std::string& name : canonicalNames)
-        canonical.emplace(fold(name), name);
-    bool ok = true;
-    forEachFile(cab.get(), [&](GCabFile* f) {
-        if (!ok)
-            return;
-        const char* stored = gcab_file_get_name(f);
-        const std::string name = BareMemberName(stored ? stored : "");
-        GBytes* bytes = gcab_file_get_bytes(f);
-        if (name.empty()) {
-            *error = std::string("refused member name \"") + (stored ? stored : "") + "\"";
-            ok = false;
-            return;
-        }
-        if (!bytes && gcab_file_get_size(f) != 0) {
-            *error = "member \"" + name + "\" was not extracted";
-            ok = false;
-            return;
-        }
-        if (accept && !accept(name))
-            return;
-        const std::string key = fold(name);
-        const auto c = canonical.find(key);
-        const auto seen = byName.find(key);
-        if (seen != byName.end()) {
-            outs[seen->second].bytes = bytes;  // a later member of the same name replaces it
-            return;
-        }
-        byName.emplace(key, outs.size());
-        outs.push_back(Out{c != canonical.end() ? c->second : name, bytes});
-    });
-    if (!ok)
+    if (!collect(cab.get(), "\"" + cabPath + "\"", canonicalNames, accept, &outs, error))
         return false;
 
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const Out& out : outs) {
         gsize size = 0;
-        const char* data = out.bytes ? static_cast<const char*>(g_bytes_get_data(out.bytes, &size)) : "";
+        const char* data = bytesOf(out, &size);
         const std::string path = base + out.name;
         if (!writeMemberFile(path, data, size, error))
             return false;
@@ -364,6 +434,31 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
             written->push_back(path);
     }
     return true;
+}
+
+bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
+             const std::vector<std::string>& canonicalNames,
+             const std::function<bool(const std::string& bareName)>& accept)
+{
+    GPtr<GInputStream> stream(g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
+    GPtr<GCabCabinet> cab;
+    if (!loadStream(stream.get(), "in memory", &cab, error))
+        return false;
+    std::vector<Out> outs;
+    if (!collect(cab.get(), "in memory", canonicalNames, accept, &outs, error))
+        return false;
+    for (const Out& out : outs) {
+        gsize length = 0;
+        const char* bytes = bytesOf(out, &length);
+        sink(out.name, bytes, length);
+    }
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error)
+{
+    time_t mtime = 0;
+    return readWholeFile(path, bytes, &mtime, error);
 }
 
 } // namespace cabinet

@@ -21,6 +21,17 @@ struct Source {
     std::string name;
 };
 
+// A member to pack from memory: its name inside the cabinet and bytes the caller keeps alive.
+struct Blob {
+    std::string name;
+    const char* data = nullptr;
+    size_t size = 0;
+};
+
+// Called with each member read into memory: its bare name (in the canonical spelling when one
+// matched) and its bytes, which live only for the call.
+using MemorySink = std::function<void(const std::string& name, const char* data, size_t size)>;
+
 // Writes one cabinet holding the given files in one folder with no size limit, compressed with
 // MSZIP unless `compress` is false. The cabinet is written beside `cabPath` and renamed over it,
 // so a failure leaves an existing file as it was. False with *error set when anything fails: a
@@ -28,6 +39,16 @@ struct Source {
 // cannot be written.
 bool Create(const std::vector<Source>& files, const std::string& cabPath, std::string* error,
             bool compress = true);
+
+// Builds in memory one cabinet holding the given members, as Create does, into *cabinet; the
+// members are dated now. False with *error set on an empty list, a name that is empty, "." or
+// "..", or two members of the same name (ASCII case ignored).
+bool Pack(const std::vector<Blob>& members, std::string* cabinet, std::string* error, bool compress = true);
+
+// Writes one cabinet of members held in memory to `cabPath` as Create does (beside it, then
+// renamed over it). False with *error set, an existing file left as it was, on any failure.
+bool CreateFromMemory(const std::vector<Blob>& members, const std::string& cabPath, std::string* error,
+                      bool compress = true);
 
 // Lists the members of a cabinet; false with *error set when it cannot be read.
 bool List(const std::string& cabPath, std::vector<Member>* members, std::string* error);
@@ -44,6 +65,18 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
                 const std::vector<std::string>& canonicalNames = {},
                 std::vector<std::string>* written = nullptr,
                 const std::function<bool(const std::string& bareName)>& accept = {});
+
+// Reads a cabinet held in memory and hands every member to `sink` under the rules of ExtractAll
+// (bare names, refused names, canonical spellings, a later member of a name replacing an earlier
+// one, `accept`), without touching any file. Nothing reaches the sink when the cabinet is
+// damaged or a name is refused: false with *error set.
+bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
+             const std::vector<std::string>& canonicalNames = {},
+             const std::function<bool(const std::string& bareName)>& accept = {});
+
+// Reads a whole regular file into *bytes; anything else (a folder, a pipe, a device) is refused
+// without being opened for reading. False with *error set.
+bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error);
 
 // The bare name under which a stored member name is extracted; empty when it is refused.
 std::string BareMemberName(const std::string& storedName);

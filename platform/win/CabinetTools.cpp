@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <set>
+
 namespace {
 
 std::string toPath(const UnicodeString& s)
@@ -79,6 +81,80 @@ bool CabinetCreate(const QStringList& files, const UnicodeString& cabPath, Unico
     if (error)
         *error = fromPath(message);
     return false;
+}
+
+namespace {
+
+// The members as the cabinet library takes them; the bytes stay with `members`.
+std::vector<cabinet::Blob> blobsOf(const QList<CabinetMember>& members)
+{
+    std::vector<cabinet::Blob> blobs;
+    for (const CabinetMember& m : members)
+        blobs.push_back(cabinet::Blob{m.name.toStdString(), m.bytes.constData(), static_cast<size_t>(m.bytes.size())});
+    return blobs;
+}
+
+bool fail(UnicodeString* error, const std::string& message)
+{
+    if (error)
+        *error = fromPath(message);
+    return false;
+}
+
+} // namespace
+
+bool CabinetCreateFromMemory(const QList<CabinetMember>& members, const UnicodeString& cabPath, UnicodeString* error)
+{
+    std::string message;
+    return cabinet::CreateFromMemory(blobsOf(members), toPath(cabPath), &message) || fail(error, message);
+}
+
+bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress)
+{
+    std::string bytes;
+    std::string message;
+    if (!cabinet::Pack(blobsOf(members), &bytes, &message, compress))
+        return fail(error, message);
+    *cabinet = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return true;
+}
+
+bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error)
+{
+    std::string bytes;
+    std::string message;
+    if (!cabinet::ReadRegularFile(toPath(cabPath), &bytes, &message))
+        return fail(error, message);
+    *cabinet = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return true;
+}
+
+bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHash<UnicodeString, QByteArray>* members,
+                        UnicodeString* error)
+{
+    members->clear();
+    // Names match as the cabinet library matches them: ASCII letters folded, nothing else.
+    const auto fold = [](std::string name) {
+        for (char& c : name)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return name;
+    };
+    std::vector<std::string> canonical;
+    std::set<std::string> folded;
+    for (const UnicodeString& n : names) {
+        canonical.push_back(n.toStdString());
+        folded.insert(fold(canonical.back()));
+    }
+    const auto wanted = [&](const std::string& bareName) { return folded.count(fold(bareName)) != 0; };
+    QHash<UnicodeString, QByteArray> read;
+    const auto keep = [&read](const std::string& name, const char* data, size_t size) {
+        read.insert(QString::fromStdString(name), QByteArray(data, static_cast<qsizetype>(size)));
+    };
+    std::string message;
+    if (!cabinet::ReadAll(cabinet.constData(), static_cast<size_t>(cabinet.size()), keep, &message, canonical, wanted))
+        return fail(error, message);
+    *members = std::move(read);
+    return true;
 }
 
 bool CabinetExtractAll(const UnicodeString& cabPath, const UnicodeString& folder, UnicodeString* error,

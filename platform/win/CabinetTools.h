@@ -4,12 +4,40 @@
 
 #include "System.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QStringList>
+
+// A member of a cabinet held in memory: its name inside the cabinet and its bytes.
+struct CabinetMember {
+    UnicodeString name;
+    QByteArray bytes;
+};
 
 // Writes one MSZIP cabinet holding the given files under their bare names, with no size limit;
 // an existing cabinet is replaced only once the new one is complete. False with *error set
 // when anything fails.
 bool CabinetCreate(const QStringList& files, const UnicodeString& cabPath, UnicodeString* error);
+
+// Writes one MSZIP cabinet of members held in memory, as CabinetCreate does; no file but the
+// cabinet is written. False with *error set when anything fails.
+bool CabinetCreateFromMemory(const QList<CabinetMember>& members, const UnicodeString& cabPath, UnicodeString* error);
+
+// Builds in memory the cabinet CabinetCreateFromMemory would write; with `compress` false the
+// members are stored as they are.
+bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress = true);
+
+// Reads a whole cabinet file into memory. A folder, a pipe or a device is refused without being
+// waited on. False with *error set.
+bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error);
+
+// Decompresses a cabinet held in memory and keeps the members whose bare names equal one of
+// `names` without regard to ASCII case, keyed by that spelling (a later member of a name
+// replaces an earlier one); other members are dropped. A damaged cabinet or a refused member
+// name (see CabinetExtractAll) gives false with *error set and leaves *members empty.
+bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHash<UnicodeString, QByteArray>* members,
+                        UnicodeString* error);
 
 // Extracts every member of a cabinet into an existing folder under its bare name only (see
 // cabinet::ExtractAll): a stored folder part or ".." never leads outside the folder. Members

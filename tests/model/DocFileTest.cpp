@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -406,6 +407,56 @@ TEST_F(DocFileTest, FilesThatCannotBeOpenedLeaveTheDocumentAsItWas)
     }
 }
 
+// The bytes of a document file open from memory as the file does, under the name given, and
+// what is refused from disk is refused from memory with the document untouched.
+TEST_F(DocFileTest, DocumentBytesOpenFromMemory)
+{
+    const QByteArray current = readFile(fixturePath(QStringLiteral("lgd/current.lgd")));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/mail/attached.lgd"), current));
+    EXPECT_EQ(Document.FileName, QStringLiteral("/mail/attached.lgd"));
+    EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("株式会社テスト"));
+    EXPECT_FALSE(Document.Data[1].Stamp1->Empty());
+
+    // What the document packs in memory opens again to the same fields and pictures.
+    fillDocument(Document);
+    QByteArray packed;
+    ASSERT_TRUE(PackDocFile(Document, &packed));
+    const QImage logo = Document.Data[1].Logo->Image();
+    clearDocument(Document);
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/x.lgd"), packed));
+    EXPECT_EQ(Document.Data[2].Rows.GetCount(), 100);
+    EXPECT_EQ(Document.Data[1].Logo->Image(), logo);
+
+    Document.FileName = QStringLiteral("/old/name.lgd");
+    for (const char* name : {"lgd/notcab.lgd", "lgd/noini.lgd", "lgd/truncated.lgd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(LoadDocBytes(Document, QStringLiteral("/new.lgd"), readFile(fixturePath(QString::fromUtf8(name)))));
+        EXPECT_EQ(Document.FileName, QStringLiteral("/old/name.lgd"));
+        EXPECT_EQ(Document.Data[2].Rows.GetCount(), 100);
+    }
+}
+
+// A pipe is never waited on: not as the document file, not as a member of an unpacked document.
+TEST_F(DocFileTest, PipesAreNotWaitedOn)
+{
+    const QString pipe = path(QStringLiteral("pipe.lgd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Document.FileName = QStringLiteral("/old/name.lgd");
+    EXPECT_FALSE(LoadDocFile(Document, pipe));
+    EXPECT_EQ(Document.FileName, QStringLiteral("/old/name.lgd"));
+
+    const QString folder = path(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/TEMP_LGD.ini"), "[BILL-DOCDATA]\r\nNameEdit=pipe\r\n"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/STAMP1_FILE_00.bmp")).constData(), 0600), 0);
+    paint(Document.Data[0].Stamp1, 2, 2, qRgb(1, 2, 3));
+    ASSERT_TRUE(LoadDocFolder(Document, QStringLiteral("/x.lgd"), folder));
+    EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("pipe"));
+    EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
+    ASSERT_TRUE(LoadDocData(Document, folder + QStringLiteral("/TEMP_LGD.ini")));
+    EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
+}
+
 TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
 {
     const QString tmp = path(QStringLiteral("tmp/a/b"));
@@ -417,7 +468,7 @@ TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
     }
     ASSERT_TRUE(opened);
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("dotdot"));
-    // Nothing anywhere under the test folder but the empty private folder the load used.
+    // Nothing anywhere under the test folder: the members are read in memory, no folder is made.
     QStringList left;
     for (const QFileInfo& fi : QDir(path(QStringLiteral("tmp"))).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
         left << fi.fileName();
@@ -425,9 +476,7 @@ TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("evil.bmp"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmp/evil.bmp"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmp/a/evil.bmp"))));
-    const QStringList work = QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(work.size(), 1);
-    EXPECT_TRUE(QDir(tmp + u'/' + work[0]).isEmpty());  // the working folder is cleaned up
+    EXPECT_TRUE(QDir(tmp).isEmpty());
 }
 
 TEST_F(DocFileTest, RelativePathsAreTakenFromTheCurrentFolder)

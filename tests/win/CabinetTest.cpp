@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using testsupport::fixturePath;
 using testsupport::readFile;
 using testsupport::runProgram;
@@ -187,6 +189,86 @@ TEST(Cabinet, UnreadableCabinetsAreReported)
     ASSERT_TRUE(CabinetList(cab("paths.cab"), &names, &error));
     EXPECT_EQ(names, (QStringList{QStringLiteral("sub\\inner.txt"), QStringLiteral("dir/nested.txt"),
                                   QStringLiteral("../escape.txt")}));
+}
+
+// The reading in memory gives what extraction to a folder gives, for every compression, and
+// keeps only the members asked for, under the spelling asked for.
+TEST_P(CabinetCompressions, ReadsTheMembersAskedForInMemory)
+{
+    QHash<UnicodeString, QByteArray> members;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetReadMembers(readFile(cab(GetParam().file)), {QStringLiteral("DATA.BIN")}, &members, &error))
+        << error.toStdString();
+    EXPECT_EQ(members.keys(), QStringList{QStringLiteral("DATA.BIN")});
+    EXPECT_EQ(members.value(QStringLiteral("DATA.BIN")), GetParam().dataBin);
+}
+
+TEST(Cabinet, MemoryReadingRefusesWhatExtractionRefuses)
+{
+    QHash<UnicodeString, QByteArray> members;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetReadMembers(readFile(cab("case.cab")), {QStringLiteral("TEMP_LGD.ini")}, &members, &error));
+    EXPECT_EQ(members.value(QStringLiteral("TEMP_LGD.ini")), QByteArray("second")) << "later member wins";
+    ASSERT_TRUE(CabinetReadMembers(readFile(cab("paths.cab")), {QStringLiteral("escape.txt")}, &members, &error));
+    EXPECT_EQ(members.value(QStringLiteral("escape.txt")), QByteArray("escape"));
+
+    // Refused even when the refused member is not among those asked for; nothing is handed out.
+    for (const char* name : {"dotdot.cab", "truncated.cab", "notcab.cab"}) {
+        members.insert(QStringLiteral("stale"), QByteArray("x"));
+        error.clear();
+        EXPECT_FALSE(CabinetReadMembers(readFile(cab(name)), {QStringLiteral("hello.txt")}, &members, &error)) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+        EXPECT_TRUE(members.isEmpty()) << name;
+    }
+    EXPECT_FALSE(CabinetReadMembers(QByteArray(), {QStringLiteral("hello.txt")}, &members, &error));
+}
+
+TEST(Cabinet, PackedInMemoryReadsBackAndCabextractAgrees)
+{
+    QTemporaryDir dir;
+    const QList<CabinetMember> members = {{QStringLiteral("TEMP_LGD.ini"), hello()},
+                                          {QStringLiteral("STAMP1_FILE_00.bmp"), data(70000)},
+                                          {QStringLiteral("LOGO_FILE_02.bmp"), QByteArray()}};
+    for (bool compress : {true, false}) {
+        QByteArray packed;
+        UnicodeString error;
+        ASSERT_TRUE(CabinetPack(members, &packed, &error, compress)) << error.toStdString();
+        QHash<UnicodeString, QByteArray> back;
+        ASSERT_TRUE(CabinetReadMembers(packed, {QStringLiteral("TEMP_LGD.ini"), QStringLiteral("STAMP1_FILE_00.bmp"),
+                                                QStringLiteral("LOGO_FILE_02.bmp")},
+                                       &back, &error));
+        for (const CabinetMember& m : members)
+            EXPECT_EQ(back.value(m.name, QByteArray("missing")), m.bytes) << m.name.toStdString() << compress;
+    }
+    const QString out = dir.filePath(QStringLiteral("doc.lgd"));
+    UnicodeString error;
+    ASSERT_TRUE(CabinetCreateFromMemory(members, out, &error)) << error.toStdString();
+    QByteArray log;
+    ASSERT_EQ(runProgram(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), dir.filePath(QStringLiteral("x")), out}, &log), 0)
+        << log.constData();
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("x/STAMP1_FILE_00.bmp"))), data(70000));
+
+    // Two members of one name (ASCII case ignored) are refused, and the file stays as it was.
+    EXPECT_FALSE(CabinetCreateFromMemory({members[0], {QStringLiteral("temp_lgd.INI"), QByteArray("x")}}, out, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("doc.lgd")});
+}
+
+// Reading a whole cabinet file takes regular files only; a pipe would otherwise be waited on.
+TEST(Cabinet, ReadingAFileRefusesFoldersAndPipes)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.cab"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QByteArray bytes;
+    UnicodeString error;
+    for (const QString& path : {pipe, dir.path(), dir.filePath(QStringLiteral("missing.cab"))}) {
+        error.clear();
+        EXPECT_FALSE(CabinetReadFile(path, &bytes, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    ASSERT_TRUE(CabinetReadFile(cab("mszip.cab"), &bytes, &error));
+    EXPECT_EQ(bytes, readFile(cab("mszip.cab")));
 }
 
 TEST(CabinetTools, MakecabReadsADirectiveFileAndExpandUnpacksIt)

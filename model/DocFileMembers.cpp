@@ -1,0 +1,61 @@
+// Reading the members of a document from a folder or from memory.
+#include "DocFileMembers.h"
+
+#include "Bitmap.h"
+#include "Classes.h"
+#include "IniFiles.h"
+#include "SysUtils.h"
+
+#include <QFileInfo>
+
+DocFolderMembers::DocFolderMembers(const UnicodeString& folder)
+    : folder_(folder.isEmpty() ? folder : IncludeTrailingPathDelimiter(folder))  // empty: the current folder
+{
+}
+
+bool DocFolderMembers::Read(const UnicodeString& name, QByteArray* bytes) const
+{
+    const UnicodeString path = folder_ + name;
+    // A pipe would be waited on for ever; only regular files are members.
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        *bytes = ReadFileBytes(path);
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool DocMemoryMembers::Read(const UnicodeString& name, QByteArray* bytes) const
+{
+    const auto found = Buffers.constFind(name);
+    if (found == Buffers.constEnd())
+        return false;
+    *bytes = found.value();
+    return true;
+}
+
+bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini)
+{
+    QByteArray bytes;
+    if (!members.Read(name, &bytes))
+        return false;
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    ini.SetText(DecodeTextFile(bytes, &encoding));
+    ini.SetEncoding(encoding);
+    return true;
+}
+
+void ReadDocPicture(const DocMembers& members, const UnicodeString& name, TBitmap* bitmap)
+{
+    QByteArray bytes;
+    try {
+        if (members.Read(name, &bytes)) {
+            bitmap->LoadFromBytes(bytes);
+            return;
+        }
+    } catch (const Exception&) {
+    }
+    bitmap->Clear();
+}
