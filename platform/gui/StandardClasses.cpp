@@ -148,6 +148,8 @@ void registerControls()
         .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TEdit* e, TBorderStyle v) { e->SetBorderStyle(v); })
         .Bool("AutoSize", [](TEdit* e, bool v) { e->SetAutoSize(v); })
         .Enum<TImeMode>("ImeMode", ImeModeNames, [](TEdit* e, TImeMode v) { e->SetImeMode(v); })
+        .Int("MaxLength", [](TEdit* e, int v) { e->SetMaxLength(v); })
+        .Bool("ReadOnly", [](TEdit* e, bool v) { e->SetReadOnly(v); })
         .Handler<TNotifyEvent>("OnChange", [](TEdit* e, const TNotifyEvent& v) { e->OnChange = v; });
     RegisterComponentClass<TButton>("TButton", "TWinControl")
         .Str("Caption", [](TButton* b, const UnicodeString& v) { b->SetCaption(v); })

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
     SetBounds(0, 0, 65, 17);
@@ -113,8 +115,12 @@ UnicodeString TEdit::Text() const
 
 void TEdit::SetText(const UnicodeString& text)
 {
-    if (text != edit()->text())
-        edit()->setText(text);
+    if (text == edit()->text())
+        return;
+    if (maxLength_ > 0 && text.size() > maxLength_)
+        edit()->setMaxLength(32767);
+    edit()->setText(text);
+    applyMaxLength();
 }
 
 int TEdit::SelStart() const
@@ -180,6 +186,42 @@ void TEdit::SetAlignment(TAlignment alignment)
     edit()->setAlignment(h | Qt::AlignVCenter);
 }
 
+void TEdit::SetImeMode(TImeMode mode)
+{
+    imeMode_ = mode;
+    applyInputMethod();
+}
+
+void TEdit::SetMaxLength(int length)
+{
+    maxLength_ = std::max(length, 0);
+    applyMaxLength();
+}
+
+void TEdit::applyMaxLength()
+{
+    // The line edit cuts every insertion (typed, pasted, committed) to its limit. A longer text
+    // set by the program is kept whole: the limit waits until the text is within it again.
+    constexpr int unlimited = 32767;
+    const int limit = maxLength_ > 0 && edit()->text().size() <= maxLength_ ? maxLength_ : unlimited;
+    if (edit()->maxLength() != limit)
+        edit()->setMaxLength(limit);
+}
+
+void TEdit::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    edit()->setReadOnly(readOnly);
+    applyInputMethod();
+}
+
+void TEdit::applyInputMethod()
+{
+    // The line edit turns its input method back on when it stops being read-only.
+    const bool off = imeMode_ == imDisable || imeMode_ == imClose;
+    edit()->setAttribute(Qt::WA_InputMethodEnabled, !off && !readOnly_);
+}
+
 void TEdit::SetBorderStyle(TBorderStyle style)
 {
     borderStyle_ = style;
@@ -219,8 +261,16 @@ void TEdit::adjustHeight()
 
 void TEdit::Change()
 {
+    applyMaxLength();
     if (OnChange)
         OnChange(this);
+}
+
+void TEdit::KeyPress(char16_t& key)
+{
+    TWinControl::KeyPress(key);
+    if (readOnly_ && key >= 0x20)
+        key = 0;
 }
 
 void TEdit::ColorChanged()

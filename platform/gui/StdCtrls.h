@@ -70,8 +70,16 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     TImeMode ImeMode() const { return imeMode_; }
-    // Stored; takes effect at the next focus (the platform's input method decides).
-    void SetImeMode(TImeMode mode) { imeMode_ = mode; }
+    // imDisable and imClose switch the input method off for the edit (digits-only fields);
+    // other modes leave the choice to the platform's input method.
+    void SetImeMode(TImeMode mode);
+    // Most characters the text may hold (0: no limit); typing, pasting and input-method text
+    // are cut to it, a longer text set by the program is kept whole.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int length);
+    // When true the user cannot change the text; the program still can.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
     // When true the height follows the font.
@@ -84,6 +92,8 @@ public:
 protected:
     // The text changed by typing or by assignment: fires OnChange.
     virtual void Change();
+    // Fires OnKeyPress; a read-only edit then drops the character (input-method text too).
+    void KeyPress(char16_t& key) override;
     void ColorChanged() override;
     void FontChanged() override;
     void Loaded() override;
@@ -91,8 +101,12 @@ protected:
 private:
     QLineEdit* edit() const;
     void adjustHeight();
+    void applyInputMethod();
+    void applyMaxLength();
     TAlignment alignment_ = taLeftJustify;
     TImeMode imeMode_ = imDontCare;
+    int maxLength_ = 0;
+    bool readOnly_ = false;
     TBorderStyle borderStyle_ = bsSingle;
     bool autoSize_ = true;
 };
