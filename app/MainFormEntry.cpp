@@ -75,6 +75,7 @@ void TMainForm::EditKeyDown(TObject*, WORD& Key, TShiftState)
 {
     if (Key == VK_UP) {
         SelectNext(ActiveControl(), false, true);
+
         Key = 0;
     } else if (Key == VK_RETURN) {
         SelectNext(ActiveControl(), true, true);

@@ -249,6 +249,15 @@ void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
     DrawText(c, throughCodePage(shown), &r, flags);
 }
 
+void TBorderEdit::SetFocus()
+{
+    // The field's own window takes no keys: focusing it again while editing would strand them.
+    if (Editing())
+        edit_->SetFocus();
+    else
+        TCustomControl::SetFocus();
+}
+
 void TBorderEdit::Click()
 {
     TCustomControl::Click();

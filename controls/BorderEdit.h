@@ -34,6 +34,8 @@ public:
     TEdit* Edit() const { return edit_; }
     // True while the inner edit is shown and holds the live text.
     bool Editing() const { return edit_->Visible(); }
+    // Takes the focus; while editing the keyboard stays with the inner edit.
+    void SetFocus() override;
 
     // Selects the whole text; in display mode (an OnEnter handler runs there) the selection
     // takes effect once the inner edit holds the text.
