@@ -1,5 +1,6 @@
 // The main window: construction, the form description's bindings and the window's life cycle.
 #include "MainForm.h"
+#include "FirstMesForm.h"
 #include "MainFormIcons.h"
 
 #include "controls/BorderEdit.h"
@@ -313,8 +314,10 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 
 void TMainForm::FirstTimerTimer(TObject*)
 {
-    // The welcome dialog comes with the first-run dialogs; the timer only has to stop.
     FirstTimer->SetEnabled(false);
+    // The dialog stores its own flag; a window run without the program's start has none.
+    if (FirstMesForm)
+        FirstMesForm->ShowModal();
 }
 
 void TMainForm::ScrollBoxResize(TObject*)

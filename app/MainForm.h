@@ -56,7 +56,7 @@ public:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     // The writes at close: reopen state, input history, window rectangle.
     void FormClose(TObject* Sender, TCloseAction& Action);
-    // The first-run tick once the message loop runs.
+    // The first-run tick once the message loop runs: shows the welcome dialog once.
     void FirstTimerTimer(TObject* Sender);
     // Keeps the page placed when the scroll box changes size.
     void ScrollBoxResize(TObject* Sender);

@@ -1,6 +1,9 @@
 // Program start: the window system, the forms in their fixed order and the message loop.
+#include "FirstMesForm.h"
 #include "MainForm.h"
 #include "PaperTemplateForms.h"
+#include "SettingForm.h"
+#include "SubSelectForm.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiProgram.h"
@@ -27,6 +30,10 @@ int main(int argc, char** argv)
             // The paper templates the page is built from (the other papers scale these two).
             application.CreateForm(A4L_Form);
             application.CreateForm(A4P_Form);
+            // The dialogs of the main window, kept until exit.
+            application.CreateForm(FirstMesForm);
+            application.CreateForm(SettingForm);
+            application.CreateForm(SubSelectForm);
             application.Run();
         } catch (Exception& e) {
             application.ShowException(e);

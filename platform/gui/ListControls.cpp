@@ -59,7 +59,15 @@ public:
     void Delete(int index) override
     {
         checkIndex(index, Count());
+        // The selected row takes the selection with it, as the system's list box does: no
+        // neighbour becomes selected and no OnClick runs.
+        const QSignalBlocker blocker(list());
+        const bool selected = list()->currentRow() == index;
         delete list()->takeItem(index);
+        if (selected) {
+            list()->setCurrentRow(-1);
+            list()->clearSelection();
+        }
     }
     void Clear() override { list()->clear(); }
 
@@ -137,7 +145,8 @@ TListBox::TListBox(TComponent* owner)
     // The user moving the selection (mouse or keys) is a click; so is a click on the row
     // already selected.
     QObject::connect(list(), &QListWidget::currentRowChanged, list(), [this](int row) {
-        if (changingByProgram_ || row < 0)
+        // Taking the focus makes a row current without selecting it: no choice, no click.
+        if (changingByProgram_ || row < 0 || !list()->item(row)->isSelected())
             return;
         clickedByChange_ = true;
         GuardedCall([this] { Click(); });
@@ -174,7 +183,10 @@ void TListBox::SetItems(const TStrings* items)
 
 int TListBox::ItemIndex() const
 {
-    return list()->currentRow();
+    // The current row counts only while it is selected, so a list that merely has the focus
+    // answers -1 until the user picks a row.
+    const int row = list()->currentRow();
+    return row >= 0 && list()->item(row)->isSelected() ? row : -1;
 }
 
 void TListBox::SetItemIndex(int index)

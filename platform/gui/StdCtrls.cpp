@@ -8,8 +8,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
+#include <QRegularExpressionValidator>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
@@ -115,12 +114,8 @@ UnicodeString TEdit::Text() const
 
 void TEdit::SetText(const UnicodeString& text)
 {
-    if (text == edit()->text())
-        return;
-    if (maxLength_ > 0 && text.size() > maxLength_)
-        edit()->setMaxLength(32767);
-    edit()->setText(text);
-    applyMaxLength();
+    if (text != edit()->text())
+        edit()->setText(text);
 }
 
 int TEdit::SelStart() const
@@ -189,37 +184,49 @@ void TEdit::SetAlignment(TAlignment alignment)
 void TEdit::SetImeMode(TImeMode mode)
 {
     imeMode_ = mode;
-    applyInputMethod();
+    applyImeMode();
 }
 
-void TEdit::SetMaxLength(int length)
+void TEdit::applyImeMode()
 {
-    maxLength_ = std::max(length, 0);
-    applyMaxLength();
+    // The line edit decides the attribute itself when it becomes read-only or writable again.
+    if (imeMode_ == imDisable)
+        edit()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    else
+        edit()->setAttribute(Qt::WA_InputMethodEnabled, !edit()->isReadOnly());
 }
 
-void TEdit::applyMaxLength()
+void TEdit::SetMaxLength(int maxLength)
 {
-    // The line edit cuts every insertion (typed, pasted, committed) to its limit. A longer text
-    // set by the program is kept whole: the limit waits until the text is within it again.
-    constexpr int unlimited = 32767;
-    const int limit = maxLength_ > 0 && edit()->text().size() <= maxLength_ ? maxLength_ : unlimited;
-    if (edit()->maxLength() != limit)
-        edit()->setMaxLength(limit);
+    maxLength_ = maxLength < 0 ? 0 : maxLength;
+    edit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+bool TEdit::ReadOnly() const
+{
+    return edit()->isReadOnly();
 }
 
 void TEdit::SetReadOnly(bool readOnly)
 {
-    readOnly_ = readOnly;
     edit()->setReadOnly(readOnly);
-    applyInputMethod();
+    applyImeMode();
 }
 
-void TEdit::applyInputMethod()
+void TEdit::SetAcceptedChars(const UnicodeString& chars)
 {
-    // The line edit turns its input method back on when it stops being read-only.
-    const bool off = imeMode_ == imDisable || imeMode_ == imClose;
-    edit()->setAttribute(Qt::WA_InputMethodEnabled, !off && !readOnly_);
+    acceptedChars_ = chars;
+    delete edit()->validator();
+    if (chars.isEmpty()) {
+        edit()->setValidator(nullptr);
+        return;
+    }
+    // A character class of the accepted characters, each one escaped.
+    QString pattern = QStringLiteral("[");
+    for (QChar c : chars)
+        pattern += QRegularExpression::escape(QString(c));
+    pattern += QStringLiteral("]*");
+    edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit()));
 }
 
 void TEdit::SetBorderStyle(TBorderStyle style)
@@ -261,7 +268,6 @@ void TEdit::adjustHeight()
 
 void TEdit::Change()
 {
-    applyMaxLength();
     if (OnChange)
         OnChange(this);
 }
@@ -269,7 +275,8 @@ void TEdit::Change()
 void TEdit::KeyPress(char16_t& key)
 {
     TWinControl::KeyPress(key);
-    if (readOnly_ && key >= 0x20)
+    // The line edit itself still takes committed input-method text while read-only.
+    if (key >= 0x20 && edit()->isReadOnly())
         key = 0;
 }
 

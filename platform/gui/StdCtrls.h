@@ -70,16 +70,21 @@ public:
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     TImeMode ImeMode() const { return imeMode_; }
-    // imDisable and imClose switch the input method off for the edit (digits-only fields);
-    // other modes leave the choice to the platform's input method.
+    // imDisable switches the input method off for this edit; the other modes leave it to the
+    // platform's input method.
     void SetImeMode(TImeMode mode);
-    // Most characters the text may hold (0: no limit); typing, pasting and input-method text
-    // are cut to it, a longer text set by the program is kept whole.
+    // Most characters the user can put in (typing, paste, drop, input method); 0 is no limit.
+    // Text set by the program is cut to the limit too.
     int MaxLength() const { return maxLength_; }
-    void SetMaxLength(int length);
+    void SetMaxLength(int maxLength);
     // When true the user cannot change the text; the program still can.
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
+    // The only characters the user can put in, however they arrive (typing, paste, drop, input
+    // method): a change that would bring in any other is refused whole. Empty takes every
+    // character. Text set by the program is not checked.
+    UnicodeString AcceptedChars() const { return acceptedChars_; }
+    void SetAcceptedChars(const UnicodeString& chars);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
     // When true the height follows the font.
@@ -101,12 +106,11 @@ protected:
 private:
     QLineEdit* edit() const;
     void adjustHeight();
-    void applyInputMethod();
-    void applyMaxLength();
     TAlignment alignment_ = taLeftJustify;
+    void applyImeMode();
     TImeMode imeMode_ = imDontCare;
     int maxLength_ = 0;
-    bool readOnly_ = false;
+    UnicodeString acceptedChars_;
     TBorderStyle borderStyle_ = bsSingle;
     bool autoSize_ = true;
 };

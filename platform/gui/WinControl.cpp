@@ -504,7 +504,9 @@ bool TWinControl::CanFocus() const
 
 void TWinControl::SetFocus()
 {
-    if (TForm* form = ParentForm(); form && form != this && !form->Widget()->isVisible())
+    // A form being shown (its OnShow runs before the window appears) hands the focus over
+    // when the window does.
+    if (TForm* form = ParentForm(); form && form != this && !form->Widget()->isVisible() && !form->Visible())
         throw EInvalidOperation(QStringLiteral("Cannot focus a control on a hidden window"));
     Widget()->setFocus(Qt::OtherFocusReason);
 }

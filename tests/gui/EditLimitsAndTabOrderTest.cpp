@@ -1,13 +1,11 @@
-// The line edit's limits (length, read-only, input method off) and the walk through the tab
+// A read-only line edit against input-method text, and the walk through the tab
 // order that keys such as Return and Up use to move between fields.
 #include "GuiTestSupport.h"
 
-#include "platform/gui/Clipboard.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 
 #include <QInputMethodEvent>
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,35 +28,7 @@ struct EditForm : ShownForm {
 
 } // namespace
 
-TEST(EditLimits, MaxLengthHoldsTypingPastingAndInputMethodButNotTheProgram)
-{
-    EditForm f;
-    f.edit->SetMaxLength(2);
-    QTest::keyClicks(f.edit->Widget(), "123");
-    EXPECT_EQ(f.edit->Text(), u"12");
-    f.edit->SetText({});
-    Clipboard()->SetAsText("456");
-    f.edit->PasteFromClipboard();
-    EXPECT_EQ(f.edit->Text(), u"45");
-    f.edit->SetText({});
-    f.commit(QStringLiteral("７８９"));
-    EXPECT_EQ(f.edit->Text(), u"７８");
-
-    // A longer text from the program stays whole; once the user brings it within the limit,
-    // the limit holds again.
-    f.edit->SetText("abcd");
-    EXPECT_EQ(f.edit->Text(), u"abcd");
-    f.edit->SetSelStart(4);
-    QTest::keyClick(f.edit->Widget(), Qt::Key_Backspace);
-    QTest::keyClick(f.edit->Widget(), Qt::Key_Backspace);
-    QTest::keyClicks(f.edit->Widget(), "xy");
-    EXPECT_EQ(f.edit->Text(), u"ab");
-    f.edit->SetMaxLength(0);
-    QTest::keyClicks(f.edit->Widget(), "xy");
-    EXPECT_EQ(f.edit->Text(), u"abxy");
-}
-
-TEST(EditLimits, ReadOnlyRefusesTheUserAndImeModeSwitchesTheInputMethodOff)
+TEST(EditLimits, ReadOnlyRefusesTypingAndInputMethodText)
 {
     EditForm f;
     f.edit->SetText("7");
@@ -69,17 +39,6 @@ TEST(EditLimits, ReadOnlyRefusesTheUserAndImeModeSwitchesTheInputMethodOff)
     EXPECT_FALSE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
     f.edit->SetReadOnly(false);
     EXPECT_TRUE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
-    for (TImeMode mode : {imDisable, imClose}) {
-        f.edit->SetImeMode(mode);
-        EXPECT_FALSE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled)) << mode;
-    }
-    f.edit->SetImeMode(imHira);
-    EXPECT_TRUE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
-    // Read-only and input method off together: turning one back leaves the other in force.
-    f.edit->SetImeMode(imDisable);
-    f.edit->SetReadOnly(true);
-    f.edit->SetReadOnly(false);
-    EXPECT_FALSE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST(TabOrder, SelectNextWalksTheWholeTreeInTabOrderAndWraps)

@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -150,4 +151,21 @@ TEST(Mouse, WheelReportsTheTurnAndFallsBackToUpAndDown)
     QWheelEvent wheel(QPointF(10, 10), c->Widget()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(c->Widget(), &wheel);
     EXPECT_EQ(down, 1);
+}
+
+TEST(Focus, SetFocusDuringOnShowHandsItOverAndAFormNotShownRefuses)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* first = new TEdit(&form);
+    first->SetParent(&form);
+    auto* second = new TEdit(&form);
+    second->SetParent(&form);
+    second->SetTop(40);
+    EXPECT_THROW(second->SetFocus(), EInvalidOperation);
+    form.OnShow = [&](TObject*) { second->SetFocus(); };
+    form.Show();
+    form.Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    EXPECT_EQ(form.ActiveControl(), second);
 }

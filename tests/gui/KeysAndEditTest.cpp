@@ -146,3 +146,68 @@ TEST(Edit, SelectionUndoAndTheClipboard)
     EXPECT_EQ(f.edit->Text(), u"");
     EXPECT_EQ(f.edit->SelLength(), 0);
 }
+
+TEST(Edit, MaxLengthAndAcceptedCharsHoldForTypingPasteAndInputMethod)
+{
+    EditForm f;
+    f.edit->SetMaxLength(1);
+    f.edit->SetAcceptedChars(u"012"_qs);
+    auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(f.edit->Widget(), &event);
+    };
+    auto paste = [&](const QString& text) {
+        Clipboard()->SetAsText(text);
+        QTest::keyClick(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"typed 2", [&] { QTest::keyClicks(f.edit->Widget(), u"2"_qs); }, u"2"},
+        {"typed 5", [&] { QTest::keyClicks(f.edit->Widget(), u"5"_qs); }, u""},
+        {"typed 12 keeps the first", [&] { QTest::keyClicks(f.edit->Widget(), u"12"_qs); }, u"1"},
+        {"pasted 1", [&] { paste(u"1"_qs); }, u"1"},
+        {"pasted 7", [&] { paste(u"7"_qs); }, u""},
+        {"pasted -1", [&] { paste(u"-1"_qs); }, u""},
+        {"pasted 21 is cut to one", [&] { paste(u"21"_qs); }, u"2"},
+        {"committed 0", [&] { commit(u"0"_qs); }, u"0"},
+        {"committed full-width ２", [&] { commit(u"２"_qs); }, u""},
+    };
+    for (const Case& c : cases) {
+        f.edit->SetText(QString());
+        c.enter();
+        EXPECT_EQ(f.edit->Text(), QString::fromUtf16(c.expected)) << c.name;
+    }
+    // The program's own text is not checked; the limit still cuts it.
+    f.edit->SetText(u"9"_qs);
+    EXPECT_EQ(f.edit->Text(), u"9");
+    f.edit->SetMaxLength(0);
+    f.edit->SetAcceptedChars(QString());
+    paste(u"請求書"_qs);
+    EXPECT_EQ(f.edit->Text(), u"9請求書");
+}
+
+TEST(Edit, ReadOnlyRefusesTheUserAndImeDisableSwitchesTheInputMethodOff)
+{
+    EditForm f;
+    f.edit->SetText(u"a.lgd"_qs);
+    f.edit->SetReadOnly(true);
+    EXPECT_TRUE(f.edit->ReadOnly());
+    QTest::keyClicks(f.edit->Widget(), u"x"_qs);
+    EXPECT_EQ(f.edit->Text(), u"a.lgd");
+    f.edit->SetText(u"b.lgd"_qs);
+    EXPECT_EQ(f.edit->Text(), u"b.lgd") << "the program still sets the text";
+    f.edit->SetReadOnly(false);
+    EXPECT_TRUE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+    f.edit->SetImeMode(imDisable);
+    EXPECT_FALSE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+    f.edit->SetReadOnly(true);
+    f.edit->SetReadOnly(false);
+    EXPECT_FALSE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled)) << "kept off across read-only";
+    f.edit->SetImeMode(imDontCare);
+    EXPECT_TRUE(f.edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}

@@ -210,3 +210,26 @@ end
     EXPECT_TRUE(dynamic_cast<TCheckBox*>(form.FindComponent(u"CheckBox1"_qs))->Checked());
     EXPECT_THROW(ReadFormText(&form, u"object F: TForm\n object T: TToolBar\n Images = Nothing\n end\nend\n"_qs, u"bad.form"_qs), EFormError);
 }
+
+TEST(ListBox, FocusSelectsNoRowAndDeletingTheSelectedRowLeavesNoneSelected)
+{
+    ShownForm f;
+    auto* box = new TListBox(&f.form);
+    box->SetParent(&f.form);
+    box->SetBounds(10, 10, 150, 120);
+    for (const char* text : {"a", "b", "c"})
+        box->Items()->Add(QString::fromLatin1(text));
+    int clicks = 0;
+    box->OnClick = [&](TObject*) { ++clicks; };
+    box->SetFocus();
+    EXPECT_EQ(box->ItemIndex(), -1) << "the focus alone picks no row";
+    QWidget* viewport = static_cast<QListWidget*>(box->Widget())->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(box, 1));
+    EXPECT_EQ(box->ItemIndex(), 1);
+    box->Items()->Delete(1);
+    EXPECT_EQ(box->ItemIndex(), -1) << "no neighbour takes the selection";
+    EXPECT_EQ(clicks, 1);
+    box->SetItemIndex(0);
+    box->Items()->Delete(1);
+    EXPECT_EQ(box->ItemIndex(), 0) << "deleting another row keeps the selection";
+}
