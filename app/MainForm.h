@@ -135,6 +135,8 @@ public:
     void MoneyFieldKeyPress(TObject* Sender, char16_t& Key);
     // Any typed change marks the document; subtotal, tax and total start the totals after them.
     void EditChange(TObject* Sender);
+    // The input history's pick list for the customer-name and subject fields.
+    void EditDblClick(TObject* Sender);
     // A money field's figure by its option slot; the billed amount with its yen sign.
     void MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
 

@@ -3,9 +3,11 @@
 #include "MainForm.h"
 
 #include "FigureRules.h"
+#include "SubSelectForm.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/PaintPanel.h"
+#include "model/Catalogue.h"
 #include "model/CatalogueLookup.h"
 #include "model/Globals.h"
 #include "platform/gui/VirtualKeys.h"
@@ -112,6 +114,34 @@ void TMainForm::EditChange(TObject* Sender)
         RecalcTotal();
     else if (record->Name == u"TotalEdit")
         CopyTotalToBilled();
+}
+
+void TMainForm::EditDblClick(TObject* Sender)
+{
+    TBorderEdit* field = fieldOf(Sender);
+    const typCompoDef* def = field ? FindCompoDef(field->Name()) : nullptr;
+    if (!def)
+        return;
+    UnicodeString caption;
+    if (def->Name == u"NameEdit")
+        caption = QStringLiteral("名前入力");
+    else if (def->Name == u"ItemEdit")
+        caption = QStringLiteral("件名入力");
+    else
+        return;
+    if (!SubSelectForm)
+        new TSubSelectForm(this);  // the program makes it at start; the window's own otherwise
+    SubSelectForm->FieldKey = def->Name;
+    SubSelectForm->SetCaption(caption);
+    if (SubSelectForm->ShowModal() != mrOk)
+        return;
+    const UnicodeString before = field->Text();
+    field->SetText(SubSelectForm->ChosenText);
+    // A field being edited reports the change itself; one that is not is marked here.
+    if (!field->Editing() && field->Text() != before) {
+        Document.Modified = true;
+        UpdateCaption();
+    }
 }
 
 void TMainForm::MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr)

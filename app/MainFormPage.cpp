@@ -394,6 +394,9 @@ void TMainForm::bindEntryField(TBorderEdit* edit, int objectType)
         edit->OnExit = [this](TObject* s) { EditExit(s); };
         edit->OnKeyPress = [this](TObject* s, char16_t& key) { EditKeyPress(s, key); };
     }
+    // Plain fields offer the input history on a double click (only name and subject have one).
+    if (objectType == otEdit)
+        edit->OnDblClick = [this](TObject* s) { EditDblClick(s); };
 }
 
 TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectType)

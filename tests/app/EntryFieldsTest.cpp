@@ -3,10 +3,16 @@
 // figure by its option slot with the yen sign, and the totals a typed change recomputes.
 #include "EntryTestSupport.h"
 
+#include "app/SubSelectForm.h"
 #include "controls/PaintPanel.h"
+#include "model/InputHistory.h"
+#include "platform/gui/Buttons.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/ListControls.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -220,4 +226,44 @@ TEST(EntryFieldsTest, TypingIntoSubtotalTaxAndTotalRecomputesWhatFollows)
     w.typeField("SubtotalEdit", QStringLiteral("100"));
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("7"));
     EXPECT_EQ(w.field("TotalEdit")->Text(), QStringLiteral("107"));
+}
+
+TEST(EntryFieldsTest, DoubleClickOnNameOrSubjectOffersTheHistoryAndTheChoiceMarksTheDocument)
+{
+    ShownMainWindow w;
+    InputHistory.Clear();
+    InputHistory.AddEntry(QStringLiteral("NameEdit"), QStringLiteral("山田商店"));
+    InputHistory.AddEntry(QStringLiteral("ItemEdit"), QStringLiteral("工事代金"));
+    struct Case {
+        const char* field;
+        bool choose;
+        const char* caption;
+        QString text;
+    };
+    for (const Case& c : {Case{"NameEdit", true, "名前入力", QStringLiteral("山田商店")}, Case{"ItemEdit", false, "件名入力", QString()},
+                          Case{"ItemEdit", true, "件名入力", QStringLiteral("工事代金")}}) {
+        TBorderEdit* field = w.field(c.field);
+        field->SetFocus();
+        Document.Modified = false;
+        QString caption;
+        QStringList listed;
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(SubSelectForm, nullptr);
+            caption = SubSelectForm->Caption();
+            for (int i = 0; i < SubSelectForm->ItemListBox->Count(); ++i)
+                listed << SubSelectForm->ItemListBox->Items()->Get(i);
+            SubSelectForm->ItemListBox->SetItemIndex(0);
+            (c.choose ? SubSelectForm->OkBtn : SubSelectForm->CancelBtn)->Click();
+        });
+        QTest::mouseDClick(field->Edit()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(listed.size(), 1) << c.field;
+        EXPECT_EQ(field->Text(), c.text) << c.field;
+        EXPECT_EQ(Document.Modified, c.choose) << c.field;
+    }
+    // Other fields have no pick list.
+    w.field("NoEdit")->SetFocus();
+    QTest::mouseDClick(w.field("NoEdit")->Edit()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(SubSelectForm && SubSelectForm->Visible());
+    InputHistory.Clear();
 }
