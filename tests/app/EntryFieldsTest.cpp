@@ -10,6 +10,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/ListControls.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/CodePage.h"
 
 #include <QImage>
 #include <QTimer>
@@ -195,6 +196,8 @@ TEST(EntryFieldsTest, BilledAmountDrawsARealYenSignNotABackslash)
     const QImage billedImage = billed->Widget()->grab().toImage();
     EXPECT_EQ(billedImage, drawn(QStringLiteral("¥8")));
     EXPECT_NE(billedImage, drawn(QStringLiteral("\\8")));
+    // Output in the code page (print, PDF) writes the sign as the byte 0x5C.
+    EXPECT_EQ(UnicodeToAnsi(billed->GetDispStr()), AnsiString("\x5C" "8"));
 }
 
 TEST(EntryFieldsTest, TypingIntoSubtotalTaxAndTotalRecomputesWhatFollows)
