@@ -94,7 +94,20 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
             EXPECT_EQ(shown(slot, QStringLiteral("2.345")), QString::fromUtf8(e.positive)) << slot << " " << e.decimals << e.mode;
             EXPECT_EQ(shown(slot, QStringLiteral("-2.345")), QString::fromUtf8(e.negative)) << slot << " " << e.decimals << e.mode;
         }
+        // Halves, and binary fractions whose representation error must not round them up.
+        struct Value {
+            const char* text;
+            int decimals, mode;
+            const char* shown;
+        };
+        for (const Value& v : {Value{"2.5", 0, 0, "3"}, Value{"2.5", 0, 1, "2"}, Value{"2.5", 0, 2, "3"}, Value{"-2.5", 0, 0, "-2"},
+                               Value{"-2.5", 0, 2, "-3"}, Value{"1.1", 1, 0, "1.1"}, Value{"-1.1", 1, 0, "-1.1"}, Value{"1.1", 2, 0, "1.1"},
+                               Value{"0.29", 2, 1, "0.29"}, Value{"1.005", 2, 2, "1.01"}, Value{"1,234,567.891", 2, 1, "1,234,567.89"}}) {
+            ShownMainWindow::setSlot(slot, v.decimals, v.mode);
+            EXPECT_EQ(shown(slot, QString::fromLatin1(v.text)), QString::fromLatin1(v.shown)) << slot << " " << v.text << " " << v.decimals << v.mode;
+        }
         if (slot == AmountSlot) {
+            ShownMainWindow::setSlot(slot, 2, 2);
             w.grid()->SetCellText(Amount, 1, QStringLiteral("-2.345"));
             EXPECT_EQ(w.grid()->GetDispCellStr(1, Amount), QStringLiteral("-2.35"));
         }
