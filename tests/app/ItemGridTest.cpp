@@ -31,7 +31,7 @@ TEST(ItemGridTest, TypedFiguresAreKeptPlainAndShownByTheirSlots)
         const char* amountKept;
     };
     const Case cases[] = {
-        // The Part's example: the price shows (and counts) as 333.
+        // The price shows, and counts, as 333.
         {QStringLiteral("3"), QStringLiteral("333.5"), false, 0, "3", "3", "333", "999"},
         {QStringLiteral("３"), QStringLiteral("１，２３４．５"), true, 0, "3", "3", "1,234", "3702"},
         {QStringLiteral("－２"), QStringLiteral("５０"), true, 0, "-2", "-2", "50", "-100"},
