@@ -74,6 +74,14 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterHandler("FirstTimerTimer", &TMainForm::FirstTimerTimer);
     RegisterHandler("ScrollBoxResize", &TMainForm::ScrollBoxResize);
     RegisterHandler("SaveFromDispInfoMenuClick", &TMainForm::SaveFromDispInfoMenuClick);
+    RegisterHandler("GridKeyDown", &TMainForm::GridKeyDown);
+    RegisterHandler("GridAfterEdit", &TMainForm::GridAfterEdit);
+    RegisterHandler("GridDispCellStr", &TMainForm::GridDispCellStr);
+    RegisterHandler("GridCellAttr", &TMainForm::GridCellAttr);
+    RegisterHandler("GridStartEdit", &TMainForm::GridStartEdit);
+    RegisterHandler("GridUserDrawCell", &TMainForm::GridUserDrawCell);
+    RegisterHandler("GridEnter", &TMainForm::GridEnter);
+    RegisterHandler("GridExit", &TMainForm::GridExit);
     RegisterField("MainToolBar", MainToolBar);
     RegisterField("BillBtn", BillBtn);
     RegisterField("DeliveredBtn", DeliveredBtn);
@@ -202,6 +210,8 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     static const int columnWidths[] = {40, 138, 40, 68, 68, 64};
     for (int c = 0; c < 6; ++c)
         Grid->SetColWidths(c, columnWidths[c]);
+    // From here on a width change is the user's, which the grid's records follow.
+    Grid->OnColWidthsChanged = [this](TObject* sender) { GridColWidthsChanged(sender); };
 }
 
 TMainForm::~TMainForm()

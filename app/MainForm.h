@@ -6,6 +6,7 @@
 #include "model/ProgramSettings.h"
 #include "model/PtrList.h"
 
+#include "controls/XnsGrid.h"
 #include "platform/gui/Forms.h"
 
 #include <functional>
@@ -34,7 +35,9 @@ class TToolBar;
 class TWinControl;
 class TWinLabel;
 class TWinShape;
-class XnsGrid;
+
+// Background of the entry field or grid cell being edited: a light yellow.
+constexpr TColor EditingColor = RGB(255, 255, 128);
 
 // The program's main window.
 class TMainForm : public TForm {
@@ -116,6 +119,54 @@ public:
     void ShowDocumentOnScreen();
     // A control's box (and for new records caption and font) into its page-object record.
     bool StoreControlToCompo(TControl* control);
+
+    // -- Entry fields (bound by page building) -------------------------------------------
+    // Marks the field being edited; the billed amount turns into a plain number to edit.
+    void EditEnter(TObject* Sender);
+    // Ends the mark, unless the focus went to the page itself.
+    void EditExit(TObject* Sender);
+    // The same for the money fields.
+    void MoneyEditExit(TObject* Sender);
+    // Return and Up move through the window's tab stops, wrapping at the ends.
+    void EditKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    // Return types nothing into a field.
+    void EditKeyPress(TObject* Sender, char16_t& Key);
+    // The money fields take digits, ",", "-" and "." from the keyboard and the input method.
+    void MoneyFieldKeyPress(TObject* Sender, char16_t& Key);
+    // Any typed change marks the document; subtotal, tax and total start the totals after them.
+    void EditChange(TObject* Sender);
+    // The input history's pick list for the customer-name and subject fields.
+    void EditDblClick(TObject* Sender);
+    // A money field's figure by its option slot; the billed amount with its yen sign.
+    void MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
+
+    // -- Item grid and totals (bound by the form description) ---------------------------
+    // The grid's key table: moving between cells and out to the total fields, emptying a cell.
+    void GridKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    // A typed cell: figures made half-width and plain, the row's amount and the totals anew.
+    void GridAfterEdit(TObject* Sender, int ARow, int ACol, UnicodeString& DispStr);
+    // Quantity, price and amount shown by their option slots with separators.
+    void GridDispCellStr(TObject* Sender, int ARow, int ACol, UnicodeString& DispStr);
+    // Header cells centred; item cells aligned by their column's record.
+    void GridCellAttr(TObject* Sender, int ARow, int ACol, TColor& BackColor, int& FontNumber, StrPosX& PosX, StrPosY& PosY,
+                      VARIANT_BOOL& CellMerge, int& cmLeft, int& cmRight, int& cmTop, int& cmBottom, VARIANT_BOOL& ImgView, int& ImgID);
+    // Figures and units are edited right-aligned.
+    void GridStartEdit(TObject* Sender, int ARow, int ACol, UnicodeString& EditStr, TImeMode& imode);
+    // Digit boxes of the columns whose record asks for them.
+    void GridUserDrawCell(TObject* Sender, bool& DefaultDraw, int ACol, int ARow, TRect& ARect, TGridDrawState AState);
+    // The current cell is marked while the grid has the focus.
+    void GridEnter(TObject* Sender);
+    void GridExit(TObject* Sender);
+    // Column widths dragged by the user go into the grid's records.
+    void GridColWidthsChanged(TObject* Sender);
+    // Subtotal from the shown amounts of the grid's rows, then tax, total and billed amount.
+    void RecalcSubtotal();
+    // Tax from the subtotal and the kind's tax ratio, then total and billed amount.
+    void RecalcTax();
+    // Total from subtotal and tax, into the total and the billed amount.
+    void RecalcTotal();
+    // The total's text becomes the billed amount's.
+    void CopyTotalToBilled();
 
     // -- Components of the form description ----------------------------------------------
     TToolBar* MainToolBar = nullptr;
@@ -260,6 +311,14 @@ public:
     std::int32_t PopupCellRow = 0;
 
 private:
+    // Gives a new entry field the handlers of its object type.
+    void bindEntryField(TBorderEdit* edit, int objectType);
+    // The entry field of that name on the page, or nullptr.
+    TBorderEdit* findField(const char* name) const;
+    // Sets a field's text when the field is on the page.
+    void setFieldText(const char* name, const UnicodeString& text);
+    // A field's text, empty when the field is not on the page.
+    UnicodeString fieldText(const char* name) const;
     // Runs a read or write of the settings; a damaged settings file is reported once and the
     // program goes on with defaults. False when the step failed.
     bool runSettingsStep(const std::function<void()>& step);

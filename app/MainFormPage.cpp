@@ -381,6 +381,24 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
     return true;
 }
 
+void TMainForm::bindEntryField(TBorderEdit* edit, int objectType)
+{
+    edit->OnEnter = [this](TObject* s) { EditEnter(s); };
+    edit->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { EditKeyDown(s, key, shift); };
+    edit->OnChange = [this](TObject* s) { EditChange(s); };
+    if (objectType == otMoneyEdit) {
+        edit->OnExit = [this](TObject* s) { MoneyEditExit(s); };
+        edit->OnKeyPress = [this](TObject* s, char16_t& key) { MoneyFieldKeyPress(s, key); };
+        edit->OnDispStr = [this](TObject* s, UnicodeString& text) { MoneyFieldDisplayText(s, text); };
+    } else {
+        edit->OnExit = [this](TObject* s) { EditExit(s); };
+        edit->OnKeyPress = [this](TObject* s, char16_t& key) { EditKeyPress(s, key); };
+    }
+    // Plain fields offer the input history on a double click (only name and subject have one).
+    if (objectType == otEdit)
+        edit->OnDblClick = [this](TObject* s) { EditDblClick(s); };
+}
+
 TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectType)
 {
     TControl* control = nullptr;
@@ -406,6 +424,7 @@ TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectTyp
             edit->SetTabStop(true);
             edit->SetText(UnicodeString());
         }
+        bindEntryField(edit, objectType);
         control = edit;
         break;
     }

@@ -12,6 +12,21 @@ UnicodeString lineHeightSample()
     return AnsiToUnicode(AnsiString("\x8D\x84"));
 }
 
+// The text as the ANSI code page holds it, up to its first NUL. The yen sign stays itself: the
+// code page writes it as the backslash byte, which reads back as a backslash.
+UnicodeString throughCodePage(const UnicodeString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const QStringList parts = (nul < 0 ? text : text.left(nul)).split(QChar(u'\u00A5'));
+    UnicodeString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += QChar(u'\u00A5');
+        out += AnsiToUnicode(UnicodeToAnsi(parts[i]));
+    }
+    return out;
+}
+
 } // namespace
 
 TBorderEdit::TBorderEdit(TComponent* owner)
@@ -84,6 +99,14 @@ UnicodeString TBorderEdit::GetDispStr() const
     if (OnDispStr)
         OnDispStr(const_cast<TBorderEdit*>(this), disp);
     return disp;
+}
+
+void TBorderEdit::SelectAll()
+{
+    if (Editing())
+        edit_->SelectAll();
+    else
+        selectAllOnEnter_ = true;
 }
 
 bool TBorderEdit::CanUndo() const
@@ -223,7 +246,16 @@ void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
     else if (alignment_ == taCenter)
         flags |= DT_CENTER;
     // The text goes through the ANSI code page, as the page shows and prints it.
-    DrawTextA(c, UnicodeToAnsi(shown), -1, &r, flags);
+    DrawText(c, throughCodePage(shown), &r, flags);
+}
+
+void TBorderEdit::SetFocus()
+{
+    // The field's own window takes no keys: focusing it again while editing would strand them.
+    if (Editing())
+        edit_->SetFocus();
+    else
+        TCustomControl::SetFocus();
 }
 
 void TBorderEdit::Click()
@@ -253,6 +285,10 @@ void TBorderEdit::DoEnter()
     edit_->SetAlignment(alignment_);
     edit_->SetColor(Color());
     edit_->SetText(text_);
+    if (selectAllOnEnter_) {
+        selectAllOnEnter_ = false;
+        edit_->SelectAll();
+    }
     Canvas()->SetFont(Font());
     const int th = lineHeight();
     const int b = borderDraw_ ? 1 : 0;
@@ -276,6 +312,7 @@ void TBorderEdit::DoEnter()
 
 void TBorderEdit::DoExit()
 {
+    selectAllOnEnter_ = false;
     // After an entering that failed before the inner edit was shown, the inner edit holds a
     // stale text: the stored text stays.
     if (Editing()) {

@@ -34,9 +34,13 @@ public:
     TEdit* Edit() const { return edit_; }
     // True while the inner edit is shown and holds the live text.
     bool Editing() const { return edit_->Visible(); }
+    // Takes the focus; while editing the keyboard stays with the inner edit.
+    void SetFocus() override;
 
+    // Selects the whole text; in display mode (an OnEnter handler runs there) the selection
+    // takes effect once the inner edit holds the text.
+    void SelectAll();
     // Editing commands of the inner edit, in either mode.
-    void SelectAll() { edit_->SelectAll(); }
     void CopyToClipboard() { edit_->CopyToClipboard(); }
     void CutToClipboard() { edit_->CutToClipboard(); }
     void PasteFromClipboard() { edit_->PasteFromClipboard(); }
@@ -118,4 +122,5 @@ private:
     TPen* noCaptionPen_;
     TColor borderColor_ = clBlack;
     bool erasing_ = false;  // the erase at entering: paint the background alone
+    bool selectAllOnEnter_ = false;
 };

@@ -79,7 +79,8 @@ public:
     // The menu bar shown at the top of the window, or nullptr (not owned).
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* menu);
-    // The control holding the focus inside the form, or nullptr.
+    // The control holding the focus inside the form, or nullptr. While the exit notices of a
+    // focus change run, it is already the control taking the focus.
     TWinControl* ActiveControl() const;
 
     // Shows the form (OnShow first) and brings it to the front.

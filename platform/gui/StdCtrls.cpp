@@ -272,6 +272,14 @@ void TEdit::Change()
         OnChange(this);
 }
 
+void TEdit::KeyPress(char16_t& key)
+{
+    TWinControl::KeyPress(key);
+    // The line edit itself still takes committed input-method text while read-only.
+    if (key >= 0x20 && edit()->isReadOnly())
+        key = 0;
+}
+
 void TEdit::ColorChanged()
 {
     TWinControl::ColorChanged();

@@ -97,6 +97,8 @@ public:
 protected:
     // The text changed by typing or by assignment: fires OnChange.
     virtual void Change();
+    // Fires OnKeyPress; a read-only edit then drops the character (input-method text too).
+    void KeyPress(char16_t& key) override;
     void ColorChanged() override;
     void FontChanged() override;
     void Loaded() override;

@@ -452,6 +452,42 @@ void TWinControl::applyTabOrder()
         QWidget::setTabOrder(order[i - 1]->widget_, order[i]->widget_);
 }
 
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const
+{
+    std::vector<TWinControl*> children = winChildren_;
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
+    for (TWinControl* child : children) {
+        list.push_back(child);
+        child->GetTabOrderList(list);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const
+{
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty())
+        return nullptr;
+    const auto found = std::find(list.begin(), list.end(), current);
+    const size_t count = list.size();
+    // A control outside the list starts the walk at an end, so the first step reaches the other.
+    const size_t start = found != list.end() ? size_t(found - list.begin()) : goForward ? count - 1 : 0;
+    size_t i = start;
+    do {
+        i = goForward ? (i + 1) % count : (i + count - 1) % count;
+        TWinControl* c = list[i];
+        if (c->CanFocus() && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this))
+            return c;
+    } while (i != start);
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop)
+{
+    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop))
+        next->SetFocus();
+}
+
 bool TWinControl::Focused() const
 {
     return widget_ && widget_->hasFocus();

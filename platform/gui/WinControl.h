@@ -60,6 +60,15 @@ public:
     bool CanFocus() const;
     // Gives the control the keyboard focus.
     virtual void SetFocus();
+    // Every windowed descendant in tab order: each child (by TabOrder) followed by its own.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
+    // The control after (or before) `current` in GetTabOrderList that can take the focus,
+    // wrapping at the ends; with checkTabStop only tab stops count, with checkParent only
+    // direct children. nullptr when none can; `current` itself when it is the only one.
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    // Gives the focus to FindNextControl(current, goForward, checkTabStop, !checkTabStop);
+    // nothing happens when no control can take it.
+    void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
     // The brush that erases the background before painting; its colour follows Color.
     TBrush* Brush() const { return brush_; }
     // Registers (true) or unregisters the window as a target for files dropped from the desktop.

@@ -1,0 +1,283 @@
+// The item grid: its keys, the normalising of typed figures, the display of each figure by its
+// option slot, the digit boxes, column widths, and the chain from a row's amount to the
+// billed amount.
+#include "MainForm.h"
+
+#include "FigureRules.h"
+#include "PageRecords.h"
+
+#include "controls/BorderEdit.h"
+#include "controls/ResizeCtrl.h"
+#include "controls/XnsGrid.h"
+#include "model/CatalogueLookup.h"
+#include "model/Globals.h"
+#include "platform/gui/InplaceEdit.h"
+#include "platform/gui/VirtualKeys.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Grid columns of the figures.
+constexpr int QuantityCol = 2;
+constexpr int UnitCol = 3;
+constexpr int UnitPriceCol = 4;
+constexpr int AmountCol = 5;
+
+// The option slot of a figure column, or 0 for a text column.
+int columnSlot(int col)
+{
+    switch (col) {
+    case QuantityCol: return QuantitySlot;
+    case UnitPriceCol: return UnitPriceSlot;
+    case AmountCol: return AmountSlot;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TBorderEdit* TMainForm::findField(const char* name) const
+{
+    return dynamic_cast<TBorderEdit*>(FindPageControl(QString::fromLatin1(name)));
+}
+
+void TMainForm::setFieldText(const char* name, const UnicodeString& text)
+{
+    if (TBorderEdit* field = findField(name))
+        field->SetText(text);
+}
+
+UnicodeString TMainForm::fieldText(const char* name) const
+{
+    TBorderEdit* field = findField(name);
+    return field ? field->Text() : UnicodeString();
+}
+
+void TMainForm::GridKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    // Page objects being laid out take no typing.
+    if (SelectedFrames.GetCount() > 0) {
+        Key = 0;
+        return;
+    }
+    if (Grid->EditorMode())
+        return;
+    const int firstRow = Grid->FixedRows();
+    const int lastRow = Grid->RowCount() - 1;
+    const int firstCol = Grid->FixedCols();
+    const int lastCol = Grid->ColCount() - 1;
+    const int row = Grid->Row();
+    const int col = Grid->Col();
+    auto moveTo = [this](int r, int c) {
+        Grid->SetRow(r);
+        Grid->SetCol(c);
+    };
+    if ((Key == VK_RETURN && !Shift.Contains(ssCtrl)) || Key == VK_RIGHT) {
+        if (col < lastCol)
+            moveTo(row, col + 1);
+        else if (row < lastRow)
+            moveTo(row + 1, firstCol);
+        Key = 0;
+    } else if (Key == VK_LEFT) {
+        if (col > firstCol)
+            moveTo(row, col - 1);
+        else if (row > firstRow)
+            moveTo(row - 1, lastCol);
+        Key = 0;
+    } else if (Key == VK_UP) {
+        if (row == firstRow) {
+            if (TBorderEdit* field = findField("MoneyEdit"))
+                field->SetFocus();
+            Key = 0;
+        }
+    } else if (Key == VK_DOWN) {
+        if (row == lastRow) {
+            if (TBorderEdit* field = findField("SubtotalEdit"))
+                field->SetFocus();
+            Key = 0;
+        }
+    } else if (Key == VK_BACK || Key == VK_DELETE) {
+        Grid->SetCellText(col, row, UnicodeString());
+        UnicodeString empty;
+        GridAfterEdit(Grid, row, col, empty);
+        Grid->Invalidate();
+    } else if (Shift.Contains(ssCtrl) && Shift.Contains(ssShift)) {
+        Grid->StartEdit(false);
+    }
+}
+
+void TMainForm::GridAfterEdit(TObject*, int ARow, int ACol, UnicodeString& DispStr)
+{
+    if (ACol == QuantityCol || ACol == UnitPriceCol) {
+        Grid->SetCellText(ACol, ARow, NormalizeCellFigure(DispStr));
+        // The amount follows the figures as shown, each rounded by its own slot.
+        Grid->SetCellText(AmountCol, ARow,
+                          RowAmountText(Grid->GetDispCellStr(ARow, QuantityCol), Grid->GetDispCellStr(ARow, UnitPriceCol)));
+        Grid->Invalidate();
+    } else if (ACol == AmountCol) {
+        Grid->SetCellText(ACol, ARow, NormalizeCellFigure(DispStr));
+    }
+    if (columnSlot(ACol) != 0)
+        RecalcSubtotal();
+    Document.Modified = true;
+    UpdateCaption();
+}
+
+void TMainForm::GridDispCellStr(TObject*, int ARow, int ACol, UnicodeString& DispStr)
+{
+    const int slot = columnSlot(ACol);
+    if (ARow < Grid->FixedRows() || slot == 0)
+        return;
+    const UnicodeString text = Grid->GetCellText(ACol, ARow).trimmed();
+    DispStr = text.isEmpty() ? UnicodeString() : SlotFigureText(ReadFigure(text), slot);
+}
+
+void TMainForm::GridCellAttr(TObject*, int ARow, int ACol, TColor&, int&, StrPosX& PosX, StrPosY& PosY, VARIANT_BOOL&, int&, int&,
+                             int&, int&, VARIANT_BOOL&, int&)
+{
+    PosY = spMiddle;
+    if (ARow < Grid->FixedRows()) {
+        PosX = spCenter;
+        return;
+    }
+    // A column without its record takes the catalogue's alignment.
+    const typDocCompo* column = FindCompo(GridColumnName(0, ACol));
+    const int alignment = column ? column->Alignment : GridColumnAlignment(ACol);
+    PosX = alignment == 2 ? spCenterWrap : alignment == 1 ? spRightWrap : spLeftWrap;
+}
+
+void TMainForm::GridStartEdit(TObject*, int, int ACol, UnicodeString&, TImeMode&)
+{
+    if (TInplaceEdit* editor = Grid->InplaceEditor()) {
+        const bool right = ACol == QuantityCol || ACol == UnitCol || ACol == UnitPriceCol;
+        editor->SetAlignment(right ? taRightJustify : taLeftJustify);
+    }
+}
+
+void TMainForm::GridUserDrawCell(TObject*, bool& DefaultDraw, int ACol, int ARow, TRect& ARect, TGridDrawState)
+{
+    if (ARow < Grid->FixedRows())
+        return;
+    const bool focused = Grid->Focused() || (Grid->InplaceEditor() && Grid->InplaceEditor()->Focused());
+    if (focused && ACol == Grid->Col() && ARow == Grid->Row())
+        return;
+    const typDocCompo* column = FindCompo(GridColumnName(0, ACol));
+    // Without boxes to divide the cell into, it is drawn as any other cell.
+    if (!column || !column->FigureLine || column->Figures < 1)
+        return;
+
+    TCanvas* canvas = Grid->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(Grid->Color());
+    canvas->FillRect(ARect);
+    Grid->DrawCellBorder(TGridRect{ACol, ARow, ACol, ARow}, ARect);
+
+    const int boxes = column->Figures;
+    const int width = ARect.Width();
+    const int height = ARect.Height();
+    std::vector<int> edges(size_t(boxes) + 1, ARect.Left);
+    for (int i = 0; i < boxes; ++i)
+        edges[size_t(i) + 1] = edges[size_t(i)] + width / boxes + (i < width % boxes ? 1 : 0);
+    canvas->Pen()->SetColor(Grid->CellBorderColor());
+    canvas->Pen()->SetStyle(psDot);
+    for (int i = 1; i < boxes; ++i) {
+        canvas->MoveTo(edges[size_t(i)], ARect.Top);
+        canvas->LineTo(edges[size_t(i)], ARect.Bottom);
+    }
+
+    // The screen shows the cell's own text, one character a box from the right.
+    const UnicodeString text = Grid->GetCellText(ACol, ARow);
+    canvas->SetFont(Grid->Font());
+    canvas->Brush()->SetStyle(bsClear);
+    const int shown = std::min<int>(boxes, int(text.size()));
+    for (int k = 0; k < shown; ++k) {
+        const int box = boxes - 1 - k;
+        const UnicodeString ch = text.mid(text.size() - 1 - k, 1);
+        const int left = edges[size_t(box)];
+        const int boxWidth = edges[size_t(box) + 1] - left;
+        const int tw = canvas->TextWidth(ch);
+        const int th = canvas->TextHeight(ch);
+        const int x = tw < boxWidth ? left + (boxWidth - tw) / 2 : left;
+        const int y = th < height ? ARect.Top + (height - th) / 2 - 1 : ARect.Top;
+        canvas->TextRect(Rect(left + 1, ARect.Top + 1, left + boxWidth - 1, ARect.Bottom - 1), x, y, ch);
+    }
+    canvas->Pen()->SetStyle(psSolid);
+    DefaultDraw = false;
+}
+
+void TMainForm::GridEnter(TObject*)
+{
+    Grid->SetActiveCellColor(EditingColor);
+}
+
+void TMainForm::GridExit(TObject*)
+{
+    Grid->SetActiveCellColor(clWhite);
+}
+
+void TMainForm::GridColWidthsChanged(TObject*)
+{
+    int width = 0;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+        width += Grid->ColWidths(c);
+    Grid->SetWidth(width);
+    StoreControlToCompo(Grid);
+    Document.Modified = true;
+    UpdateCaption();
+}
+
+void TMainForm::RecalcSubtotal()
+{
+    bool any = false;
+    typNullAmount sum = 0;
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
+        const typNullAmount amount = ReadFigure(Grid->GetDispCellStr(r, AmountCol));
+        if (IsNullAmount(amount))
+            continue;
+        sum += amount;
+        any = true;
+    }
+    if (!any) {
+        for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"})
+            setFieldText(name, UnicodeString());
+        return;
+    }
+    setFieldText("SubtotalEdit", SlotFigureText(sum, AmountSlot));
+    RecalcTax();
+}
+
+void TMainForm::RecalcTax()
+{
+    const typNullAmount subtotal = ReadFigure(fieldText("SubtotalEdit"));
+    // A missing or unreadable tax ratio leaves the tax as the user typed it.
+    const typNullAmount ratio = ReadFigure(Document.CurrentData().TaxRatio);
+    if (!IsNullAmount(ratio)) {
+        if (IsNullAmount(subtotal))
+            setFieldText("TaxEdit", UnicodeString());
+        else
+            setFieldText("TaxEdit", SlotFigureText(subtotal * ratio / 100, TaxSlot));
+    }
+    RecalcTotal();
+}
+
+void TMainForm::RecalcTotal()
+{
+    const typNullAmount subtotal = ReadFigure(fieldText("SubtotalEdit"));
+    const typNullAmount tax = ReadFigure(fieldText("TaxEdit"));
+    if (IsNullAmount(subtotal) && IsNullAmount(tax)) {
+        setFieldText("TotalEdit", UnicodeString());
+        setFieldText("MoneyEdit", UnicodeString());
+        return;
+    }
+    const typNullAmount total = (IsNullAmount(subtotal) ? 0 : subtotal) + (IsNullAmount(tax) ? 0 : tax);
+    const UnicodeString text = SlotFigureText(total, TotalSlot);
+    setFieldText("TotalEdit", text);
+    setFieldText("MoneyEdit", text);
+}
+
+void TMainForm::CopyTotalToBilled()
+{
+    setFieldText("MoneyEdit", fieldText("TotalEdit"));
+}
