@@ -296,13 +296,13 @@ void TQRCompEd::PreviewClick(TObject*)
 
 void TQRCompEd::AboutClick(TObject*)
 {
-    const bool modal = ModalResult() == mrNone && Visible();
+    const bool shown = Visible();
     Hide();
     {
         TQRAboutBox box(this);
         box.ShowModal();
     }
-    if (modal)
+    if (shown)
         Show();
 }
 
