@@ -234,3 +234,25 @@ TEST(AboutBox, VersionTextsAndLinks)
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(box.Label2->Caption().contains("Ledgrin"));
 }
+
+TEST(ReportSettings, AboutHidesTheDialogWhileTheBoxShows)
+{
+    SettingsFixture f;
+    bool dialogHidden = false;
+    UnicodeString aboutCaption;
+    DialogScript script;
+    script
+        .When([] { return VisibleForm<TQRAboutBox>() != nullptr; },
+              [&] {
+                  dialogHidden = !f.dialog.Visible();
+                  aboutCaption = VisibleForm<TQRAboutBox>()->Caption();
+                  QTest::keyClick(VisibleForm<TQRAboutBox>()->Widget(), Qt::Key_Escape);
+              })
+        .Start();
+    EXPECT_EQ(f.dialog.About->Caption(), GetQRAboutTitle());
+    ClickControl(f.dialog.About);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(dialogHidden);
+    EXPECT_EQ(aboutCaption, GetQRAboutTitle());
+    EXPECT_TRUE(f.dialog.Visible());
+}
