@@ -216,6 +216,8 @@ void TWinControl::removeChild(TControl* child)
         auto it = std::find(graphicChildren_.begin(), graphicChildren_.end(), child);
         if (it == graphicChildren_.end())
             return;
+        if (hovered_ == child)
+            hovered_ = nullptr;
         if (widget_)
             ClientWidget()->update(child->Left(), child->Top(), child->Width(), child->Height());
         graphicChildren_.erase(it);
@@ -608,6 +610,11 @@ void TWinControl::WidgetMouse(QMouseEvent* event)
             if (!target)
                 target = this;
         }
+        if (target != hovered_) {
+            if (TControl* left = std::exchange(hovered_, target))
+                left->MouseLeave();
+            target->MouseEnter();
+        }
         const TPoint p = local(target);
         target->DispatchMouseMove(shift, p.X, p.Y);
         break;
@@ -640,6 +647,12 @@ void TWinControl::WidgetWheel(QWheelEvent* event)
     }
 }
 
+void TWinControl::WidgetLeave()
+{
+    if (TControl* left = std::exchange(hovered_, nullptr))
+        left->MouseLeave();
+}
+
 bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
 {
     const TShiftState shift = shiftOf(event->modifiers());
@@ -655,7 +668,7 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         return false;
     }
     // Return and Escape go to the form's buttons first (the focused or default one, the cancel one).
-    if ((key == VK_RETURN || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
+    if (((key == VK_RETURN && !wantReturns_) || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
         *qtKey = Qt::Key_unknown;
         text->clear();
         return false;
