@@ -317,32 +317,38 @@ void TEdit::SetImeMode(TImeMode mode)
 void TEdit::applyImeMode()
 {
     // The line edit decides the attribute itself when it becomes read-only or writable again.
-    if (imeMode_ == imDisable)
-        edit()->setAttribute(Qt::WA_InputMethodEnabled, false);
-    else
-        edit()->setAttribute(Qt::WA_InputMethodEnabled, !edit()->isReadOnly());
+    Widget()->setAttribute(Qt::WA_InputMethodEnabled, imeMode_ != imDisable && !ReadOnly());
 }
 
 void TEdit::SetMaxLength(int maxLength)
 {
     maxLength_ = maxLength < 0 ? 0 : maxLength;
+    if (memo())
+        return;  // a multi-line edit keeps no limit
     edit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
 }
 
 bool TEdit::ReadOnly() const
 {
+    if (QPlainTextEdit* m = memo())
+        return m->isReadOnly();
     return edit()->isReadOnly();
 }
 
 void TEdit::SetReadOnly(bool readOnly)
 {
-    edit()->setReadOnly(readOnly);
+    if (QPlainTextEdit* m = memo())
+        m->setReadOnly(readOnly);
+    else
+        edit()->setReadOnly(readOnly);
     applyImeMode();
 }
 
 void TEdit::SetAcceptedChars(const UnicodeString& chars)
 {
     acceptedChars_ = chars;
+    if (memo())
+        return;  // only a one-line edit filters its characters
     delete edit()->validator();
     if (chars.isEmpty()) {
         edit()->setValidator(nullptr);
@@ -407,7 +413,7 @@ void TEdit::KeyPress(char16_t& key)
 {
     TWinControl::KeyPress(key);
     // The line edit itself still takes committed input-method text while read-only.
-    if (key >= 0x20 && edit()->isReadOnly())
+    if (key >= 0x20 && ReadOnly())
         key = 0;
 }
 
