@@ -8,7 +8,7 @@
 namespace {
 
 // The property of that name and kind, or nullptr.
-const PropertyInfo* findProperty(TComponent* component, const UnicodeString& name, TPropertyKind kind)
+const PropertyInfo* findProperty(TObject* component, const UnicodeString& name, TPropertyKind kind)
 {
     if (!component)
         return nullptr;
@@ -21,7 +21,7 @@ const PropertyInfo* findProperty(TComponent* component, const UnicodeString& nam
 
 } // namespace
 
-bool PropertyExists(TComponent* Component, const UnicodeString& Name)
+bool PropertyExists(TObject* Component, const UnicodeString& Name)
 {
     if (!Component)
         return false;
@@ -30,79 +30,79 @@ bool PropertyExists(TComponent* Component, const UnicodeString& Name)
     return info && info->Find(Name);
 }
 
-void SetPointerProperty(TComponent* Component, const UnicodeString& Name, TObject* Value)
+void SetPointerProperty(TObject* Component, const UnicodeString& Name, TObject* Value)
 {
     if (const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Object); p && p->setObject)
         p->setObject(Component, Value);
 }
 
-TObject* GetPointerProperty(TComponent* Component, const UnicodeString& Name)
+TObject* GetPointerProperty(TObject* Component, const UnicodeString& Name)
 {
     const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Object);
     return p && p->object ? p->object(Component) : nullptr;
 }
 
-void SetBooleanProperty(TComponent* Component, const UnicodeString& Name, bool Value)
+void SetBooleanProperty(TObject* Component, const UnicodeString& Name, bool Value)
 {
     if (const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Ordinal); p && p->setOrdinal)
         p->setOrdinal(Component, Value ? 1 : 0);
 }
 
-bool GetBooleanProperty(TComponent* Component, const UnicodeString& Name)
+bool GetBooleanProperty(TObject* Component, const UnicodeString& Name)
 {
     const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Ordinal);
     return p && p->getOrdinal && p->getOrdinal(Component) == 1;
 }
 
-void SetIntegerProperty(TComponent* Component, const UnicodeString& Name, int Value)
+void SetIntegerProperty(TObject* Component, const UnicodeString& Name, int Value)
 {
     if (const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Ordinal); p && p->setOrdinal)
         p->setOrdinal(Component, Value);
 }
 
-int GetIntegerProperty(TComponent* Component, const UnicodeString& Name)
+int GetIntegerProperty(TObject* Component, const UnicodeString& Name)
 {
     const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Ordinal);
     return p && p->getOrdinal ? static_cast<int>(p->getOrdinal(Component)) : 0;
 }
 
-void SetFloatProperty(TComponent* Component, const UnicodeString& Name, Extended Value)
+void SetFloatProperty(TObject* Component, const UnicodeString& Name, Extended Value)
 {
     if (const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Float); p && p->setFloat)
         p->setFloat(Component, Value);
 }
 
-Extended GetFloatProperty(TComponent* Component, const UnicodeString& Name)
+Extended GetFloatProperty(TObject* Component, const UnicodeString& Name)
 {
     const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Float);
     return p && p->getFloat ? p->getFloat(Component) : 0;
 }
 
-void SetStringProperty(TComponent* Component, const UnicodeString& Name, const UnicodeString& Value)
+void SetStringProperty(TObject* Component, const UnicodeString& Name, const UnicodeString& Value)
 {
     if (const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::String); p && p->setString)
         p->setString(Component, Value);
 }
 
-UnicodeString GetStringProperty(TComponent* Component, const UnicodeString& Name)
+UnicodeString GetStringProperty(TObject* Component, const UnicodeString& Name)
 {
     const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::String);
     return p && p->getString ? p->getString(Component) : UnicodeString();
 }
 
-void SetMethodProperty(TComponent* Component, const UnicodeString& Name, const std::any& Method)
+void SetMethodProperty(TObject* Component, const UnicodeString& Name, const std::any& Method)
 {
     if (const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Event); p && p->setEvent)
         p->setEvent(Component, Method);
 }
 
-std::any GetMethodProperty(TComponent* Component, const UnicodeString& Name)
+std::any GetMethodProperty(TObject* Component, const UnicodeString& Name)
 {
     const PropertyInfo* p = findProperty(Component, Name, TPropertyKind::Event);
     return p && p->getEvent ? p->getEvent(Component) : std::any();
 }
 
-TFont* GetFontProperty(TComponent* Component)
+TFont* GetFontProperty(TObject* Component)
 {
     return dynamic_cast<TFont*>(GetPointerProperty(Component, QStringLiteral("Font")));
 }

@@ -1,5 +1,5 @@
 // Published properties read and written by name, for code that sets a property such as "Font" on
-// a component whose class it does not know. A property that is missing, or of another kind than
+// a component whose class it does not know (property objects such as a size holder work too). A property that is missing, or of another kind than
 // the call asks for, is never an error: reads give the empty value and writes do nothing.
 #pragma once
 
@@ -7,35 +7,34 @@
 
 #include <any>
 
-class TComponent;
 class TFont;
 
 // True when the component's class or an ancestor publishes a property of that name (any case).
-bool PropertyExists(TComponent* Component, const UnicodeString& Name);
+bool PropertyExists(TObject* Component, const UnicodeString& Name);
 // Writes an object property (the property takes a copy, as a font does).
-void SetPointerProperty(TComponent* Component, const UnicodeString& Name, TObject* Value);
+void SetPointerProperty(TObject* Component, const UnicodeString& Name, TObject* Value);
 // The object an object property holds; nullptr when missing.
-TObject* GetPointerProperty(TComponent* Component, const UnicodeString& Name);
+TObject* GetPointerProperty(TObject* Component, const UnicodeString& Name);
 // Writes an ordinal property as 0 or 1.
-void SetBooleanProperty(TComponent* Component, const UnicodeString& Name, bool Value);
+void SetBooleanProperty(TObject* Component, const UnicodeString& Name, bool Value);
 // True only when the ordinal property exists and holds exactly 1.
-bool GetBooleanProperty(TComponent* Component, const UnicodeString& Name);
+bool GetBooleanProperty(TObject* Component, const UnicodeString& Name);
 // Writes an ordinal property.
-void SetIntegerProperty(TComponent* Component, const UnicodeString& Name, int Value);
+void SetIntegerProperty(TObject* Component, const UnicodeString& Name, int Value);
 // An ordinal property's value; 0 when missing.
-int GetIntegerProperty(TComponent* Component, const UnicodeString& Name);
+int GetIntegerProperty(TObject* Component, const UnicodeString& Name);
 // Writes a floating-point property.
-void SetFloatProperty(TComponent* Component, const UnicodeString& Name, Extended Value);
+void SetFloatProperty(TObject* Component, const UnicodeString& Name, Extended Value);
 // A floating-point property's value; 0 when missing.
-Extended GetFloatProperty(TComponent* Component, const UnicodeString& Name);
+Extended GetFloatProperty(TObject* Component, const UnicodeString& Name);
 // Writes a string property.
-void SetStringProperty(TComponent* Component, const UnicodeString& Name, const UnicodeString& Value);
+void SetStringProperty(TObject* Component, const UnicodeString& Name, const UnicodeString& Value);
 // A string property's value; empty when missing.
-UnicodeString GetStringProperty(TComponent* Component, const UnicodeString& Name);
+UnicodeString GetStringProperty(TObject* Component, const UnicodeString& Name);
 // Writes an event property. The method is the event's handler as a std::any holding the event's
 // own function type (the code and the object it runs on, together); another type is ignored.
-void SetMethodProperty(TComponent* Component, const UnicodeString& Name, const std::any& Method);
+void SetMethodProperty(TObject* Component, const UnicodeString& Name, const std::any& Method);
 // An event property's handler as SetMethodProperty takes it; empty when missing or unset.
-std::any GetMethodProperty(TComponent* Component, const UnicodeString& Name);
+std::any GetMethodProperty(TObject* Component, const UnicodeString& Name);
 // The component's published "Font"; nullptr when it has none.
-TFont* GetFontProperty(TComponent* Component);
+TFont* GetFontProperty(TObject* Component);
