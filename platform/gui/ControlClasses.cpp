@@ -205,6 +205,7 @@ void RegisterButtonAndMenuClasses()
         .Int("ItemIndex", [](TComboBox* c, int v) { c->SetItemIndex(v); })
         .Int("ItemHeight", [](TComboBox*, int) {})
         .Int("DropDownCount", [](TComboBox* c, int v) { c->SetDropDownCount(v); })
+        .Bool("Sorted", [](TComboBox* c, bool v) { c->SetSorted(v); })
         .Object("Items", "TStrings", [](TComboBox* c) { return c->Items(); })
         .Handler<TNotifyEvent>("OnChange", [](TComboBox* c, const TNotifyEvent& e) { c->OnChange = e; });
 

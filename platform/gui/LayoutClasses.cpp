@@ -147,7 +147,8 @@ void registerGrids()
         .Ignored("BorderStyle");
     RegisterComponentClass<TDrawGrid>("TDrawGrid", "TCustomGrid")
         .Handler<TDrawCellEvent>("OnDrawCell", [](TDrawGrid* g, const TDrawCellEvent& e) { g->OnDrawCell = e; })
-        .Handler<TSelectCellEvent>("OnSelectCell", [](TDrawGrid* g, const TSelectCellEvent& e) { g->OnSelectCell = e; });
+        .Handler<TSelectCellEvent>("OnSelectCell", [](TDrawGrid* g, const TSelectCellEvent& e) { g->OnSelectCell = e; })
+        .Handler<TSetEditEvent>("OnSetEditText", [](TDrawGrid* g, const TSetEditEvent& e) { g->OnSetEditText = e; });
     RegisterComponentClass<TStringGrid>("TStringGrid", "TDrawGrid");
 }
 

@@ -78,6 +78,17 @@ public:
         checkIndex(index, Count());
         return box()->itemText(index);
     }
+    // A sorted box puts the text in its place (after equal ones).
+    int Add(const UnicodeString& s) override
+    {
+        if (!combo_->Sorted())
+            return TStrings::Add(s);
+        int index = Count();
+        while (index > 0 && CompareText(Get(index - 1), s) > 0)
+            --index;
+        InsertObject(index, s, nullptr);
+        return index;
+    }
     void Put(int index, const UnicodeString& s) override
     {
         checkIndex(index, Count());
@@ -315,6 +326,24 @@ void TComboBox::SetText(const UnicodeString& text)
     } else {
         box()->setCurrentIndex(index);
     }
+}
+
+void TComboBox::SetSorted(bool sorted)
+{
+    sorted_ = sorted;
+    if (!sorted || items_->Count() < 2)
+        return;
+    TStringList rows;
+    rows.Assign(*items_);
+    rows.CaseSensitive = false;
+    rows.Duplicates = dupAccept;
+    rows.SetSorted(true);
+    const UnicodeString chosen = ItemIndex() >= 0 ? items_->Get(ItemIndex()) : UnicodeString();
+    const QSignalBlocker blocker(box());
+    box()->clear();
+    for (int i = 0; i < rows.Count(); ++i)
+        box()->addItem(rows.Get(i), QVariant::fromValue(reinterpret_cast<quintptr>(rows.GetObject(i))));
+    box()->setCurrentIndex(chosen.isEmpty() ? -1 : items_->IndexOf(chosen));
 }
 
 int TComboBox::DropDownCount() const

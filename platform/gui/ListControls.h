@@ -60,6 +60,10 @@ public:
     UnicodeString Text() const;
     // Sets the text; a list-only box chooses the row of that text (none when there is none).
     void SetText(const UnicodeString& text);
+    // When true the rows are kept in alphabetical order (letter case ignored): turning it on
+    // sorts them, and every row added goes to its place.
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);
     // Number of rows shown when the list drops down.
     int DropDownCount() const;
     void SetDropDownCount(int count);
@@ -76,4 +80,5 @@ private:
     void connectEditor();
     TStrings* items_;
     TComboBoxStyle style_ = csDropDown;
+    bool sorted_ = false;
 };

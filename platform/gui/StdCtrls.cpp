@@ -7,6 +7,9 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
@@ -91,10 +94,60 @@ void TLabel::Paint()
     DrawText(c, caption_, &r, flags);
 }
 
+namespace {
+
+// A widget for an edit of the given style: a line edit, or a wrapping multi-line editor.
+QWidget* editWidget(const TCreateParams& params)
+{
+    if (!(params.Style & ES_MULTILINE))
+        return new ForwardingWidget<QLineEdit>(false);
+    auto* memo = new ForwardingWidget<QPlainTextEdit>(false);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+// Position in the CR LF text of a position in the editor's LF text.
+int crlfPosition(const QString& lfText, int position)
+{
+    return position + int(lfText.left(position).count(QLatin1Char('\n')));
+}
+
+// Position in the editor's LF text of a position in the CR LF text (inside a CR LF pair: after it).
+int lfPosition(const QString& lfText, int position)
+{
+    int crlf = 0;
+    int i = 0;
+    for (; i < lfText.size() && crlf < position; ++i)
+        crlf += lfText[i] == QLatin1Char('\n') ? 2 : 1;
+    return i;
+}
+
+} // namespace
+
 TEdit::TEdit(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QLineEdit>(false))
 {
+    init();
+}
+
+TEdit::TEdit(TComponent* owner, const TCreateParams& params) : TWinControl(owner, editWidget(params))
+{
+    if (memo()) {
+        wantReturns_ = true;
+        autoSize_ = false;
+    }
+    init();
+}
+
+void TEdit::init()
+{
     eraseBackground_ = false;
-    QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this](const QString&) { GuardedCall([this] { Change(); }); });
+    if (QPlainTextEdit* m = memo())
+        QObject::connect(m, &QPlainTextEdit::textChanged, m, [this] { GuardedCall([this] { Change(); }); });
+    else
+        QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this](const QString&) { GuardedCall([this] { Change(); }); });
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
@@ -103,86 +156,164 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QLineE
 
 QLineEdit* TEdit::edit() const
 {
-    return static_cast<QLineEdit*>(Widget());
+    return qobject_cast<QLineEdit*>(Widget());
+}
+
+QPlainTextEdit* TEdit::memo() const
+{
+    return qobject_cast<QPlainTextEdit*>(Widget());
 }
 
 UnicodeString TEdit::Text() const
 {
+    if (QPlainTextEdit* m = memo())
+        return m->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return edit()->text();
 }
 
 void TEdit::SetText(const UnicodeString& text)
 {
+    if (QPlainTextEdit* m = memo()) {
+        QString lf = text;
+        lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (lf != m->toPlainText())
+            m->setPlainText(lf);
+        return;
+    }
     if (text != edit()->text())
         edit()->setText(text);
 }
 
 int TEdit::SelStart() const
 {
+    if (QPlainTextEdit* m = memo())
+        return crlfPosition(m->toPlainText(), m->textCursor().selectionStart());
     return edit()->hasSelectedText() ? edit()->selectionStart() : edit()->cursorPosition();
 }
 
 void TEdit::SetSelStart(int start)
 {
+    if (QPlainTextEdit* m = memo()) {
+        QTextCursor c = m->textCursor();
+        c.setPosition(lfPosition(m->toPlainText(), start));
+        m->setTextCursor(c);
+        return;
+    }
     edit()->setCursorPosition(start);
 }
 
 int TEdit::SelLength() const
 {
+    if (QPlainTextEdit* m = memo()) {
+        const QTextCursor c = m->textCursor();
+        const QString text = m->toPlainText();
+        return crlfPosition(text, c.selectionEnd()) - crlfPosition(text, c.selectionStart());
+    }
     return edit()->hasSelectedText() ? int(edit()->selectedText().size()) : 0;
 }
 
 void TEdit::SetSelLength(int length)
 {
+    if (QPlainTextEdit* m = memo()) {
+        const QString text = m->toPlainText();
+        QTextCursor c = m->textCursor();
+        const int start = c.selectionStart();
+        c.setPosition(start);
+        c.setPosition(lfPosition(text, crlfPosition(text, start) + length), QTextCursor::KeepAnchor);
+        m->setTextCursor(c);
+        return;
+    }
     edit()->setSelection(SelStart(), length);
 }
 
 void TEdit::SelectAll()
 {
-    edit()->selectAll();
+    if (QPlainTextEdit* m = memo())
+        m->selectAll();
+    else
+        edit()->selectAll();
 }
 
 void TEdit::Undo()
 {
-    edit()->undo();
+    if (QPlainTextEdit* m = memo())
+        m->undo();
+    else
+        edit()->undo();
 }
 
 bool TEdit::CanUndo() const
 {
+    if (QPlainTextEdit* m = memo())
+        return m->document()->isUndoAvailable();
     return edit()->isUndoAvailable();
 }
 
 void TEdit::CopyToClipboard()
 {
-    edit()->copy();
+    if (QPlainTextEdit* m = memo())
+        m->copy();
+    else
+        edit()->copy();
 }
 
 void TEdit::CutToClipboard()
 {
-    edit()->cut();
+    if (QPlainTextEdit* m = memo())
+        m->cut();
+    else
+        edit()->cut();
 }
 
 void TEdit::PasteFromClipboard()
 {
-    edit()->paste();
+    if (QPlainTextEdit* m = memo())
+        m->paste();
+    else
+        edit()->paste();
 }
 
 void TEdit::ClearSelection()
 {
-    if (edit()->hasSelectedText())
+    if (QPlainTextEdit* m = memo())
+        m->textCursor().removeSelectedText();
+    else if (edit()->hasSelectedText())
         edit()->del();
+}
+
+void TEdit::SetSelText(const UnicodeString& text)
+{
+    if (QPlainTextEdit* m = memo()) {
+        QString lf = text;
+        lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QTextCursor c = m->textCursor();
+        c.insertText(lf);
+        m->setTextCursor(c);
+        return;
+    }
+    edit()->insert(text);
 }
 
 void TEdit::SetAlignment(TAlignment alignment)
 {
     alignment_ = alignment;
     const Qt::Alignment h = alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (QPlainTextEdit* m = memo()) {
+        QTextOption option = m->document()->defaultTextOption();
+        option.setAlignment(h);
+        m->document()->setDefaultTextOption(option);
+        return;
+    }
     edit()->setAlignment(h | Qt::AlignVCenter);
 }
 
 void TEdit::SetBorderStyle(TBorderStyle style)
 {
     borderStyle_ = style;
+    if (QPlainTextEdit* m = memo()) {
+        m->setFrameShape(style == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+        return;
+    }
     edit()->setFrame(style != bsNone);
     if (style == bsNone)
         edit()->setTextMargins(-2, 0, -2, 0);  // text starts at the edge, as a frameless edit's does
@@ -193,14 +324,14 @@ void TEdit::SetBorderStyle(TBorderStyle style)
 
 void TEdit::SetAutoSize(bool autoSize)
 {
-    autoSize_ = autoSize;
+    autoSize_ = autoSize && !memo();
     adjustHeight();
 }
 
 void TEdit::SetTabStop(bool tabStop)
 {
     TWinControl::SetTabStop(tabStop);
-    edit()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TEdit::Loaded()
@@ -226,17 +357,17 @@ void TEdit::Change()
 void TEdit::ColorChanged()
 {
     TWinControl::ColorChanged();
-    QPalette p = edit()->palette();
+    QPalette p = Widget()->palette();
     p.setColor(QPalette::Base, ToQColor(Color()));
-    edit()->setPalette(p);
+    Widget()->setPalette(p);
 }
 
 void TEdit::FontChanged()
 {
     TWinControl::FontChanged();
-    QPalette p = edit()->palette();
+    QPalette p = Widget()->palette();
     p.setColor(QPalette::Text, ToQColor(Font()->Color()));
-    edit()->setPalette(p);
+    Widget()->setPalette(p);
     adjustHeight();
 }
 

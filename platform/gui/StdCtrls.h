@@ -5,6 +5,7 @@
 #include "WinControl.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 // A windowless caption.
@@ -41,8 +42,20 @@ private:
 // Input-method modes a control asks for (kept for the input method of the platform).
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
 
+// Window-style bits of an edit that CreateParams may set.
+constexpr DWORD ES_MULTILINE = 0x4;
+constexpr DWORD ES_AUTOHSCROLL = 0x80;
+
+// What a windowed control's window is made with.
+struct TCreateParams {
+    // Window-style bits (ES_...).
+    DWORD Style = 0;
+};
+
 // A single-line edit over the platform's line edit: typing, selection, undo, the clipboard
-// and input methods work as users expect.
+// and input methods work as users expect. A descendant whose window style holds ES_MULTILINE
+// gets an editor that wraps at its width and wants Return; its text gives every line break as
+// CR LF, and positions count them as two characters.
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
@@ -67,6 +80,8 @@ public:
     void PasteFromClipboard();
     // Deletes the selected text.
     void ClearSelection();
+    // Replaces the selection (or inserts at the caret) and puts the caret after the new text.
+    void SetSelText(const UnicodeString& text);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     TImeMode ImeMode() const { return imeMode_; }
@@ -82,6 +97,11 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    // An edit made with the window style given: a descendant passes what its CreateParams
+    // gives, because a base constructor cannot call the descendant's override.
+    TEdit(TComponent* owner, const TCreateParams& params);
+    // The window style of a plain edit (ES_AUTOHSCROLL); descendants change it.
+    virtual void CreateParams(TCreateParams& Params) { Params.Style |= ES_AUTOHSCROLL; }
     // The text changed by typing or by assignment: fires OnChange.
     virtual void Change();
     void ColorChanged() override;
@@ -90,6 +110,9 @@ protected:
 
 private:
     QLineEdit* edit() const;
+    // The multi-line editor, or nullptr for a single-line edit.
+    QPlainTextEdit* memo() const;
+    void init();
     void adjustHeight();
     TAlignment alignment_ = taLeftJustify;
     TImeMode imeMode_ = imDontCare;

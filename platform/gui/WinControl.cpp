@@ -617,7 +617,7 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         return false;
     }
     // Return and Escape go to the form's buttons first (the focused or default one, the cancel one).
-    if ((key == VK_RETURN || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
+    if (((key == VK_RETURN && !wantReturns_) || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
         *qtKey = Qt::Key_unknown;
         text->clear();
         return false;

@@ -132,6 +132,8 @@ protected:
     virtual void WMDropFiles(TStrings*) {}
     // Whether the background is erased in the brush colour before painting.
     bool eraseBackground_ = true;
+    // Whether Return belongs to the control (a multi-line editor) rather than to the form's buttons.
+    bool wantReturns_ = false;
 
     void VisibleChanged() override;
     void ColorChanged() override;
