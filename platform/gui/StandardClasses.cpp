@@ -4,6 +4,7 @@
 #include "Cursors.h"
 #include "DataModule.h"
 #include "ExtCtrls.h"
+#include "MaskEdit.h"
 #include "StdCtrls.h"
 
 const std::vector<std::pair<const char*, TAlignment>> AlignmentNames = {
@@ -180,4 +181,5 @@ void RegisterStandardClasses()
     RegisterButtonAndMenuClasses();
     RegisterLayoutClasses();
     RegisterDataModuleClass();
+    RegisterMaskEditAndFontDialogClasses();
 }

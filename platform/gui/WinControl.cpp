@@ -468,7 +468,9 @@ bool TWinControl::CanFocus() const
 
 void TWinControl::SetFocus()
 {
-    if (TForm* form = ParentForm(); form && form != this && !form->Widget()->isVisible())
+    // A form being shown (its OnShow) is visible already: the window keeps the focus for the
+    // control and gives it when it appears.
+    if (TForm* form = ParentForm(); form && form != this && !form->Visible() && !form->Widget()->isVisible())
         throw EInvalidOperation(QStringLiteral("Cannot focus a control on a hidden window"));
     Widget()->setFocus(Qt::OtherFocusReason);
 }
