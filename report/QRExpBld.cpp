@@ -16,6 +16,9 @@
 
 namespace {
 
+// Asks the builder to focus its expression once its window shows.
+constexpr UINT WM_FOCUSEXPRESSION = WM_USER + 0x171;
+
 // Captions of the argument rows by argument kind; %1 is the argument's number.
 UnicodeString argumentCaption(char16_t kind, int number)
 {
@@ -167,7 +170,17 @@ void TQRExpressionBuilder::FormActivate(TObject*)
 {
     PickDataSets();
     PickVariables();
-    if (Expr->CanFocus())
+    // The window is not on the screen yet while it is being shown.
+    PostMessage(this, WM_FOCUSEXPRESSION, 0, 0);
+}
+
+void TQRExpressionBuilder::WndProc(TMessage& Message)
+{
+    if (Message.Msg != WM_FOCUSEXPRESSION) {
+        TForm::WndProc(Message);
+        return;
+    }
+    if (Visible() && Expr->CanFocus())
         Expr->SetFocus();
 }
 
@@ -566,8 +579,6 @@ bool GetExpression(const UnicodeString& heading, UnicodeString& expression, TFor
     TQRExpressionBuilder* b = builder.get();
     if (parent) {
         b->Show();
-        if (b->Expr->CanFocus())
-            b->Expr->SetFocus();
         TForm* root = b->ParentForm();
         WaitForMessagesWhile([b, root] {
             return b->FExprResult == TQRExpressionBuilder::ResultWaiting && !b->Cancelled && root->Visible() && root->ModalResult() == mrNone;

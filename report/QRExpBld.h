@@ -109,6 +109,9 @@ public:
     // arguments in `arguments`.
     bool GetParams(const UnicodeString& kinds, UnicodeString& arguments);
 
+    // Focuses Expr once the window shows (asked for by a posted message).
+    void WndProc(TMessage& Message) override;
+
     // Handlers of the form description.
     void FormCreate(TObject* Sender);
     void FormActivate(TObject* Sender);

@@ -417,6 +417,18 @@ void TControl::Click()
         OnClick(this);
 }
 
+void TControl::MouseEnter()
+{
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TControl::MouseLeave()
+{
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
 void TControl::DblClick()
 {
     if (OnDblClick)

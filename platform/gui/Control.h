@@ -150,6 +150,9 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
+    // The mouse came onto the control, or left it.
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
     // The control's size changed (not while it or its parent is read from a form description).
     TNotifyEvent OnResize;
 
@@ -171,6 +174,10 @@ protected:
     // A left press and release on the control.
     virtual void Click();
     virtual void DblClick();
+    // The mouse came onto the control: fires OnMouseEnter.
+    virtual void MouseEnter();
+    // The mouse left the control: fires OnMouseLeave.
+    virtual void MouseLeave();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);

@@ -45,7 +45,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseReleaseEvent(e); }); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseDoubleClickEvent(e); }); }
     void mouseMoveEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseMoveEvent(e); }); }
-    void wheelEvent(QWheelEvent* e) override
+    void leaveEvent(QEvent* e) override
+    {
+        if (TWinControl* c = control())
+            GuardedCall([&] { c->WidgetLeave(); });
+        Base::leaveEvent(e);
+    }
+        void wheelEvent(QWheelEvent* e) override
     {
         if (TWinControl* c = control())
             GuardedCall([&] { c->WidgetWheel(e); });

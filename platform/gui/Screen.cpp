@@ -3,6 +3,7 @@
 #include "Cursors.h"
 #include "GraphicsObjects.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,6 +12,13 @@
 int TScreen::PixelsPerInch() const
 {
     return ScreenPixelsPerInch;
+}
+
+QStringList TScreen::Fonts() const
+{
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    return families;
 }
 
 int TScreen::NumColors() const

@@ -5,6 +5,7 @@
 #include "Control.h"
 #include "System.h"
 
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // The work area (desktop less panels) of every monitor, the primary first.
     std::vector<TRect> MonitorWorkAreas() const;
+
+    // The names of the font families installed, in alphabetical order.
+    QStringList Fonts() const;
 
     // The forms that exist: most recently activated first, then the others in the order they
     // were made.

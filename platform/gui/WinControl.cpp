@@ -216,6 +216,8 @@ void TWinControl::removeChild(TControl* child)
         auto it = std::find(graphicChildren_.begin(), graphicChildren_.end(), child);
         if (it == graphicChildren_.end())
             return;
+        if (hovered_ == child)
+            hovered_ = nullptr;
         if (widget_)
             ClientWidget()->update(child->Left(), child->Top(), child->Width(), child->Height());
         graphicChildren_.erase(it);
@@ -572,6 +574,11 @@ void TWinControl::WidgetMouse(QMouseEvent* event)
             if (!target)
                 target = this;
         }
+        if (target != hovered_) {
+            if (TControl* left = std::exchange(hovered_, target))
+                left->MouseLeave();
+            target->MouseEnter();
+        }
         const TPoint p = local(target);
         target->DispatchMouseMove(shift, p.X, p.Y);
         break;
@@ -602,6 +609,12 @@ void TWinControl::WidgetWheel(QWheelEvent* event)
         if (c->Enabled() && c->DispatchMouseWheel(shiftOf(event->modifiers(), event->buttons()), delta, {global.x(), global.y()}))
             return;
     }
+}
+
+void TWinControl::WidgetLeave()
+{
+    if (TControl* left = std::exchange(hovered_, nullptr))
+        left->MouseLeave();
 }
 
 bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)

@@ -90,6 +90,8 @@ public:
     // Filters committed input-method text through KeyPress, character by character.
     QString WidgetInputMethod(const QString& commit);
     void WidgetDropFiles(const class TStrings& files);
+    // The mouse left the window: the control it was over is told.
+    void WidgetLeave();
     UnicodeString WidgetHintAt(int x, int y) const;
     // Focus came into the control or a descendant from outside: runs DoEnter.
     void DispatchEnter() { DoEnter(); }
@@ -155,6 +157,7 @@ private:
 
     QWidget* widget_ = nullptr;
     QWidget* client_ = nullptr;
+    TControl* hovered_ = nullptr;  // the control under the mouse in this window (itself or a windowless child)
     TBrush* brush_;
     std::vector<TControl*> graphicChildren_;
     std::vector<TWinControl*> winChildren_;
