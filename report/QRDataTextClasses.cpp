@@ -32,8 +32,8 @@ void RegisterDataTextClasses()
 {
     ClassInfo& dbText = registerClass<TQRDBText>("TQRDBText", "TQRCustomLabel");
     PublishedProperties<TQRDBText>(dbText)
-        .Str("DataField", [](TQRDBText* t, const UnicodeString& v) { t->SetDataField(v); })
-        .Str("Mask", [](TQRDBText* t, const UnicodeString& v) { t->SetMask(v); })
+        .Str("DataField", [](TQRDBText* t, const UnicodeString& v) { t->SetDataField(v); }, [](TQRDBText* t) { return t->DataField(); })
+        .Str("Mask", [](TQRDBText* t, const UnicodeString& v) { t->SetMask(v); }, [](TQRDBText* t) { return t->Mask(); })
         .Enum<TWrapStyle>("WrapStyle", wrapStyles, [](TQRDBText* t, TWrapStyle v) { t->SetWrapStyle(v); })
         .Bool("FullJustify", [](TQRDBText* t, bool v) { t->SetFullJustify(v); })
         .Int("MaxBreakChars", [](TQRDBText* t, int v) { t->SetMaxBreakChars(v); })
@@ -44,9 +44,9 @@ void RegisterDataTextClasses()
 
     ClassInfo& expr = registerClass<TQRExpr>("TQRExpr", "TQRCustomLabel");
     PublishedProperties<TQRExpr>(expr)
-        .Str("Expression", [](TQRExpr* e, const UnicodeString& v) { e->SetExpression(v); })
-        .Str("Mask", [](TQRExpr* e, const UnicodeString& v) { e->SetMask(v); })
-        .Bool("ResetAfterPrint", [](TQRExpr* e, bool v) { e->SetResetAfterPrint(v); })
+        .Str("Expression", [](TQRExpr* e, const UnicodeString& v) { e->SetExpression(v); }, [](TQRExpr* e) { return e->Expression(); })
+        .Str("Mask", [](TQRExpr* e, const UnicodeString& v) { e->SetMask(v); }, [](TQRExpr* e) { return e->Mask(); })
+        .Bool("ResetAfterPrint", [](TQRExpr* e, bool v) { e->SetResetAfterPrint(v); }, [](TQRExpr* e) { return e->ResetAfterPrint(); })
         .Enum<TWrapStyle>("WrapStyle", wrapStyles, [](TQRExpr* e, TWrapStyle v) { e->SetWrapStyle(v); });
     // The report or a sub-detail band.
     RegisterComponentReference<TQRExpr, TComponent>(expr, "Master", [](TQRExpr* e, TComponent* v) { e->SetMaster(v); },

@@ -95,10 +95,14 @@ void registerHolders()
     // Lengths one by one are read in the holder's unit; stored layouts carry them in "Values".
     RegisterPropertyClass<TQRPrintableSize>("TQRPrintableSize")
         .Binary("Values", [](TQRPrintableSize* s, const QByteArray& v) { readValues(s, v); })
-        .Float("Height", [](TQRPrintableSize* s, double v) { s->SetValue(0, v); })
-        .Float("Left", [](TQRPrintableSize* s, double v) { s->SetValue(1, v); })
-        .Float("Top", [](TQRPrintableSize* s, double v) { s->SetValue(2, v); })
-        .Float("Width", [](TQRPrintableSize* s, double v) { s->SetValue(3, v); });
+        .Float("Height", [](TQRPrintableSize* s, double v) { s->SetValue(0, v); },
+               [](TQRPrintableSize* s) { return double(s->GetValue(0)); })
+        .Float("Left", [](TQRPrintableSize* s, double v) { s->SetValue(1, v); },
+               [](TQRPrintableSize* s) { return double(s->GetValue(1)); })
+        .Float("Top", [](TQRPrintableSize* s, double v) { s->SetValue(2, v); },
+               [](TQRPrintableSize* s) { return double(s->GetValue(2)); })
+        .Float("Width", [](TQRPrintableSize* s, double v) { s->SetValue(3, v); },
+               [](TQRPrintableSize* s) { return double(s->GetValue(3)); });
     RegisterPropertyClass<TQRBandSize>("TQRBandSize")
         .Binary("Values", [](TQRBandSize* s, const QByteArray& v) { readValues(s, v); })
         .Float("Height", [](TQRBandSize* s, double v) { s->SetValue(0, v); })
@@ -195,9 +199,10 @@ void registerPrintableBase()
     PublishedProperties<TQRPrintable>(ClassRegistry::Register("TQRPrintable", "TCustomControl", nullptr))
         .Object("Frame", "TQRFrame", [](TQRPrintable* p) { return p->Frame(); })
         .Object("Size", "TQRPrintableSize", [](TQRPrintable* p) { return p->Size(); })
-        .Enum<TAlignment>("Alignment", AlignmentNames, [](TQRPrintable* p, TAlignment v) { p->SetAlignment(v); })
-        .Bool("AlignToBand", [](TQRPrintable* p, bool v) { p->SetAlignToBand(v); })
-        .Bool("Transparent", [](TQRPrintable* p, bool v) { p->SetTransparent(v); })
+        .Enum<TAlignment>("Alignment", AlignmentNames, [](TQRPrintable* p, TAlignment v) { p->SetAlignment(v); }, false,
+                          [](TQRPrintable* p) { return p->Alignment(); })
+        .Bool("AlignToBand", [](TQRPrintable* p, bool v) { p->SetAlignToBand(v); }, [](TQRPrintable* p) { return p->AlignToBand(); })
+        .Bool("Transparent", [](TQRPrintable* p, bool v) { p->SetTransparent(v); }, [](TQRPrintable* p) { return p->Transparent(); })
         .Int("XLColumn", [](TQRPrintable* p, int v) { p->XLColumn = v; })
         .Enum<TXLNumFormat>("XLNumFormat", numberFormats, [](TQRPrintable* p, TXLNumFormat v) { p->XLNumFormat = v; })
         .Enum<TExportType>("ExportAs",

@@ -1,5 +1,6 @@
 #include "QRFunctionLibrary.h"
 
+#include "QRAdditionalFunctions.h"
 #include "QRFormatFloat.h"
 
 #include <QDateTime>
@@ -65,6 +66,11 @@ void registerBuiltIns(TQRFunctionLibrary* lib)
 
 // -- registry --------------------------------------------------------------------------------
 
+UnicodeString QRBuiltInVendor()
+{
+    return QString::fromUtf8(kVendor);
+}
+
 void TQRLibrary::Add(TQRLibraryItemClass aItem, const UnicodeString& aName, const UnicodeString& aDescription,
                      const UnicodeString& aVendor, const UnicodeString& aData)
 {
@@ -97,6 +103,7 @@ TQRFunctionLibrary* QRFunctionLibrary()
     static TQRFunctionLibrary* library = [] {
         static TQRFunctionLibrary instance;
         registerBuiltIns(&instance);
+        RegisterAdditionalQRFunctions(&instance);
         return &instance;
     }();
     return library;

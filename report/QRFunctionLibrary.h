@@ -56,7 +56,10 @@ public:
     TQREvElement* GetFunction(const UnicodeString& name) const;
 };
 
-// The process-wide function library, with the built-in functions registered.
+// The vendor tag of the functions the engine registers itself.
+UnicodeString QRBuiltInVendor();
+
+// The process-wide function library, with the built-in and the additional functions registered.
 TQRFunctionLibrary* QRFunctionLibrary();
 
 // Registers a function class under a name.

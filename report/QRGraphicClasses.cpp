@@ -33,23 +33,24 @@ void setDataSet(TObject* object, const FormValue& v, const FormLoadContext& ctx)
 void RegisterGraphicControlClasses()
 {
     RegisterComponentClass<TQRShape>("TQRShape", "TQRPrintable")
-        .Enum<TQRShapeType>("Shape", shapeTypes, [](TQRShape* s, TQRShapeType v) { s->SetShape(v); })
+        .Enum<TQRShapeType>("Shape", shapeTypes, [](TQRShape* s, TQRShapeType v) { s->SetShape(v); }, false,
+                            [](TQRShape* s) { return s->Shape(); })
         .Object("Pen", "TPen", [](TQRShape* s) { return s->Pen(); })
         .Object("Brush", "TBrush", [](TQRShape* s) { return s->Brush(); })
-        .Float("RoundFactor", [](TQRShape* s, double v) { s->SetRoundFactor(float(v)); })
+        .Float("RoundFactor", [](TQRShape* s, double v) { s->SetRoundFactor(float(v)); }, [](TQRShape* s) { return double(s->RoundFactor()); })
         .Int("VertAdjust", [](TQRShape* s, int v) { s->VertAdjust = v; });
     RegisterComponentClass<TQRImage>("TQRImage", "TQRPrintable")
-        .Bool("AutoSize", [](TQRImage* i, bool v) { i->SetAutoSize(v); })
-        .Bool("Center", [](TQRImage* i, bool v) { i->SetCenter(v); })
-        .Bool("Stretch", [](TQRImage* i, bool v) { i->SetStretch(v); })
+        .Bool("AutoSize", [](TQRImage* i, bool v) { i->SetAutoSize(v); }, [](TQRImage* i) { return i->AutoSize(); })
+        .Bool("Center", [](TQRImage* i, bool v) { i->SetCenter(v); }, [](TQRImage* i) { return i->Center(); })
+        .Bool("Stretch", [](TQRImage* i, bool v) { i->SetStretch(v); }, [](TQRImage* i) { return i->Stretch(); })
         .Object("Picture", "TPicture", [](TQRImage* i) { return i->Picture(); });
     ClassInfo& dbImage = ClassRegistry::Register("TQRDBImage", "TQRPrintable", [](TComponent* owner) -> TComponent* {
         return new TQRDBImage(owner);
     });
     PublishedProperties<TQRDBImage>(dbImage)
         .Str("DataField", [](TQRDBImage* i, const UnicodeString& v) { i->SetDataField(v); })
-        .Bool("Center", [](TQRDBImage* i, bool v) { i->SetCenter(v); })
-        .Bool("Stretch", [](TQRDBImage* i, bool v) { i->SetStretch(v); });
+        .Bool("Center", [](TQRDBImage* i, bool v) { i->SetCenter(v); }, [](TQRDBImage* i) { return i->Center(); })
+        .Bool("Stretch", [](TQRDBImage* i, bool v) { i->SetStretch(v); }, [](TQRDBImage* i) { return i->Stretch(); });
     dbImage.properties[QStringLiteral("dataset")].set = setDataSet;
     RegisterComponentClass<TQRHTMLImage>("TQRHTMLImage", "TQRPrintable")
         .Str("ImageURL", [](TQRHTMLImage* i, const UnicodeString& v) { i->SetImageURL(v); });

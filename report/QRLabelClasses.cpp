@@ -36,9 +36,9 @@ void RegisterTextControlClasses()
     registerStrings();
     // What every text control publishes; the data and expression texts name this class too.
     PublishedProperties<TQRCustomLabel>(ClassRegistry::Register("TQRCustomLabel", "TQRPrintable", nullptr))
-        .Bool("AutoSize", [](TQRCustomLabel* l, bool v) { l->SetAutoSize(v); })
-        .Bool("AutoStretch", [](TQRCustomLabel* l, bool v) { l->SetAutoStretch(v); })
-        .Bool("WordWrap", [](TQRCustomLabel* l, bool v) { l->SetWordWrap(v); })
+        .Bool("AutoSize", [](TQRCustomLabel* l, bool v) { l->SetAutoSize(v); }, [](TQRCustomLabel* l) { return l->AutoSize(); })
+        .Bool("AutoStretch", [](TQRCustomLabel* l, bool v) { l->SetAutoStretch(v); }, [](TQRCustomLabel* l) { return l->AutoStretch(); })
+        .Bool("WordWrap", [](TQRCustomLabel* l, bool v) { l->SetWordWrap(v); }, [](TQRCustomLabel* l) { return l->WordWrap(); })
         .Enum<TBiDiMode>("BiDiMode", bidiModes, [](TQRCustomLabel* l, TBiDiMode v) { l->SetBiDiMode(v); })
         .Bool("ParentBiDiMode", [](TQRCustomLabel* l, bool v) { l->SetParentBiDiMode(v); })
         // Every text control stores its font's point size once more; it wins after loading.
@@ -47,7 +47,7 @@ void RegisterTextControlClasses()
                                        [](TQRCustomLabel* l, const TQRLabelOnPrintEvent& e) { l->OnPrint = e; });
 
     RegisterComponentClass<TQRLabel>("TQRLabel", "TQRCustomLabel")
-        .Str("Caption", [](TQRLabel* l, const UnicodeString& v) { l->SetCaption(v); })
+        .Str("Caption", [](TQRLabel* l, const UnicodeString& v) { l->SetCaption(v); }, [](TQRLabel* l) { return l->GetCaption(); })
         .Str("Widecaption", [](TQRLabel* l, const UnicodeString& v) { l->SetWidecaption(v); })
         .Enum<TWrapStyle>("WrapStyle", {{"BreakOnSpaces", BreakOnSpaces}, {"BreakAnywhere", BreakAnywhere}},
                           [](TQRLabel* l, TWrapStyle v) { l->SetWrapStyle(v); })

@@ -31,7 +31,8 @@ public:
     virtual void SetColor(TColor Value) = 0;
     virtual void SetFont(TFont* Value) = 0;
     virtual void SetValue(const UnicodeString& Value) = 0;
-    virtual void ShowEditor() = 0;
+    // Shows the editing dialog; true when it was closed with OK and its settings applied.
+    virtual bool ShowEditor() = 0;
     TQRPrintable* Control() const { return FControl; }
 
 protected:

@@ -11,6 +11,8 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 // What a property setter gets besides the value: the form whose handlers events bind to.
@@ -29,11 +31,31 @@ struct FormLoadContext {
 
 struct ClassInfo;
 
+// How a published property is read and written by name: whole numbers, Booleans, enumerations
+// and colours are ordinal; a property is of one kind only.
+enum class TPropertyKind { None, Ordinal, Float, String, Object, Event };
+
 // One published property: a setter, or for an object property (Font, Pen ...) the object and its class.
+// The typed accessors serve code that reads and writes properties by name; a reader is missing
+// where the class publishes the property for descriptions only.
 struct PropertyInfo {
     std::function<void(TObject*, const FormValue&, const FormLoadContext&)> set;
     std::function<TObject*(TObject*)> object;
     QString objectClass;
+    // The kind the typed accessors below belong to.
+    TPropertyKind kind = TPropertyKind::None;
+    std::function<long long(TObject*)> getOrdinal;
+    std::function<void(TObject*, long long)> setOrdinal;
+    std::function<long double(TObject*)> getFloat;
+    std::function<void(TObject*, long double)> setFloat;
+    std::function<UnicodeString(TObject*)> getString;
+    std::function<void(TObject*, const UnicodeString&)> setString;
+    // An object property takes another object of its class (copied, as a font is).
+    std::function<void(TObject*, TObject*)> setObject;
+    // An event's handler, as a std::any holding the event's function type (empty when none).
+    std::function<std::any(TObject*)> getEvent;
+    // Writes a handler; a value of another function type is ignored.
+    std::function<void(TObject*, const std::any&)> setEvent;
 };
 
 struct ClassInfo {
@@ -41,6 +63,9 @@ struct ClassInfo {
     QString parent;                                     // class whose properties this one inherits
     std::function<TComponent*(TComponent* owner)> create;  // null for classes only used as property objects
     std::map<QString, PropertyInfo> properties;         // by lower-case name
+    // The C++ class behind the name and a test for its instances (set by the typed tables).
+    const std::type_info* type = nullptr;
+    std::function<bool(const TObject*)> isInstance;
     // The property of this class or an ancestor, or nullptr.
     const PropertyInfo* Find(const QString& property) const;
 };
@@ -50,25 +75,36 @@ class ClassRegistry {
 public:
     static ClassInfo& Register(const QString& name, const QString& parent, std::function<TComponent*(TComponent*)> create);
     static const ClassInfo* Find(const QString& name);
+    // The class of an object: its own when registered, else the most derived registered class
+    // it is an instance of; nullptr when none.
+    static const ClassInfo* FindFor(const TObject* object);
 };
 
 // Typed helpers that fill a class's property table.
 template <class C>
 class PublishedProperties {
 public:
-    explicit PublishedProperties(ClassInfo& info) : info_(info) {}
-
-    PublishedProperties& Int(const char* name, std::function<void(C*, int)> f)
+    explicit PublishedProperties(ClassInfo& info) : info_(info)
     {
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
+        if (!info_.type) {
+            info_.type = &typeid(C);
+            info_.isInstance = [](const TObject* o) { return dynamic_cast<const C*>(o) != nullptr; };
+        }
+    }
+
+    // Each typed property takes an optional reader after its writer, for reading by name.
+    PublishedProperties& Int(const char* name, std::function<void(C*, int)> f, std::function<int(C*)> get = nullptr)
+    {
+        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind != FormValue::Integer)
                 ctx.Fail(QStringLiteral("a whole number was expected"));
             f(c, int(v.integer));
         });
+        return ordinal(name, [f](C* c, long long v) { f(c, int(v)); }, get);
     }
-    PublishedProperties& Float(const char* name, std::function<void(C*, double)> f)
+    PublishedProperties& Float(const char* name, std::function<void(C*, double)> f, std::function<double(C*)> get = nullptr)
     {
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
+        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind == FormValue::Integer)
                 f(c, double(v.integer));
             else if (v.kind == FormValue::Float)
@@ -76,10 +112,21 @@ public:
             else
                 ctx.Fail(QStringLiteral("a number was expected"));
         });
+        PropertyInfo& p = property(name, TPropertyKind::Float);
+        p.setFloat = [f](TObject* o, long double v) {
+            if (C* c = dynamic_cast<C*>(o))
+                f(c, double(v));
+        };
+        if (get)
+            p.getFloat = [get](TObject* o) -> long double {
+                C* c = dynamic_cast<C*>(o);
+                return c ? get(c) : 0;
+            };
+        return *this;
     }
-    PublishedProperties& Bool(const char* name, std::function<void(C*, bool)> f)
+    PublishedProperties& Bool(const char* name, std::function<void(C*, bool)> f, std::function<bool(C*)> get = nullptr)
     {
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
+        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind == FormValue::Ident && v.text.compare(u"True", Qt::CaseInsensitive) == 0)
                 f(c, true);
             else if (v.kind == FormValue::Ident && v.text.compare(u"False", Qt::CaseInsensitive) == 0)
@@ -87,18 +134,34 @@ public:
             else
                 ctx.Fail(QStringLiteral("True or False was expected"));
         });
+        std::function<long long(C*)> read;
+        if (get)
+            read = [get](C* c) -> long long { return get(c) ? 1 : 0; };
+        return ordinal(name, [f](C* c, long long v) { f(c, v != 0); }, read);
     }
-    PublishedProperties& Str(const char* name, std::function<void(C*, const UnicodeString&)> f)
+    PublishedProperties& Str(const char* name, std::function<void(C*, const UnicodeString&)> f,
+                             std::function<UnicodeString(C*)> get = nullptr)
     {
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
+        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind != FormValue::String)
                 ctx.Fail(QStringLiteral("a string was expected"));
             f(c, v.text);
         });
+        PropertyInfo& p = property(name, TPropertyKind::String);
+        p.setString = [f](TObject* o, const UnicodeString& v) {
+            if (C* c = dynamic_cast<C*>(o))
+                f(c, v);
+        };
+        if (get)
+            p.getString = [get](TObject* o) {
+                C* c = dynamic_cast<C*>(o);
+                return c ? get(c) : UnicodeString();
+            };
+        return *this;
     }
-    PublishedProperties& Color(const char* name, std::function<void(C*, TColor)> f)
+    PublishedProperties& Color(const char* name, std::function<void(C*, TColor)> f, std::function<TColor(C*)> get = nullptr)
     {
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
+        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             TColor color = 0;
             if (v.kind == FormValue::Integer)
                 color = TColor(v.integer);
@@ -106,11 +169,21 @@ public:
                 ctx.Fail(QStringLiteral("a colour was expected"));
             f(c, color);
         });
+        return ordinal(name, [f](C* c, long long v) { f(c, TColor(v)); }, get);
     }
-    // Identifiers of an enumeration; a plain number is accepted too when `numbers` is set.
+    // Identifiers of an enumeration; a plain number is accepted too when `numbers` is set. Written
+    // by number, only the values named (or any, with `numbers`) are taken.
     template <class E>
-    PublishedProperties& Enum(const char* name, std::vector<std::pair<const char*, E>> names, std::function<void(C*, E)> f, bool numbers = false)
+    PublishedProperties& Enum(const char* name, std::vector<std::pair<const char*, E>> names, std::function<void(C*, E)> f,
+                              bool numbers = false, std::function<E(C*)> get = nullptr)
     {
+        ordinal(name, [names, f, numbers](C* c, long long v) {
+            bool named = numbers;
+            for (const auto& entry : names)
+                named = named || static_cast<long long>(entry.second) == v;
+            if (named)
+                f(c, E(v));
+        }, get);
         return add(name, [names, f, numbers](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (numbers && v.kind == FormValue::Integer) {
                 f(c, E(v.integer));
@@ -157,7 +230,9 @@ public:
         });
     }
     // An owned object whose own properties are set with dotted names ("Font.Name").
-    PublishedProperties& Object(const char* name, const char* className, std::function<TObject*(C*)> get)
+    // `assign` (optional) takes another object for the property, written by name.
+    PublishedProperties& Object(const char* name, const char* className, std::function<TObject*(C*)> get,
+                                std::function<void(C*, TObject*)> assign = nullptr)
     {
         PropertyInfo p;
         p.object = [get](TObject* o) -> TObject* {
@@ -165,13 +240,32 @@ public:
             return c ? get(c) : nullptr;
         };
         p.objectClass = QLatin1String(className);
+        p.kind = TPropertyKind::Object;
+        if (assign)
+            p.setObject = [assign](TObject* o, TObject* value) {
+                if (C* c = dynamic_cast<C*>(o))
+                    assign(c, value);
+            };
         info_.properties[QString::fromLatin1(name).toLower()] = std::move(p);
         return *this;
     }
     // An event bound to the form's handler of the named method.
+    // `get` (optional) reads the handler back, for reading by name.
     template <class Event>
-    PublishedProperties& Handler(const char* name, std::function<void(C*, const Event&)> f)
+    PublishedProperties& Handler(const char* name, std::function<void(C*, const Event&)> f,
+                                 std::function<Event(C*)> get = nullptr)
     {
+        PropertyInfo& p = property(name, TPropertyKind::Event);
+        p.setEvent = [f](TObject* o, const std::any& value) {
+            C* c = dynamic_cast<C*>(o);
+            if (const Event* event = std::any_cast<Event>(&value); c && event)
+                f(c, *event);
+        };
+        if (get)
+            p.getEvent = [get](TObject* o) -> std::any {
+                C* c = dynamic_cast<C*>(o);
+                return c ? std::any(get(c)) : std::any();
+            };
         const QString property = QLatin1String(name);
         return add(name, [f, property](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind != FormValue::Ident)
@@ -192,16 +286,42 @@ public:
     }
 
 private:
+    // Sets the description setter, keeping the typed accessors registered for the name.
     PublishedProperties& add(const char* name, std::function<void(C*, const FormValue&, const FormLoadContext&)> f)
     {
-        PropertyInfo p;
+        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
         p.set = [f](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
             C* c = dynamic_cast<C*>(o);
             if (!c)
                 ctx.Fail(QStringLiteral("the property does not belong to this object's class"));
             f(c, v, ctx);
         };
-        info_.properties[QString::fromLatin1(name).toLower()] = std::move(p);
+        return *this;
+    }
+    // The entry of a name made afresh for a kind (a registration again replaces the old one).
+    PropertyInfo& property(const char* name, TPropertyKind kind)
+    {
+        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
+        PropertyInfo fresh;
+        fresh.set = std::move(p.set);
+        fresh.kind = kind;
+        p = std::move(fresh);
+        return p;
+    }
+    // Ordinal accessors from a writer and an optional reader of any integral or enumerated type.
+    template <class R>
+    PublishedProperties& ordinal(const char* name, std::function<void(C*, long long)> write, std::function<R(C*)> read)
+    {
+        PropertyInfo& p = property(name, TPropertyKind::Ordinal);
+        p.setOrdinal = [write](TObject* o, long long v) {
+            if (C* c = dynamic_cast<C*>(o))
+                write(c, v);
+        };
+        if (read)
+            p.getOrdinal = [read](TObject* o) -> long long {
+                C* c = dynamic_cast<C*>(o);
+                return c ? static_cast<long long>(read(c)) : 0;
+            };
         return *this;
     }
     ClassInfo& info_;

@@ -121,6 +121,31 @@ const ClassInfo* ClassRegistry::Find(const QString& name)
     return it == classes().end() ? nullptr : &it->second;
 }
 
+const ClassInfo* ClassRegistry::FindFor(const TObject* object)
+{
+    RegisterStandardClasses();
+    if (!object)
+        return nullptr;
+    const std::type_info& type = typeid(*object);
+    const ClassInfo* best = nullptr;
+    int bestDepth = -1;
+    for (const auto& [key, info] : classes()) {
+        if (info.type && *info.type == type)
+            return &info;
+        if (!info.isInstance || !info.isInstance(object))
+            continue;
+        // Of the classes the object belongs to, the one furthest from the root is its own.
+        int depth = 0;
+        for (const ClassInfo* c = &info; c && depth < 64; ++depth)
+            c = c->parent.isEmpty() ? nullptr : Find(c->parent);
+        if (depth > bestDepth) {
+            best = &info;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
 void ReadFormText(TForm* form, const QString& text, const QString& fileName)
 {
     ReadFormObject(form, ParseFormText(text, fileName), fileName);

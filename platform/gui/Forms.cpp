@@ -48,6 +48,10 @@ protected:
         if (e->type() == QEvent::WindowStateChange)
             if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
                 GuardedCall([form] { form->windowStateFromWindow(); });
+        // The screen lists forms most recently activated first.
+        if (e->type() == QEvent::ActivationChange && isActiveWindow())
+            if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
+                Screen()->FormActivated(form);
     }
 
 private:

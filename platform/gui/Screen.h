@@ -33,7 +33,8 @@ public:
     // The names of the font families installed, in alphabetical order.
     QStringList Fonts() const;
 
-    // The forms that exist, in the order they were made.
+    // The forms that exist: most recently activated first, then the others in the order they
+    // were made.
     int FormCount() const { return int(forms_.size()); }
     TForm* Forms(int index) const { return forms_.at(size_t(index)); }
     // The data modules that exist, in the order they were made.
@@ -42,6 +43,8 @@ public:
     // Kept up to date by the forms and data modules themselves as they are made and freed.
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
+    // Moves a form that became the active window to the front of Forms.
+    void FormActivated(TForm* form);
     void AddDataModule(TDataModule* dataModule);
     void RemoveDataModule(TDataModule* dataModule);
 

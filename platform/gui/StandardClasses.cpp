@@ -4,6 +4,7 @@
 #include "Cursors.h"
 #include "DataModule.h"
 #include "ExtCtrls.h"
+#include "MaskEdit.h"
 #include "StdCtrls.h"
 
 const std::vector<std::pair<const char*, TAlignment>> AlignmentNames = {
@@ -27,10 +28,10 @@ const std::vector<std::pair<const char*, TCursor>> cursors = {
 void registerGraphicsObjects()
 {
     RegisterPropertyClass<TFont>("TFont")
-        .Str("Name", [](TFont* f, const UnicodeString& v) { f->SetName(v); })
-        .Int("Height", [](TFont* f, int v) { f->SetHeight(v); })
-        .Int("Size", [](TFont* f, int v) { f->SetSize(v); })
-        .Color("Color", [](TFont* f, TColor v) { f->SetColor(v); })
+        .Str("Name", [](TFont* f, const UnicodeString& v) { f->SetName(v); }, [](TFont* f) { return f->Name(); })
+        .Int("Height", [](TFont* f, int v) { f->SetHeight(v); }, [](TFont* f) { return f->Height(); })
+        .Int("Size", [](TFont* f, int v) { f->SetSize(v); }, [](TFont* f) { return f->Size(); })
+        .Color("Color", [](TFont* f, TColor v) { f->SetColor(v); }, [](TFont* f) { return f->Color(); })
         .Set<TFontStyle>("Style", {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}},
                          [](TFont* f, TFontStyles v) { f->SetStyle(v); })
         .Enum<TFontCharset>("Charset", {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}},
@@ -56,22 +57,26 @@ void registerControls()
     ClassRegistry::Register("TComponent", QString(), nullptr);
     ClassInfo& control = ClassRegistry::Register("TControl", "TComponent", nullptr);
     PublishedProperties<TControl>(control)
-        .Int("Tag", [](TControl* c, int v) { c->SetTag(v); })
-        .Int("Left", [](TControl* c, int v) { c->SetLeft(v); })
-        .Int("Top", [](TControl* c, int v) { c->SetTop(v); })
-        .Int("Width", [](TControl* c, int v) { c->SetWidth(v); })
-        .Int("Height", [](TControl* c, int v) { c->SetHeight(v); })
-        .Bool("Visible", [](TControl* c, bool v) { c->SetVisible(v); })
-        .Bool("Enabled", [](TControl* c, bool v) { c->SetEnabled(v); })
-        .Color("Color", [](TControl* c, TColor v) { c->SetColor(v); })
+        .Int("Tag", [](TControl* c, int v) { c->SetTag(v); }, [](TControl* c) { return c->Tag(); })
+        .Int("Left", [](TControl* c, int v) { c->SetLeft(v); }, [](TControl* c) { return c->Left(); })
+        .Int("Top", [](TControl* c, int v) { c->SetTop(v); }, [](TControl* c) { return c->Top(); })
+        .Int("Width", [](TControl* c, int v) { c->SetWidth(v); }, [](TControl* c) { return c->Width(); })
+        .Int("Height", [](TControl* c, int v) { c->SetHeight(v); }, [](TControl* c) { return c->Height(); })
+        .Bool("Visible", [](TControl* c, bool v) { c->SetVisible(v); }, [](TControl* c) { return c->Visible(); })
+        .Bool("Enabled", [](TControl* c, bool v) { c->SetEnabled(v); }, [](TControl* c) { return c->Enabled(); })
+        .Color("Color", [](TControl* c, TColor v) { c->SetColor(v); }, [](TControl* c) { return c->Color(); })
         .Bool("ParentColor", [](TControl* c, bool v) { c->SetParentColor(v); })
-        .Object("Font", "TFont", [](TControl* c) { return c->Font(); })
+        .Object("Font", "TFont", [](TControl* c) { return c->Font(); },
+                [](TControl* c, TObject* v) {
+                    if (auto* font = dynamic_cast<TFont*>(v))
+                        c->Font()->Assign(font);
+                })
         .Bool("ParentFont", [](TControl* c, bool v) { c->SetParentFont(v); })
         .Enum<TCursor>("Cursor", cursors, [](TControl* c, TCursor v) { c->SetCursor(v); }, true)
-        .Str("Hint", [](TControl* c, const UnicodeString& v) { c->SetHint(v); })
+        .Str("Hint", [](TControl* c, const UnicodeString& v) { c->SetHint(v); }, [](TControl* c) { return c->Hint(); })
         .Bool("ShowHint", [](TControl* c, bool v) { c->SetShowHint(v); })
         .Bool("ParentShowHint", [](TControl* c, bool v) { c->SetParentShowHint(v); })
-        .Handler<TNotifyEvent>("OnClick", [](TControl* c, const TNotifyEvent& e) { c->OnClick = e; })
+        .Handler<TNotifyEvent>("OnClick", [](TControl* c, const TNotifyEvent& e) { c->OnClick = e; }, [](TControl* c) { return c->OnClick; })
         .Handler<TNotifyEvent>("OnDblClick", [](TControl* c, const TNotifyEvent& e) { c->OnDblClick = e; })
         .Handler<TNotifyEvent>("OnMouseEnter", [](TControl* c, const TNotifyEvent& e) { c->OnMouseEnter = e; })
         .Handler<TNotifyEvent>("OnMouseLeave", [](TControl* c, const TNotifyEvent& e) { c->OnMouseLeave = e; })
@@ -93,7 +98,7 @@ void registerControls()
     ClassRegistry::Register("TGraphicControl", "TControl", nullptr);
 
     PublishedProperties<TForm>(ClassRegistry::Register("TForm", "TWinControl", nullptr))
-        .Str("Caption", [](TForm* f, const UnicodeString& v) { f->SetCaption(v); })
+        .Str("Caption", [](TForm* f, const UnicodeString& v) { f->SetCaption(v); }, [](TForm* f) { return f->Caption(); })
         .Int("ClientWidth", [](TForm* f, int v) { f->SetClientWidth(v); })
         .Int("ClientHeight", [](TForm* f, int v) { f->SetClientHeight(v); })
         .Enum<TPosition>("Position", {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poDefaultPosOnly", poDefaultPosOnly},
@@ -121,18 +126,18 @@ void registerControls()
         .Handler<TCloseEvent>("OnClose", [](TForm* f, const TCloseEvent& e) { f->OnClose = e; });
 
     RegisterComponentClass<TPanel>("TPanel", "TCustomControl")
-        .Str("Caption", [](TPanel* p, const UnicodeString& v) { p->SetCaption(v); })
+        .Str("Caption", [](TPanel* p, const UnicodeString& v) { p->SetCaption(v); }, [](TPanel* p) { return p->Caption(); })
         .Enum<TAlignment>("Alignment", AlignmentNames, [](TPanel* p, TAlignment v) { p->SetAlignment(v); })
         .Enum<TBevelCut>("BevelOuter", bevels, [](TPanel* p, TBevelCut v) { p->SetBevelOuter(v); })
         .Enum<TBevelCut>("BevelInner", bevels, [](TPanel* p, TBevelCut v) { p->SetBevelInner(v); })
         .Int("BevelWidth", [](TPanel* p, int v) { p->SetBevelWidth(v); })
         .Int("BorderWidth", [](TPanel* p, int v) { p->SetBorderWidth(v); });
     RegisterComponentClass<TLabel>("TLabel", "TGraphicControl")
-        .Str("Caption", [](TLabel* l, const UnicodeString& v) { l->SetCaption(v); })
+        .Str("Caption", [](TLabel* l, const UnicodeString& v) { l->SetCaption(v); }, [](TLabel* l) { return l->Caption(); })
         .Enum<TAlignment>("Alignment", AlignmentNames, [](TLabel* l, TAlignment v) { l->SetAlignment(v); })
         .Enum<TTextLayout>("Layout", TextLayoutNames, [](TLabel* l, TTextLayout v) { l->SetLayout(v); })
-        .Bool("AutoSize", [](TLabel* l, bool v) { l->SetAutoSize(v); })
-        .Bool("Transparent", [](TLabel* l, bool v) { l->SetTransparent(v); });
+        .Bool("AutoSize", [](TLabel* l, bool v) { l->SetAutoSize(v); }, [](TLabel* l) { return l->AutoSize(); })
+        .Bool("Transparent", [](TLabel* l, bool v) { l->SetTransparent(v); }, [](TLabel* l) { return l->Transparent(); });
     RegisterComponentClass<TShape>("TShape", "TGraphicControl")
         .Enum<TShapeType>("Shape", {{"stRectangle", stRectangle}, {"stSquare", stSquare}, {"stRoundRect", stRoundRect},
                                     {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle}},
@@ -145,7 +150,7 @@ void registerControls()
         .Bool("Center", [](TImage* i, bool v) { i->SetCenter(v); })
         .Bool("Proportional", [](TImage* i, bool v) { i->SetProportional(v); });
     RegisterComponentClass<TEdit>("TEdit", "TWinControl")
-        .Str("Text", [](TEdit* e, const UnicodeString& v) { e->SetText(v); })
+        .Str("Text", [](TEdit* e, const UnicodeString& v) { e->SetText(v); }, [](TEdit* e) { return e->Text(); })
         .Enum<TAlignment>("Alignment", AlignmentNames, [](TEdit* e, TAlignment v) { e->SetAlignment(v); })
         .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TEdit* e, TBorderStyle v) { e->SetBorderStyle(v); })
         .Bool("AutoSize", [](TEdit* e, bool v) { e->SetAutoSize(v); })
@@ -154,7 +159,7 @@ void registerControls()
         .Bool("ReadOnly", [](TEdit* e, bool v) { e->SetReadOnly(v); })
         .Handler<TNotifyEvent>("OnChange", [](TEdit* e, const TNotifyEvent& v) { e->OnChange = v; });
     RegisterComponentClass<TButton>("TButton", "TWinControl")
-        .Str("Caption", [](TButton* b, const UnicodeString& v) { b->SetCaption(v); })
+        .Str("Caption", [](TButton* b, const UnicodeString& v) { b->SetCaption(v); }, [](TButton* b) { return b->Caption(); })
         .Bool("Default", [](TButton* b, bool v) { b->SetDefault(v); })
         .Bool("Cancel", [](TButton* b, bool v) { b->SetCancel(v); })
         .Enum<TModalResult>("ModalResult",
@@ -180,4 +185,5 @@ void RegisterStandardClasses()
     RegisterButtonAndMenuClasses();
     RegisterLayoutClasses();
     RegisterDataModuleClass();
+    RegisterMaskEditAndFontDialogClasses();
 }

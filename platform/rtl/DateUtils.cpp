@@ -174,13 +174,20 @@ public:
             }
             qsizetype count = 1;
             if (c == u'y' || c == u'm' || c == u'n' || c == u'd' || c == u'h' || c == u's' || c == u'z' ||
-                c == u't' || c == u'c') {
+                c == u't' || c == u'c' || c == u'e' || c == u'g') {
                 while (i + count < n && lower(format[i + count].unicode()) == lower(raw))
                     ++count;
             }
             switch (c) {
             case u'y':
                 out_ += count <= 2 ? pad(year_ % 100, 2) : pad(year_, 4);
+                break;
+            case u'e':
+                // The settings know no era, so the year within the era is the year itself.
+                out_ += pad(year_, count == 1 ? 1 : 2);
+                break;
+            case u'g':
+                // No era names: nothing is shown.
                 break;
             case u'm':
                 if (count <= 2)

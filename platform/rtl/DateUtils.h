@@ -43,5 +43,20 @@ int DayOfWeek(TDateTime value);
 // "2024年5月1日"; h/hh (twelve-hour with a marker), n/nn, s/ss, z/zzz; t the short time "9:05",
 // tt the long time "9:05:07"; c the short date and, unless it is midnight, the long time; am/pm
 // and a/p in the letters' case, ampm "午前"/"午後", aaa/aaaa day names; "/" and ":" the
-// separators; text in '...' or "..." literal; other characters as is. An empty format is "c".
+// separators; e/ee the year (the settings know no era), g/gg nothing (no era names); text in
+// '...' or "..." literal; other characters as is. An empty format is "c".
 UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value);
+
+// Reads a date in the short date format's order of year, month and day ("2024/5/1"; numbers
+// separated by the date separator, blanks around them ignored). Two numbers are month and day
+// of the current year; a year of one or two digits falls within 50 years of the current one.
+bool TryStrToDate(const UnicodeString& text, TDateTime* value);
+// Reads a time "h:nn", "h:nn:ss" or "h:nn:ss.zzz", hours 0-23, or 1-12 with a morning or
+// afternoon marker before or after it ("AM"/"PM", "A"/"P" or the settings' markers).
+bool TryStrToTime(const UnicodeString& text, TDateTime* value);
+// Reads a date, a time, or a date followed by a time after blanks.
+bool TryStrToDateTime(const UnicodeString& text, TDateTime* value);
+// As the Try functions; throw EConvertError naming the text when it is not a date or time.
+TDateTime StrToDate(const UnicodeString& text);
+TDateTime StrToTime(const UnicodeString& text);
+TDateTime StrToDateTime(const UnicodeString& text);

@@ -122,3 +122,60 @@ TEST(DateUtils, ClockCanBeSetAndFollowsLocalTime)
 }
 
 } // namespace
+
+// No era is known: "e" shows the year and "g" nothing, in either letter case.
+TEST(DateUtils, EraLettersShowTheYearAndNoName)
+{
+    const TDateTime t = EncodeDate(2024, 3, 5);
+    EXPECT_EQ(FormatDateTime(QStringLiteral("gge'/'m"), t), "2024/3");
+    EXPECT_EQ(FormatDateTime(QStringLiteral("G E EE"), t), " 2024 2024");
+    EXPECT_EQ(FormatDateTime(QStringLiteral("ee"), EncodeDate(5, 1, 1)), "05");
+}
+
+TEST(DateUtils, ReadsDatesAndTimesInTheShortFormats)
+{
+    const FixedClock clock(EncodeDate(2026, 6, 15));
+    const TDateTime none = -99999;
+    const struct {
+        const char* text;
+        TDateTime expected;  // none: refused
+    } dateTimes[] = {
+        {"2024/05/01", EncodeDate(2024, 5, 1)},
+        {" 2024 / 5 / 1 ", EncodeDate(2024, 5, 1)},
+        {"5/1", EncodeDate(2026, 5, 1)},                 // month and day of this year
+        {"75/1/2", EncodeDate(2075, 1, 2)},              // two digits: from 50 years back
+        {"76/1/2", EncodeDate(1976, 1, 2)},
+        {"0076/1/2", EncodeDate(76, 1, 2)},              // four digits are taken as written
+        {"2024/02/30", none},
+        {"2024/13/01", none},
+        {"2024-05-01", none},
+        {"2024/05/01 10:30", EncodeDate(2024, 5, 1) + EncodeTime(10, 30, 0, 0)},
+        {"2024/05/01 23:59:59.5", EncodeDate(2024, 5, 1) + EncodeTime(23, 59, 59, 500)},
+        {"10:30", EncodeTime(10, 30, 0, 0)},             // a time alone is day 0
+        {"3:05 pm", EncodeTime(15, 5, 0, 0)},
+        {"午前12:10", EncodeTime(0, 10, 0, 0)},
+        {"午後 1:00:00", EncodeTime(13, 0, 0, 0)},
+        {"13:00 PM", none},
+        {"24:00", none},
+        {"10:60", none},
+        {"10", none},
+        {"2024/05/01 x", none},
+        {"", none},
+        {"99999999999/1/1", none},
+    };
+    for (const auto& c : dateTimes) {
+        TDateTime got = none;
+        const bool ok = TryStrToDateTime(QString::fromUtf8(c.text), &got);
+        EXPECT_EQ(ok, c.expected != none) << c.text;
+        if (ok) {
+            EXPECT_NEAR(got, c.expected, 1e-9) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToDate(QStringLiteral("2023/1/31")), EncodeDate(2023, 1, 31));
+    EXPECT_THROW(StrToDate(QStringLiteral("10:30")), EConvertError);
+    EXPECT_NEAR(StrToTime(QStringLiteral("23:30:00")), EncodeTime(23, 30, 0, 0), 1e-12);
+    EXPECT_THROW(StrToTime(QStringLiteral("2024/05/01")), EConvertError);
+    // What the settings' formats write reads back.
+    const TDateTime t = EncodeDate(2024, 12, 31) + EncodeTime(9, 5, 7, 0);
+    EXPECT_EQ(StrToDateTime(FormatDateTime(QStringLiteral("c"), t)), t);
+}
