@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ImgList.h"
 #include "ListControls.h"
+#include "RichEdit.h"
 #include "Menus.h"
 #include "Timer.h"
 #include "ToolBar.h"
@@ -208,6 +209,13 @@ void RegisterButtonAndMenuClasses()
         .Bool("Sorted", [](TComboBox* c, bool v) { c->SetSorted(v); })
         .Object("Items", "TStrings", [](TComboBox* c) { return c->Items(); })
         .Handler<TNotifyEvent>("OnChange", [](TComboBox* c, const TNotifyEvent& e) { c->OnChange = e; });
+
+    // A rich edit on a form is the source of the report's rich texts that name it.
+    RegisterComponentClass<TRichEdit>("TRichEdit", "TWinControl")
+        .Object("Lines", "TStrings", [](TRichEdit* r) { return r->Lines(); })
+        .Enum<TAlignment>("Alignment", {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}},
+                          [](TRichEdit* r, TAlignment v) { r->SetAlignment(v); })
+        .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TRichEdit* r, TBorderStyle v) { r->SetBorderStyle(v); });
 
     RegisterComponentClass<TCheckBox>("TCheckBox", "TWinControl")
         .Str("Caption", [](TCheckBox* c, const UnicodeString& v) { c->SetCaption(v); })

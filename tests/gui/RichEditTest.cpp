@@ -2,6 +2,7 @@
 // searching, replacing the selection in its format, and typing into it.
 #include "GuiTestSupport.h"
 
+#include "platform/gui/FormReader.h"
 #include "platform/gui/RichEdit.h"
 
 #include <QTextBlock>
@@ -135,4 +136,24 @@ TEST(RichEdit, TypingAlignmentFontAndChangeEvents)
     f.edit->Font()->SetSize(14);
     EXPECT_EQ(f.edit->Document()->defaultFont().family(), QStringLiteral("IPAMincho"));
     EXPECT_DOUBLE_EQ(f.edit->Document()->defaultFont().pointSizeF(), 14.0);
+}
+
+TEST(RichEdit, ReadFromAFormDescription)
+{
+    TForm form(nullptr);
+    ReadFormText(&form,
+                 QString::fromUtf8("object F: TForm\n"
+                                   "  object Source: TRichEdit\n"
+                                   "    Alignment = taCenter\n"
+                                   "    Lines.Strings = (\n"
+                                   "      'first'\n"
+                                   "      '\xE4\xBA\x8C\xE8\xA1\x8C\xE7\x9B\xAE')\n"
+                                   "  end\n"
+                                   "end\n"),
+                 "r.form");
+    auto* edit = dynamic_cast<TRichEdit*>(form.FindComponent("Source"));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->Lines()->Count(), 2);
+    EXPECT_EQ(edit->Lines()->Get(1), u"二行目");
+    EXPECT_EQ(edit->Alignment(), taCenter);
 }
