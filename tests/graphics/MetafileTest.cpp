@@ -4,6 +4,7 @@
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/MetafileRecords.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -298,6 +299,10 @@ TEST(Metafile, IndependentReaderOpensARecordedPage)
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
+    // Pictures open in Draw, a module of its own: Writer and Calc alone refuse the file.
+    const QString program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
+    if (!QFileInfo::exists(program + "/libsdlo.so"))
+        GTEST_SKIP() << "LibreOffice Draw is not installed";
     const TMetafile mf = record(200, 150, drawScene);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -42,7 +42,7 @@ QString read(const QByteArray& rtf)
 
 TEST(RtfReader, FixturesGiveTheTextTheyHold)
 {
-    for (const char* name : {"richedit-japanese", "richedit-field-picture", "writer-style"}) {
+    for (const char* name : {"richedit-japanese", "richedit-field-picture", "writer-style", "writer-written"}) {
         SCOPED_TRACE(name);
         const QByteArray rtf = testsupport::readFile(testsupport::fixturePath(QStringLiteral("rtf/%1.rtf").arg(name)));
         const QByteArray want = testsupport::readFile(testsupport::fixturePath(QStringLiteral("rtf/%1.txt").arg(name)));
