@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -437,4 +440,33 @@ TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
             EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("nut"));
         }
     }
+}
+
+TEST(FileCommands, TheSystemsSaveDialogAsksBeforeOverwritingAndSavesUnderTheTypedName)
+{
+    FileWindow w;
+    const TScopedFileDialogHandler platformDialog{TFileDialogHandler()};
+    w.typeWork();
+    bool confirmsOverwrite = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setDirectory(w.dir.path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("typed"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    EXPECT_TRUE(w.form->SaveAs());
+    EXPECT_TRUE(confirmsOverwrite);
+    EXPECT_EQ(Document.FileName, w.path(QStringLiteral("typed.lgd")));
+    EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("typed.lgd"))).isFile());
+    EXPECT_FALSE(Document.Modified);
 }
