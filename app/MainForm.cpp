@@ -74,6 +74,18 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterHandler("FirstTimerTimer", &TMainForm::FirstTimerTimer);
     RegisterHandler("ScrollBoxResize", &TMainForm::ScrollBoxResize);
     RegisterHandler("SaveFromDispInfoMenuClick", &TMainForm::SaveFromDispInfoMenuClick);
+    RegisterHandler("BillBtnClick", &TMainForm::BillBtnClick);
+    RegisterHandler("DeliveredBtnClick", &TMainForm::DeliveredBtnClick);
+    RegisterHandler("EstimateBtnClick", &TMainForm::EstimateBtnClick);
+    RegisterHandler("NewBtnClick", &TMainForm::NewBtnClick);
+    RegisterHandler("OpenMenuClick", &TMainForm::OpenMenuClick);
+    RegisterHandler("OpenFilesSpBtnClick", &TMainForm::OpenFilesSpBtnClick);
+    RegisterHandler("RPMenuClick", &TMainForm::RPMenuClick);
+    RegisterHandler("FileMenuClick", &TMainForm::FileMenuClick);
+    RegisterHandler("OverWriteMenuClick", &TMainForm::OverWriteMenuClick);
+    RegisterHandler("SaveBtnClick", &TMainForm::SaveBtnClick);
+    RegisterHandler("EndBtnClick", &TMainForm::EndBtnClick);
+    RegisterHandler("BasePanelFileDrop", &TMainForm::BasePanelFileDrop);
     RegisterHandler("GridKeyDown", &TMainForm::GridKeyDown);
     RegisterHandler("GridAfterEdit", &TMainForm::GridAfterEdit);
     RegisterHandler("GridDispCellStr", &TMainForm::GridDispCellStr);
@@ -289,11 +301,6 @@ void TMainForm::placeWindow(const typWindowRect& stored)
         screens.push_back(typWindowRect{area.Left, area.Top, area.Width(), area.Height()});
     const typWindowRect placed = PlaceWindowRect(stored, screens);
     SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
-}
-
-void TMainForm::FormCloseQuery(TObject*, bool&)
-{
-    // The save question belongs to the file commands; until they exist the window closes.
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&)

@@ -52,7 +52,8 @@ public:
     void FormCreate(TObject* Sender);
     // The start-up sequence; runs at the first show only.
     void FormShow(TObject* Sender);
-    // The close question; the save it needs comes with the file commands.
+    // The close question: leaves format-edit mode and ends a cell edit first, so nothing
+    // typed or moved escapes it; Cancel, or a save that did not happen, keeps the window open.
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     // The writes at close: reopen state, input history, window rectangle.
     void FormClose(TObject* Sender, TCloseAction& Action);
@@ -78,6 +79,45 @@ public:
     void UpdateCaption();
     // Puts a path at the front of the recent files and writes the list.
     void AddRecentFile(const UnicodeString& path);
+
+    // -- Document kinds and file commands (app/MainFormKinds.cpp, app/MainFormFile.cpp) --
+    // Show the invoice, the delivery slip or the estimate, carrying the data over.
+    void BillBtnClick(TObject* Sender);
+    void DeliveredBtnClick(TObject* Sender);
+    void EstimateBtnClick(TObject* Sender);
+    // New document, after the save question.
+    void NewBtnClick(TObject* Sender);
+    // Open a document chosen in the open dialog, after the save question.
+    void OpenMenuClick(TObject* Sender);
+    // The recent-file popup at the lower left corner of the arrow button.
+    void OpenFilesSpBtnClick(TObject* Sender);
+    // Opens the recent file whose path the item shows, after the save question.
+    void RPMenuClick(TObject* Sender);
+    // Fills the File menu's recent-file items as it opens.
+    void FileMenuClick(TObject* Sender);
+    // Save over the current file (save as for an untitled document).
+    void OverWriteMenuClick(TObject* Sender);
+    // Save under a new name.
+    void SaveBtnClick(TObject* Sender);
+    // Ends the program through the close question.
+    void EndBtnClick(TObject* Sender);
+    // Opens the first dropped document file, after the save question; other files are ignored.
+    void BasePanelFileDrop(TObject* Sender, TStrings* Files);
+
+    // Shows another kind: the current kind's data go into it; its labels, pictures and tax
+    // ratio stay. The modified flag is left as it is.
+    void SwitchDocKind(int kind);
+    // The save question: 0 go on (not modified, or saved), 1 go on without saving, 2 cancel.
+    int ConfirmSaveChanges();
+    // Asks for a name and saves; false when cancelled or when the save failed (reported).
+    bool SaveAs();
+    // Saves over the current file; false when a needed save-as was cancelled or a save failed.
+    bool OverwriteSave();
+    // Gives the page's records order numbers from the controls' stacking order, bottom = 1.
+    void RenumberObjectOrder();
+    // Leaves format-edit mode and ends an open cell edit, so moves and typed cells count as
+    // changes before a command tests or stores them.
+    void LeaveFormatEditMode();
 
     // -- Page building ---------------------------------------------------------------------
     // Builds the page for the current paper, zoom and kind.
@@ -328,6 +368,14 @@ private:
     bool openStartupDocument(const UnicodeString& path);
     // "Could not open" for a document path.
     void showOpenFailure(const UnicodeString& path);
+    // "Could not save" for a document path.
+    void showSaveFailure(const UnicodeString& path);
+    // Reads a document and shows it; a file that cannot be read is reported and changes nothing.
+    bool openDocument(const UnicodeString& path);
+    // Writes the document to `path`; false after the failure message.
+    bool saveDocumentTo(const UnicodeString& path);
+    // Shows the recent files as the captions of five items; true when any is visible.
+    bool fillRecentItems(TMenuItem* const (&items)[5]);
 
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;

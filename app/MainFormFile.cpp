@@ -1,0 +1,222 @@
+// The file commands of the main window: new, open, recent files, dropped files, save, save as,
+// end, and the save question in front of every command that would discard work.
+#include "MainForm.h"
+
+#include "controls/PaintPanel.h"
+
+#include "model/DocFile.h"
+#include "model/FileLists.h"
+#include "model/Globals.h"
+#include "model/MessageBoxes.h"
+
+#include "platform/gui/Buttons.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Menus.h"
+#include "platform/rtl/Classes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The document's name in the save question: the whole path, or "無題" when untitled.
+UnicodeString questionName()
+{
+    return Document.FileName.trimmed().isEmpty() ? QStringLiteral("無題") : Document.FileName;
+}
+
+} // namespace
+
+int TMainForm::ConfirmSaveChanges()
+{
+    if (!Document.Modified)
+        return 0;
+    const QByteArray name = questionName().toUtf8();
+    switch (AskYesNoCancel(Widget(), "[%s]は変更されています、保存しますか？", name.constData())) {
+    case 0:
+        return OverwriteSave() ? 0 : 2;
+    case 1:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+void TMainForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+    LeaveFormatEditMode();
+    if (ConfirmSaveChanges() == 2)
+        CanClose = false;
+}
+
+void TMainForm::NewBtnClick(TObject*)
+{
+    LeaveFormatEditMode();
+    if (ConfirmSaveChanges() == 2)
+        return;
+    AddNameSubjectHistory();
+    NewDocument();
+    // A template brings its own kind.
+    UpdateDocKindButtons();
+}
+
+void TMainForm::OpenMenuClick(TObject*)
+{
+    LeaveFormatEditMode();
+    StoreScreenToDocument();
+    if (ConfirmSaveChanges() == 2)
+        return;
+    if (!OpenDialog->Execute())
+        return;
+    const UnicodeString path = OpenDialog->FileName();
+    if (!QFileInfo(path).isFile()) {
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は存在しません。"), {path});
+        return;
+    }
+    AddNameSubjectHistory();
+    openDocument(path);
+}
+
+void TMainForm::RPMenuClick(TObject* Sender)
+{
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (!item)
+        return;
+    const UnicodeString path = item->Caption();
+    QFile probe(path);
+    if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) {
+        // The entry stays: the file may come back (a drive mounted again).
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は存在しません。"), {path});
+        return;
+    }
+    probe.close();
+    LeaveFormatEditMode();
+    if (ConfirmSaveChanges() == 2)
+        return;
+    openDocument(path);
+}
+
+void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
+{
+    if (!Files)
+        return;
+    UnicodeString path;
+    for (int i = 0; i < Files->Count() && path.isEmpty(); ++i) {
+        if (Files->Get(i).endsWith(QStringLiteral(".lgd"), Qt::CaseInsensitive))
+            path = Files->Get(i);
+    }
+    if (path.isEmpty())
+        return;
+    LeaveFormatEditMode();
+    if (ConfirmSaveChanges() == 2)
+        return;
+    openDocument(path);
+}
+
+bool TMainForm::openDocument(const UnicodeString& path)
+{
+    // The reader changes nothing when it fails, so what was typed stays on the screen.
+    if (!LoadDocFile(Document, path)) {
+        showOpenFailure(path);
+        return false;
+    }
+    RebuildPage();
+    UpdateDocKindButtons();
+    AddRecentFile(path);
+    return true;
+}
+
+bool TMainForm::fillRecentItems(TMenuItem* const (&items)[5])
+{
+    bool any = false;
+    for (int n = 0; n < 5; ++n) {
+        const UnicodeString* path = n < RecentFiles.GetCount() ? RecentFiles.GetItem(n) : nullptr;
+        const bool shown = path && !path->isEmpty();
+        // A plain caption: an "&" in a path is a character, not an access key.
+        items[n]->SetCaption(shown ? *path : UnicodeString());
+        items[n]->SetVisible(shown);
+        any = any || shown;
+    }
+    return any;
+}
+
+void TMainForm::FileMenuClick(TObject*)
+{
+    ReopenMenu->SetEnabled(fillRecentItems({RP1, RP2, RP3, RP4, RP5}));
+}
+
+void TMainForm::OpenFilesSpBtnClick(TObject*)
+{
+    if (!fillRecentItems({PRP1, PRP2, PRP3, PRP4, PRP5}))
+        return;
+    const TPoint corner = OpenFilesSpBtn->ClientToScreen(TPoint(0, OpenFilesSpBtn->Height()));
+    OpenFilePopupMenu->Popup(corner.X, corner.Y);
+}
+
+void TMainForm::OverWriteMenuClick(TObject*)
+{
+    OverwriteSave();
+}
+
+void TMainForm::SaveBtnClick(TObject*)
+{
+    SaveAs();
+}
+
+void TMainForm::EndBtnClick(TObject*)
+{
+    LeaveFormatEditMode();
+    Close();
+}
+
+bool TMainForm::SaveAs()
+{
+    RenumberObjectOrder();
+    LeaveFormatEditMode();
+    StoreScreenToDocument();
+    const UnicodeString current = Document.FileName.trimmed();
+    if (!current.isEmpty()) {
+        const QFileInfo info(current);
+        SaveDialog->SetInitialDir(info.absolutePath());
+        SaveDialog->SetFileName(info.fileName());
+    } else {
+        // An untitled document is not offered the name of the last one saved, which it would
+        // overwrite.
+        SaveDialog->SetFileName(UnicodeString());
+    }
+    if (!SaveDialog->Execute())
+        return false;
+    if (!saveDocumentTo(SaveDialog->FileName()))
+        return false;
+    AddRecentFile(Document.FileName);
+    UpdateCaption();
+    return true;
+}
+
+bool TMainForm::OverwriteSave()
+{
+    if (Document.FileName.trimmed().isEmpty())
+        return SaveAs();
+    RenumberObjectOrder();
+    LeaveFormatEditMode();
+    StoreScreenToDocument();
+    if (!saveDocumentTo(Document.FileName))
+        return false;
+    UpdateCaption();
+    return true;
+}
+
+bool TMainForm::saveDocumentTo(const UnicodeString& path)
+{
+    // A failed save keeps the file name, the modified flag and any file that was there.
+    if (!SaveDocFile(Document, path)) {
+        showSaveFailure(path);
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::showSaveFailure(const UnicodeString& path)
+{
+    ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
+}

@@ -1,0 +1,491 @@
+// New, open, recent files, dropped files, save, save as and close on the real window offscreen:
+// a private settings file, scripted message boxes and file dialogs.
+#include "FileTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "model/DocFile.h"
+#include "model/RegIni.h"
+#include "platform/gui/StatusBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using filetest::DialogAnswer;
+using filetest::FileWindow;
+
+const QString Question = QStringLiteral("[%1]は変更されています、保存しますか？");
+const QString CannotOpen = QStringLiteral("Ledgrinファイル[%1]を開けませんでした。");
+const QString Missing = QStringLiteral("Ledgrinファイル[%1]は存在しません。");
+const QString CannotSave = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。");
+
+QString registryHistory(int n)
+{
+    LGRegIni ini;
+    return ini.ReadString(QStringLiteral("HISTRY"), QStringLiteral("HISTRY_%1").arg(n, 2, 10, QLatin1Char('0')), QString());
+}
+
+QString copyFixture(const FileWindow& w, const QString& name, const QString& as)
+{
+    const QString target = w.path(as);
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("lgd/") + name), target));
+    return target;
+}
+
+// Triggers a visible item of the File menu by its text, as a mouse click on it does.
+void triggerFileItem(FileWindow& w, const QString& text)
+{
+    QMenu* menu = w.openFileMenu();
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) {
+            a->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+}
+
+} // namespace
+
+TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
+{
+    FileWindow w;
+    w.typeWork();
+    w.answers.push_back({w.path(QStringLiteral("請求 A"))});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+
+    ASSERT_EQ(w.dialogs.size(), 1u);
+    EXPECT_TRUE(w.dialogs[0].Save);
+    EXPECT_EQ(w.dialogs[0].FileName, QString()) << "an untitled document is offered no name";
+    EXPECT_EQ(w.dialogs[0].Filter, QStringLiteral("Ledgrin 文書ファイル(*.lgd)|*.lgd"));
+    const QString saved = w.path(QStringLiteral("請求 A.lgd"));
+    EXPECT_EQ(Document.FileName, saved);
+    EXPECT_FALSE(Document.Modified);
+    EXPECT_EQ(w.form->Caption(), QStringLiteral("請求 A.lgd - Ledgrin プロ版"));
+    EXPECT_EQ(w.form->StatusBar->Panels()->Items(2)->Text(), QString());
+    EXPECT_EQ(registryHistory(1), saved);
+    EXPECT_TRUE(w.boxes.Boxes().empty());
+
+    // Read back by the reader and listed by an independent cabinet tool.
+    typDocument back;
+    ASSERT_TRUE(LoadDocFile(back, saved));
+    EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
+    EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("bolt"));
+    QByteArray listing;
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-l"), saved}, &listing), 0);
+    EXPECT_TRUE(listing.contains("TEMP_LGD.ini"));
+    // Order numbers follow the page's stacking order, bottom = 1.
+    std::vector<int> orders;
+    for (int i = 0; i < w.form->MainPanel->ControlCount(); ++i) {
+        const UnicodeString name = w.form->MainPanel->Controls(i)->Name();
+        for (int r = 0; r < back.Compos.GetCount(); ++r) {
+            const typDocCompo* c = back.Compos.GetItem(r);
+            if (c->Name == name && c->PaperIndex == back.PaperIndex && c->KindIndex == back.KindIndex)
+                orders.push_back(c->ZOrder);
+        }
+    }
+    ASSERT_GT(orders.size(), 10u);
+    for (std::size_t i = 0; i < orders.size(); ++i)
+        EXPECT_EQ(orders[i], int(i) + 1);
+
+    // Ctrl+S saves over the file without a dialog and leaves the recent list alone.
+    w.form->AddRecentFile(w.path(QStringLiteral("other.lgd")));
+    w.typeField("ItemEdit", QStringLiteral("second"));
+    ASSERT_TRUE(Document.Modified);
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(w.dialogs.size(), 1u);
+    EXPECT_FALSE(Document.Modified);
+    EXPECT_EQ(w.recent(), (QStringList{w.path(QStringLiteral("other.lgd")), saved}));
+    ASSERT_TRUE(LoadDocFile(back, saved));
+    EXPECT_EQ(back.Data[0].Subject, QStringLiteral("second"));
+
+    // Save as starts in the file's folder with its name; a cancel changes nothing.
+    w.typeField("ItemEdit", QStringLiteral("third"));
+    w.answers.push_back({QString(), true});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+    ASSERT_EQ(w.dialogs.size(), 2u);
+    EXPECT_EQ(w.dialogs[1].InitialDir, w.dir.path());
+    EXPECT_EQ(w.dialogs[1].FileName, QStringLiteral("請求 A.lgd"));
+    EXPECT_TRUE(Document.Modified);
+    EXPECT_EQ(Document.FileName, saved);
+}
+
+TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
+{
+    struct Case {
+        const char* what;
+        // Prepares the window and the folder; returns the path the save fails on.
+        std::function<QString(FileWindow&)> prepare;
+        // Runs the save; false when it should answer false.
+        std::function<bool(FileWindow&)> save;
+    };
+    auto saveAs = [](FileWindow& w) { return w.form->SaveAs(); };
+    const Case cases[] = {
+        {"a path through a plain file",
+         [](FileWindow& w) {
+             EXPECT_TRUE(testsupport::writeFile(w.path(QStringLiteral("plain")), "x"));
+             const QString p = w.path(QStringLiteral("plain/doc.lgd"));
+             w.answers.push_back({p});
+             return p;
+         },
+         saveAs},
+        {"a target that is a folder",
+         [](FileWindow& w) {
+             EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.lgd/inner")));
+             const QString p = w.path(QStringLiteral("folder.lgd"));
+             w.answers.push_back({p});
+             return p;
+         },
+         saveAs},
+        {"the document's folder removed meanwhile",
+         [](FileWindow& w) {
+             EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("gone")));
+             const QString p = w.path(QStringLiteral("gone/doc.lgd"));
+             EXPECT_TRUE(SaveDocFile(Document, p));
+             w.form->UpdateCaption();
+             w.typeWork();
+             EXPECT_TRUE(QDir(w.path(QStringLiteral("gone"))).removeRecursively());
+             return p;
+         },
+         [](FileWindow& w) {
+             w.ctrlKey(Qt::Key_S);
+             return Document.Modified == false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileWindow w;
+        w.typeWork();
+        const QString target = c.prepare(w);
+        const QString nameBefore = Document.FileName;
+        const QString caption = w.form->Caption();
+        const QStringList recent = w.recent();
+
+        EXPECT_FALSE(c.save(w));
+
+        EXPECT_EQ(w.boxTexts(), QStringList{CannotSave.arg(target)});
+        EXPECT_EQ(Document.FileName, nameBefore);
+        EXPECT_EQ(w.form->Caption(), caption);
+        EXPECT_EQ(w.recent(), recent);
+        EXPECT_EQ(w.form->StatusBar->Panels()->Items(2)->Text(), QStringLiteral("変更"));
+        w.expectWorkKept();
+        EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("folder.lgd/inner"))).isDir() || QString(c.what) != "a target that is a folder");
+    }
+}
+
+TEST(FileCommands, TheSaveQuestionInFrontOfNewAndEachAnswer)
+{
+    enum Outcome { Replaced, Kept };
+    struct Case {
+        const char* what;
+        int answer;
+        std::vector<DialogAnswer> dialog;
+        bool byKey;
+        Outcome outcome;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"yes, saved", IDYES, {{QStringLiteral("saved.lgd")}}, true, Replaced, 1},
+        {"yes, save dialog cancelled", IDYES, {{QString(), true}}, false, Kept, 1},
+        {"yes, save failed", IDYES, {{QStringLiteral("nofolder/x.lgd")}}, true, Kept, 2},
+        {"no", IDNO, {}, false, Replaced, 1},
+        {"cancel", IDCANCEL, {}, true, Kept, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileWindow w;
+        w.typeWork();
+        w.boxes.Answer(c.answer);
+        for (DialogAnswer a : c.dialog) {
+            if (!a.Cancel)
+                a.Path = w.path(a.Path);
+            w.answers.push_back(a);
+        }
+        if (c.byKey)
+            w.ctrlKey(Qt::Key_N);
+        else
+            w.click(w.form->NewBtn);
+
+        ASSERT_EQ(int(w.boxes.Boxes().size()), c.boxes);
+        EXPECT_EQ(w.boxes.Boxes()[0].Text, Question.arg(QStringLiteral("無題")));
+        EXPECT_EQ(w.boxes.Boxes()[0].Type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+        if (c.outcome == Kept) {
+            w.expectWorkKept();
+            EXPECT_EQ(Document.FileName, QString());
+        } else {
+            EXPECT_EQ(w.field("NameEdit")->Text(), QString());
+            EXPECT_EQ(w.grid()->GetCellText(1, 1), QString());
+            EXPECT_FALSE(Document.Modified);
+            EXPECT_EQ(Document.FileName, QString());
+            EXPECT_EQ(w.form->Caption(), QStringLiteral("無題 - Ledgrin プロ版"));
+        }
+        if (c.answer == IDYES && c.outcome == Replaced) {
+            typDocument back;
+            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("saved.lgd"))));
+            EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
+        }
+    }
+    // An unmodified document is replaced without a question.
+    FileWindow w;
+    w.click(w.form->NewBtn);
+    EXPECT_TRUE(w.boxes.Boxes().empty());
+}
+
+TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
+{
+    struct Case {
+        const char* fixture;
+        const QString* message;  // nullptr: it opens
+    };
+    const Case cases[] = {
+        {"current.lgd", nullptr},
+        {"notcab.lgd", &CannotOpen},
+        {"truncated.lgd", &CannotOpen},
+        {"noini.lgd", &CannotOpen},
+        {"missing.lgd", &Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FileWindow w;
+        const QString path = QString(c.fixture) == "missing.lgd" ? w.path(QStringLiteral("missing.lgd"))
+                                                                  : copyFixture(w, QString::fromLatin1(c.fixture), QString::fromLatin1(c.fixture));
+        w.typeWork();
+        w.boxes.Answer(IDNO);
+        w.answers.push_back({path});
+        w.click(w.form->OpenFileSettingSpBtn);
+
+        ASSERT_EQ(w.dialogs.size(), 1u);
+        EXPECT_FALSE(w.dialogs[0].Save);
+        EXPECT_EQ(w.dialogs[0].Filter, QStringLiteral("Ledgrin 文書ファイル(*.lgd)|*.lgd"));
+        if (!c.message) {
+            EXPECT_EQ(w.boxTexts(), QStringList{Question.arg(QStringLiteral("無題"))});
+            EXPECT_EQ(Document.KindIndex, 1);
+            EXPECT_TRUE(w.form->DeliveredBtn->Down());
+            EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("納品先"));
+            EXPECT_FALSE(Document.Modified);
+            EXPECT_EQ(w.form->Caption(), QStringLiteral("current.lgd - Ledgrin プロ版"));
+            EXPECT_EQ(w.recent(), QStringList{path});
+        } else {
+            EXPECT_EQ(w.boxTexts(), (QStringList{Question.arg(QStringLiteral("無題")), c.message->arg(path)}));
+            w.expectWorkKept();
+            EXPECT_EQ(Document.KindIndex, 0);
+            EXPECT_EQ(Document.FileName, QString());
+            EXPECT_TRUE(w.recent().isEmpty());
+        }
+    }
+}
+
+TEST(FileCommands, TheQuestionNamesTheWholePathAndCancelStopsTheOpen)
+{
+    FileWindow w;
+    const QString path = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("doc.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, path));
+    w.typeWork();
+    w.boxes.Answer(IDCANCEL);
+    triggerFileItem(w, QStringLiteral("開く(&O)..."));
+    EXPECT_EQ(w.boxTexts(), QStringList{Question.arg(path)});
+    EXPECT_TRUE(w.dialogs.empty());
+    w.expectWorkKept();
+}
+
+TEST(FileCommands, RecentFilesInTheMenusReopenAndKeepAMissingEntry)
+{
+    FileWindow w;
+    // Empty list: the reopen item is disabled and the arrow shows nothing.
+    w.openFileMenu();
+    EXPECT_FALSE(w.form->ReopenMenu->Enabled());
+    int popups = 0;
+    TPoint popupAt{};
+    TMenuItem* choice = nullptr;
+    TScopedPopupMenuHandler popupHook([&](TPopupMenu*, int x, int y) {
+        ++popups;
+        popupAt = TPoint(x, y);
+        return choice;
+    });
+    w.click(w.form->OpenFilesSpBtn);
+    EXPECT_EQ(popups, 0);
+
+    // Six files, one with "&" and two that differ only in case.
+    const QString amp = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("A&B.lgd"));
+    const QString upper = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("Case.lgd"));
+    const QString lower = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("case.lgd"));
+    for (const QString& p : {w.path(QStringLiteral("1.lgd")), w.path(QStringLiteral("2.lgd")), upper, w.path(QStringLiteral("3.lgd")), lower, amp})
+        w.form->AddRecentFile(p);
+    EXPECT_EQ(w.recent(), (QStringList{amp, lower, w.path(QStringLiteral("3.lgd")), upper, w.path(QStringLiteral("2.lgd"))}));
+    w.form->AddRecentFile(upper);
+    EXPECT_EQ(w.recent(), (QStringList{upper, amp, lower, w.path(QStringLiteral("3.lgd")), w.path(QStringLiteral("2.lgd"))}));
+    EXPECT_EQ(registryHistory(1), upper);
+    EXPECT_EQ(registryHistory(5), w.path(QStringLiteral("2.lgd")));
+
+    w.openFileMenu();
+    EXPECT_TRUE(w.form->ReopenMenu->Enabled());
+    EXPECT_EQ(w.form->RP2->Caption(), amp);
+    EXPECT_TRUE(w.form->RP5->Visible());
+
+    // The arrow's popup at the button's lower left corner; its "&" item opens that file.
+    choice = w.form->PRP2;
+    w.click(w.form->OpenFilesSpBtn);
+    EXPECT_EQ(popups, 1);
+    const TPoint corner = w.form->OpenFilesSpBtn->ClientToScreen(TPoint(0, w.form->OpenFilesSpBtn->Height()));
+    EXPECT_EQ(popupAt.X, corner.X);
+    EXPECT_EQ(popupAt.Y, corner.Y);
+    EXPECT_EQ(w.form->PRP2->Caption(), amp);
+    EXPECT_EQ(Document.FileName, amp);
+    EXPECT_EQ(Document.KindIndex, 1);
+    EXPECT_EQ(w.recent().first(), amp);
+
+    // A file deleted meanwhile: the message, the document and the entry stay.
+    ASSERT_TRUE(QFile::remove(lower));
+    w.typeWork();
+    w.openFileMenu();
+    ASSERT_EQ(w.form->RP3->Caption(), lower);
+    w.form->RP3->Click();
+    EXPECT_EQ(w.boxTexts(), QStringList{Missing.arg(lower)});
+    EXPECT_EQ(Document.FileName, amp);
+    EXPECT_TRUE(w.recent().contains(lower));
+    w.expectWorkKept();
+}
+
+TEST(FileCommands, ADroppedDocumentOpensAndOtherFilesAreIgnored)
+{
+    FileWindow w;
+    const QString text = w.path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(testsupport::writeFile(text, "hello"));
+    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.lgd")));
+    const QString doc = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("DOC.LGD"));
+    const QString second = copyFixture(w, QStringLiteral("v1.lgd"), QStringLiteral("second.lgd"));
+
+    w.drop({text});
+    EXPECT_EQ(Document.FileName, QString());
+
+    w.typeWork();
+    w.boxes.Answer(IDCANCEL);
+    w.drop({w.path(QStringLiteral("folder.lgd")), text, doc, second});
+    EXPECT_EQ(w.boxTexts(), QStringList{Question.arg(QStringLiteral("無題"))});
+    w.expectWorkKept();
+
+    w.boxes.Answer(IDNO);
+    w.drop({w.path(QStringLiteral("folder.lgd")), text, doc, second});
+    EXPECT_EQ(Document.FileName, doc);
+    EXPECT_EQ(Document.KindIndex, 1);
+    EXPECT_EQ(w.recent(), QStringList{doc});
+
+    // A dropped file that is no document is reported and changes nothing.
+    const QString bad = copyFixture(w, QStringLiteral("notcab.lgd"), QStringLiteral("bad.lgd"));
+    w.drop({bad});
+    EXPECT_EQ(w.boxTexts().last(), CannotOpen.arg(bad));
+    EXPECT_EQ(Document.FileName, doc);
+    EXPECT_EQ(w.recent(), QStringList{doc});
+}
+
+TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
+{
+    enum Edit { NoEdit, TypedField, OpenCellEdit };
+    struct Case {
+        const char* what;
+        Edit edit;
+        int answer;  // 0: no question expected
+        std::vector<DialogAnswer> dialog;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"not modified", NoEdit, 0, {}, true},
+        {"typed field, cancel", TypedField, IDCANCEL, {}, false},
+        {"open cell edit, no", OpenCellEdit, IDNO, {}, true},
+        {"typed field, yes, dialog cancelled", TypedField, IDYES, {{QString(), true}}, false},
+        {"open cell edit, yes, saved", OpenCellEdit, IDYES, {{QStringLiteral("closed.lgd")}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileWindow w;
+        if (c.edit == TypedField)
+            w.typeField("NameEdit", QStringLiteral("Acme"));
+        if (c.edit == OpenCellEdit) {
+            w.grid()->SetFocus();
+            w.grid()->SetRow(1);
+            w.grid()->SetCol(1);
+            w.keys(QStringLiteral("nut"));
+            ASSERT_TRUE(w.grid()->EditorMode());
+            ASSERT_FALSE(Document.Modified);
+        }
+        if (c.answer)
+            w.boxes.Answer(c.answer);
+        for (DialogAnswer a : c.dialog) {
+            if (!a.Cancel)
+                a.Path = w.path(a.Path);
+            w.answers.push_back(a);
+        }
+        w.click(w.form->EndBtn);
+
+        EXPECT_EQ(w.boxes.Boxes().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(w.boxes.Boxes()[0].Text, Question.arg(QStringLiteral("無題")));
+        }
+        EXPECT_EQ(w.form->Visible(), !c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(Document.Modified);
+            EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("Acme"));
+        }
+        if (c.edit == OpenCellEdit && c.answer == IDYES) {
+            typDocument back;
+            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("closed.lgd"))));
+            EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("nut"));
+        }
+    }
+}
+
+TEST(FileCommands, TheSystemsSaveDialogAsksBeforeOverwritingAndSavesUnderTheTypedName)
+{
+    FileWindow w;
+    const TScopedFileDialogHandler platformDialog{TFileDialogHandler()};
+    w.typeWork();
+    bool confirmsOverwrite = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setDirectory(w.dir.path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("typed"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    EXPECT_TRUE(w.form->SaveAs());
+    EXPECT_TRUE(confirmsOverwrite);
+    EXPECT_EQ(Document.FileName, w.path(QStringLiteral("typed.lgd")));
+    EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("typed.lgd"))).isFile());
+    EXPECT_FALSE(Document.Modified);
+}
+
+TEST(FileCommands, TheFileMenuOpensByKeyboardWithItsRecentItemsSetUp)
+{
+    FileWindow w;
+    w.form->AddRecentFile(w.path(QStringLiteral("kept.lgd")));
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    QTest::keyClick(w.form->Widget(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    EXPECT_TRUE(w.form->ReopenMenu->Enabled());
+    EXPECT_TRUE(w.form->RP1->Visible());
+    EXPECT_FALSE(w.form->RP2->Visible());
+    EXPECT_EQ(w.form->RP1->Caption(), w.path(QStringLiteral("kept.lgd")));
+    w.answers.push_back({QString(), true});
+    QTest::keyClick(file, Qt::Key_O);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.empty(); }, 2000));
+    EXPECT_FALSE(w.dialogs.front().Save);
+    if (file->isVisible())
+        file->close();
+}
