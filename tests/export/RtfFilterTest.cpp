@@ -129,3 +129,23 @@ TEST(RtfFilter, ConcatenatedReportsShareOneHead)
     EXPECT_EQ(bytes.count(" two{"), 1);
     EXPECT_TRUE(bytes.endsWith("\\par }\r\n"));
 }
+
+// LibreOffice Writer reads every run whole: Japanese, braces, backslashes, a character outside
+// the basic plane, the full-width yen sign before digits.
+TEST(RtfFilter, WordProcessorReadsTheTexts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.rtf"));
+    const QString texts[] = {QString::fromUtf16(u"御請求書 ソ表"), QStringLiteral("a\\b{c}"), QString::fromUtf16(u"𠀋野家"),
+                             QString::fromUtf16(u"￥1,234")};
+    {
+        TQRRTFExportFilter rtf(path);
+        exporttest::Run(rtf, {Page{{100, 100, texts[0]}, {100, 200, texts[1]}}, Page{{100, 100, texts[2]}, {900, 100, texts[3], taRightJustify}}});
+    }
+    bool skipped = false;
+    const QString text = QString::fromUtf8(exporttest::LibreOfficeConvert(path, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"), &skipped));
+    if (skipped)
+        GTEST_SKIP() << "LibreOffice Writer (libreoffice-writer-nogui) is not installed";
+    for (const QString& t : texts)
+        EXPECT_TRUE(text.contains(t)) << t.toStdString() << " in " << text.toStdString();
+}

@@ -190,3 +190,25 @@ TEST(XlsxFilter, PreviewMarkMarginAndFilterOwnStyles)
     const QJsonObject c = readWorkbook(dir.filePath(u"p.xlsx"_qs))[u"cells"_qs].toObject()[u"D1"_qs].toObject();
     EXPECT_EQ(c[u"font"_qs].toString(), u"IPAMincho"_qs);
 }
+
+// LibreOffice Calc reads the cells, row by row.
+TEST(XlsxFilter, SpreadsheetProgramReadsTheCells)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    {
+        TQRXLSXDocumentFilter xlsx(path);
+        xlsx.Start(2100, 2970, nullptr);
+        xlsx.TextOutRec(cell(100, 10, 1, QString::fromUtf16(u"品目\"ソ\"")));
+        xlsx.TextOutRec(cell(300, 10, 2, QStringLiteral("1250"), exptNumeric));
+        xlsx.TextOutRec(cell(100, 20, 1, QStringLiteral("1,234"), exptNumeric));
+        xlsx.TextOutRec(cell(300, 20, 2, QStringLiteral("=C1*2"), exptFormula));
+        xlsx.Finish();
+    }
+    bool skipped = false;
+    const QByteArray csv = exporttest::LibreOfficeConvert(path, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("csv"), &skipped);
+    if (skipped)
+        GTEST_SKIP() << "LibreOffice Calc (libreoffice-calc-nogui) is not installed";
+    EXPECT_EQ(QString::fromUtf8(csv).split(QStringLiteral("\n"), Qt::SkipEmptyParts),
+              (QStringList{QString::fromUtf16(u",\"品目\"\"ソ\"\"\",1250"), QStringLiteral(",\"1,234\",2500")}));
+}
