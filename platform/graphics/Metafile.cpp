@@ -1,5 +1,9 @@
 #include "Metafile.h"
 
+#include "WmfWriter.h"
+
+#include <QSaveFile>
+
 #include "Canvas.h"
 #include "MetafileRecords.h"
 
@@ -163,8 +167,13 @@ void TMetafile::LoadFromFile(const UnicodeString& fileName)
 
 void TMetafile::SaveToFile(const UnicodeString& fileName) const
 {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(&file);
+    // Written beside the name and renamed, so a file is whole or not there at all.
+    const QByteArray bytes = Enhanced || bytes_.isEmpty() ? bytes_ : EnhancedToPlaceableWmf(bytes_, width_, height_);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 void TMetafile::Assign(const TGraphic* source)

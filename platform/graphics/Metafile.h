@@ -42,6 +42,8 @@ public:
     const QByteArray& Bytes() const { return bytes_; }
     // Drops the picture (the size stays).
     void Clear();
+    // Saving writes an enhanced metafile when true, a placeable old-style one when false.
+    bool Enhanced = true;
 
     // The picture rendered at its own size on white.
     QImage ImageForDrawing() const override;

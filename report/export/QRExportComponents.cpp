@@ -3,6 +3,8 @@
 #include "QRAsciiExportFilter.h"
 #include "QRCommaSeparatedFilter.h"
 #include "QRExportSettings.h"
+#include "QRRTFExportFilter.h"
+#include "QRWMFExportFilter.h"
 #include "QRXLSFilter.h"
 
 TQRExportFilterComponent::TQRExportFilterComponent(TComponent* AOwner, TQRExportFilterClass FilterClass)
@@ -64,4 +66,26 @@ TQRTextFilter::TQRTextFilter(TComponent* AOwner)
     : TQRExportFilterComponent(
           AOwner, QRExportFilterClassOf<TQRAsciiExportFilter>(QStringLiteral("TQRAsciiExportFilter")))
 {
+}
+
+TQRRTFFilter::TQRRTFFilter(TComponent* AOwner)
+    : TQRExportFilterComponent(
+          AOwner, QRExportFilterClassOf<TQRRTFExportFilter>(QStringLiteral("TQRRTFExportFilter")))
+{
+}
+
+TQRWMFFilter::TQRWMFFilter(TComponent* AOwner)
+    : TQRExportFilterComponent(
+          AOwner, QRExportFilterClassOf<TQRWMFExportFilter>(QStringLiteral("TQRWMFExportFilter")))
+{
+}
+
+bool TQRWMFFilter::Enhanced() const
+{
+    return QRExportUnit::Enhanced;
+}
+
+void TQRWMFFilter::SetEnhanced(bool Value)
+{
+    QRExportUnit::Enhanced = Value;
 }

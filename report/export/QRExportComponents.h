@@ -45,3 +45,18 @@ class TQRTextFilter : public TQRExportFilterComponent {
 public:
     explicit TQRTextFilter(TComponent* AOwner);
 };
+
+// The rich-text document filter.
+class TQRRTFFilter : public TQRExportFilterComponent {
+public:
+    explicit TQRRTFFilter(TComponent* AOwner);
+};
+
+// The filter saving each stored page as a metafile.
+class TQRWMFFilter : public TQRExportFilterComponent {
+public:
+    explicit TQRWMFFilter(TComponent* AOwner);
+    // The unit-wide choice of enhanced pages over old-style ones.
+    bool Enhanced() const;
+    void SetEnhanced(bool Value);
+};

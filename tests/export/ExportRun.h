@@ -10,6 +10,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -124,6 +127,27 @@ inline QStringList ReadXls(const QString& path, bool allRows = false)
     for (const QJsonValue& cell : doc.array())
         cells << cell.toString();
     return cells;
+}
+
+// Converts a file with LibreOffice in a profile of this test program's own (two conversions
+// sharing one can lose a result with exit status 0) and answers the converted file's bytes;
+// empty with `skipped` set when LibreOffice is not installed.
+inline QByteArray LibreOfficeConvert(const QString& path, const QString& target, const QString& extension, bool* skipped)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    *skipped = soffice.isEmpty();
+    if (*skipped)
+        return {};
+    QTemporaryDir work;
+    QByteArray out;
+    const int rc = testsupport::runProgram(soffice,
+        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+         QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), work.path(), path},
+        &out);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    const QString converted = work.filePath(QFileInfo(path).completeBaseName() + u'.' + extension);
+    EXPECT_TRUE(QFile::exists(converted)) << out.toStdString();
+    return testsupport::readFile(converted);
 }
 
 } // namespace exporttest

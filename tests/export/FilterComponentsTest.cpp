@@ -1,6 +1,7 @@
 // Filter components make their filter classes known to the engine's registry while they exist.
 #include "report/export/QRExportComponents.h"
 #include "report/export/QRExportSettings.h"
+#include "report/export/QRXLSXFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,31 @@ TEST(FilterComponents, RegisterTheirClassOnceWhileTheyExist)
     excel.reset();
     text.reset();
     EXPECT_EQ(names(), before);
+}
+
+TEST(FilterComponents, OfficeFormatsRegisterAndShareTheirSettings)
+{
+    ASSERT_TRUE(QRExportFilterLibrary);
+    const size_t before = QRExportFilterLibrary->Filters().size();
+    {
+        TQRRTFFilter rtf(nullptr);
+        TQRWMFFilter wmf(nullptr);
+        TQRXLSXFilter xlsx(nullptr);
+        const struct {
+            const char* ext;
+            const char* name;
+        } cases[] = {{"rtf", "RTF File"}, {"wmf", "WMF File"}, {"XLSX", "XLSX spreadsheet"}};
+        for (const auto& c : cases) {
+            const auto* entry = QRExportFilterLibrary->GetFilterByExtension(QString::fromLatin1(c.ext));
+            ASSERT_TRUE(entry) << c.ext;
+            EXPECT_EQ(entry->FName, QString::fromLatin1(c.name));
+        }
+        wmf.SetEnhanced(true);
+        EXPECT_TRUE(QRExportUnit::Enhanced);
+        wmf.SetEnhanced(false);
+        xlsx.SetWorkSheetname(QStringLiteral("Sales"));
+        EXPECT_EQ(QRXLSXUnit::WorkSheetname, QStringLiteral("Sales"));
+        xlsx.SetWorkSheetname(QStringLiteral("Untitled Sheet"));
+    }
+    EXPECT_EQ(QRExportFilterLibrary->Filters().size(), before);
 }

@@ -6,6 +6,9 @@
 
 #include "report/export/QRAsciiExportFilter.h"
 #include "report/export/QRCommaSeparatedFilter.h"
+#include "report/export/QRExportSettings.h"
+#include "report/export/QRRTFExportFilter.h"
+#include "report/export/QRWMFExportFilter.h"
 #include "report/export/QRXLSFilter.h"
 
 #include "report/QRBands.h"
@@ -13,6 +16,7 @@
 #include "report/RororAvu.h"
 
 #include "platform/gui/Forms.h"
+#include "platform/graphics/WmfWriter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -109,4 +113,47 @@ TEST(ReportExport, ARunWritesTheTitleAndEveryRecord)
     EXPECT_TRUE(lines[0].trimmed() == QString::fromUtf16(u"御請求書"));
     EXPECT_TRUE(lines[40].trimmed().startsWith(QString::fromUtf16(u"品目40"))) << lines[40].toStdString();
     EXPECT_TRUE(lines[40].endsWith(QStringLiteral("40,250"))) << lines[40].toStdString();
+}
+
+TEST(ReportExport, ADocumentAndPageFilesFromTheEngine)
+{
+    InvoiceReport r;
+    for (int i = 1; i <= 60; ++i)
+        r.records.push_back({QString::fromUtf16(u"品目\\") + QString::number(i), QString::number(i), QStringLiteral("{%1}").arg(i)});
+    QTemporaryDir dir;
+
+    TQRRTFExportFilter rtf(dir.filePath(QStringLiteral("run.rtf")));
+    r.run(rtf);
+    const QByteArray doc = testsupport::readFile(dir.filePath(QStringLiteral("run.rtf")));
+    // A4 in twips with the report's 10 mm margins.
+    EXPECT_TRUE(doc.startsWith("{\\rtf1\\ansi\\deff0\\deftab720\\paperh16838\\paperw11906\\psz")) << doc.left(80).toStdString();
+    EXPECT_TRUE(doc.contains("\\margl567\\margr567\\margt567\\margb567"));
+    EXPECT_TRUE(doc.contains(" \\u24481?\\u-30005?\\u27714?\\u26360?{"));  // 御請求書
+    EXPECT_TRUE(doc.contains(" \\u21697?\\u30446?\\\\60\\tab")) << "the last record";
+    EXPECT_TRUE(doc.contains("\\tqr") && doc.contains(" \\{60\\}{"));
+    EXPECT_GE(doc.count("{\\page }"), 1);
+    for (const char c : doc)
+        ASSERT_GT(static_cast<unsigned char>(c), 0) << "ASCII only";
+    ASSERT_TRUE(doc.endsWith("\\par }\r\n"));
+
+    r.next = 0;
+    r.report->Prepare();
+    const int pages = r.report->QRPrinter()->PageCount();
+    ASSERT_GE(pages, 2);
+    for (const bool enhanced : {false, true}) {
+        QRExportUnit::Enhanced = enhanced;
+        TQRWMFExportFilter wmf(dir.filePath(QStringLiteral("a.dir/page.wmf")));
+        QDir(dir.path()).mkdir(QStringLiteral("a.dir"));
+        r.run(wmf);
+        for (int n = 1; n <= pages; ++n) {
+            const QByteArray bytes = testsupport::readFile(QRWMFPageFileName(dir.filePath(QStringLiteral("a.dir/page")), n, enhanced));
+            ASSERT_GE(bytes.size(), 44) << n;
+            if (enhanced)
+                EXPECT_EQ(bytes.mid(40, 4), QByteArray(" EMF"));
+            else
+                EXPECT_EQ(bytes.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+        }
+        EXPECT_FALSE(QFile::exists(QRWMFPageFileName(dir.filePath(QStringLiteral("a.dir/page")), pages + 1, enhanced)));
+    }
+    QRExportUnit::Enhanced = false;
 }

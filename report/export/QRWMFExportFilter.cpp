@@ -1,0 +1,60 @@
+#include "QRWMFExportFilter.h"
+
+#include "QRExportSettings.h"
+
+#include "report/QRPrinter.h"
+#include "report/RororAvu.h"
+
+#include "platform/graphics/Metafile.h"
+
+UnicodeString QRWMFBaseName(const UnicodeString& FileName)
+{
+    const qsizetype slash = FileName.lastIndexOf(u'/');
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    return dot > slash ? FileName.left(dot) : FileName;
+}
+
+UnicodeString QRWMFPageFileName(const UnicodeString& Base, int PageNumber, bool Enhanced)
+{
+    return Base + QStringLiteral("%1").arg(PageNumber, 3, 10, QChar(u'0')) +
+           (Enhanced ? QStringLiteral(".emf") : QStringLiteral(".wmf"));
+}
+
+TQRWMFExportFilter::TQRWMFExportFilter(const UnicodeString& FileName) : TQRExportFilter(FileName) {}
+
+UnicodeString TQRWMFExportFilter::GetDescription()
+{
+    return QStringLiteral("WMF Export filter");
+}
+
+UnicodeString TQRWMFExportFilter::GetExtension()
+{
+    return QStringLiteral("WMF");
+}
+
+UnicodeString TQRWMFExportFilter::GetFilterName()
+{
+    return QStringLiteral("WMF File");
+}
+
+void TQRWMFExportFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
+{
+    aBase = QRWMFBaseName(FFilename);
+    TQRExportFilter::Start(PaperWidth, PaperHeight, Font);
+}
+
+void TQRWMFExportFilter::Finish()
+{
+    if (dynamic_cast<TCustomRororAvu*>(FOwner) && FOriginalQRPrinter) {
+        // Every stored page, whichever page a preview last showed.
+        const int pages = FOriginalQRPrinter->PageCount();
+        for (int n = 1; n <= pages; ++n) {
+            std::unique_ptr<TMetafile> page = FOriginalQRPrinter->GetPage(n);
+            if (!page)
+                continue;
+            page->Enhanced = QRExportUnit::Enhanced;
+            page->SaveToFile(QRWMFPageFileName(aBase, n, QRExportUnit::Enhanced));
+        }
+    }
+    TQRExportFilter::Finish();
+}
