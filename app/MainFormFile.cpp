@@ -31,8 +31,8 @@ int TMainForm::ConfirmSaveChanges()
 {
     if (!Document.Modified)
         return 0;
-    const QByteArray name = questionName().toUtf8();
-    switch (AskYesNoCancel(Widget(), "[%s]は変更されています、保存しますか？", name.constData())) {
+    // The wide box, so that a path outside the ANSI code page shows as it is.
+    switch (AskYesNoCancelW(Widget(), QStringLiteral("[%s]は変更されています、保存しますか？"), {questionName()})) {
     case 0:
         return OverwriteSave() ? 0 : 2;
     case 1:

@@ -54,13 +54,30 @@ int AskYesNo(HWND owner, const char* format, ...)
     return answer == IDYES ? 0 : 1;
 }
 
+namespace {
+
+int yesNoCancelAnswer(int answer)
+{
+    if (answer == IDYES)
+        return 0;
+    return answer == IDNO ? 1 : 2;
+}
+
+} // namespace
+
 int AskYesNoCancel(HWND owner, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     const int answer = showAnsi(owner, MB_YESNOCANCEL | MB_ICONINFORMATION, format, args);
     va_end(args);
-    if (answer == IDYES)
-        return 0;
-    return answer == IDNO ? 1 : 2;
+    return yesNoCancelAnswer(answer);
+}
+
+int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
+{
+    const UnicodeString text = Format(format, args);
+    return yesNoCancelAnswer(MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
+                                         reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()),
+                                         MB_YESNOCANCEL | MB_ICONINFORMATION));
 }

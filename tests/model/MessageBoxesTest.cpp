@@ -57,9 +57,13 @@ TEST_F(MessageBoxesTest, NarrowTextGoesThroughTheAnsiCodePageAndWideTextDoesNot)
 {
     ShowErrorMessage(owner_, "[%s]", "caf\xC3\xA9 \xE2\x91\xA0");  // é lacks a mapping, ① has one
     ShowErrorMessageW(owner_, "[%s]", {u16(u"caf\u00E9")});
-    ASSERT_EQ(script_.Boxes().size(), 2u);
+    script_.Answer(IDNO);
+    EXPECT_EQ(AskYesNoCancelW(owner_, "[%s]", {u16(u"caf\u00E9")}), 1);
+    ASSERT_EQ(script_.Boxes().size(), 3u);
     EXPECT_EQ(script_.Boxes()[0].Text, u16(u"[caf? ①]"));
     EXPECT_EQ(script_.Boxes()[1].Text, u16(u"[caf\u00E9]"));
+    EXPECT_EQ(script_.Boxes()[2].Text, u16(u"[caf\u00E9]"));
+    EXPECT_EQ(script_.Boxes()[2].Type, UINT(MB_YESNOCANCEL | MB_ICONINFORMATION));
 }
 
 TEST_F(MessageBoxesTest, QuestionsMapTheirAnswers)
