@@ -187,14 +187,8 @@ TQRDBImage::~TQRDBImage()
 
 void TQRDBImage::SetDataSet(TDataSet* Value)
 {
-    if (Value == FDataSet)
-        return;
-    if (FDataSet)
-        FDataSet->RemoveFreeNotification(this);
-    FDataSet = Value;
-    FField = nullptr;
-    if (FDataSet)
-        FDataSet->FreeNotification(this);
+    if (SetReference(FDataSet, Value))
+        FField = nullptr;
 }
 
 void TQRDBImage::Notification(TComponent* component, TOperation operation)

@@ -287,14 +287,8 @@ TQRDBRichText::~TQRDBRichText()
 
 void TQRDBRichText::SetDataSet(TDataSet* Value)
 {
-    if (Value == FDataSet)
-        return;
-    if (FDataSet)
-        FDataSet->RemoveFreeNotification(this);
-    FDataSet = Value;
-    FField = nullptr;
-    if (FDataSet)
-        FDataSet->FreeNotification(this);
+    if (SetReference(FDataSet, Value))
+        FField = nullptr;
 }
 
 void TQRDBRichText::Notification(TComponent* component, TOperation operation)
