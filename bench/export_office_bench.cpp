@@ -6,6 +6,7 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/WmfWriter.h"
+#include "platform/rtl/FileBatch.h"
 #include "report/export/QRRTFExportFilter.h"
 #include "report/export/QRWMFExportFilter.h"
 #include "report/export/QRXLSXFilter.h"
@@ -75,9 +76,14 @@ int main(int argc, char** argv)
         bytes += EnhancedToPlaceableWmf(page.Bytes(), page.Width(), page.Height()).size();
     std::printf("wmf conversion alone, %d pages (%lld bytes): %.1f ms\n", kPages, static_cast<long long>(bytes), msSince(start));
     start = std::chrono::steady_clock::now();
-    for (int p = 0; p < kPages; ++p) {
-        pages[p].Enhanced = false;
-        pages[p].SaveToFile(QRWMFPageFileName(dir.filePath(QStringLiteral("bench")), p + 1, false));
+    {
+        // As the metafile filter saves a report's pages: one lot, synced once.
+        TFileBatch files;
+        for (int p = 0; p < kPages; ++p) {
+            pages[p].Enhanced = false;
+            files.Add(QRWMFPageFileName(dir.filePath(QStringLiteral("bench")), p + 1, false), pages[p].FileBytes());
+        }
+        files.Commit();
     }
     std::printf("wmf, %d stored pages: %.1f ms\n", kPages, msSince(start));
 

@@ -2,10 +2,10 @@
 
 #include "WmfWriter.h"
 
-#include <QSaveFile>
-
 #include "Canvas.h"
 #include "MetafileRecords.h"
+
+#include "platform/rtl/FileBatch.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -165,15 +165,17 @@ void TMetafile::LoadFromFile(const UnicodeString& fileName)
     takeValidated(memory.Bytes());
 }
 
+QByteArray TMetafile::FileBytes() const
+{
+    return Enhanced || bytes_.isEmpty() ? bytes_ : EnhancedToPlaceableWmf(bytes_, width_, height_);
+}
+
 void TMetafile::SaveToFile(const UnicodeString& fileName) const
 {
     // Written beside the name and renamed, so a file is whole or not there at all.
-    const QByteArray bytes = Enhanced || bytes_.isEmpty() ? bytes_ : EnhancedToPlaceableWmf(bytes_, width_, height_);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    TFileBatch file;
+    file.Add(fileName, FileBytes());
+    file.Commit();
 }
 
 void TMetafile::Assign(const TGraphic* source)

@@ -42,6 +42,8 @@ public:
     const QByteArray& Bytes() const { return bytes_; }
     // Drops the picture (the size stays).
     void Clear();
+    // What saving writes to a file: the image, or its old-style form when Enhanced is false.
+    QByteArray FileBytes() const;
     // Saving writes an enhanced metafile when true, a placeable old-style one when false.
     bool Enhanced = true;
 

@@ -6,6 +6,7 @@
 #include "report/RororAvu.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/rtl/FileBatch.h"
 
 UnicodeString QRWMFBaseName(const UnicodeString& FileName)
 {
@@ -47,14 +48,17 @@ void TQRWMFExportFilter::Finish()
 {
     if (dynamic_cast<TCustomRororAvu*>(FOwner) && FOriginalQRPrinter) {
         // Every stored page, whichever page a preview last showed.
+        // Written as one lot: a failure leaves no page replaced, and the lot is synced once.
+        TFileBatch files;
         const int pages = FOriginalQRPrinter->PageCount();
         for (int n = 1; n <= pages; ++n) {
             std::unique_ptr<TMetafile> page = FOriginalQRPrinter->GetPage(n);
             if (!page)
                 continue;
             page->Enhanced = QRExportUnit::Enhanced;
-            page->SaveToFile(QRWMFPageFileName(aBase, n, QRExportUnit::Enhanced));
+            files.Add(QRWMFPageFileName(aBase, n, QRExportUnit::Enhanced), page->FileBytes());
         }
+        files.Commit();
     }
     TQRExportFilter::Finish();
 }

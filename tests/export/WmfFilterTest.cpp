@@ -10,6 +10,8 @@
 
 #include "common/TestSupport.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -159,4 +161,50 @@ TEST(WmfFilter, SavingIsWholeOrNothing)
     EXPECT_THROW(page.SaveToFile(dir.filePath(QStringLiteral("missing/p.emf"))), EFCreateError);
     EXPECT_THROW(page.SaveToFile(dir.path()), EFCreateError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary files left";
+}
+
+// An independent reader (LibreOffice Draw) converts an enhanced and an old-style page to SVG:
+// the box, the line and the Japanese text come out, and the old-style page keeps its face name,
+// which it carries in code page 932.
+TEST(WmfFilter, DrawConvertsBothKindsOfPageWithTheirShapesAndTexts)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (libreoffice-draw-nogui)";
+    // Pictures open in Draw, a module of its own: Writer and Calc alone refuse the file.
+    const QString program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
+    if (!QFileInfo::exists(program + QStringLiteral("/libsdlo.so")))
+        GTEST_SKIP() << "LibreOffice Draw is not installed (libreoffice-draw-nogui)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMetafile page = recordedPage();
+    QStringList files;
+    for (const bool enhanced : {true, false}) {
+        page.Enhanced = enhanced;
+        // A base name per kind, so the two pictures do not share one SVG name.
+        files << QRWMFPageFileName(dir.filePath(enhanced ? QStringLiteral("emf") : QStringLiteral("wmf")), 1, enhanced);
+        page.SaveToFile(files.back());
+    }
+    // One start of the reader for both pages, in a profile of this test's own.
+    const QString out = dir.filePath(QStringLiteral("svg"));
+    QByteArray log;
+    const int rc = testsupport::runProgram(soffice,
+        QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                    QStringLiteral("--convert-to"), QStringLiteral("svg"), QStringLiteral("--outdir"), out} + files,
+        &log);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString svgPath = out + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".svg");
+        ASSERT_TRUE(QFileInfo::exists(svgPath)) << log.toStdString();
+        const QString svg = QString::fromUtf8(testsupport::readFile(svgPath));
+        EXPECT_TRUE(svg.contains(QString::fromUtf16(u"御請求書"))) << "the text";
+        EXPECT_TRUE(svg.contains(QString::fromUtf16(u"ソ表"))) << "trail byte 0x5C kept";
+        EXPECT_TRUE(svg.contains(QString::fromUtf16(u"ＭＳ 明朝"))) << "the face name";
+        EXPECT_TRUE(svg.contains(QStringLiteral("rgb(255,255,0)"))) << "the yellow box";
+        EXPECT_GE(svg.count(QStringLiteral("<path")), 2) << "the box and the line";
+    }
+    dir.setAutoRemove(!HasFailure());  // a failure leaves the pages and the SVGs to look at
+    if (HasFailure())
+        std::printf("files kept in %s\n", qPrintable(dir.path()));
 }
