@@ -129,10 +129,12 @@ inline QStringList ReadXls(const QString& path, bool allRows = false)
     return cells;
 }
 
-// Converts a file with LibreOffice in a profile of this test program's own (two conversions
-// sharing one can lose a result with exit status 0) and answers the converted file's bytes;
-// empty with `skipped` set when LibreOffice is not installed.
-inline QByteArray LibreOfficeConvert(const QString& path, const QString& target, const QString& extension, bool* skipped)
+// Converts files with LibreOffice in one start (a first start takes seconds), in a profile of
+// this test program's own (two conversions sharing one can lose a result with exit status 0), and
+// answers the converted files' bytes in order; empty with `skipped` set when LibreOffice is not
+// installed.
+inline std::vector<QByteArray> LibreOfficeConvertAll(const QStringList& paths, const QString& target,
+                                                     const QString& extension, bool* skipped)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     *skipped = soffice.isEmpty();
@@ -141,13 +143,24 @@ inline QByteArray LibreOfficeConvert(const QString& path, const QString& target,
     QTemporaryDir work;
     QByteArray out;
     const int rc = testsupport::runProgram(soffice,
-        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
-         QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), work.path(), path},
+        QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                    QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), work.path()} + paths,
         &out);
     EXPECT_EQ(rc, 0) << out.toStdString();
-    const QString converted = work.filePath(QFileInfo(path).completeBaseName() + u'.' + extension);
-    EXPECT_TRUE(QFile::exists(converted)) << out.toStdString();
-    return testsupport::readFile(converted);
+    std::vector<QByteArray> results;
+    for (const QString& path : paths) {
+        const QString converted = work.filePath(QFileInfo(path).completeBaseName() + u'.' + extension);
+        EXPECT_TRUE(QFile::exists(converted)) << out.toStdString();
+        results.push_back(testsupport::readFile(converted));
+    }
+    return results;
+}
+
+// One file converted as LibreOfficeConvertAll does.
+inline QByteArray LibreOfficeConvert(const QString& path, const QString& target, const QString& extension, bool* skipped)
+{
+    const std::vector<QByteArray> results = LibreOfficeConvertAll({path}, target, extension, skipped);
+    return results.empty() ? QByteArray() : results.front();
 }
 
 } // namespace exporttest

@@ -1,12 +1,20 @@
 // The rich-text filter driven by hand-made runs: line slots, tab stops, escapes, colours, page
-// breaks, and a document that replaces an older one only when whole.
+// breaks, a document that replaces an older one only when whole, and what a word processor
+// reads of it.
 #include "ExportRun.h"
 
+#include "report/FakePrinters.h"
+
 #include "report/export/QRRTFExportFilter.h"
+
+#include "report/RororAvu.h"
+
+#include "platform/gui/Forms.h"
 
 #include "platform/graphics/RtfReader.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -148,4 +156,110 @@ TEST(RtfFilter, WordProcessorReadsTheTexts)
         GTEST_SKIP() << "LibreOffice Writer (libreoffice-writer-nogui) is not installed";
     for (const QString& t : texts)
         EXPECT_TRUE(text.contains(t)) << t.toStdString() << " in " << text.toStdString();
+}
+
+namespace {
+
+// What Writer made of a document, from the ODT's XML: the faces and colours the text runs use,
+// the right tab stops (mm), each paragraph's text with whether a page break comes before it, and
+// the page size (mm) with its orientation.
+QJsonObject ReadOdtLayout(const QString& path)
+{
+    return exporttest::PythonJson(
+        QStringLiteral(
+            "import json, re, sys, zipfile\n"
+            "import xml.etree.ElementTree as ET\n"
+            "N = {'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',\n"
+            "     'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',\n"
+            "     'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',\n"
+            "     'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'}\n"
+            "def a(ns, name): return '{%s}%s' % (N[ns], name)\n"
+            "def mm(v):\n"
+            "    n, unit = re.match(r'([-0-9.]+)([a-z]+)', v).groups()\n"
+            "    return round(float(n) * {'mm': 1, 'cm': 10, 'in': 25.4, 'pt': 25.4 / 72}[unit], 1)\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "content = ET.fromstring(z.read('content.xml'))\n"
+            "styles = ET.fromstring(z.read('styles.xml'))\n"
+            "faces, colours, tabs, breaks = set(), set(), [], {}\n"
+            "for s in content.iter(a('style', 'style')):\n"
+            "    for t in s.iter(a('style', 'text-properties')):\n"
+            "        for k in ('font-name', 'font-name-asian', 'font-name-complex'):\n"
+            "            if t.get(a('style', k)): faces.add(t.get(a('style', k)))\n"
+            "        if t.get(a('fo', 'color')): colours.add(t.get(a('fo', 'color')))\n"
+            "    for t in s.iter(a('style', 'tab-stop')):\n"
+            "        if t.get(a('style', 'type')) == 'right': tabs.append(mm(t.get(a('style', 'position'))))\n"
+            "    for p in s.iter(a('style', 'paragraph-properties')):\n"
+            "        if p.get(a('fo', 'break-before')) == 'page': breaks[s.get(a('style', 'name'))] = True\n"
+            "paras = [[''.join(p.itertext()), breaks.get(p.get(a('text', 'style-name')), False)]\n"
+            "         for p in content.iter(a('text', 'p'))]\n"
+            "layout = styles.find('.//style:page-layout/style:page-layout-properties', N)\n"
+            "print(json.dumps({'faces': sorted(faces), 'colours': sorted(colours), 'rightTabs': tabs,\n"
+            "    'paragraphs': paras, 'page': [mm(layout.get(a('fo', 'page-width'))),\n"
+            "    mm(layout.get(a('fo', 'page-height'))), layout.get(a('style', 'print-orientation'))]}))"),
+        {path}).object();
+}
+
+} // namespace
+
+// Writer lays the document out as written: the faces of the runs, a coloured run, a right tab
+// stop, the page break between two pages, and the report's paper, portrait and landscape.
+TEST(RtfFilter, WordProcessorKeepsTheLayout)
+{
+    ScopedFakePrinters none;
+    TForm form{nullptr};
+    TRororAvu* report = new TRororAvu(&form);
+    report->Page()->SetPaperSize(TQRPaperSize::A4);
+    QTemporaryDir dir;
+    TFont latin;
+    latin.SetName(QStringLiteral("DejaVu Serif"));
+    latin.SetSize(10);
+    latin.SetColor(clRed);
+    QStringList paths;
+    for (const TPrinterOrientation orientation : {poPortrait, poLandscape}) {
+        report->Page()->SetOrientation(orientation);
+        paths << dir.filePath(orientation == poPortrait ? QStringLiteral("portrait.rtf") : QStringLiteral("landscape.rtf"));
+        TQRRTFExportFilter rtf(paths.back());
+        rtf.FOwner = report;
+        rtf.Start(2100, 2970, &exporttest::ReportFont());
+        rtf.EndPage();
+        rtf.NewPage();
+        rtf.TextOut(200, 300, &exporttest::ReportFont(), clWhite, taLeftJustify, QString::fromUtf16(u"御請求書"));
+        rtf.TextOut(1500, 300, &latin, clWhite, taRightJustify, QStringLiteral("Total"));
+        rtf.EndPage();
+        rtf.NewPage();
+        rtf.TextOut(200, 300, &exporttest::ReportFont(), clWhite, taLeftJustify, QStringLiteral("second"));
+        rtf.EndPage();
+        rtf.Finish();
+    }
+    bool skipped = false;
+    const std::vector<QByteArray> odts = exporttest::LibreOfficeConvertAll(paths, QStringLiteral("odt"), QStringLiteral("odt"), &skipped);
+    if (skipped)
+        GTEST_SKIP() << "LibreOffice Writer (libreoffice-writer-nogui) is not installed";
+    ASSERT_EQ(odts.size(), 2u);
+    const QString pages[] = {QStringLiteral("210,297,portrait"), QStringLiteral("297,210,landscape")};
+    for (size_t i = 0; i < odts.size(); ++i) {
+        const QString odt = dir.filePath(QStringLiteral("doc%1.odt").arg(i));
+        ASSERT_TRUE(testsupport::writeFile(odt, odts[i]));
+        const QJsonObject layout = ReadOdtLayout(odt);
+        const QString dump = QString::fromUtf8(QJsonDocument(layout).toJson(QJsonDocument::Compact));
+        SCOPED_TRACE(dump.toStdString());
+        const QVariantList faces = layout[QStringLiteral("faces")].toArray().toVariantList();
+        EXPECT_TRUE(faces.contains(QStringLiteral("IPAGothic")));
+        EXPECT_TRUE(faces.contains(QStringLiteral("DejaVu Serif")));
+        EXPECT_TRUE(layout[QStringLiteral("colours")].toArray().contains(QStringLiteral("#ff0000")));
+        // The right-aligned run ends at 150 mm on the paper, 140 mm into the 10 mm margin.
+        const QJsonArray tabs = layout[QStringLiteral("rightTabs")].toArray();
+        ASSERT_EQ(tabs.size(), 1);
+        EXPECT_NEAR(tabs[0].toDouble(), 140, 1);
+        // Both runs of the first page share its line; the second page's line starts after a break.
+        const QJsonArray paragraphs = layout[QStringLiteral("paragraphs")].toArray();
+        ASSERT_GE(paragraphs.size(), 2);
+        const QString first = paragraphs[0].toArray()[0].toString();
+        EXPECT_TRUE(first.startsWith(QString::fromUtf16(u"御請求書")) && first.endsWith(QStringLiteral("Total")));
+        EXPECT_FALSE(paragraphs[0].toArray()[1].toBool());
+        EXPECT_EQ(paragraphs[1].toArray()[0].toString(), QStringLiteral("second"));
+        EXPECT_TRUE(paragraphs[1].toArray()[1].toBool());
+        const QJsonArray page = layout[QStringLiteral("page")].toArray();
+        EXPECT_EQ(QStringLiteral("%1,%2,%3").arg(page[0].toDouble()).arg(page[1].toDouble()).arg(page[2].toString()), pages[i]);
+    }
 }
