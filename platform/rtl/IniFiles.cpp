@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The ASCII-folded form of a name, for a lookup only: it is built in a buffer that keeps its
@@ -70,22 +72,35 @@ void TMemIniFile::Section::reindex()
 
 void TMemIniFile::reindexSections()
 {
+    lastSection_ = -1;
     sectionIndex_.clear();
     for (int i = 0; i < static_cast<int>(sections_.size()); ++i)
         sectionIndex_.insert(LowerCase(sections_[static_cast<size_t>(i)].name), i);
 }
 
+int TMemIniFile::sectionAt(const UnicodeString& section) const
+{
+    if (lastSection_ >= 0 && section == lastSectionName_)
+        return lastSection_;
+    const auto it = sectionIndex_.constFind(lookupName(section));
+    if (it == sectionIndex_.constEnd())
+        return -1;
+    lastSectionName_ = section;
+    lastSection_ = *it;
+    return *it;
+}
+
 const TMemIniFile::Section* TMemIniFile::find(const UnicodeString& section) const
 {
-    const auto it = sectionIndex_.constFind(lookupName(section));
-    return it == sectionIndex_.constEnd() ? nullptr : &sections_[static_cast<size_t>(*it)];
+    const int at = sectionAt(section);
+    return at < 0 ? nullptr : &sections_[static_cast<size_t>(at)];
 }
 
 TMemIniFile::Section& TMemIniFile::findOrAdd(const UnicodeString& section)
 {
-    const auto it = sectionIndex_.constFind(lookupName(section));
-    if (it != sectionIndex_.constEnd())
-        return sections_[static_cast<size_t>(*it)];
+    const int at = sectionAt(section);
+    if (at >= 0)
+        return sections_[static_cast<size_t>(at)];
     sections_.push_back(Section{section, {}, {}});
     sectionIndex_.insert(LowerCase(section), static_cast<int>(sections_.size()) - 1);
     return sections_.back();
@@ -218,6 +233,7 @@ void TMemIniFile::DeleteKey(const UnicodeString& section, const UnicodeString& k
 
 void TMemIniFile::Clear()
 {
+    lastSection_ = -1;
     sections_.clear();
     sectionIndex_.clear();
 }
@@ -270,15 +286,28 @@ void TMemIniFile::readLine(QStringView s, Section*& current)
 void TMemIniFile::SetText(const UnicodeString& text)
 {
     // Split here rather than through a string list: a settings text has thousands of lines.
+    // The line ends are found with the string class's search, which is far quicker than a loop
+    // over the characters; each search result is kept until the text is read past it, so that a
+    // text of lone CRs (or lone LFs) is still searched once, not once per line.
     Clear();
     Section* current = nullptr;
     const QStringView all(text);
     qsizetype start = 0;
     const qsizetype n = all.size();
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
     while (start < n) {
-        qsizetype i = start;
-        while (i < n && all[i] != u'\r' && all[i] != u'\n')
-            ++i;
+        if (nextCr < start) {
+            nextCr = all.indexOf(u'\r', start);
+            if (nextCr < 0)
+                nextCr = n;
+        }
+        if (nextLf < start) {
+            nextLf = all.indexOf(u'\n', start);
+            if (nextLf < 0)
+                nextLf = n;
+        }
+        qsizetype i = std::min(nextCr, nextLf);
         readLine(trimmed(all.sliced(start, i - start)), current);
         if (i < n && all[i] == u'\r')
             ++i;
