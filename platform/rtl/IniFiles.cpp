@@ -7,8 +7,9 @@
 
 namespace {
 
-// The ASCII-folded form of a name, for a lookup only: it is built in a buffer that keeps its
-// room between calls, so that looking a name up allocates nothing.
+// The ASCII-folded form of a name: it is built in a buffer that keeps its room between calls,
+// so that looking a name up allocates nothing. A key stored from it shares the buffer; the next
+// call then writes into a copy of its own (copy on write), so a stored key never changes.
 const UnicodeString& lookupName(const UnicodeString& name)
 {
     thread_local UnicodeString folded;
@@ -164,7 +165,7 @@ void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString&
         return;
     }
     s.lines.push_back(Line{key, value, true});
-    s.index.insert(LowerCase(key), static_cast<int>(s.lines.size()) - 1);
+    s.index.insert(lookupName(key), static_cast<int>(s.lines.size()) - 1);
 }
 
 void TMemIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& key, int value)
@@ -279,8 +280,12 @@ void TMemIniFile::readLine(QStringView s, Section*& current)
         line.value = s.toString();
     }
     current->lines.push_back(line);
-    if (line.hasName && !current->index.contains(lookupName(line.name)))
-        current->index.insert(LowerCase(line.name), static_cast<int>(current->lines.size()) - 1);
+    if (line.hasName) {
+        // The folded name is stored as it is (shared, not folded again); the next lookup copies.
+        const UnicodeString& folded = lookupName(line.name);
+        if (!current->index.contains(folded))
+            current->index.insert(folded, static_cast<int>(current->lines.size()) - 1);
+    }
 }
 
 void TMemIniFile::SetText(const UnicodeString& text)
