@@ -7,7 +7,9 @@
 //   the sections, the rows, the upgrade and the pictures far more often than random cabinets
 //   would. Bit 1 packs with MSZIP instead of storing.
 // Nothing may crash or leak. A document that was read must pack and read back, and packing is
-// then a fixed point: the document read back packs to the same members.
+// then a fixed point: the document read back packs to the same members. That round trip costs
+// about four readings, so it runs for one input in eight, picked by a hash of the input: the
+// same input always takes the same road, and the reader, which faces the outside, gets the time.
 #include "model/DocFile.h"
 #include "model/Globals.h"
 #include "platform/win/CabinetTools.h"
@@ -15,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -59,15 +63,24 @@ bool sameMembers(const QList<CabinetMember>& a, const QList<CabinetMember>& b)
     return true;
 }
 
+// True for the inputs whose document is saved and read back; see the top of the file.
+bool roundTripped(const uint8_t* data, size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    return std::hash<std::string_view>{}(input) % 8 == 0;
+}
+
 } // namespace
 
 // libgcab takes a 94 KB buffer for every cabinet it reads and zlib a few more for every one it
 // writes. With the default 256 MB quarantine each of them lands on pages never touched before,
-// which costs more than the reading itself; 32 MB still holds every block freed within a run.
-// ASAN_OPTIONS given at run time still decide.
+// which costs more than the reading itself; 8 MB still holds every block freed within a run.
+// A run makes thousands of small allocations, and recording 30 frames for each is a fifth of
+// the time; 10 frames still show where a block came from. ASAN_OPTIONS given at run time
+// still decide.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=32";
+    return "quarantine_size_mb=8:malloc_context_size=10";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -93,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool read = LoadDocBytes(document, path, cabinet);
     if (!(data[0] & 1) && !read)
         std::abort();  // the settings text is there: reading must succeed
-    if (!read)
+    if (!read || !roundTripped(data, size))
         return 0;
     Document.PaperIndex = document.PaperIndex;
     Document.ZoomIndex = document.ZoomIndex;

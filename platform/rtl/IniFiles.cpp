@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-// The ASCII-folded form of a name, for a lookup only: it is built in a buffer that keeps its
-// room between calls, so that looking a name up allocates nothing.
+// The ASCII-folded form of a name: it is built in a buffer that keeps its room between calls,
+// so that looking a name up allocates nothing. A key stored from it shares the buffer; the next
+// call then writes into a copy of its own (copy on write), so a stored key never changes.
 const UnicodeString& lookupName(const UnicodeString& name)
 {
     thread_local UnicodeString folded;
@@ -70,22 +73,35 @@ void TMemIniFile::Section::reindex()
 
 void TMemIniFile::reindexSections()
 {
+    lastSection_ = -1;
     sectionIndex_.clear();
     for (int i = 0; i < static_cast<int>(sections_.size()); ++i)
         sectionIndex_.insert(LowerCase(sections_[static_cast<size_t>(i)].name), i);
 }
 
+int TMemIniFile::sectionAt(const UnicodeString& section) const
+{
+    if (lastSection_ >= 0 && section == lastSectionName_)
+        return lastSection_;
+    const auto it = sectionIndex_.constFind(lookupName(section));
+    if (it == sectionIndex_.constEnd())
+        return -1;
+    lastSectionName_ = section;
+    lastSection_ = *it;
+    return *it;
+}
+
 const TMemIniFile::Section* TMemIniFile::find(const UnicodeString& section) const
 {
-    const auto it = sectionIndex_.constFind(lookupName(section));
-    return it == sectionIndex_.constEnd() ? nullptr : &sections_[static_cast<size_t>(*it)];
+    const int at = sectionAt(section);
+    return at < 0 ? nullptr : &sections_[static_cast<size_t>(at)];
 }
 
 TMemIniFile::Section& TMemIniFile::findOrAdd(const UnicodeString& section)
 {
-    const auto it = sectionIndex_.constFind(lookupName(section));
-    if (it != sectionIndex_.constEnd())
-        return sections_[static_cast<size_t>(*it)];
+    const int at = sectionAt(section);
+    if (at >= 0)
+        return sections_[static_cast<size_t>(at)];
     sections_.push_back(Section{section, {}, {}});
     sectionIndex_.insert(LowerCase(section), static_cast<int>(sections_.size()) - 1);
     return sections_.back();
@@ -149,7 +165,7 @@ void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString&
         return;
     }
     s.lines.push_back(Line{key, value, true});
-    s.index.insert(LowerCase(key), static_cast<int>(s.lines.size()) - 1);
+    s.index.insert(lookupName(key), static_cast<int>(s.lines.size()) - 1);
 }
 
 void TMemIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& key, int value)
@@ -218,6 +234,7 @@ void TMemIniFile::DeleteKey(const UnicodeString& section, const UnicodeString& k
 
 void TMemIniFile::Clear()
 {
+    lastSection_ = -1;
     sections_.clear();
     sectionIndex_.clear();
 }
@@ -263,22 +280,39 @@ void TMemIniFile::readLine(QStringView s, Section*& current)
         line.value = s.toString();
     }
     current->lines.push_back(line);
-    if (line.hasName && !current->index.contains(lookupName(line.name)))
-        current->index.insert(LowerCase(line.name), static_cast<int>(current->lines.size()) - 1);
+    if (line.hasName) {
+        // The folded name is stored as it is (shared, not folded again); the next lookup copies.
+        const UnicodeString& folded = lookupName(line.name);
+        if (!current->index.contains(folded))
+            current->index.insert(folded, static_cast<int>(current->lines.size()) - 1);
+    }
 }
 
 void TMemIniFile::SetText(const UnicodeString& text)
 {
     // Split here rather than through a string list: a settings text has thousands of lines.
+    // The line ends are found with the string class's search, which is far quicker than a loop
+    // over the characters; each search result is kept until the text is read past it, so that a
+    // text of lone CRs (or lone LFs) is still searched once, not once per line.
     Clear();
     Section* current = nullptr;
     const QStringView all(text);
     qsizetype start = 0;
     const qsizetype n = all.size();
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
     while (start < n) {
-        qsizetype i = start;
-        while (i < n && all[i] != u'\r' && all[i] != u'\n')
-            ++i;
+        if (nextCr < start) {
+            nextCr = all.indexOf(u'\r', start);
+            if (nextCr < 0)
+                nextCr = n;
+        }
+        if (nextLf < start) {
+            nextLf = all.indexOf(u'\n', start);
+            if (nextLf < 0)
+                nextLf = n;
+        }
+        qsizetype i = std::min(nextCr, nextLf);
         readLine(trimmed(all.sliced(start, i - start)), current);
         if (i < n && all[i] == u'\r')
             ++i;

@@ -99,6 +99,7 @@ private:
         void reindex();
     };
 
+    int sectionAt(const UnicodeString& section) const;  // -1 when missing
     const Section* find(const UnicodeString& section) const;
     Section& findOrAdd(const UnicodeString& section);
     const Line* findLine(const UnicodeString& section, const UnicodeString& key) const;
@@ -111,4 +112,8 @@ private:
     TTextEncoding encoding_ = TTextEncoding::Ansi;
     std::vector<Section> sections_;
     QHash<UnicodeString, int> sectionIndex_;  // section name in lower case (ASCII) -> index into sections_
+    // The section found last, by its name as asked: readers ask for many keys of one section in
+    // a row, and comparing a name is cheaper than folding and hashing it again.
+    mutable UnicodeString lastSectionName_;
+    mutable int lastSection_ = -1;
 };

@@ -26,6 +26,10 @@ struct ObjectUnref {
 template <typename T>
 using GPtr = std::unique_ptr<T, ObjectUnref>;
 
+struct DateTimeUnref {
+    void operator()(GDateTime* d) const { g_date_time_unref(d); }
+};
+
 struct ErrorFree {
     void operator()(GError* e) const
     {
@@ -298,6 +302,10 @@ bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* 
     GPtr<GCabCabinet> cab(gcab_cabinet_new());
     GPtr<GCabFolder> folder(gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
     std::map<std::string, std::string> seen;  // folded member name -> how errors name it
+    // The members of one cabinet mostly share a time, and making a local time loads the time
+    // zone afresh each time, so the last one is kept for the next member.
+    std::unique_ptr<GDateTime, DateTimeUnref> date;
+    time_t dated = 0;
     for (const Entry& entry : entries) {
         const std::string& name = entry.name;
         if (name.empty() || name == "." || name == "..") {
@@ -311,10 +319,12 @@ bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* 
         GBytes* data = g_bytes_new(entry.data, entry.size);
         GPtr<GCabFile> member(gcab_file_new_with_bytes(name.c_str(), data));
         g_bytes_unref(data);
-        if (GDateTime* dt = g_date_time_new_from_unix_local(entry.mtime)) {
-            gcab_file_set_date_time(member.get(), dt);
-            g_date_time_unref(dt);
+        if (!date || dated != entry.mtime) {
+            date.reset(g_date_time_new_from_unix_local(entry.mtime));
+            dated = entry.mtime;
         }
+        if (date)
+            gcab_file_set_date_time(member.get(), date.get());
         gcab_file_set_attributes(member.get(), GCAB_FILE_ATTRIBUTE_ARCH);
         GError* raw = nullptr;
         if (!gcab_folder_add_file(folder.get(), member.get(), FALSE, nullptr, &raw)) {

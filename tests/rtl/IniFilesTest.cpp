@@ -189,6 +189,48 @@ TEST(MemIniFile, EraseDeleteAndStrings)
     EXPECT_EQ(lines.Text(), u"y=2\r\nx=3\r\n"_qs);
 }
 
+// Any of CR, LF and CR LF ends a line, mixed in one text, and a lone CR is never joined to the
+// line after it.
+TEST(MemIniFile, EveryLineEndSplitsLines)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* keys;  // the keys of [S], as "key=value" lines
+    } cases[] = {
+        {u"[S]\r\na=1\r\nb=2\r\n", u"a=1\r\nb=2\r\n"},
+        {u"[S]\na=1\nb=2", u"a=1\r\nb=2\r\n"},
+        {u"[S]\ra=1\rb=2\r", u"a=1\r\nb=2\r\n"},
+        {u"[S]\ra=1\nb=2\r\nc=3\n\rd=4", u"a=1\r\nb=2\r\nc=3\r\nd=4\r\n"},
+        {u"[S]\r\r\n\na=1\r\r", u"a=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        TMemIniFile ini;
+        ini.SetText(QString::fromUtf16(c.text));
+        TStringList lines;
+        ini.ReadSectionValues(u"S"_qs, &lines);
+        EXPECT_EQ(lines.Text(), QString::fromUtf16(c.keys)) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+// A section just read stays right after sections are removed, cleared or read anew.
+TEST(MemIniFile, LookupsFollowErasedAndReplacedSections)
+{
+    TMemIniFile ini;
+    ini.SetText(u"[A]\r\nk=a\r\n[B]\r\nk=b\r\n"_qs);
+    EXPECT_EQ(ini.ReadString(u"B"_qs, u"k"_qs, u"-"_qs), u"b"_qs);
+    ini.EraseSection(u"A"_qs);  // B moves to the front
+    EXPECT_EQ(ini.ReadString(u"B"_qs, u"k"_qs, u"-"_qs), u"b"_qs);
+    ini.EraseSection(u"b"_qs);
+    EXPECT_EQ(ini.ReadString(u"B"_qs, u"k"_qs, u"-"_qs), u"-"_qs);
+    ini.WriteString(u"C"_qs, u"k"_qs, u"c"_qs);
+    EXPECT_EQ(ini.ReadString(u"C"_qs, u"k"_qs, u"-"_qs), u"c"_qs);
+    ini.SetText(u"[D]\r\nk=d\r\n[C]\r\nk=e\r\n"_qs);
+    EXPECT_EQ(ini.ReadString(u"C"_qs, u"k"_qs, u"-"_qs), u"e"_qs);
+    ini.Clear();
+    EXPECT_FALSE(ini.SectionExists(u"C"_qs));
+    EXPECT_EQ(ini.ReadString(u"c"_qs, u"k"_qs, u"-"_qs), u"-"_qs);
+}
+
 TEST(MemIniFile, FailedUpdateKeepsTheOldFileAndReports)
 {
     QTemporaryDir dir;
