@@ -149,7 +149,7 @@ void TMainForm::OpenFilesSpBtnClick(TObject*)
 {
     if (!fillRecentItems({PRP1, PRP2, PRP3, PRP4, PRP5}))
         return;
-    const TPoint corner = OpenFilesSpBtn->ClientToScreen(TPoint(0, OpenFilesSpBtn->Height()));
+    const TPoint corner = OpenFilesSpBtn->ClientToScreen(TPoint{0, OpenFilesSpBtn->Height()});
     OpenFilePopupMenu->Popup(corner.X, corner.Y);
 }
 
