@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -472,4 +473,42 @@ TEST(ExtendedControls, FormDescriptionsNameTheClassesAndTheirSwitches)
     RegisterReportFormClasses();
     for (const char* name : {"TQRPDBText", "TQRPDBImage", "TQRPMemo", "TQRPRichtext", "TQRPShape"})
         EXPECT_NE(ClassRegistry::Find(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST(ExtendedControls, DesignFaceOfTheNewShapeKindsAtTwoZooms)
+{
+    for (int zoom : {100, 200}) {
+        OpenPage page;
+        page.report->SetZoom(zoom);
+        // 20 x 10 mm: 76 x 38 pixels at zoom 100, 151 x 76 at zoom 200.
+        const int W = zoom == 100 ? 76 : 151, H = zoom == 100 ? 38 : 76;
+        auto* triangle = page.Add<TQRPShape>(0, 0, 20, 10);
+        triangle->SetVORShape(qrpsTriangle4);
+        triangle->Brush()->SetColor(clBlue);
+        triangle->Brush()->SetStyle(bsSolid);
+        QImage face(triangle->Width(), triangle->Height(), QImage::Format_RGB32);
+        face.fill(QColor(0x12, 0x34, 0x56));
+        {
+            QPainter painter(&face);
+            triangle->PaintTo(&painter);
+        }
+        ASSERT_EQ(face.width(), W);
+        EXPECT_EQ(face.pixelColor(W - 4, H - 4), QColor(Qt::blue)) << zoom << ": the right angle bottom right";
+        EXPECT_EQ(face.pixelColor(6, 6), QColor(Qt::white)) << zoom << ": white behind, not the brush";
+
+        auto* up = page.Add<TQRPShape>(0, 0, 20, 10);
+        up->SetVORShape(qrpsUpLine);
+        QImage line(up->Width(), up->Height(), QImage::Format_RGB32);
+        {
+            QPainter painter(&line);
+            up->PaintTo(&painter);
+        }
+        // From the bottom-left corner (0, H - 1) to the top-right (W - 1, 0).
+        const int midY = (H - 1) / 2;
+        bool inkNearMiddle = false;
+        for (int y = midY - 1; y <= midY + 1; ++y)
+            inkNearMiddle = inkNearMiddle || qGray(line.pixel((W - 1) / 2, y)) < 64;
+        EXPECT_TRUE(inkNearMiddle) << zoom;
+        EXPECT_GT(qGray(line.pixel(W / 4, H / 4)), 200) << zoom << ": nothing at the other diagonal";
+    }
 }
