@@ -36,7 +36,8 @@ TQRBandFollower::TQRBandFollower(TQRPrintable* Control, bool FixBottom, bool Str
 
 TQRBandFollower::~TQRBandFollower()
 {
-    if (!grown_)
+    // A turned text's AutoSize may also have changed the height during the print.
+    if (!grown_ && control_->Height() == savedHeight_)
         return;
     control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), savedHeight_);
     // The pixel height rounds; the size in report units comes back exactly.

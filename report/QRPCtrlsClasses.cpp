@@ -1,6 +1,7 @@
 #include "QRFormClasses.h"
 
 #include "QRPCtrls.h"
+#include "QRPRotated.h"
 
 #include "platform/gui/ClassRegistry.h"
 
@@ -44,4 +45,8 @@ void RegisterExtendedControlClasses()
     auto shape = RegisterComponentClass<TQRPShape>("TQRPShape", "TQRShape");
     following(shape.Enum<TQRPShapeType>("Shape", pShapeTypes, [](TQRPShape* s, TQRPShapeType v) { s->SetVORShape(v); },
                                        false, [](TQRPShape* s) { return s->VORShape(); }));
+    auto label = RegisterComponentClass<TQRPLabel>("TQRPLabel", "TQRLabel");
+    following(label.Int("Degree", [](TQRPLabel* l, int v) { l->SetDegree(v); }, [](TQRPLabel* l) { return l->Degree(); }));
+    auto expr = RegisterComponentClass<TQRPExpr>("TQRPExpr", "TQRExpr");
+    following(expr.Int("Degree", [](TQRPExpr* e, int v) { e->SetDegree(v); }, [](TQRPExpr* e) { return e->Degree(); }));
 }
