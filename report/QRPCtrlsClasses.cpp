@@ -1,11 +1,17 @@
 #include "QRFormClasses.h"
 
 #include "QRPCtrls.h"
+#include "QRPGrid.h"
 #include "QRPRotated.h"
 
 #include "platform/gui/ClassRegistry.h"
 
 namespace {
+
+const std::vector<std::pair<const char*, THorizAlignment>> horizAlignments = {
+    {"haNone", haNone}, {"haLeft", haLeft}, {"haCenter", haCenter}, {"haRight", haRight}};
+const std::vector<std::pair<const char*, TVertAlignment>> vertAlignments = {
+    {"vaNone", vaNone}, {"vaTop", vaTop}, {"vaCenter", vaCenter}, {"vaBottom", vaBottom}};
 
 const std::vector<std::pair<const char*, TQRPShapeType>> pShapeTypes = {
     {"qrpsRectangle", qrpsRectangle},       {"qrpsCircle", qrpsCircle},       {"qrpsVertLine", qrpsVertLine},
@@ -49,4 +55,25 @@ void RegisterExtendedControlClasses()
     following(label.Int("Degree", [](TQRPLabel* l, int v) { l->SetDegree(v); }, [](TQRPLabel* l) { return l->Degree(); }));
     auto expr = RegisterComponentClass<TQRPExpr>("TQRPExpr", "TQRExpr");
     following(expr.Int("Degree", [](TQRPExpr* e, int v) { e->SetDegree(v); }, [](TQRPExpr* e) { return e->Degree(); }));
+    // Cells are not stored; the header colours are, through the cells' brushes.
+    auto grid = RegisterComponentClass<TQRPGrid>("TQRPGrid", "TQRPrintable");
+    following(grid.Enum<THorizAlignment>("CellHorizAlignment", horizAlignments,
+                                         [](TQRPGrid* g, THorizAlignment v) { g->SetCellHorizAlignment(v); }, false,
+                                         [](TQRPGrid* g) { return g->CellHorizAlignment(); })
+                  .Enum<TVertAlignment>("CellVertAlignment", vertAlignments,
+                                        [](TQRPGrid* g, TVertAlignment v) { g->SetCellVertAlignment(v); }, false,
+                                        [](TQRPGrid* g) { return g->CellVertAlignment(); })
+                  .Int("Columns", [](TQRPGrid* g, int v) { g->SetColumns(v); }, [](TQRPGrid* g) { return g->Columns(); })
+                  .Object("ColumnSizes", "TStrings", [](TQRPGrid* g) { return g->ColumnSizes(); })
+                  .Int("Rows", [](TQRPGrid* g, int v) { g->SetRows(v); }, [](TQRPGrid* g) { return g->Rows(); })
+                  .Object("RowSizes", "TStrings", [](TQRPGrid* g) { return g->RowSizes(); })
+                  .Bool("DrawFirstRowLine", [](TQRPGrid* g, bool v) { g->SetDrawFirstRowLine(v); })
+                  .Color("FirstRowColor", [](TQRPGrid* g, TColor v) { g->SetFirstRowColor(v); })
+                  .Color("FirstColumnColor", [](TQRPGrid* g, TColor v) { g->SetFirstColumnColor(v); })
+                  .Color("FirstCellColor", [](TQRPGrid* g, TColor v) { g->SetFirstCellColor(v); })
+                  .Bool("FirstColumnJoined", [](TQRPGrid* g, bool v) { g->SetFirstColumnJoined(v); })
+                  .Bool("FirstRowJoined", [](TQRPGrid* g, bool v) { g->SetFirstRowJoined(v); })
+                  .Object("Brush", "TBrush", [](TQRPGrid* g) { return g->Brush(); })
+                  .Object("Pen", "TPen", [](TQRPGrid* g) { return g->Pen(); })
+                  .Int("XLColumn", [](TQRPGrid* g, int v) { g->XLColumn = v; }));
 }
