@@ -1,6 +1,8 @@
 #include "QRFormClasses.h"
 
 #include "QRPCtrls.h"
+#include "QRPBands.h"
+#include "QRPCheckBox.h"
 #include "QRPGrid.h"
 #include "QRPRotated.h"
 
@@ -12,6 +14,9 @@ const std::vector<std::pair<const char*, THorizAlignment>> horizAlignments = {
     {"haNone", haNone}, {"haLeft", haLeft}, {"haCenter", haCenter}, {"haRight", haRight}};
 const std::vector<std::pair<const char*, TVertAlignment>> vertAlignments = {
     {"vaNone", vaNone}, {"vaTop", vaTop}, {"vaCenter", vaCenter}, {"vaBottom", vaBottom}};
+
+const std::vector<std::pair<const char*, TQRPCheckmarkType>> checkmarkTypes = {
+    {"cmCross", cmCross}, {"cmHook", cmHook}, {"cmGlyph", cmGlyph}};
 
 const std::vector<std::pair<const char*, TQRPShapeType>> pShapeTypes = {
     {"qrpsRectangle", qrpsRectangle},       {"qrpsCircle", qrpsCircle},       {"qrpsVertLine", qrpsVertLine},
@@ -76,4 +81,26 @@ void RegisterExtendedControlClasses()
                   .Object("Brush", "TBrush", [](TQRPGrid* g) { return g->Brush(); })
                   .Object("Pen", "TPen", [](TQRPGrid* g) { return g->Pen(); })
                   .Int("XLColumn", [](TQRPGrid* g, int v) { g->XLColumn = v; }));
+    auto check = RegisterComponentClass<TQRPCheckBox>("TQRPCheckBox", "TQRPrintable");
+    following(check.Object("GlyphChecked", "TPicture", [](TQRPCheckBox* c) { return c->GlyphChecked(); })
+                  .Object("GlyphUnchecked", "TPicture", [](TQRPCheckBox* c) { return c->GlyphUnchecked(); })
+                  .Enum<TQRPCheckmarkType>("CheckmarkType", checkmarkTypes,
+                                           [](TQRPCheckBox* c, TQRPCheckmarkType v) { c->SetCheckmarkType(v); })
+                  .Int("CheckmarkDistance", [](TQRPCheckBox* c, int v) { c->SetCheckmarkDistance(v); })
+                  .Bool("Checked", [](TQRPCheckBox* c, bool v) { c->SetChecked(v); })
+                  .Object("Brush", "TBrush", [](TQRPCheckBox* c) { return c->Brush(); })
+                  .Object("Pen", "TPen", [](TQRPCheckBox* c) { return c->Pen(); })
+                  .Bool("Ctl3D", [](TQRPCheckBox* c, bool v) { c->SetCtl3D(v); }));
+    RegisterComponentClass<TQRPExprCheckbox>("TQRPExprCheckbox", "TQRPCheckBox")
+        .Str("Expression", [](TQRPExprCheckbox* c, const UnicodeString& v) { c->SetExpression(v); });
+    RegisterComponentClass<TQRPBand>("TQRPBand", "TQRBand")
+        .Bool("AlwaysUseSpace", [](TQRPBand* b, bool v) { b->SetAlwaysUseSpace(v); })
+        .Str("Expression", [](TQRPBand* b, const UnicodeString& v) { b->SetExpression(v); })
+        .Bool("NotOnFirstPage", [](TQRPBand* b, bool v) { b->NotOnFirstPage = v; })
+        .Bool("NotOnLastPage", [](TQRPBand* b, bool v) { b->NotOnLastPage = v; });
+    RegisterComponentClass<TQRPChildBand>("TQRPChildBand", "TQRChildBand")
+        .Int("PagePrints", [](TQRPChildBand* b, int v) { b->SetPagePrints(v); })
+        .Str("Expression", [](TQRPChildBand* b, const UnicodeString& v) { b->SetExpression(v); })
+        .Bool("NotOnFirstPage", [](TQRPChildBand* b, bool v) { b->NotOnFirstPage = v; })
+        .Bool("NotOnLastPage", [](TQRPChildBand* b, bool v) { b->NotOnLastPage = v; });
 }
