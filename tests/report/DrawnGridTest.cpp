@@ -6,6 +6,7 @@
 #include "TestReport.h"
 
 #include "platform/gui/Forms.h"
+#include "platform/graphics/Bitmap.h"
 #include "report/QRPGrid.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +220,41 @@ TEST(DrawnGrid, TransparentDisabledAndEmptyGrids)
         page.grid->Print(0, 0);
         EXPECT_TRUE(page.canvas.log.isEmpty()) << kind;
     }
+}
+
+TEST(DrawnGrid, CellPicturesAndRightAlignedTexts)
+{
+    // A 4 x 2 picture in cell (1, 0) moved by 2, 1 screen pixels: natural size at 96 per inch,
+    // from the cell's corner (10 + 10 mm = 75.6 px, 37.8 px) plus the offsets.
+    GridPage page;
+    TBitmap bitmap;
+    bitmap.SetSize(4, 2);
+    TPicture picture;
+    picture.Assign(&bitmap);
+    TQRPGridCell* cell = page.grid->Cells(1, 0);
+    cell->Picture = &picture;
+    cell->PicXoff = 2;
+    cell->PicYoff = 1;
+    // Right-aligned: the anchor is the padded right edge, moved left by a blank in italics.
+    page.grid->Cells(2, 1)->Caption = QStringLiteral("9");
+    page.grid->Cells(2, 1)->HorizAlignment = haRight;
+    page.grid->Cells(2, 2)->Caption = QStringLiteral("9");
+    page.grid->Cells(2, 2)->HorizAlignment = haRight;
+    page.grid->Cells(2, 2)->ParentFont = false;
+    page.grid->Cells(2, 2)->Font->SetStyle({fsItalic});
+    page.Start();
+    NamingFilter filter;
+    page.report->ExportTo(&filter);
+    page.grid->Print(0, 0);
+    page.report->ExportTo(nullptr);
+    EXPECT_EQ(page.canvas.log.filter(QStringLiteral("image ")), QStringList{QStringLiteral("image 78,39,82,41")});
+    EXPECT_EQ(filter.names, QStringList{QStringLiteral("Grid10")});
+    const QStringList texts = filter.log.filter(QStringLiteral("text "));
+    ASSERT_EQ(texts.size(), 2);
+    const double upright = texts[0].section(u' ', 1, 1).section(u',', 0, 0).toDouble();
+    const double italic = texts[1].section(u' ', 1, 1).section(u',', 0, 0).toDouble();
+    // Column 2 spans 300..400 units; the pen is 1: the anchor at 10 + 300 + 6 + 100 - 12.
+    EXPECT_DOUBLE_EQ(upright, 100 + 200 + 6 + 100 - 12);
+    EXPECT_LT(italic, upright);
+    EXPECT_DOUBLE_EQ(upright - italic, page.report->TextWidth(page.grid->Cells(2, 2)->Font, QStringLiteral(" ")));
 }
