@@ -23,6 +23,7 @@ void RegisterReportFormClasses()
     RegisterPreviewControlClasses();
     RegisterExtraReportClasses();
     RegisterRichTextClasses();
+    RegisterExtendedControlClasses();
 }
 
 namespace {

@@ -13,3 +13,4 @@ void RegisterDataTextClasses();       // data, expression and system-data texts
 void RegisterPreviewControlClasses(); // the preview control
 void RegisterExtraReportClasses();    // sub-detail bands and label-sheet reports
 void RegisterRichTextClasses();       // rich text
+void RegisterExtendedControlClasses(); // extended controls that follow their band

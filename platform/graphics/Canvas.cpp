@@ -310,13 +310,21 @@ void TCanvas::FillRect(const TRect& r)
     painter_->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(brush_->Color()));
 }
 
-void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque)
+void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque, int refX)
 {
     TFontMeasure& measure = font_->Measure();
     const QFontMetrics& fm = measure.Metrics();
+    painter_->save();
+    // A turned font turns the whole cell about the reference point (refX, y), as the platform's
+    // escapement does.
+    if (font_->Orientation() % 3600 != 0) {
+        painter_->translate(refX, y);
+        painter_->rotate(-font_->Orientation() / 10.0);
+        x -= refX;
+        y = 0;
+    }
     if (opaque)
         painter_->fillRect(QRect(x, y, measure.Width(text), fm.height()), ToQColor(brush_->Color()));
-    painter_->save();
     painter_->setFont(measure.Font());
     painter_->setPen(ToQColor(font_->Color()));
     painter_->drawText(QPoint(x, y + fm.ascent()), text);
@@ -338,7 +346,7 @@ void TCanvas::TextOut(int x, int y, const UnicodeString& text)
     if (recorder_)
         recorder_->RecordText(*this, x, y, text, nullptr);
     else if (painter_)
-        drawTextCell(left, y, text, bkMode_ == OPAQUE && brush_->Style() != bsClear);
+        drawTextCell(left, y, text, bkMode_ == OPAQUE && brush_->Style() != bsClear, x);
     penPos_ = {left + TextWidth(text), y};
 }
 
@@ -355,7 +363,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text)
     if (brush_->Style() != bsClear)
         painter_->fillRect(clip, ToQColor(brush_->Color()));
     painter_->setClipRect(clip, Qt::IntersectClip);
-    drawTextCell(AlignedLeft(x, text), y, text, false);
+    drawTextCell(AlignedLeft(x, text), y, text, false, x);
     painter_->restore();
 }
 

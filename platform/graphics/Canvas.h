@@ -144,7 +144,8 @@ private:
     // Outlines a closed figure with the pen, from the start of its dash pattern.
     void strokeClosed(const std::vector<TPoint>& points);
     void applyPenMode();
-    void drawTextCell(int x, int y, const QString& text, bool opaque);
+    // Draws one text cell with its left edge at x; a turned font turns it about (refX, y).
+    void drawTextCell(int x, int y, const QString& text, bool opaque, int refX);
 
     TPen* pen_;
     TBrush* brush_;

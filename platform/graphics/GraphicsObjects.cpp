@@ -137,6 +137,12 @@ void TFont::SetPitch(TFontPitch pitch)
     Changed();
 }
 
+void TFont::SetOrientation(int tenths)
+{
+    orientation_ = tenths;
+    Changed();
+}
+
 void TFont::Assign(const TFont* source)
 {
     if (!source || source == this)
@@ -148,6 +154,7 @@ void TFont::Assign(const TFont* source)
     style_ = source->style_;
     charset_ = source->charset_;
     pitch_ = source->pitch_;
+    orientation_ = source->orientation_;
     shapeChanged();
     Changed();
 }

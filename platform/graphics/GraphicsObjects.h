@@ -108,6 +108,10 @@ public:
     void SetCharset(TFontCharset charset);
     TFontPitch Pitch() const { return pitch_; }
     void SetPitch(TFontPitch pitch);
+    // The angle text is turned by, in tenths of a degree counter-clockwise (escapement and
+    // orientation alike); text turns about its reference corner. Extents stay unturned.
+    int Orientation() const { return orientation_; }
+    void SetOrientation(int tenths);
     // The resolution of the device the height counts pixels of: 96 (the screen) unless the font
     // belongs to the canvas of another device, such as a printer page. Setting it keeps the height.
     int PixelsPerInch() const { return pixelsPerInch_; }
@@ -138,6 +142,7 @@ private:
     TColor color_ = clWindowText;
     TFontStyles style_;
     TFontCharset charset_ = SHIFTJIS_CHARSET;
+    int orientation_ = 0;
     TFontPitch pitch_ = fpDefault;
     int pixelsPerInch_ = ScreenPixelsPerInch;
 };

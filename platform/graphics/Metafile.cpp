@@ -283,6 +283,7 @@ private:
         int weight = 400;
         bool italic = false, underline = false, strikeOut = false;
         std::uint8_t charset = 1;
+        int escapement = 0;
         UnicodeString face;
     };
     enum class Kind { Pen, Brush, Font };
@@ -363,6 +364,7 @@ private:
             style << fsStrikeOut;
         font->SetStyle(style);
         font->SetCharset(dc_.font.charset);
+        font->SetOrientation(dc_.font.escapement);
         font->SetColor(static_cast<TColor>(dc_.textColor & 0xFFFFFF));
     }
 
@@ -425,6 +427,22 @@ private:
         }
         TPoint at = map(refX, refY);
         const int width = fm.horizontalAdvance(s);
+        if (dc_.font.escapement % 3600 != 0) {
+            // Turned text: the canvas turns it about the reference point and shifts it along its
+            // own baseline for the alignment.
+            const std::uint32_t savedAlign = canvas_.TextAlign();
+            canvas_.SetTextAlign(dc_.align & TA_CENTER);
+            const TRect box = mapRect(q + 56);
+            if (options & ETO_CLIPPED) {
+                applyBrush(!(options & ETO_OPAQUE), dc_.bkColor);
+                canvas_.TextRect(box, at.X, at.Y, s);
+            } else {
+                applyBrush(dc_.bkMode != OPAQUE, dc_.bkColor);
+                canvas_.TextOut(at.X, at.Y, s);
+            }
+            canvas_.SetTextAlign(savedAlign);
+            return;
+        }
         if ((dc_.align & TA_CENTER) == TA_CENTER)
             at.X -= width / 2;
         else if (dc_.align & TA_RIGHT)
@@ -553,6 +571,7 @@ private:
             if (size >= 12 + LogFontSize) {
                 FontValue f;
                 f.height = I32(q + 12);
+                f.escapement = I32(q + 20);
                 f.weight = I32(q + 28);
                 f.italic = q[32] != 0;
                 f.underline = q[33] != 0;

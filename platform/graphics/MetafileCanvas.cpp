@@ -32,6 +32,7 @@ struct FontKey {
     std::uint32_t style;
     TFontCharset charset;
     TFontPitch pitch;
+    int orientation;
     friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
@@ -174,6 +175,23 @@ public:
         for (std::int32_t d : dx)
             w.I32(d);
         add(w.Finish());
+        if (canvas.Font()->Orientation() % 3600 != 0 && !clip) {
+            // A turned cell bounds the corners it turns to about the reference point.
+            const double a = -canvas.Font()->Orientation() * M_PI / 1800;
+            const double c = std::cos(a), s = std::sin(a);
+            int l = x, t = y, r = x, b = y;
+            for (const auto& [px, py] : {std::pair{box.Left, box.Top}, {box.Right, box.Top}, {box.Left, box.Bottom},
+                                         {box.Right, box.Bottom}}) {
+                const double dx = px - x, dy = py - y;
+                const int qx = x + int(std::lround(dx * c - dy * s)), qy = y + int(std::lround(dx * s + dy * c));
+                l = std::min(l, qx);
+                t = std::min(t, qy);
+                r = std::max(r, qx);
+                b = std::max(b, qy);
+            }
+            bound(l, t, r, b);
+            return;
+        }
         bound(box.Left, box.Top, box.Right, box.Bottom);
     }
 
@@ -395,13 +413,14 @@ private:
     void selectFont(const TCanvas& canvas)
     {
         const TFont* font = canvas.Font();
-        const FontKey key{font->Name(), font->Height(), font->Style().Bits(), font->Charset(), font->Pitch()};
+        const FontKey key{font->Name(), font->Height(), font->Style().Bits(), font->Charset(), font->Pitch(),
+                          font->Orientation()};
         if (state_.font == key)
             return;
         const int h = newHandle();
         RecordWriter w(EMR_EXTCREATEFONTINDIRECTW);
         w.U32(static_cast<std::uint32_t>(h));
-        w.I32(key.height).I32(0).I32(0).I32(0);
+        w.I32(key.height).I32(0).I32(key.orientation).I32(key.orientation);  // escapement, orientation
         w.I32(font->Style().Contains(fsBold) ? 700 : 400);
         w.U8(font->Style().Contains(fsItalic)).U8(font->Style().Contains(fsUnderline)).U8(font->Style().Contains(fsStrikeOut));
         w.U8(key.charset).U8(0).U8(0).U8(0);

@@ -126,9 +126,10 @@ void TRichEditStrings::Assign(const TStrings& other)
     if (&other == this)
         return;
     if (const auto* rich = dynamic_cast<const TRichEditStrings*>(&other)) {
-        QTextDocument* doc = edit_->Document();
-        doc->clear();
-        QTextCursor(doc).insertFragment(QTextDocumentFragment(rich->edit_->Document()));
+        // Replacing the whole text with the other document leaves no extra paragraph behind.
+        QTextCursor cursor(edit_->Document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertFragment(QTextDocumentFragment(rich->edit_->Document()));
         return;
     }
     Clear();

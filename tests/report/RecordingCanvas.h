@@ -47,9 +47,16 @@ private:
     {
         log << QStringLiteral("line %1,%2-%3,%4 w%5").arg(from.X).arg(from.Y).arg(to.X).arg(to.Y).arg(c.Pen()->Width());
     }
-    void RecordPoly(const TCanvas&, const std::vector<TPoint>& points, bool polygon) override
+    // With details, a polygon also logs its corners and its brush: "polygon 3 points 1,2 3,4 5,6 #0000ff".
+    void RecordPoly(const TCanvas& c, const std::vector<TPoint>& points, bool polygon) override
     {
-        log << QStringLiteral("%1 %2 points").arg(polygon ? "polygon" : "polyline").arg(points.size());
+        QString entry = QStringLiteral("%1 %2 points").arg(polygon ? "polygon" : "polyline").arg(points.size());
+        if (details) {
+            for (const TPoint& p : points)
+                entry += QStringLiteral(" %1,%2").arg(p.X).arg(p.Y);
+            entry += QStringLiteral(" #%1").arg(c.Brush()->Color(), 6, 16, QChar(u'0'));
+        }
+        log << entry;
     }
     void RecordShape(const TCanvas& c, int kind, const TRect& r, int cornerW, int cornerH) override
     {

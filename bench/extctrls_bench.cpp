@@ -1,0 +1,52 @@
+// Times the drawn grid: a 20-column, 50-row grid with text in every cell printed on a stored
+// (metafile) page through a whole one-page run. Target: under 20 ms a page.
+#include "platform/graphics/FontSetup.h"
+#include "platform/gui/Forms.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "report/QRBands.h"
+#include "report/QREngine.h"
+#include "report/QRPGrid.h"
+#include "report/QRPrinter.h"
+#include "report/RororAvu.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    InitPlatformFonts();
+    QApplication app(argc, argv);
+    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, -1); });
+    QRStartEngine();
+    TForm form(nullptr);
+    auto* report = new TRororAvu(&form);
+    report->SetParent(&form);
+    report->SetUnits(TQRUnit::MM);
+    report->ShowProgress = false;
+    TQRBand* band = report->CreateBand(rbTitle);
+    band->Size()->SetValue(0, 260);
+    auto* grid = new TQRPGrid(&form);
+    grid->SetParent(band);
+    grid->Size()->SetValue(1, 5);
+    grid->Size()->SetValue(2, 5);
+    grid->Size()->SetValue(3, 180);
+    grid->Size()->SetValue(0, 250);
+    grid->SetColumns(20);
+    grid->SetRows(50);
+    grid->Font()->SetName(QStringLiteral("IPAGothic"));
+    grid->Font()->SetSize(7);
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 50; ++r)
+            grid->Cells(c, r)->Caption = QStringLiteral("品%1-%2").arg(c).arg(r);
+
+    report->Prepare();  // warm fonts and caches
+    const int runs = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        report->Prepare();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+    std::printf("drawn grid 20 x 50 with text: %.2f ms a page%s\n", ms, ms < 20 ? " [target 20 ms met]" : " [target 20 ms missed]");
+    return 0;
+}
