@@ -1,5 +1,8 @@
 #include "QRFormClasses.h"
 
+#include "QRComponentReference.h"
+#include "QRDataSet.h"
+#include "QRGrImgCtrl.h"
 #include "QRPCtrls.h"
 #include "QRPBands.h"
 #include "QRPCheckBox.h"
@@ -24,6 +27,31 @@ const std::vector<std::pair<const char*, TQRPShapeType>> pShapeTypes = {
     {"qrpsRightAndLeft", qrpsRightAndLeft}, {"qrpsDownLine", qrpsDownLine},   {"qrpsUpLine", qrpsUpLine},
     {"qrpsTriangle1", qrpsTriangle1},       {"qrpsTriangle2", qrpsTriangle2}, {"qrpsTriangle3", qrpsTriangle3},
     {"qrpsTriangle4", qrpsTriangle4}};
+
+const std::vector<std::pair<const char*, TQRShapeType>> pdfShapeTypes = {
+    {"qrsRectangle", qrsRectangle},       {"qrsCircle", qrsCircle},
+    {"qrsVertLine", qrsVertLine},         {"qrsHorLine", qrsHorLine},
+    {"qrsTopAndBottom", qrsTopAndBottom}, {"qrsRightAndLeft", qrsRightAndLeft},
+    {"qrsRoundRect", qrsRoundRect},       {"qrsLeftDiagonal", qrsLeftDiagonal},
+    {"qrsRightDiagonal", qrsRightDiagonal}};
+
+const std::vector<std::pair<const char*, TFitMode>> fitModes = {
+    {"fmProportional", fmProportional}, {"fmKeepWidth", fmKeepWidth}, {"fmKeepHeight", fmKeepHeight},
+    {"fmInsideProp", fmInsideProp}};
+
+const std::vector<std::pair<const char*, TLinkDef>> linkTypes = {
+    {"ldHTTPJump", ldHTTPJump}, {"ldNameJump", ldNameJump}, {"ldNameLabel", ldNameLabel}};
+
+// The picture settings both fitted picture controls publish.
+template <class C>
+void fitting(PublishedProperties<C>& props)
+{
+    props.Bool("Center", [](C* c, bool v) { c->SetCenter(v); }, [](C* c) { return c->Center(); })
+        .Bool("Stretch", [](C* c, bool v) { c->SetStretch(v); }, [](C* c) { return c->Stretch(); })
+        .Bool("ClipImage", [](C* c, bool v) { c->SetClipImage(v); }, [](C* c) { return c->ClipImage(); })
+        .template Enum<TFitMode>("FitMode", fitModes, [](C* c, TFitMode v) { c->SetFitMode(v); }, false,
+                        [](C* c) { return c->FitMode(); });
+}
 
 // The band-following pair every extended control publishes; always written with the form.
 template <class C>
@@ -103,4 +131,35 @@ void RegisterExtendedControlClasses()
         .Str("Expression", [](TQRPChildBand* b, const UnicodeString& v) { b->SetExpression(v); })
         .Bool("NotOnFirstPage", [](TQRPChildBand* b, bool v) { b->NotOnFirstPage = v; })
         .Bool("NotOnLastPage", [](TQRPChildBand* b, bool v) { b->NotOnLastPage = v; });
+
+    RegisterComponentClass<TQRHRule>("TQRHRule", "TQRPrintable")
+        .Object("Pen", "TPen", [](TQRHRule* r) { return r->Pen(); })
+        .Object("Brush", "TBrush", [](TQRHRule* r) { return r->Brush(); })
+        .Int("VertAdjust", [](TQRHRule* r, int v) { r->VertAdjust = v; });
+    RegisterComponentClass<TQRPDFShape>("TQRPDFShape", "TQRPrintable")
+        .Enum<TQRShapeType>("ShapeType", pdfShapeTypes, [](TQRPDFShape* s, TQRShapeType v) { s->SetShapeType(v); },
+                            false, [](TQRPDFShape* s) { return s->ShapeType(); })
+        .Object("Pen", "TPen", [](TQRPDFShape* s) { return s->Pen(); })
+        .Object("Brush", "TBrush", [](TQRPDFShape* s) { return s->Brush(); })
+        .Int("VertAdjust", [](TQRPDFShape* s, int v) { s->VertAdjust = v; });
+    auto grImage = RegisterComponentClass<TQRGrImage>("TQRGrImage", "TQRPrintable");
+    fitting(grImage.Bool("AutoSize", [](TQRGrImage* i, bool v) { i->SetAutoSize(v); }, [](TQRGrImage* i) { return i->AutoSize(); })
+                .Object("Picture", "TPicture", [](TQRGrImage* i) { return i->Picture(); }));
+    ClassInfo& grDBImageInfo = ClassRegistry::Register("TQRGrDBImage", "TQRPrintable", [](TComponent* owner) -> TComponent* {
+        return new TQRGrDBImage(owner);
+    });
+    PublishedProperties<TQRGrDBImage> grDBImage(grDBImageInfo);
+    fitting(grDBImage.Str("DataField", [](TQRGrDBImage* i, const UnicodeString& v) { i->SetDataField(v); }));
+    RegisterComponentReference<TQRGrDBImage, TDataSet>(grDBImageInfo, "DataSet",
+                                                      [](TQRGrDBImage* i, TDataSet* d) { i->SetDataSet(d); }, "a data set");
+    RegisterComponentClass<TQRHTMLLabel>("TQRHTMLLabel", "TQRPrintable")
+        .Str("Caption", [](TQRHTMLLabel* l, const UnicodeString& v) { l->SetCaption(v); }, [](TQRHTMLLabel* l) { return l->Caption(); })
+        .Bool("AutoSize", [](TQRHTMLLabel* l, bool v) { l->SetAutoSize(v); }, [](TQRHTMLLabel* l) { return l->AutoSize(); })
+        .Bool("AutoStretch", [](TQRHTMLLabel* l, bool v) { l->SetAutoStretch(v); }, [](TQRHTMLLabel* l) { return l->AutoStretch(); })
+        .Bool("WordWrap", [](TQRHTMLLabel* l, bool v) { l->SetWordWrap(v); }, [](TQRHTMLLabel* l) { return l->WordWrap(); })
+        .Bool("ShowOnDocs", [](TQRHTMLLabel* l, bool v) { l->SetShowOnDocs(v); }, [](TQRHTMLLabel* l) { return l->ShowOnDocs(); })
+        .Str("LinkText", [](TQRHTMLLabel* l, const UnicodeString& v) { l->LinkText = v; }, [](TQRHTMLLabel* l) { return l->LinkText; })
+        .Enum<TLinkDef>("LinkType", linkTypes, [](TQRHTMLLabel* l, TLinkDef v) { l->LinkType = v; })
+        .Color("Flashcolor", [](TQRHTMLLabel* l, TColor v) { l->Flashcolor = v; })
+        .Int("FontSize", [](TQRHTMLLabel* l, int v) { l->ReadFontSize(v); });
 }

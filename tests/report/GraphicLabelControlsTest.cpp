@@ -4,7 +4,9 @@
 #include "RecordingCanvas.h"
 #include "TestReport.h"
 
+#include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
+#include "report/QRDataSet.h"
 #include "report/QRExportServices.h"
 #include "report/QRGrImgCtrl.h"
 
@@ -120,4 +122,58 @@ TEST(GraphicLabelControls, FitModesPlacePicturesInDevicePixelsOfTheBox)
             << c.mode;
     }
     EXPECT_EQ(FitPictureRect(box, 0, 100, 100, 100, fmProportional, true).Width(), 0);
+}
+
+// The controls as a form description stores them, the HTML label's font size included.
+TEST(GraphicLabelControls, ReadFromAFormDescription)
+{
+    TForm form(nullptr);
+    auto* items = new TQRMemDataSet(QStringLiteral("Items"), &form);
+    ReadFormText(&form,
+                 QStringLiteral("object F: TForm\n"
+                                "  object Rule: TQRHRule\n"
+                                "    Pen.Width = 3\n"
+                                "    VertAdjust = 2\n"
+                                "  end\n"
+                                "  object Box: TQRPDFShape\n"
+                                "    ShapeType = qrsRoundRect\n"
+                                "  end\n"
+                                "  object Logo: TQRGrImage\n"
+                                "    FitMode = fmKeepHeight\n"
+                                "    ClipImage = True\n"
+                                "    Center = True\n"
+                                "  end\n"
+                                "  object Photo: TQRGrDBImage\n"
+                                "    DataSet = Items\n"
+                                "    DataField = 'Picture'\n"
+                                "    FitMode = fmInsideProp\n"
+                                "  end\n"
+                                "  object Link: TQRHTMLLabel\n"
+                                "    Caption = '<b>home</b>'\n"
+                                "    LinkText = 'https://example.invalid/'\n"
+                                "    LinkType = ldNameJump\n"
+                                "    WordWrap = False\n"
+                                "    FontSize = 14\n"
+                                "  end\n"
+                                "end\n"),
+                 QStringLiteral("g.form"));
+    auto* rule = dynamic_cast<TQRHRule*>(form.FindComponent(QStringLiteral("Rule")));
+    auto* box = dynamic_cast<TQRPDFShape*>(form.FindComponent(QStringLiteral("Box")));
+    auto* logo = dynamic_cast<TQRGrImage*>(form.FindComponent(QStringLiteral("Logo")));
+    auto* photo = dynamic_cast<TQRGrDBImage*>(form.FindComponent(QStringLiteral("Photo")));
+    auto* link = dynamic_cast<TQRHTMLLabel*>(form.FindComponent(QStringLiteral("Link")));
+    ASSERT_TRUE(rule && box && logo && photo && link);
+    EXPECT_EQ(rule->Pen()->Width(), 3);
+    EXPECT_EQ(rule->VertAdjust, 2);
+    EXPECT_EQ(box->ShapeType(), qrsRoundRect);
+    EXPECT_EQ(logo->FitMode(), fmKeepHeight);
+    EXPECT_TRUE(logo->ClipImage());
+    EXPECT_TRUE(logo->Center());
+    EXPECT_EQ(photo->DataSet(), items);
+    EXPECT_EQ(photo->FitMode(), fmInsideProp);
+    EXPECT_EQ(link->Caption(), QStringLiteral("<b>home</b>"));
+    EXPECT_EQ(link->LinkText, QStringLiteral("https://example.invalid/"));
+    EXPECT_EQ(link->LinkType, ldNameJump);
+    EXPECT_FALSE(link->WordWrap());
+    EXPECT_EQ(link->Font()->Size(), 14);
 }
