@@ -228,6 +228,8 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
 TMainForm::~TMainForm()
 {
+    // Focus and other events that the teardown causes must not reach the handlers below.
+    BeginDestruction();
     // No read of the postal table may outlive the window that started it.
     WaitForZipTable();
     SelectedFrames.Clear();

@@ -58,7 +58,9 @@ void FocusTracker::focusChanged(QWidget*, QWidget* now)
     if (!target)
         return;
     TWinControl* root = rootOf(target);
-    if (!root)
+    // A window being freed moves the focus among its children as they go; their handlers belong
+    // to a form that is no longer whole.
+    if (!root || root->Destroying())
         return;
     TWinControl* previous = FocusedIn(root);
     if (previous == target)

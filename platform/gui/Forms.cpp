@@ -73,6 +73,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget)
 
 TForm::~TForm()
 {
+    BeginDestruction();
     Screen()->RemoveForm(this);
     // The menu (often owned by the form, so freed after it) leaves while the form is whole.
     if (TMainMenu* menu = std::exchange(menu_, nullptr)) {
