@@ -53,24 +53,6 @@ void drawShape(TCanvas* canvas, TQRShapeType kind, int x0, int y0, int x1, int y
     }
 }
 
-// Draws a picture into r, clipped to the box unless stretched; the clip goes whatever happens.
-void drawFitted(TCanvas* canvas, const TRect& box, const TRect& r, const TGraphic* graphic, bool stretch)
-{
-    if (!canvas || !graphic || graphic->Empty() || r.Width() <= 0 || r.Height() <= 0)
-        return;
-    try {
-        if (stretch) {
-            canvas->StretchDraw(r, graphic);
-            return;
-        }
-        canvas->IntersectClipRect(box);
-        RunCleanup unclip([canvas] { canvas->RemoveClip(); });
-        canvas->StretchDraw(r, graphic);
-    } catch (const std::exception&) {
-        // The control prints without a picture that cannot be drawn.
-    }
-}
-
 // Where an unstretched picture goes: fitted, or at its natural size (screen pixels) with ClipImage.
 TRect placePicture(const TQRPrinter* device, const TRect& box, const TPicture& picture, int controlWidth,
                    int controlHeight, TFitMode mode, bool center, bool clip, bool fit)
@@ -78,9 +60,8 @@ TRect placePicture(const TQRPrinter* device, const TRect& box, const TPicture& p
     TRect r = fit ? FitPictureRect(box, picture.Width(), picture.Height(), controlWidth, controlHeight, mode, center) : box;
     if (!clip)
         return r;
-    const Extended perPixel = Extended(254) / QRScreenPixelsPerInch;
-    const int width = QRRound(picture.Width() * perPixel * device->XFactor());
-    const int height = QRRound(picture.Height() * perPixel * device->YFactor());
+    const TSize natural = NaturalPictureSize(device, picture);
+    const int width = natural.cx, height = natural.cy;
     r = Bounds(r.Left, r.Top, width, height);
     if (center)
         r = Bounds(r.Left + (box.Width() - width) / 2, r.Top + (box.Height() - height) / 2, width, height);
@@ -244,55 +225,6 @@ void TQRPDFShape::Paint()
 
 // -- TQRGrImage ----------------------------------------------------------------------------------
 
-TQRGrImage::TQRGrImage(TComponent* owner) : TQRPrintable(owner)
-{
-    FPicture.OnChange = [this](TObject*) { PictureChanged(); };
-    SetBounds(Left(), Top(), 105, 105);
-}
-
-void TQRGrImage::SetAutoSize(bool Value)
-{
-    FAutoSize = Value;
-    PictureChanged();
-}
-
-void TQRGrImage::SetCenter(bool Value)
-{
-    if (Value == FCenter)
-        return;
-    FCenter = Value;
-    PictureChanged();
-}
-
-void TQRGrImage::SetStretch(bool Value)
-{
-    if (Value == FStretch)
-        return;
-    FStretch = Value;
-    PictureChanged();
-}
-
-void TQRGrImage::PictureChanged()
-{
-    if (FAutoSize && FPicture.Width() > 0 && FPicture.Height() > 0)
-        SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
-    const auto* bitmap = dynamic_cast<const TBitmap*>(FPicture.Graphic());
-    SetTransparent(!(bitmap && bitmap->Width() >= Width() && bitmap->Height() >= Height()));
-    Invalidate();
-}
-
-TCanvas* TQRGrImage::GetCanvas()
-{
-    const TGraphic* graphic = FPicture.Graphic();
-    if (!graphic || graphic->Empty()) {
-        TBitmap blank;
-        blank.SetSize(Width(), Height());
-        FPicture.Assign(&blank);
-    }
-    auto* bitmap = dynamic_cast<TBitmap*>(FPicture.Graphic());
-    return bitmap ? bitmap->Canvas() : nullptr;
-}
-
 void TQRGrImage::Print(int OfsX, int OfsY)
 {
     TQRPrinter* device = deviceOf(this, FQRPrinter);
@@ -301,38 +233,15 @@ void TQRGrImage::Print(int OfsX, int OfsY)
     const TRect box = deviceBox(device, FSize, OfsX, OfsY);
     const TGraphic* graphic = FPicture.Graphic();
     if (FStretch) {
-        drawFitted(device->GetCanvas(), box, box, graphic, true);
+        DrawPicture(device->GetCanvas(), box, box, graphic, true);
     } else {
         // Only a bitmap is fitted; other graphics fill the box.
         const bool fit = dynamic_cast<const TBitmap*>(graphic) != nullptr;
         const TRect r = placePicture(device, box, FPicture, Width(), Height(), FFitMode, FCenter, FClipImage, fit);
-        drawFitted(device->GetCanvas(), box, r, graphic, false);
+        DrawPicture(device->GetCanvas(), box, r, graphic, false);
     }
     TQRPrintable::Print(OfsX, OfsY);
     exportGraphic(this, box);
-}
-
-void TQRGrImage::Paint()
-{
-    TCanvas* canvas = TCustomControl::Canvas();
-    if (Designing()) {
-        canvas->Pen()->SetStyle(psDash);
-        canvas->Brush()->SetStyle(bsClear);
-        canvas->Rectangle(0, 0, Width(), Height());
-    }
-    const TGraphic* graphic = FPicture.Graphic();
-    if (!graphic || graphic->Empty())
-        return;
-    TRect r = ClientRect();
-    if (!FStretch) {
-        const int width = Zoom() * FPicture.Width() / 100, height = Zoom() * FPicture.Height() / 100;
-        r = FCenter ? Bounds((Width() - width) / 2, (Height() - height) / 2, width, height) : Bounds(0, 0, width, height);
-    }
-    try {
-        canvas->StretchDraw(r, graphic);
-    } catch (const std::exception&) {
-        // The design face goes without a picture that cannot be drawn.
-    }
 }
 
 // -- TQRGrDBImage --------------------------------------------------------------------------------
@@ -427,10 +336,10 @@ void TQRGrDBImage::Print(int OfsX, int OfsY)
         if (FStretch) {
             if ((!graphic || graphic->Empty()) && canvas)
                 canvas->FillRect(box);
-            drawFitted(canvas, box, box, graphic, true);
+            DrawPicture(canvas, box, box, graphic, true);
         } else {
             const TRect r = placePicture(device, box, picture, Width(), Height(), FFitMode, FCenter, FClipImage, true);
-            drawFitted(canvas, box, r, graphic, false);
+            DrawPicture(canvas, box, r, graphic, false);
         }
     }
     TQRPrintable::Print(OfsX, OfsY);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QRFrame.h"
+#include "QRImage.h"
 #include "QRLabel.h"
 #include "QRShape.h"
 
@@ -72,39 +73,19 @@ TRect FitPictureRect(const TRect& Box, int PictureWidth, int PictureHeight, int 
                      TFitMode FitMode, bool Center);
 
 // A picture fitted, centred or clipped to its box.
-class TQRGrImage : public TQRPrintable {
+class TQRGrImage : public TQRPictureControl {
 public:
     // An empty 105 x 105 pixel picture fitted proportionally.
-    explicit TQRGrImage(TComponent* owner);
-    TPicture* Picture() { return &FPicture; }
-    void SetPicture(const TPicture* Value) { FPicture.Assign(Value); }
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value);
-    bool Center() const { return FCenter; }
-    void SetCenter(bool Value);
-    bool Stretch() const { return FStretch; }
-    void SetStretch(bool Value);
+    explicit TQRGrImage(TComponent* owner) : TQRPictureControl(owner) {}
     // The picture keeps its natural size and is cut at the box.
     bool ClipImage() const { return FClipImage; }
     void SetClipImage(bool Value) { FClipImage = Value; }
     TFitMode FitMode() const { return FFitMode; }
     void SetFitMode(TFitMode Value) { FFitMode = Value; }
-    // Takes the picture's size under AutoSize, and is opaque only behind a covering bitmap.
-    void PictureChanged();
-    // The bitmap canvas of the picture (a blank bitmap of the control's size when empty), or
-    // nullptr for another kind of graphic.
-    TCanvas* GetCanvas();
     // Draws the fitted picture, the frame, then hands itself to an exporting filter.
     void Print(int OfsX, int OfsY) override;
 
-protected:
-    void Paint() override;
-
 private:
-    TPicture FPicture;
-    bool FAutoSize = false;
-    bool FCenter = false;
-    bool FStretch = false;
     bool FClipImage = false;
     TFitMode FFitMode = fmProportional;
 };

@@ -31,9 +31,8 @@ struct PlacedControl {
 TRect NaturalRect(const TQRPrinter* device, const PlacedControl& place, const TRect& control, const TPicture& picture,
                   bool center)
 {
-    const Extended perPixel = Extended(254) / QRScreenPixelsPerInch;
-    const int width = QRRound(picture.Width() * perPixel * device->XFactor());
-    const int height = QRRound(picture.Height() * perPixel * device->YFactor());
+    const TSize natural = NaturalPictureSize(device, picture);
+    const int width = natural.cx, height = natural.cy;
     TRect r = Bounds(control.Left, control.Top, width, height);
     if (center) {
         // A picture larger than the control moves up and left and is clipped on every side.
@@ -44,11 +43,17 @@ TRect NaturalRect(const TQRPrinter* device, const PlacedControl& place, const TR
     return r;
 }
 
-// Draws a picture into r, stretched or clipped to the control's rectangle; the clip goes again
-// whatever happens. A picture that cannot be drawn leaves nothing, and the band prints on.
+} // namespace
+
+TSize NaturalPictureSize(const TQRPrinter* device, const TPicture& picture)
+{
+    const Extended perPixel = Extended(254) / QRScreenPixelsPerInch;
+    return TSize{QRRound(picture.Width() * perPixel * device->XFactor()), QRRound(picture.Height() * perPixel * device->YFactor())};
+}
+
 void DrawPicture(TCanvas* canvas, const TRect& control, const TRect& r, const TGraphic* graphic, bool stretch)
 {
-    if (!canvas || !graphic || graphic->Empty())
+    if (!canvas || !graphic || graphic->Empty() || r.Width() <= 0 || r.Height() <= 0)
         return;
     try {
         if (stretch) {
@@ -63,23 +68,21 @@ void DrawPicture(TCanvas* canvas, const TRect& control, const TRect& r, const TG
     }
 }
 
-} // namespace
+// -- TQRPictureControl ---------------------------------------------------------------------------
 
-// -- TQRImage ------------------------------------------------------------------------------------
-
-TQRImage::TQRImage(TComponent* owner) : TQRPrintable(owner)
+TQRPictureControl::TQRPictureControl(TComponent* owner) : TQRPrintable(owner)
 {
     FPicture.OnChange = [this](TObject*) { PictureChanged(); };
     SetBounds(Left(), Top(), 105, 105);
 }
 
-void TQRImage::SetAutoSize(bool Value)
+void TQRPictureControl::SetAutoSize(bool Value)
 {
     FAutoSize = Value;
     PictureChanged();
 }
 
-void TQRImage::SetCenter(bool Value)
+void TQRPictureControl::SetCenter(bool Value)
 {
     if (Value == FCenter)
         return;
@@ -87,7 +90,7 @@ void TQRImage::SetCenter(bool Value)
     PictureChanged();
 }
 
-void TQRImage::SetStretch(bool Value)
+void TQRPictureControl::SetStretch(bool Value)
 {
     if (Value == FStretch)
         return;
@@ -95,7 +98,7 @@ void TQRImage::SetStretch(bool Value)
     PictureChanged();
 }
 
-void TQRImage::PictureChanged()
+void TQRPictureControl::PictureChanged()
 {
     if (FAutoSize && FPicture.Width() > 0 && FPicture.Height() > 0)
         SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
@@ -105,7 +108,7 @@ void TQRImage::PictureChanged()
     Invalidate();
 }
 
-TCanvas* TQRImage::GetCanvas()
+TCanvas* TQRPictureControl::GetCanvas()
 {
     const TGraphic* graphic = FPicture.Graphic();
     if (!graphic || graphic->Empty()) {
@@ -116,6 +119,8 @@ TCanvas* TQRImage::GetCanvas()
     auto* bitmap = dynamic_cast<TBitmap*>(FPicture.Graphic());
     return bitmap ? bitmap->Canvas() : nullptr;
 }
+
+// -- TQRImage ------------------------------------------------------------------------------------
 
 void TQRImage::Print(int OfsX, int OfsY)
 {
@@ -145,7 +150,7 @@ void TQRImage::Print(int OfsX, int OfsY)
     }
 }
 
-void TQRImage::Paint()
+void TQRPictureControl::Paint()
 {
     TCanvas* canvas = TCustomControl::Canvas();
     if (Designing()) {

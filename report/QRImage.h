@@ -8,11 +8,21 @@
 
 class TDataSet;
 class TField;
+class TQRPrinter;
 
-class TQRImage : public TQRPrintable {
+// A picture's natural size on the device: its pixels taken at the screen's 96 per inch.
+TSize NaturalPictureSize(const TQRPrinter* device, const TPicture& picture);
+// Draws a picture into r, stretched, or clipped to the control's rectangle (the clip goes again
+// whatever happens). An empty picture or rectangle, or one that cannot be drawn, leaves nothing,
+// and the band prints on.
+void DrawPicture(TCanvas* canvas, const TRect& control, const TRect& r, const TGraphic* graphic, bool stretch);
+
+// A control holding a picture of its own: sized to it on request, centred or stretched, with the
+// design face that shows it. The image and the fitted image print it each in their own way.
+class TQRPictureControl : public TQRPrintable {
 public:
-    // An empty 105 x 105 pixel image, neither sized to its picture, centred nor stretched.
-    explicit TQRImage(TComponent* owner = nullptr);
+    // An empty 105 x 105 pixel control, neither sized to its picture, centred nor stretched.
+    explicit TQRPictureControl(TComponent* owner);
     // The picture (owned); its changes run PictureChanged.
     TPicture* Picture() { return &FPicture; }
     // Copies a picture into the control's.
@@ -34,20 +44,25 @@ public:
     // The picture's canvas (GetCanvas), in place of the control's own.
     TCanvas* Canvas() { return GetCanvas(); }
 
-    // Hands the image to an exporting filter and draws the picture on every pass: stretched into
-    // the control, or at its natural size (pixels at 96 per inch), centred when asked and clipped
-    // to the control; then the frame, and a page link when the report keeps them.
-    void Print(int OfsX, int OfsY) override;
-
 protected:
     // The design face: the picture stretched, centred or at the corner, at the report's zoom.
     void Paint() override;
 
-private:
     TPicture FPicture;
     bool FAutoSize = false;
     bool FStretch = false;
     bool FCenter = false;
+};
+
+class TQRImage : public TQRPictureControl {
+public:
+    // An empty 105 x 105 pixel image, neither sized to its picture, centred nor stretched.
+    explicit TQRImage(TComponent* owner = nullptr) : TQRPictureControl(owner) {}
+
+    // Hands the image to an exporting filter and draws the picture on every pass: stretched into
+    // the control, or at its natural size (pixels at 96 per inch), centred when asked and clipped
+    // to the control; then the frame, and a page link when the report keeps them.
+    void Print(int OfsX, int OfsY) override;
 };
 
 // A picture read from a data set's blob field at each print (the field holds a BMP, JPEG or
