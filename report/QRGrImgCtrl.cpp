@@ -120,20 +120,23 @@ TRect FitPictureRect(const TRect& Box, int PictureWidth, int PictureHeight, int 
     return r;
 }
 
-// -- TQRHRule ------------------------------------------------------------------------------------
+// -- TQRPenBrushControl --------------------------------------------------------------------------
 
-TQRHRule::TQRHRule(TComponent* owner) : TQRPrintable(owner), FPen(new TPen), FBrush(new TBrush)
+TQRPenBrushControl::TQRPenBrushControl(TComponent* owner) : TQRPrintable(owner), FPen(new TPen), FBrush(new TBrush)
 {
     FPen->OnChange = [this](TObject*) { Invalidate(); };
     FBrush->OnChange = [this](TObject*) { Invalidate(); };
     SetBounds(Left(), Top(), 100, 10);
 }
 
-TQRHRule::~TQRHRule()
+TQRPenBrushControl::~TQRPenBrushControl()
 {
     delete FPen;
     delete FBrush;
 }
+
+// -- TQRHRule ------------------------------------------------------------------------------------
+
 
 void TQRHRule::Print(int OfsX, int OfsY)
 {
@@ -167,18 +170,6 @@ void TQRHRule::Paint()
 
 // -- TQRPDFShape ---------------------------------------------------------------------------------
 
-TQRPDFShape::TQRPDFShape(TComponent* owner) : TQRPrintable(owner), FPen(new TPen), FBrush(new TBrush)
-{
-    FPen->OnChange = [this](TObject*) { Invalidate(); };
-    FBrush->OnChange = [this](TObject*) { Invalidate(); };
-    SetBounds(Left(), Top(), 100, 10);
-}
-
-TQRPDFShape::~TQRPDFShape()
-{
-    delete FPen;
-    delete FBrush;
-}
 
 void TQRPDFShape::SetShapeType(TQRShapeType Value)
 {

@@ -20,40 +20,41 @@ enum TFitMode { fmProportional, fmKeepWidth, fmKeepHeight, fmInsideProp };
 // What an HTML document export makes of an HTML label: a link, a link within the page, an anchor.
 enum TLinkDef { ldHTTPJump, ldNameJump, ldNameLabel };
 
-// A horizontal line through the middle of its box; HTML and PDF documents take it whole.
-class TQRHRule : public TQRPrintable {
+// A 100 x 10 pixel control drawn with a pen and brush of its own, which repaint it when they change.
+class TQRPenBrushControl : public TQRPrintable {
 public:
-    // A 100 x 10 pixel rule with a default pen and brush.
-    explicit TQRHRule(TComponent* owner);
-    ~TQRHRule() override;
+    explicit TQRPenBrushControl(TComponent* owner);
+    ~TQRPenBrushControl() override;
     TPen* Pen() const { return FPen; }
     TBrush* Brush() const { return FBrush; }
-    // Kept with the form; the rule does not use it.
+    // Kept with the form; the control does not use it.
     int VertAdjust = 0;
+
+protected:
+    TPen* FPen;
+    TBrush* FBrush;
+};
+
+// A horizontal line through the middle of its box; HTML and PDF documents take it whole.
+class TQRHRule : public TQRPenBrushControl {
+public:
+    // A 100 x 10 pixel rule with a default pen and brush.
+    explicit TQRHRule(TComponent* owner) : TQRPenBrushControl(owner) {}
     // Hands itself to an HTML or PDF document filter, and draws the line on the final pass.
     void Print(int OfsX, int OfsY) override;
 
 protected:
     void Paint() override;
-
-private:
-    TPen* FPen;
-    TBrush* FBrush;
 };
 
 // A shape drawn on the page and handed whole to a PDF document filter.
-class TQRPDFShape : public TQRPrintable {
+class TQRPDFShape : public TQRPenBrushControl {
 public:
     // A 100 x 10 pixel rectangle with a default pen and brush.
-    explicit TQRPDFShape(TComponent* owner);
-    ~TQRPDFShape() override;
-    TPen* Pen() const { return FPen; }
-    TBrush* Brush() const { return FBrush; }
+    explicit TQRPDFShape(TComponent* owner) : TQRPenBrushControl(owner) {}
     // The kind of shape; rounded rectangles and diagonals are left to the PDF filter and not drawn.
     TQRShapeType ShapeType() const { return FShapeType; }
     void SetShapeType(TQRShapeType Value);
-    // Kept with the form; the shape does not use it.
-    int VertAdjust = 0;
     // Hands itself to a PDF document filter when enabled, and draws on the final pass.
     void Print(int OfsX, int OfsY) override;
 
@@ -61,8 +62,6 @@ protected:
     void Paint() override;
 
 private:
-    TPen* FPen;
-    TBrush* FBrush;
     TQRShapeType FShapeType = qrsRectangle;
 };
 
