@@ -1,6 +1,7 @@
 // The rule, the PDF shape, the fitted pictures and the HTML label: what reaches the HTML and PDF
 // document filters, where fitted pictures land, and how the label wraps.
 #include "DeviceTestSupport.h"
+#include "FakePrinters.h"
 #include "RecordingCanvas.h"
 #include "TestReport.h"
 
@@ -43,7 +44,168 @@ struct Page {
     }
 };
 
+// A millimetre report whose first page goes to a 600-dpi printer without unprintable margins; the
+// printed page comes back as pixels.
+struct PaperPage {
+    struct Metric {
+        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
+    } metric;
+    ScopedFakePrinters printers{{paperPrinter()}};
+    TForm form{nullptr};
+    TestReport* report = new TestReport(&form);
+    TQRBand* band;
+    bool started = false;
+
+    static TFakePrinterBackend::Printer paperPrinter()
+    {
+        TFakePrinterBackend::Printer p = OfficePrinter(600);
+        p.offset = QPoint(0, 0);
+        return p;
+    }
+    PaperPage()
+    {
+        report->SetParent(&form);
+        report->SetUnits(TQRUnit::MM);
+        band = report->CreateBand(rbTitle);
+        band->Size()->SetValue(0, 50);
+    }
+    ~PaperPage()
+    {
+        if (started)
+            report->EndRun();
+    }
+    // A control of class C at left, top, width and height in millimetres.
+    template <class C>
+    C* Add(Extended left, Extended top, Extended width, Extended height)
+    {
+        auto* c = new C(&form);
+        c->SetParent(band);
+        c->Size()->SetValue(1, left);
+        c->Size()->SetValue(2, top);
+        c->Size()->SetValue(3, width);
+        c->Size()->SetValue(0, height);
+        return c;
+    }
+    void Start()
+    {
+        auto device = std::make_unique<TQRPrinter>(report);
+        device->SetDestination(qrdPrinter);
+        report->BeginRun(std::move(device));
+        started = true;
+        report->OpenFirstPage();
+    }
+    // Ends the run and renders its one printed page.
+    QImage Printed()
+    {
+        TQRPrinter* device = report->QRPrinter();
+        report->EndRun();
+        started = false;
+        const auto& jobs = ScopedFakePrinters::Of(device->aPrinter)->Jobs();
+        if (jobs.size() != 1 || jobs[0].pictures.empty())
+            return {};
+        return RenderPage(*jobs[0].pictures[0], 1200, 1200);
+    }
+};
+
+// Millimetres to 600-dpi pixels.
+int Dots(double mm)
+{
+    return int(std::lround(mm * 600 / 25.4));
+}
+
 } // namespace
+
+TEST(GraphicLabelControls, RulePictureAndHTMLLabelOnA600DpiPage)
+{
+    PaperPage page;
+    auto* rule = page.Add<TQRHRule>(10, 5, 30, 4);
+    rule->Pen()->SetWidth(2);
+    // A red square in a 20 x 10 mm box, fitted inside: 10 x 10 mm in the box's middle.
+    auto* picture = page.Add<TQRGrImage>(10, 15, 20, 10);
+    TBitmap square;
+    square.SetSize(100, 100);
+    square.MutableImage().fill(Qt::red);
+    picture->Picture()->Assign(&square);
+    picture->SetFitMode(fmInsideProp);
+    auto* label = page.Add<TQRHTMLLabel>(10, 30, 40, 8);
+    label->SetAutoSize(false);
+    label->SetCaption(QStringLiteral("WWWW"));
+    label->Font()->SetSize(12);
+    label->SetTransparent(false);
+    label->SetColor(clYellow);
+    page.Start();
+    rule->Print(0, 0);
+    picture->Print(0, 0);
+    label->Print(0, 0);
+    const QImage paper = page.Printed();
+    ASSERT_FALSE(paper.isNull());
+
+    // The rule across the middle of its box, 7 mm down, from 10 to 40 mm.
+    EXPECT_TRUE(IsDark(paper, Dots(25), Dots(7)));
+    EXPECT_TRUE(IsDark(paper, Dots(10) + 3, Dots(7)));
+    EXPECT_FALSE(IsDark(paper, Dots(25), Dots(6)));
+    EXPECT_FALSE(IsDark(paper, Dots(9), Dots(7)));
+    EXPECT_FALSE(IsDark(paper, Dots(41), Dots(7)));
+
+    // The picture in device pixels of the box: red from 15 to 25 mm across, white beside it.
+    const auto red = [&](double x, double y) { return paper.pixel(Dots(x), Dots(y)) == qRgb(255, 0, 0); };
+    EXPECT_TRUE(red(15.3, 15.3));
+    EXPECT_TRUE(red(20, 20));
+    EXPECT_TRUE(red(24.7, 24.7));
+    EXPECT_FALSE(red(14.7, 20));
+    EXPECT_FALSE(red(25.3, 20));
+
+    // The HTML label's box filled yellow, its caption inked from the box's top-left corner.
+    EXPECT_EQ(paper.pixel(Dots(48), Dots(37)), qRgb(255, 255, 0));
+    const QRect head(Dots(10), Dots(30), Dots(12), Dots(5));
+    int ink = 0;
+    for (int y = head.top(); y <= head.bottom(); ++y)
+        for (int x = head.left(); x <= head.right(); ++x)
+            ink += IsDark(paper, x, y) ? 1 : 0;
+    EXPECT_GT(ink, 200);
+    EXPECT_FALSE(IsDark(paper, Dots(30), Dots(29)));
+}
+
+TEST(GraphicLabelControls, AnAutoStretchHTMLLabelGrowsItsBandByALine)
+{
+    // A box made a tenth of a millimetre high after the run began is shorter than its 12-point
+    // line: with AutoStretch the band grows by one line, the fill follows it and the text (on
+    // paper) or the page's marker (to an HTML document) goes out; without it neither goes out
+    // and the band keeps its height.
+    for (const bool stretch : {true, false}) {
+        for (const bool exporting : {false, true}) {
+            PaperPage page;
+            auto* label = page.Add<TQRHTMLLabel>(10, 5, 40, 8);
+            label->SetAutoSize(false);
+            label->SetName(QStringLiteral("Notes"));
+            label->Font()->SetSize(12);
+            label->SetTransparent(false);
+            label->SetColor(clYellow);
+            label->SetAutoStretch(stretch);
+            page.Start();
+            label->Size()->SetValue(0, 1);  // a tenth of a millimetre once the run has begun
+            HtmlFilter html;
+            if (exporting)
+                page.report->ExportTo(&html);
+            label->Print(0, 0);
+            page.report->ExportTo(nullptr);
+            EXPECT_EQ(page.band->Expanded() > 0, stretch);
+            if (exporting) {
+                EXPECT_EQ(html.log.filter(QStringLiteral("%!Notes!%")).size(), stretch ? 1 : 0);
+                continue;
+            }
+            const QImage paper = page.Printed();
+            ASSERT_FALSE(paper.isNull());
+            EXPECT_EQ(paper.pixel(Dots(48), Dots(5) + 1), qRgb(255, 255, 0));
+            EXPECT_EQ(paper.pixel(Dots(48), Dots(8)) == qRgb(255, 255, 0), stretch);
+            int ink = 0;
+            for (int y = Dots(5); y <= Dots(11); ++y)
+                for (int x = Dots(10); x <= Dots(22); ++x)
+                    ink += IsDark(paper, x, y) ? 1 : 0;
+            EXPECT_EQ(ink > 200, stretch);
+        }
+    }
+}
 
 TEST(GraphicLabelControls, FiltersReceiveOnlyWhatTheirClassTakes)
 {
