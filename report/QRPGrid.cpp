@@ -1,5 +1,6 @@
 #include "QRPGrid.h"
 
+#include "QRExportServices.h"
 #include "QRPrinter.h"
 #include "QRRunCleanup.h"
 #include "RororAvu.h"
@@ -506,11 +507,43 @@ void TQRPGrid::printTexts(TCanvas* canvas, TQRPrinter* device, Extended L, Exten
                 canvas->TextRect(tr, device->XPos(TX), device->YPos(TY), cell->Caption);
                 canvas->Brush()->SetStyle(style);
                 if (exporting)
-                    report->ExportFilter()->TextOut(TX, TY, canvas->Font(), cell->Brush->Color(), taLeftJustify,
-                                                    cell->Caption);
+                    exportCell(c, r, TX, TY, canvas->Font());
             }
             rowY += rh;
         }
         colX += cw;
     }
+}
+
+void TQRPGrid::exportCell(int c, int r, Extended TX, Extended TY, TFont* font)
+{
+    TQRExportFilter* filter = FParentReport->ExportFilter();
+    TQRPGridCell* cell = Cells(c, r);
+    if (!AsXLSXDocumentFilter(filter)) {
+        filter->TextOut(TX, TY, font, cell->Brush->Color(), taLeftJustify, cell->Caption);
+        return;
+    }
+    // A spreadsheet gets one cell per grid cell, in the grid's columns, placed in the same units
+    // as the text controls' records so that rows sort with the rest of the page.
+    TExportInfoRec rec;
+    rec.Xpos = TX;
+    rec.Ypos = TY;
+    rec.Font = font;
+    const TColor white = TColor(0xFFFFFF);
+    if (c == 0 && r == 0 && FirstCellColor() != white)
+        rec.BGColor = FirstCellColor();
+    else if (r == 0 && FirstRowColor() != white)
+        rec.BGColor = FirstRowColor();
+    else if (c == 0 && FirstColumnColor() != white)
+        rec.BGColor = FirstColumnColor();
+    else
+        rec.BGColor = cell->Brush->Color();
+    rec.Alignment = cell->HorizAlignment == haCenter  ? taCenter
+                    : cell->HorizAlignment == haRight ? taRightJustify
+                                                      : taLeftJustify;
+    rec.Text = cell->Caption;
+    rec.Column = XLColumn + c;
+    rec.ExportAs = cell->ExportType;
+    rec.XLNumFormat = cell->XLNumFormat;
+    filter->TextOutRec(rec);
 }

@@ -108,6 +108,7 @@ private:
     void exportImage(const UnicodeString& name, const TGraphic* graphic, Extended x, Extended y);
     void printTexts(TCanvas* canvas, TQRPrinter* device, Extended L, Extended T, Extended FL, Extended FT,
                     const std::vector<Extended>& colW, const std::vector<Extended>& rowH);
+    void exportCell(int c, int r, Extended TX, Extended TY, TFont* font);
 
     THorizAlignment FCellHorizAlignment = haNone;
     TVertAlignment FCellVertAlignment = vaNone;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "report/QRExportFilter.h"
+#include "report/QRExportServices.h"
 
 #include "platform/gui/Component.h"
 
@@ -43,7 +44,8 @@ struct XLXSTextItem {
     TXLNumFormat XLNumFormat = nfGeneral;
 };
 
-class TQRXLSXDocumentFilter : public TQXLSXAbstractExportFilter {
+// Text controls and the drawn grid recognise it and hand their texts over as cell records.
+class TQRXLSXDocumentFilter : public TQXLSXAbstractExportFilter, public IQRXLSXDocumentFilter {
 public:
     // A name starting "+++" (the preview's save command) loses it and keeps the sheet's left
     // margin; any other name sets the margin to 1.

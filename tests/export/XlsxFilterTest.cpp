@@ -5,6 +5,15 @@
 #include "report/export/QRXLSXFilter.h"
 #include "report/export/QRXLSXParts.h"
 
+#include "report/FakePrinters.h"
+
+#include "report/QRBands.h"
+#include "report/QRLabel.h"
+#include "report/QRPGrid.h"
+#include "report/RororAvu.h"
+
+#include "platform/gui/Forms.h"
+
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBoxScript.h"
 
@@ -211,4 +220,61 @@ TEST(XlsxFilter, SpreadsheetProgramReadsTheCells)
         GTEST_SKIP() << "LibreOffice Calc (libreoffice-calc-nogui) is not installed";
     EXPECT_EQ(QString::fromUtf8(csv).split(QStringLiteral("\n"), Qt::SkipEmptyParts),
               (QStringList{QString::fromUtf16(u",\"品目\"\"ソ\"\"\",1250"), QStringLiteral(",\"1,234\",2500")}));
+}
+
+// A drawn grid under a label in a whole report run: the engine recognises the workbook filter,
+// so the label's text and one cell per grid cell arrive as cell records in their columns, with
+// the header row's colour, numbers as numbers, and the grid's rows after the label's.
+TEST(XlsxFilter, ADrawnGridGivesOneCellPerGridCell)
+{
+    ScopedFakePrinters none;
+    TForm form(nullptr);
+    auto* report = new TRororAvu(&form);
+    report->SetParent(&form);
+    report->SetUnits(TQRUnit::MM);
+    report->ShowProgress = false;
+    int records = 0;
+    report->OnNeedData = [&](TObject*, bool& more) { more = records++ < 1; };
+    TQRBand* title = report->CreateBand(rbTitle);
+    title->Size()->SetValue(0, 30);
+    auto* label = new TQRLabel(&form);
+    label->SetParent(title);
+    label->SetCaption(QString::fromUtf16(u"御請求書"));
+    label->Size()->SetValue(1, 20);
+    label->Size()->SetValue(2, 1);
+    label->XLColumn = 1;
+    auto* grid = new TQRPGrid(&form);
+    grid->SetParent(title);
+    grid->Size()->SetValue(1, 20);
+    grid->Size()->SetValue(2, 10);
+    grid->Size()->SetValue(3, 90);
+    grid->Size()->SetValue(0, 12);
+    grid->SetColumns(3);
+    grid->SetRows(2);
+    grid->XLColumn = 1;
+    grid->SetFirstRowColor(clYellow);
+    const char16_t* texts[2][3] = {{u"品目", u"数量", u"金額"}, {u"ペン", u"3", u"1200"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            TQRPGridCell* cell = grid->Cells(c, r);
+            cell->Caption = QString::fromUtf16(texts[r][c]);
+            if (r == 1 && c > 0)
+                cell->ExportType = exptNumeric;
+        }
+    grid->Cells(2, 1)->HorizAlignment = haRight;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
+    {
+        TQRXLSXDocumentFilter xlsx(path);
+        report->ExportToFilter(&xlsx);
+    }
+    const QJsonObject cells = readWorkbook(path)[u"cells"_qs].toObject();
+    EXPECT_EQ(cells.keys(), (QStringList{u"B1"_qs, u"B2"_qs, u"B3"_qs, u"C2"_qs, u"C3"_qs, u"D2"_qs, u"D3"_qs}));
+    EXPECT_EQ(cells[u"B1"_qs].toObject()[u"v"_qs].toString(), QString::fromUtf16(u"御請求書"));
+    EXPECT_EQ(cells[u"B2"_qs].toObject()[u"v"_qs].toString(), QString::fromUtf16(u"品目"));
+    EXPECT_EQ(cells[u"D2"_qs].toObject()[u"fill"_qs].toString(), u"FFFFFF00"_qs);
+    EXPECT_TRUE(cells[u"B3"_qs].toObject()[u"fill"_qs].isNull());
+    EXPECT_EQ(cells[u"C3"_qs].toObject()[u"v"_qs].toDouble(), 3);
+    EXPECT_EQ(cells[u"D3"_qs].toObject()[u"v"_qs].toDouble(), 1200);
+    EXPECT_EQ(cells[u"D3"_qs].toObject()[u"align"_qs].toString(), u"right"_qs);
 }
