@@ -121,6 +121,32 @@ bool fileCoversLanguage(const TFontFileRef& ref, const char* language)
     return covers;
 }
 
+// The best face for a pattern whose languages include `language`; empty when none does.
+TFontFileRef firstCovering(FcPattern* pattern, const char* language)
+{
+    TFontFileRef ref;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    if (!sorted)
+        return ref;
+    for (int i = 0; i < sorted->nfont && ref.FileName.isEmpty(); ++i) {
+        FcLangSet* langs = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetLangSet(sorted->fonts[i], FC_LANG, 0, &langs) != FcResultMatch || !langs
+            || FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) != FcLangEqual
+            || FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        ref.FileName = QString::fromUtf8(reinterpret_cast<const char*>(file));
+        int index = 0;
+        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+            ref.FaceIndex = index;
+    }
+    FcFontSetDestroy(sorted);
+    return ref;
+}
+
 } // namespace
 
 void AddPrivateFontFile(const UnicodeString& Face, const TFontFileRef& File)
@@ -159,7 +185,7 @@ TFontFileRef LocateFontFile(const UnicodeString& Face, bool Bold, bool Italic, i
         FcPatternAddString(byLanguage, FC_LANG, reinterpret_cast<const FcChar8*>(language));
         FcPatternAddInteger(byLanguage, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(byLanguage, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        const TFontFileRef other = matchPattern(byLanguage);
+        const TFontFileRef other = firstCovering(byLanguage, language);
         FcPatternDestroy(byLanguage);
         if (!other.FileName.isEmpty())
             ref = other;

@@ -98,6 +98,9 @@ private:
         size_t outLeft = outCap;
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
             return -1;
+        // Code pages 1255 and 1258 hold a letter back for a combining mark that may follow.
+        if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+            return -1;
         return static_cast<int>(outCap - outLeft);
     }
 
