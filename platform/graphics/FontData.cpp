@@ -308,16 +308,20 @@ struct TFontData::FreeTypeFace {
     }
 };
 
-TFontData::TFontData(const UnicodeString& Face, const TFontFileRef& File) : file_(File), ft_(std::make_unique<FreeTypeFace>())
+TFontData::TFontData(const UnicodeString& Face, const TFontFileRef& File)
+    : mapped_(std::make_unique<QFile>(File.FileName)), file_(File), ft_(std::make_unique<FreeTypeFace>())
 {
     const auto error = [&](const QString& why) {
         return EFontDataError(QStringLiteral("GetFontData error: face \"%1\", file \"%2\" (%3)")
                                   .arg(Face, File.FileName, why));
     };
-    QFile file(File.FileName);
-    if (File.FileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (File.FileName.isEmpty() || !mapped_->open(QIODevice::ReadOnly))
         throw error(QStringLiteral("cannot be opened"));
-    const QByteArray bytes = file.readAll();
+    // Mapped rather than copied: a Japanese face is several megabytes, and only its tables are read.
+    const qint64 size = mapped_->size();
+    const uchar* map = size > 0 ? mapped_->map(0, size) : nullptr;
+    const QByteArray bytes = map ? QByteArray::fromRawData(reinterpret_cast<const char*>(map), qsizetype(size))
+                                 : mapped_->readAll();
     int faceIndex = File.FaceIndex;
     if (LooksLikeSfnt(bytes)) {
         try {

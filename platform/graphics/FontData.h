@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+class QFile;
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -87,6 +89,7 @@ public:
 private:
     int scaled(long fontUnits) const;
 
+    std::unique_ptr<QFile> mapped_;  // the file, mapped while the face lives (declared first: freed last)
     TFontFileRef file_;
     TSfntFace sfnt_;
     struct FreeTypeFace;

@@ -280,6 +280,7 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
     const int procSetObject = infoObject + 1;
 
     DocumentBytes doc;
+    doc.bytes.reserve(fonts.EmbeddedBytes() + 4096 * qsizetype(P + 16));
     doc.line("%PDF-1.3");
     doc.raw(QByteArray("%\xC5\xAD\x6F\x81\r\n", 7));
     doc.object(1);

@@ -210,6 +210,16 @@ int TPDFFontWriter::FirstObject(int n) const
     return fonts_[size_t(n)].firstObject;
 }
 
+qsizetype TPDFFontWriter::EmbeddedBytes() const
+{
+    qsizetype total = 0;
+    for (const Font& font : fonts_) {
+        if (font.embed)
+            total += font.data->FaceBytes().size();
+    }
+    return total;
+}
+
 QByteArray TPDFFontWriter::StringOf(int n, const UnicodeString& Text)
 {
     Font& font = fonts_[size_t(n)];

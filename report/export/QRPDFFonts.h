@@ -42,6 +42,8 @@ public:
     // The first object of font n, and the first object number after all fonts.
     int FirstObject(int n) const;
     int NextObject() const { return next_; }
+    // The bytes of the font files to embed, to size the document in advance.
+    qsizetype EmbeddedBytes() const;
     // The string operand drawing the text in font n (its bytes in the font's encoding).
     QByteArray StringOf(int n, const UnicodeString& Text);
 
