@@ -329,3 +329,43 @@ TEST(PdfBytes, ShapeOperators)
     TPDFItemRec invalid;
     EXPECT_THROW(filter.AddPDFItem(invalid), EQRError);
 }
+
+TEST(PdfBytes, TextOnTopOrderAndRightToLeft)
+{
+    SuppressDate date;
+    auto arial = MakeFont(QStringLiteral("Arial"), 12);
+    auto shape = std::make_unique<TQRShape>(nullptr);
+    shape->SetBounds(0, 0, 10, 10);
+    for (const bool onTop : {true, false}) {
+        TQRPDFDocumentFilter filter(QString{});
+        filter.FontHandling = fhSubstitute;
+        filter.SetTextOnTop(onTop);
+        filter.BiDiMode = bdRightToLeft;
+        const QList<QByteArray> content = ObjectLines(RunToBytes(filter, {[&](TQRPDFDocumentFilter& f) {
+            f.AcceptGraphic(10, 10, shape.get());
+            f.TextOut(100, 100, arial.get(), clWhite, taLeftJustify, QStringLiteral("abc"));
+        }}), 5);
+        // Text drawn last lies on top of the graphics.
+        EXPECT_EQ(content.value(3) == "BT", !onTop) << onTop;
+        EXPECT_EQ(content.value(content.size() - 3) == "ET", onTop) << onTop;
+        EXPECT_TRUE(content.join("\n").contains("(cba) Tj"));
+    }
+}
+
+TEST(PdfBytes, TheComponentOffersTheFilterWhileItExists)
+{
+    ASSERT_TRUE(QRExportFilterLibrary);
+    {
+        TQRPDFFilter component(nullptr);
+        TQRExportFilterLibraryEntry* entry = QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("pdf"));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->FName, QStringLiteral("PDF document"));
+        const std::unique_ptr<TQRExportFilter> made = entry->FExportFilterClass.Create(QStringLiteral("a.pdf"));
+        EXPECT_TRUE(AsPDFDocumentFilter(made.get()));
+        EXPECT_EQ(made->GetDescription(), QStringLiteral("PDF document filter"));
+        component.SetCodepage(QStringLiteral("1252"));
+        EXPECT_EQ(QRPDFFilt::Codepage, QStringLiteral("1252"));
+        component.SetCodepage(QStringLiteral("932"));
+    }
+    EXPECT_EQ(QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("pdf")), nullptr);
+}
