@@ -74,8 +74,8 @@ struct TPDFTextLine {
 struct TPDFPage {
     Extended PageWidth = 0;  // points
     Extended PageHeight = 0;
-    std::vector<TPDFTextLine> Text;
-    std::vector<QByteArray> Graphics;
+    std::vector<TPDFTextLine> Text;   // text operators, ending with "ET" once the page is closed
+    std::vector<QByteArray> Graphics; // path and image operators
 };
 
 // The PDF document filter.
@@ -125,23 +125,23 @@ public:
     bool FreeStream() const { return FFreeStream; }
     TStringList& MetaData() { return QRPDFFilt::MetaData(); }
 
-    bool Concatenating = false;
+    bool Concatenating = false;  // later runs add their pages; EndConcat writes the document
     bool CompressionOn = true;   // LZW for pictures
     TFontHandling FontHandling = fhNoEmbedding;
-    TBiDiMode BiDiMode = bdLeftToRight;
-    int PageLength = 2500;
-    int TopMargin = 0;
+    TBiDiMode BiDiMode = bdLeftToRight;  // bdRightToLeft reverses every text
+    int PageLength = 2500;       // kept, not used
+    int TopMargin = 0;           // kept by SetMargins, not used in the output
     int LeftMargin = 0;
-    TCustomRororAvu* FParentReport = nullptr;
-    int FPDFFirstPage = 0;
+    TCustomRororAvu* FParentReport = nullptr;  // the report exported, or none
+    int FPDFFirstPage = 0;       // page range of the report run (0 and 0: all pages)
     int FPDFLastPage = 0;
 
     // The font keys in order of first use; a key's position is the font's number.
     TStringList FReportFonts;
-    TStringList FEmbedFonts;
-    TStringList FSubstitutedFonts;
-    TDictionary FCustomWidths;
-    TDictionary FCustomEncodings;
+    TStringList FEmbedFonts;         // PDF font names whose files are embedded
+    TStringList FSubstitutedFonts;   // "Face:Family" entries for the standard fonts
+    TDictionary FCustomWidths;       // per PDF font name: 256 widths
+    TDictionary FCustomEncodings;    // per PDF font name: /Differences text
 
     // The pages written so far (for tests and the document writer).
     const std::vector<TPDFPage>& Pages() const { return pages_; }
