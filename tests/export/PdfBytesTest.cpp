@@ -310,6 +310,7 @@ TEST(PdfBytes, ShapeOperators)
     for (const Case& c : cases) {
         TQRPDFDocumentFilter filter(QString{});
         filter.Start(2100, 2970, nullptr);
+        const std::unique_ptr<TStream> stream(filter.Stream());  // the caller's
         TPDFItemRec item;
         item.ItemType = IT_GRAPHIC;
         item.Shape = c.shape;
