@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -22,9 +23,11 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double exportPages(TQRPDFDocumentFilter& filter, TFont& mincho, TFont& gothic)
+// Wall time of one export; *cpu gets the processor time it took (steadier on a busy machine).
+double exportPages(TQRPDFDocumentFilter& filter, TFont& mincho, TFont& gothic, double* cpu)
 {
     filter.Start(2100, 2970, &mincho);
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     for (int page = 0; page < kPages; ++page) {
         filter.EndPage();
@@ -39,6 +42,7 @@ double exportPages(TQRPDFDocumentFilter& filter, TFont& mincho, TFont& gothic)
     }
     filter.EndPage();
     filter.Finish();
+    *cpu = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     return msSince(start);
 }
 
@@ -66,14 +70,17 @@ int main(int argc, char** argv)
         if (!only.isEmpty() && only != (embed ? QStringLiteral("embedded") : QStringLiteral("described")))
             continue;
         const QString path = dir.filePath(embed ? QStringLiteral("embedded.pdf") : QStringLiteral("described.pdf"));
-        double best = 1e9;
+        double best = 1e9, bestCpu = 1e9;
         for (int round = 0; round < 3; ++round) {
             TQRPDFDocumentFilter filter(path);
             filter.FontHandling = embed ? fhAutoEmbed : fhNoEmbedding;
-            best = std::min(best, exportPages(filter, mincho, gothic));
+            double cpu = 0;
+            best = std::min(best, exportPages(filter, mincho, gothic, &cpu));
+            bestCpu = std::min(bestCpu, cpu);
         }
-        std::printf("pdf export, %d pages x %d lines, fonts %s: %.1f ms (%lld bytes; target < 200 ms)\n", kPages,
-                    kLines, embed ? "embedded" : "described", best, static_cast<long long>(QFileInfo(path).size()));
+        std::printf("pdf export, %d pages x %d lines, fonts %s: %.1f ms (cpu %.1f ms; %lld bytes; target < 200 ms)\n",
+                    kPages, kLines, embed ? "embedded" : "described", best, bestCpu,
+                    static_cast<long long>(QFileInfo(path).size()));
     }
     QRStopEngine();
     return 0;
