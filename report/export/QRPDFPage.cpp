@@ -5,6 +5,7 @@
 #include "Lzw.h"
 #include "QRPDFFonts.h"
 
+#include "report/QRDataSet.h"
 #include "report/QRGrImgCtrl.h"
 #include "report/QRImage.h"
 #include "report/QRPrinter.h"
@@ -398,6 +399,19 @@ void fitCentred(int pictureWidth, int pictureHeight, int& w, int& h, int& left, 
     }
 }
 
+// The picture of the current record's blob field (none when it holds no readable picture): the
+// data-aware images keep no picture of their own, they read the field at every print.
+void loadFieldPicture(TField* field, TPicture& picture)
+{
+    if (!field || !field->IsBlob())
+        return;
+    try {
+        picture.LoadFromBytes(field->AsBytes());
+    } catch (const std::exception&) {
+        picture.Assign(static_cast<const TGraphic*>(nullptr));
+    }
+}
+
 } // namespace
 
 void TQRPDFDocumentFilter::addPictureItem(Extended Xoff, Extended Yoff, TControl* Control, Extended s)
@@ -455,7 +469,9 @@ void TQRPDFDocumentFilter::addPictureItem(Extended Xoff, Extended Yoff, TControl
     } else if (auto* dbImage = dynamic_cast<TQRDBImage*>(Control)) {
         if (!dbImage->Field())
             return;
-        TPicture* picture = dbImage->Picture();
+        TPicture fieldPicture;
+        loadFieldPicture(dbImage->Field(), fieldPicture);
+        TPicture* picture = &fieldPicture;
         if (dbImage->Stretch()) {
             naturalSize(picture);
         } else {
@@ -465,7 +481,9 @@ void TQRPDFDocumentFilter::addPictureItem(Extended Xoff, Extended Yoff, TControl
     } else if (auto* grDbImage = dynamic_cast<TQRGrDBImage*>(Control)) {
         if (!grDbImage->Field())
             return;
-        TPicture* picture = grDbImage->Picture();
+        TPicture fieldPicture;
+        loadFieldPicture(grDbImage->Field(), fieldPicture);
+        TPicture* picture = &fieldPicture;
         const int pw = picture->Width(), ph = picture->Height();
         if (!grDbImage->Stretch() && pw > 0 && ph > 0) {
             const Extended aspect = Extended(pw) / ph;

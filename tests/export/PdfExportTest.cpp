@@ -6,6 +6,7 @@
 #include "report/FakePrinters.h"
 
 #include "report/QRBands.h"
+#include "report/QRDataSet.h"
 #include "report/QRLabel.h"
 #include "report/QRPrinter.h"
 #include "report/RororAvu.h"
@@ -451,4 +452,41 @@ TEST_F(PdfExport, StoredPagesBecomeAPageEachOfTheirPictures)
     EXPECT_TRUE(toneNear(renderPage(path, 1), 150, 150, Red, 0));
     EXPECT_TRUE(toneNear(renderPage(path, 2), 150, 150, Blue, 0));
     EXPECT_TRUE(toneNear(renderPage(path, 2), 250, 250, White, 0));
+}
+
+TEST_F(PdfExport, DataAwarePicturesComeFromTheCurrentRecord)
+{
+    TQRMemDataSet items(QStringLiteral("Items"));
+    items.AddField(QStringLiteral("Photo"), fcGraphic);
+    const std::unique_ptr<TBitmap> green = SolidBitmap(20, 10, clLime);
+    items.AppendRecord({green->SaveToBytes()});
+    items.First();
+    TQRDBImage stretched(nullptr);
+    stretched.SetBounds(0, 0, 80, 40);
+    stretched.SetDataSet(&items);
+    stretched.SetDataField(QStringLiteral("Photo"));
+    stretched.SetStretch(true);
+    stretched.Prepare();
+    TQRGrDBImage fitted(nullptr);
+    fitted.SetBounds(0, 0, 60, 60);
+    fitted.SetDataSet(&items);
+    fitted.SetDataField(QStringLiteral("Photo"));
+    fitted.SetFitMode(fmInsideProp);
+    fitted.Prepare();
+    ASSERT_TRUE(stretched.Field() && fitted.Field());
+
+    const QString path = dir.filePath(QStringLiteral("records.pdf"));
+    TQRPDFDocumentFilter filter(path);
+    RunPages(filter, {[&](TQRPDFDocumentFilter& f) {
+        f.AcceptGraphic(100, 100, &stretched);
+        f.AcceptGraphic(300, 100, &fitted);
+    }});
+    expectValid(path);
+    const QImage page = renderPage(path, 1);
+    EXPECT_TRUE(toneNear(page, 140, 120, Green, 0) && toneNear(page, 175, 135, Green, 0)) << "stretched over the control";
+    // 20 x 10 fitted into 60 x 60: 60 x 30, centred from 15 to 45 pixels down.
+    EXPECT_TRUE(toneNear(page, 330, 130, Green, 0)) << "fitted";
+    EXPECT_TRUE(toneNear(page, 330, 108, White, 0) && toneNear(page, 330, 152, White, 0)) << "centred";
+    stretched.UnPrepare();
+    fitted.UnPrepare();
 }
