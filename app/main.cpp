@@ -9,6 +9,7 @@
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "report/QREngine.h"
+#include "report/export/QRPDFFilter.h"
 
 #include <cstdio>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     TGuiProgram program(argc, argv);
     InstallQtMessageBoxes();
     QRStartEngine();
+    // Stored pages can be exported as PDF through the engine's own writer.
+    QRPDFFilterStart();
     {
         TApplication application;
         try {

@@ -1,0 +1,425 @@
+#include "QRPDFFilter.h"
+
+#include "QRPDFFonts.h"
+
+#include "report/QRPrinter.h"
+#include "report/RororAvu.h"
+
+#include "platform/rtl/CodePageConvert.h"
+
+#include <QDateTime>
+#include <QSaveFile>
+
+namespace QRPDFFilt {
+UnicodeString Codepage = QStringLiteral("932");
+TExportTextEncoding TextEncoding = DefaultEncoding;
+bool SuppressDateTime = false;
+
+TStringList& MetaData()
+{
+    static TStringList list;
+    return list;
+}
+} // namespace QRPDFFilt
+
+namespace {
+
+// The engine's name in the document information.
+const char* const kProductName = "Ledgrin";
+
+// The document's code page: the setting as a number, 1252 when it is none.
+UINT documentCodePage()
+{
+    bool ok = false;
+    const int value = QRPDFFilt::Codepage.trimmed().toInt(&ok);
+    return ok && value > 0 ? UINT(value) : 1252;
+}
+
+} // namespace
+
+// -- TQRPAbstractExportFilter ---------------------------------------------------------------
+
+TQRPAbstractExportFilter::TQRPAbstractExportFilter(const UnicodeString& FileName) : TQRExportFilter(FileName) {}
+
+UnicodeString TQRPAbstractExportFilter::GetFilterName()
+{
+    return QStringLiteral("QRAbstract");
+}
+
+UnicodeString TQRPAbstractExportFilter::GetDescription()
+{
+    return UnicodeString();
+}
+
+UnicodeString TQRPAbstractExportFilter::GetExtension()
+{
+    return UnicodeString();
+}
+
+void TQRPAbstractExportFilter::CreateStream(const UnicodeString&) {}
+
+void TQRPAbstractExportFilter::CloseStream() {}
+
+void TQRPAbstractExportFilter::ProcessPage()
+{
+    FPageProcessed = true;
+    StorePage();
+}
+
+void TQRPAbstractExportFilter::StorePage() {}
+
+void TQRPAbstractExportFilter::WriteToStream(const UnicodeString& S)
+{
+    if (!FStream)
+        return;
+    const QByteArray bytes = UnicodeToCodePage(S, documentCodePage());
+    FStream->Write(bytes.constData(), int(bytes.size()));
+}
+
+void TQRPAbstractExportFilter::WriteLnToStream(const UnicodeString& S)
+{
+    WriteToStream(S + QStringLiteral("\r\n"));
+}
+
+// -- TQRPDFDocumentFilter -------------------------------------------------------------------
+
+TQRPDFDocumentFilter::TQRPDFDocumentFilter(const UnicodeString& FileName) : TQRPAbstractExportFilter(FileName)
+{
+    FDocCreator = QString::fromLatin1(kProductName);
+    FSubstitutedFonts.Add(QStringLiteral("Arial:Helvetica"));
+    FSubstitutedFonts.Add(QStringLiteral("Times New Roman:Times"));
+    FSubstitutedFonts.Add(QStringLiteral("Courier New:Courier"));
+}
+
+TQRPDFDocumentFilter::~TQRPDFDocumentFilter() = default;
+
+UnicodeString TQRPDFDocumentFilter::GetFilterName()
+{
+    return QStringLiteral("PDF document");
+}
+
+UnicodeString TQRPDFDocumentFilter::GetDescription()
+{
+    return QStringLiteral("PDF document filter");
+}
+
+UnicodeString TQRPDFDocumentFilter::GetExtension()
+{
+    return QStringLiteral("PDF");
+}
+
+bool TQRPDFDocumentFilter::GetStreaming()
+{
+    return false;
+}
+
+void TQRPDFDocumentFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
+{
+    TQRPAbstractExportFilter::Start(PaperWidth, PaperHeight, Font);
+    FPaperWidth = PaperWidth;
+    FPaperHeight = PaperHeight;
+    CreateStream(FFilename);
+    if (auto* report = dynamic_cast<TCustomRororAvu*>(FOwner))
+        setParentReport(report);
+    else
+        FParentReport = nullptr;
+}
+
+void TQRPDFDocumentFilter::CreateStream(const UnicodeString& FileName)
+{
+    if (FileName.isEmpty() && !FStream) {
+        // The caller reads and frees it; concatenated runs keep writing into the first one.
+        FStream = new TMemoryStream();
+        FFreeStream = false;
+    }
+}
+
+void TQRPDFDocumentFilter::setParentReport(TCustomRororAvu* Report)
+{
+    FParentReport = Report;
+    if (Report && Report->PrinterSettings()) {
+        FPDFFirstPage = Report->PrinterSettings()->FFirstPage;
+        FPDFLastPage = Report->PrinterSettings()->FLastPage;
+    }
+}
+
+void TQRPDFDocumentFilter::EndPage() {}
+
+void TQRPDFDocumentFilter::StorePage() {}
+
+void TQRPDFDocumentFilter::SetMargins(int TopMarg, int Leftmarg)
+{
+    TopMargin = TopMarg;
+    LeftMargin = Leftmarg;
+}
+
+void TQRPDFDocumentFilter::SetDocumentInfo(const UnicodeString& Creator, const UnicodeString& Author,
+                                           const UnicodeString& Title, const UnicodeString& Subject)
+{
+    FDocCreator = Creator;
+    FDocAuthor = Author;
+    FDocTitle = Title;
+    FDocSubject = Subject;
+}
+
+void TQRPDFDocumentFilter::AddFontMap(const UnicodeString& ssmap)
+{
+    const int colon = ssmap.indexOf(QLatin1Char(':'));
+    const UnicodeString entry = colon < 0 ? ssmap.trimmed()
+                                          : ssmap.left(colon).trimmed() + QLatin1Char(':') + ssmap.mid(colon + 1).trimmed();
+    for (int i = 0; i < FSubstitutedFonts.Count(); ++i) {
+        if (FSubstitutedFonts[i].compare(entry, Qt::CaseInsensitive) == 0) {
+            FSubstitutedFonts.Put(i, entry);
+            return;
+        }
+    }
+    FSubstitutedFonts.Add(entry);
+}
+
+void TQRPDFDocumentFilter::AddTTFont(const UnicodeString& FontName)
+{
+    for (int i = 0; i < FEmbedFonts.Count(); ++i) {
+        if (FEmbedFonts[i].compare(FontName, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    FEmbedFonts.Add(FontName);
+}
+
+void TQRPDFDocumentFilter::AddCustomWidths(const UnicodeString& FontName, const UnicodeString& widthstr)
+{
+    FCustomWidths.Add(FontName, widthstr);
+}
+
+void TQRPDFDocumentFilter::AddCustomEncoding(const UnicodeString& FontName, const UnicodeString& encodingstr)
+{
+    FCustomEncodings.Add(FontName, encodingstr);
+}
+
+void TQRPDFDocumentFilter::Finish()
+{
+    FReportFinished = true;
+    if (Concatenating)
+        return;
+    if (!FMadeFirstPageFiles)
+        StartPage();
+    const QByteArray document = WriteDocument();
+    saveDocument(document);
+    TQRPAbstractExportFilter::Finish();
+}
+
+void TQRPDFDocumentFilter::EndConcat()
+{
+    Concatenating = false;
+    Finish();
+}
+
+void TQRPDFDocumentFilter::saveDocument(const QByteArray& document)
+{
+    if (FFilename.isEmpty()) {
+        if (FStream) {
+            FStream->SetSize(0);
+            FStream->Write(document.constData(), int(document.size()));
+            FStream->SetPosition(0);
+        }
+        return;
+    }
+    // Written beside the target and renamed over it: a failure leaves the earlier file whole.
+    QSaveFile file(FFilename);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FFilename, file.errorString()));
+    if (file.write(document) != document.size() || !file.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFilename, file.errorString()));
+}
+
+namespace {
+
+// The document as bytes, with the byte offset at which each object begins.
+class DocumentBytes {
+public:
+    void line(const QByteArray& text)
+    {
+        if (text.isEmpty())
+            return;
+        bytes.append(text);
+        bytes.append("\r\n");
+    }
+    void raw(const QByteArray& data) { bytes.append(data); }
+    // Object `number` begins here.
+    void object(int number)
+    {
+        if (int(offsets.size()) < number)
+            offsets.resize(size_t(number), 0);
+        offsets[size_t(number - 1)] = bytes.size();
+        line(PdfFormat("%d 0 obj", number));
+    }
+    QByteArray bytes;
+    std::vector<qsizetype> offsets;
+};
+
+// A content list: its lines joined by CR LF, without one after the last.
+QByteArray joined(const std::vector<QByteArray>& lines)
+{
+    QByteArray out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            out.append("\r\n");
+        out.append(lines[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray TQRPDFDocumentFilter::WriteDocument()
+{
+    FinishPage();
+    const int P = int(pages_.size());
+    TPDFFontWriter fonts(*this);
+    fonts.Plan(4 + 2 * P);  // reads every TrueType font; errors leave nothing written
+    const int infoObject = fonts.NextObject();
+    const int procSetObject = infoObject + 1;
+
+    DocumentBytes doc;
+    doc.bytes.reserve(fonts.EmbeddedBytes() + 4096 * qsizetype(P + 16));
+    doc.line("%PDF-1.3");
+    doc.raw(QByteArray("%\xC5\xAD\x6F\x81\r\n", 7));
+    doc.object(1);
+    for (const char* l : {"<<", "/Type /Catalog", "/Pages 3 0 R", "/Outlines 2 0 R",
+                          "/ViewerPreferences << /HideToolbar false /FitWindow true >>", ">>", "endobj"})
+        doc.line(l);
+    doc.object(2);
+    for (const char* l : {"<<", "/Type /Outlines", "/Count 0", ">>", "endobj"})
+        doc.line(l);
+
+    doc.object(3);
+    doc.line("<<");
+    doc.line("/Type /Pages");
+    doc.line(PdfFormat("/Count %d", P));
+    QByteArray kids;
+    for (int i = 0; i < P; ++i)
+        kids.append(PdfFormat("%d 0 R ", 4 + 2 * i));
+    doc.line("/Kids [" + kids.trimmed() + "]");
+    doc.line(PdfFormat("/MediaBox [0 0 %d %d]", int(pages_[0].PageWidth), int(pages_[0].PageHeight)));
+    doc.line("/Resources << ");
+    doc.line("/Font << ");
+    for (int n = 0; n < FReportFonts.Count(); ++n)
+        doc.line(PdfFormat("  /F%-2.2d %d 0 R ", n, fonts.FirstObject(n)));
+    doc.line("  >>");
+    doc.line(PdfFormat("/ProcSet %d 0 R", procSetObject));
+    doc.line(">>");
+    doc.line(">>");
+    doc.line("endobj");
+
+    for (int i = 0; i < P; ++i) {
+        const TPDFPage& page = pages_[size_t(i)];
+        doc.object(4 + 2 * i);
+        doc.line("<<");
+        doc.line("/Type /Page");
+        doc.line("/Parent 3 0 R");
+        doc.line(PdfFormat("/Contents %d 0 R", 5 + 2 * i));
+        doc.line(PdfFormat("/MediaBox [0 0 %d %d]", int(page.PageWidth), int(page.PageHeight)));
+        doc.line(">>");
+        doc.line("endobj");
+
+        std::vector<QByteArray> textLines;
+        textLines.reserve(page.Text.size());
+        for (const TPDFTextLine& t : page.Text)
+            textLines.push_back(t.Font < 0 ? t.Line : t.Line + fonts.StringOf(t.Font, t.Text) + t.Tail);
+        const QByteArray text = joined(textLines);
+        const QByteArray graphics = joined(page.Graphics);
+        QByteArray content;
+        const auto add = [&content](const QByteArray& entry) {
+            if (!entry.isEmpty())
+                content.append(entry + "\r\n");
+        };
+        if (FTextFirst) {
+            add("BT");
+            add(text);
+            add(graphics);
+        } else {
+            add(graphics);
+            add("BT");
+            add(text);
+        }
+        doc.object(5 + 2 * i);
+        doc.line(PdfFormat("<< /Length %lld >>", static_cast<long long>(content.size())));
+        doc.line("stream");
+        doc.raw(content);
+        doc.line("endstream");
+        doc.line("endobj");
+    }
+
+    fonts.WriteFonts([&doc](int number) { doc.object(number); }, [&doc](const QByteArray& l) { doc.line(l); },
+                     [&doc](const QByteArray& b) { doc.raw(b); });
+
+    doc.object(infoObject);
+    doc.line("<<");
+    if (!QRPDFFilt::SuppressDateTime)
+        doc.line("/CreationDate " + PdfTextString(QDateTime::currentDateTime().toString(QStringLiteral("'D:'yyyyMMddHHmmss"))));
+    doc.line("/Producer " + PdfTextString(QString::fromLatin1(kProductName) + QStringLiteral(" PDF Export")));
+    doc.line("/Subject " + PdfTextString(FDocSubject + QLatin1Char(' ')));
+    doc.line("/Creator " + PdfTextString(FDocCreator));
+    doc.line("/Title " + PdfTextString(FDocTitle));
+    doc.line("/Author " + PdfTextString(FDocAuthor));
+    const TStringList& meta = QRPDFFilt::MetaData();
+    for (int i = 0; i < meta.Count(); ++i) {
+        QStringList parts;
+        for (const QString& part : meta[i].split(QLatin1Char(','))) {
+            if (!part.trimmed().isEmpty())
+                parts.append(part.trimmed());
+        }
+        if (parts.size() == 2)
+            doc.line(PdfName(parts[0]) + PdfTextString(parts[1]));
+    }
+    doc.line(">>");
+    doc.line("endobj");
+    doc.object(procSetObject);
+    doc.line("[/PDF /Text]");
+    doc.line("endobj");
+    fonts.WriteToUnicode(procSetObject + 1, [&doc](int number) { doc.object(number); },
+                         [&doc](const QByteArray& l) { doc.line(l); }, [&doc](const QByteArray& b) { doc.raw(b); });
+
+    const int N = int(doc.offsets.size());
+    const qsizetype xref = doc.bytes.size();
+    doc.line("xref");
+    doc.line(PdfFormat("0 %d", N + 1));
+    doc.line("0000000000 65535 f");
+    for (const qsizetype offset : doc.offsets)
+        doc.line(PdfFormat("%-10.10lld 00000 n", static_cast<long long>(offset)));
+    doc.line("trailer");
+    doc.line("<<");
+    doc.line(PdfFormat("/Size %d", N + 1));
+    doc.line("/Root 1 0 R");
+    doc.line(PdfFormat("/Info %d 0 R", infoObject));
+    doc.line(">>");
+    doc.line("startxref");
+    doc.line(PdfFormat("%lld", static_cast<long long>(xref)));
+    doc.line("%%EOF");
+    return doc.bytes;
+}
+
+// -- registration ------------------------------------------------------------------------------
+
+TQRExportFilterClass QRPDFDocumentFilterClass()
+{
+    return QRExportFilterClassOf<TQRPDFDocumentFilter>(QStringLiteral("TQRPDFDocumentFilter"));
+}
+
+void QRPDFFilterStart()
+{
+    TQRExportServices services = QRExportServices();
+    services.PDFDocumentFilter = QRPDFDocumentFilterClass();
+    RegisterExportServices(services);
+}
+
+TQRPDFFilter::TQRPDFFilter(TComponent* AOwner) : TComponent(AOwner)
+{
+    if (QRExportFilterLibrary)
+        QRExportFilterLibrary->AddFilter(QRPDFDocumentFilterClass());
+}
+
+TQRPDFFilter::~TQRPDFFilter()
+{
+    if (QRExportFilterLibrary)
+        QRExportFilterLibrary->RemoveFilter(QRPDFDocumentFilterClass());
+}

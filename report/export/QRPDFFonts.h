@@ -1,0 +1,84 @@
+// The fonts of the engine's PDF writer: font keys, the standard-family substitution, and the
+// font objects of a document (Type 1 standard fonts; TrueType fonts described by their own
+// metrics, widths and encoding, embedded or not; and, for Japanese and Chinese texts that a
+// one-byte encoding cannot hold, Type 0 fonts over CID-keyed fonts).
+#pragma once
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TQRPDFDocumentFilter;
+class TFontData;
+
+// The key of a font: face, "B"/"I" style, character set and PDF font name, joined by TABs.
+UnicodeString QRPDFFontKey(const UnicodeString& Face, bool Bold, bool Italic, int Charset);
+// The standard Type 1 font standing for a face: the first substitution entry starting with the
+// face (case ignored) names the family, which must be one of the five standard families; else
+// Courier. Style "B"/"I"/"BI" adds -Bold, -Oblique or -Italic, -BoldOblique or -BoldItalic.
+UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const UnicodeString& Face,
+                                  const UnicodeString& Style);
+// The code page of a font's character set (1252 for any other; 255 the OEM code page).
+UINT CharsetCodePage(int Charset);
+
+// Writes the font objects of one document.
+class TPDFFontWriter {
+public:
+    explicit TPDFFontWriter(TQRPDFDocumentFilter& Filter);
+    ~TPDFFontWriter();
+    TPDFFontWriter(const TPDFFontWriter&) = delete;
+    TPDFFontWriter& operator=(const TPDFFontWriter&) = delete;
+
+    // Chooses each font's kind and numbers its objects from FirstObject on. Reads each TrueType
+    // face once; raises EQRError for a face that cannot be read or widths that cannot be had.
+    void Plan(int FirstObject);
+    // The first object of font n, and the first object number after all fonts.
+    int FirstObject(int n) const;
+    int NextObject() const { return next_; }
+    // The bytes of the font files to embed, to size the document in advance.
+    qsizetype EmbeddedBytes() const;
+    // The string operand drawing the text in font n (its bytes in the font's encoding).
+    QByteArray StringOf(int n, const UnicodeString& Text);
+
+    using ObjectFn = std::function<void(int)>;
+    using LineFn = std::function<void(const QByteArray&)>;
+    // Writes every font's objects.
+    void WriteFonts(const ObjectFn& object, const LineFn& line, const LineFn& raw);
+    // Writes the ToUnicode streams of embedded CID fonts, numbered from FirstObject on.
+    void WriteToUnicode(int FirstObject, const ObjectFn& object, const LineFn& line, const LineFn& raw);
+
+private:
+    enum Kind { Type1, TrueType, CIDCodePage, CIDIdentity };
+    struct Font {
+        QStringList fields;
+        bool bold = false;
+        bool italic = false;
+        int charset = 0;
+        UINT codePage = 1252;
+        Kind kind = Type1;
+        bool embed = false;
+        std::unique_ptr<TFontData> data;
+        std::vector<int> widths;                 // codes 0-255, thousandths of an em
+        std::map<unsigned, char32_t> glyphs;     // glyphs drawn (Identity), with their character
+        int firstObject = 0;
+        int toUnicodeObject = 0;
+    };
+    void writeType1(int n, Font& font, const ObjectFn& object, const LineFn& line);
+    void writeTrueType(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw);
+    void writeCID(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw);
+    void writeDescriptor(int n, Font& font, const QByteArray& fontName, const ObjectFn& object, const LineFn& line);
+    void writeFontFile(Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw);
+    QByteArray encodingText(const Font& font) const;
+    int flags(const Font& font) const;
+
+    TQRPDFDocumentFilter& filter_;
+    std::vector<Font> fonts_;
+    int next_ = 0;
+};
