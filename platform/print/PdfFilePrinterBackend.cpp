@@ -68,10 +68,17 @@ QSize TPdfFilePrinterBackend::PhysicalSize() const
     return d->printer ? d->printer->paperRect(QPrinter::DevicePixel).size().toSize() : QSize();
 }
 
-bool TPdfFilePrinterBackend::PaperCodes(std::vector<int>*) const
+bool TPdfFilePrinterBackend::PaperCodes(std::vector<int>* codes) const
 {
-    // A PDF page takes any size: no list, so every paper is offered.
-    return false;
+    if (!d->printer)
+        return false;
+    // A PDF page takes any size: every paper with a known size is offered.
+    codes->clear();
+    double width = 0, length = 0;
+    for (int code = 1; code <= 68; ++code)
+        if (PaperCodeSize(code, &width, &length))
+            codes->push_back(code);
+    return true;
 }
 
 TDeviceMode TPdfFilePrinterBackend::DeviceMode() const

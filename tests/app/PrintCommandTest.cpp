@@ -8,10 +8,12 @@
 #include "common/TestSupport.h"
 #include "controls/WinLabel.h"
 #include "model/Catalogue.h"
+#include "platform/gui/ToolBar.h"
 #include "platform/print/FakePrinterBackend.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
 #include "report/QRPrinter.h"
+#include "report/QRStandardPreview.h"
 #include "report/RororAvu.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using filetest::FileWindow;
@@ -167,4 +170,113 @@ TEST(PrintCommand, WithoutAPrinterPrintingSaysSoAndPreviewAndPdfStillWork)
     EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
     SetPrinterBackendFactory(nullptr);
     SetPrinter(nullptr);
+}
+
+TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    // Width and length in millimetres: the A sizes, A6 at its real size, B4 and B5 from the engine's
+    // paper table; the printer takes its own sheet for the B4 code (the standard 250 x 353 mm).
+    const struct {
+        int paper;
+        double width, length;
+        double printedWidth, printedLength;
+    } cases[] = {
+        {0, 297, 420, 297, 420},  {1, 420, 297, 420, 297},  {2, 210, 297, 210, 297},   {3, 297, 210, 297, 210},
+        {4, 148, 210, 148, 210},  {5, 210, 148, 210, 148},  {6, 105, 148, 105, 148},   {7, 148, 105, 148, 105},
+        {8, 250, 354, 250, 353},  {9, 354, 250, 353, 250},  {10, 182, 257, 182, 257},  {11, 257, 182, 257, 182},
+    };
+    PrintWindow w;
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    const ScopedPdfPrinter printer(printed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PaperDefs[c.paper].Code.toStdString());
+        Document.PaperIndex = c.paper;
+        w.form->RebuildPage();
+        const QString file = w.pdf(QStringLiteral("paper%1.pdf").arg(c.paper));
+        QFile::remove(printed);
+        w.form->PrintBtnClick(w.form.get());
+        for (const QString& f : {file, printed}) {
+            EXPECT_EQ(PdfPageCount(PdfInfo(f)), 1) << f.toStdString();
+            const QSizeF size = PdfPageSizeExact(f, 1);
+            EXPECT_NEAR(size.width(), (f == file ? c.width : c.printedWidth) * 72 / 25.4, 1.0) << f.toStdString();
+            EXPECT_NEAR(size.height(), (f == file ? c.length : c.printedLength) * 72 / 25.4, 1.0) << f.toStdString();
+        }
+    }
+}
+
+TEST(PrintCommand, ThePreviewButtonShowsOnePageOfTheDocumentsPaper)
+{
+    PrintWindow w;
+    for (const int paper : {2, 6, 7}) {
+        Document.PaperIndex = paper;
+        w.form->RebuildPage();
+        int pages = -1, width = 0, length = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = dynamic_cast<TQRStandardPreview*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
+            if (!preview)
+                return;
+            poll.stop();
+            pages = preview->QRPrinter()->PageCount();
+            width = preview->QRPrinter()->PaperWidthValue();
+            length = preview->QRPrinter()->PaperLengthValue();
+            preview->Close();
+        });
+        poll.start();
+        w.click(w.form->PrintBtn);
+        EXPECT_EQ(pages, 1) << paper;
+        const QSize expected = paper == 2 ? QSize(2100, 2970) : paper == 6 ? QSize(1050, 1480) : QSize(1480, 1050);
+        EXPECT_EQ(QSize(width, length), expected) << paper;
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+    EXPECT_TRUE(w.dialogs.empty());
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+}
+
+TEST(PrintCommand, ACancelledDialogWritesNothingYetLeavesFormatEditingWithTheTextsStored)
+{
+    PrintWindow w;
+    w.form->ResizeEnableBtn->SetDown(true);
+    w.form->EditToolBar->SetVisible(true);
+    w.typeJapanese("NoEdit", QStringLiteral("第42号"));
+    w.answers.push_back({QString(), true});
+    w.click(w.form->PDFBtn);
+    ASSERT_EQ(w.dialogs.size(), 1u);
+    EXPECT_TRUE(QDir(w.dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    EXPECT_FALSE(w.form->ResizeEnableBtn->Down());
+    EXPECT_FALSE(w.form->EditToolBar->Visible());
+    EXPECT_EQ(Document.CurrentData().Number, QStringLiteral("第42号"));
+    EXPECT_EQ(Document.CurrentData().CustomerName, QStringLiteral("株式会社アクメ"));
+    EXPECT_EQ(LedgrinPrintForm, nullptr);
+}
+
+TEST(PrintCommand, AFileThatCannotBeWrittenIsNamedInFullAndWhatWasThereStays)
+{
+    PrintWindow w;
+    ASSERT_TRUE(writeFile(w.path(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.pdf/inner")));
+    QStringList targets = {w.path(QStringLiteral("plain/請求書 2026.pdf")), w.path(QStringLiteral("folder.pdf"))};
+    // A read-only folder holding an earlier file (the superuser writes into it all the same).
+    const QString readOnly = w.path(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("ro")));
+    ASSERT_TRUE(writeFile(readOnly + QStringLiteral("/kept.pdf"), "old"));
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+        targets << readOnly + QStringLiteral("/kept.pdf");
+    }
+    for (const QString& target : targets) {
+        const qsizetype before = w.boxTexts().size();
+        w.answers.push_back({target});
+        w.click(w.form->PDFBtn);
+        EXPECT_EQ(w.boxTexts().mid(before), QStringList{CannotWrite.arg(target)});
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
+    EXPECT_EQ(readFile(readOnly + QStringLiteral("/kept.pdf")), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("folder.pdf/inner"))).isDir());
+    EXPECT_EQ(readFile(w.path(QStringLiteral("plain"))), QByteArray("x"));
 }
