@@ -88,6 +88,8 @@ TQRLabel* TReportControlBuilder::measuredLabel(const typFontInfo& font, TAlignme
     auto* label = new TQRLabel(band_);
     label->SetParent(band_);
     label->SetAutoSize(true);
+    // Japanese text has no blanks to break at: a line breaks between any two characters.
+    label->SetWrapStyle(BreakAnywhere);
     // The text sets the height: start below any text, so the label grows to the text alone.
     label->SetHeight(0);
     ApplyFontInfo(font, label->Font(), false);
@@ -105,6 +107,14 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     Extended h = 0;
     TQRLabel* label = measuredLabel(font, RecordAlignment(alignment), text, &h);
     const Extended inset = framed ? TextInsetMM : 0;
+    // A label's text wider than its box breaks into lines and takes the whole box from its top,
+    // so the lines after the first are not cut off by a box one line high. A field keeps one line.
+    if (tall == TTallText::KeepBox) {
+        label->Size()->SetValue(3, width - 2 * inset);
+        label->SetCaption(text);
+        if (label->FormattedLines()->Count() > 1)
+            h = height;
+    }
     Extended placedTop = top;
     Extended placedHeight = height;
     if (h < height) {

@@ -44,7 +44,8 @@ public:
     // A shape object: a line 0.5 mm high for a horizontal-line record, else a rectangle frame.
     TQRShape* AddShape(const typDocCompo& record);
     // A text in the box, inset 1 mm on the left and right when `framed`, placed vertically by
-    // its height: centred when shorter, as `tall` says when taller.
+    // its height: centred when shorter, as `tall` says when taller. A label's text wider than
+    // the box is broken into lines that fill the whole box.
     TQRLabel* AddText(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                       int alignment, const UnicodeString& text, bool framed, TTallText tall);
     // A picture box; it stays empty unless `picture` has a size.

@@ -2,8 +2,10 @@
 // fills it, the commands reached through the tool bar and the File menu, and what they produce
 // read back with poppler and qpdf; printing goes to a printer that writes PDF files.
 #include "FileTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
+#include "app/PrintControls.h"
 #include "common/PdfTools.h"
 #include "common/TestSupport.h"
 #include "controls/WinLabel.h"
@@ -29,6 +31,7 @@
 #include <unistd.h>
 
 using filetest::FileWindow;
+using pagetest::PageFixture;
 using namespace testsupport;
 
 namespace {
@@ -195,9 +198,14 @@ TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
         Document.PaperIndex = c.paper;
         w.form->RebuildPage();
         const QString file = w.pdf(QStringLiteral("paper%1.pdf").arg(c.paper));
-        QFile::remove(printed);
-        w.form->PrintBtnClick(w.form.get());
-        for (const QString& f : {file, printed}) {
+        QStringList files{file};
+        // The print road for a paper of each kind: a named size, the custom A6 both ways, B4.
+        if (c.paper == 3 || c.paper == 6 || c.paper == 7 || c.paper == 8) {
+            QFile::remove(printed);
+            w.form->PrintBtnClick(w.form.get());
+            files << printed;
+        }
+        for (const QString& f : files) {
             EXPECT_EQ(PdfPageCount(PdfInfo(f)), 1) << f.toStdString();
             const QSizeF size = PdfPageSizeExact(f, 1);
             EXPECT_NEAR(size.width(), (f == file ? c.width : c.printedWidth) * 72 / 25.4, 1.0) << f.toStdString();
@@ -279,4 +287,161 @@ TEST(PrintCommand, AFileThatCannotBeWrittenIsNamedInFullAndWhatWasThereStays)
     EXPECT_EQ(readFile(readOnly + QStringLiteral("/kept.pdf")), QByteArray("old"));
     EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("folder.pdf/inner"))).isDir());
     EXPECT_EQ(readFile(w.path(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+namespace {
+
+// Page 1 of a PDF drawn in grey at `dpi` by poppler; only `area` (in its pixels) when given.
+QImage renderPage(const QString& pdf, int dpi, const QRect& area = QRect())
+{
+    const QString stem = pdf + QStringLiteral(".render");
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-singlefile")};
+    if (area.isValid())
+        args << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y") << QString::number(area.y())
+             << QStringLiteral("-W") << QString::number(area.width()) << QStringLiteral("-H") << QString::number(area.height());
+    runProgram(QStringLiteral("pdftoppm"), args << pdf << stem);
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+bool dark(const QImage& page, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < page.width() && y < page.height() && qGray(page.pixel(x, y)) < 128;
+}
+
+// Dark runs along a row from x0 to x1, or along a column from y0 to y1.
+int darkRunsInRow(const QImage& page, int y, int x0, int x1)
+{
+    int runs = 0;
+    for (int x = x0; x <= x1; ++x)
+        runs += dark(page, x, y) && (x == x0 || !dark(page, x - 1, y)) ? 1 : 0;
+    return runs;
+}
+int darkRunsInColumn(const QImage& page, int x, int y0, int y1)
+{
+    int runs = 0;
+    for (int y = y0; y <= y1; ++y)
+        runs += dark(page, x, y) && (y == y0 || !dark(page, x, y - 1)) ? 1 : 0;
+    return runs;
+}
+
+} // namespace
+
+TEST(PrintCommand, HiddenAndUnprintableObjectsAreLeftOutAndLongTextsKeptWhole)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    w.form->StoreScreenToDocument();
+    PageFixture::Record("NoteLabel")->Print = false;
+    PageFixture::Record("UnitLabel")->Visible = false;
+    // A text three times wider than its label, whose box has room for its lines.
+    const QString longText = QStringLiteral("お振込手数料は誠に恐れ入りますが貴社にてご負担くださいますようお願い申し上げます");
+    Document.CurrentData().Labels[21] = longText;  // TransferLabel1
+    PageFixture::Record("TransferLabel1")->Width = 40;
+    PageFixture::Record("TransferLabel1")->Height = 30;
+    w.form->RebuildPage();
+    const QString file = w.pdf();
+    const QString text = squeezedText(file);
+    EXPECT_FALSE(text.contains(QStringLiteral("備考"))) << "not printed";
+    EXPECT_FALSE(text.contains(QStringLiteral("単位:円"))) << "hidden";
+    // Broken into lines, all of them there (the caption label beside it may sit between them).
+    EXPECT_TRUE(QString(text).remove(QStringLiteral("振込先:")).contains(longText)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("株式会社アクメ")));
+
+    // The customer's name where its field lies: left-aligned at the field's left edge (inset
+    // inside a border), vertically within the field.
+    const typDocCompo* name = PageFixture::Record("NameEdit");
+    const double mm = 72 / 25.4;
+    bool found = false;
+    for (const PdfWord& word : PdfWords(file, 1)) {
+        if (!word.text.startsWith(QStringLiteral("株式会社"))) {
+            continue;
+        }
+        found = true;
+        const double inset = w.field("NameEdit")->BorderDraw() ? 1.0 : 0.0;
+        EXPECT_NEAR(word.box.left(), (name->Left + inset) * mm, 2.0);
+        EXPECT_GT(word.box.center().y(), name->Top * mm);
+        EXPECT_LT(word.box.center().y(), (name->Top + name->Height) * mm);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(PrintCommand, APageOnWhichNothingPrintsGivesOneBlankPage)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    for (typDocCompo* compo : Document.Compos)
+        compo->Print = false;
+    const QString file = w.pdf();
+    QString report;
+    EXPECT_TRUE(QpdfCheck(file, &report)) << report.toStdString();
+    EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
+    EXPECT_TRUE(squeezedText(file).isEmpty());
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+}
+
+TEST(PrintCommand, PrintedLinesDigitBoxesAndTableCellsLandWhereTheirRecordsSay)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    w.form->StoreScreenToDocument();
+    typDocCompo* money = PageFixture::Record("MoneyEdit");
+    money->FigureLine = true;
+    money->Figures = 8;
+    w.form->RebuildPage();
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    const ScopedPdfPrinter printer(printed);
+    w.fileItem(QStringLiteral("印刷(&P)..."));
+    const int dpi = 150;
+    const QImage page = renderPage(printed, dpi);
+    ASSERT_FALSE(page.isNull());
+    auto px = [&](double mm) { return int(std::lround(mm * dpi / 25.4)); };
+
+    // The line under the customer's name: dark across its width within 0.5 mm below its top.
+    const typDocCompo* line = PageFixture::Record("NameUnderShape");
+    int darkColumns = 0, columns = 0;
+    for (int x = px(line->Left + 2); x <= px(line->Left + line->Width - 2); ++x, ++columns) {
+        bool any = false;
+        for (int y = px(line->Top) - 1; y <= px(line->Top + LineHeightMM) + 1; ++y)
+            any = any || dark(page, x, y);
+        darkColumns += any ? 1 : 0;
+    }
+    EXPECT_GT(columns, 50);
+    EXPECT_EQ(darkColumns, columns);
+    EXPECT_EQ(darkRunsInColumn(page, px(line->Left + line->Width / 2), px(line->Top) - 6, px(line->Top + 0.5) + 6), 1);
+
+    // Dotted lines between the billed amount's eight boxes, seen at the printer's resolution.
+    const int fine = 600;
+    auto finePx = [&](double mm) { return int(std::lround(mm * fine / 25.4)); };
+    const QRect area(finePx(money->Left), finePx(money->Top), finePx(money->Width), finePx(money->Height));
+    const QImage boxes = renderPage(printed, fine, area);
+    ASSERT_FALSE(boxes.isNull());
+    for (int k = 1; k < 8; ++k) {
+        // The line runs down the middle of its 0.5 mm wide shape.
+        const int x = finePx(money->Width * k / 8 + SeparatorWidthMM / 2);
+        int most = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            most = std::max(most, darkRunsInColumn(boxes, x + dx, finePx(1), area.height() - finePx(1)));
+        EXPECT_GE(most, 10) << "separator " << k << " is dotted";
+    }
+    // The outer frame's left edge is a solid line.
+    int solid = 0;
+    for (int dx = 0; dx <= 3; ++dx)
+        solid = std::max(solid, darkRunsInColumn(boxes, dx, finePx(1), area.height() - finePx(1)));
+    EXPECT_EQ(solid, 1);
+
+    // Adjacent item-table cells share one edge: a single thin dark run across each column border.
+    const typDocCompo* table = PageFixture::Record("Grid");
+    const double rowMiddle = table->Top + table->Height * 2.5 / table->RowNum;
+    for (int c = 1; c < 6; ++c) {
+        const typDocCompo* column = PageFixture::Record(QStringLiteral("D_00_%1").arg(c, 2, 10, QLatin1Char('0')).toUtf8().constData());
+        const int x = px(column->Left);
+        EXPECT_EQ(darkRunsInRow(page, px(rowMiddle), x - 4, x + 4), 1) << "column " << c;
+        int width = 0;
+        for (int dx = -4; dx <= 4; ++dx)
+            width += dark(page, x + dx, px(rowMiddle)) ? 1 : 0;
+        EXPECT_LE(width, 2) << "column " << c;
+    }
 }
