@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
+#include <QWindow>
 
 #include <vector>
 
@@ -88,7 +89,11 @@ class TInputGuard::Filter : public QObject {
 public:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        return isInput(event->type()) && TInputGuard::Blocks(receiver);
+        if (!isInput(event->type()) || !TInputGuard::Blocks(receiver))
+            return false;
+        // Refused, not merely unseen: a close asked for is answered as not done.
+        event->ignore();
+        return true;
     }
 };
 
@@ -114,6 +119,13 @@ TInputGuard::~TInputGuard()
 
 bool TInputGuard::Blocks(QObject* receiver)
 {
+    // The window system's events (a close box, Alt+F4) reach the platform window first.
+    if (auto* platformWindow = qobject_cast<QWindow*>(receiver)) {
+        for (const QPointer<QWidget>& window : guarded())
+            if (window && window->windowHandle() == platformWindow)
+                return true;
+        return false;
+    }
     const QWidget* w = targetWidget(receiver);
     if (!w)
         return false;

@@ -445,3 +445,40 @@ TEST(PrintCommand, PrintedLinesDigitBoxesAndTableCellsLandWhereTheirRecordsSay)
         EXPECT_LE(width, 2) << "column " << c;
     }
 }
+
+TEST(PrintCommand, WhileARunPumpsMessagesTheWindowTakesNoInput)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    const QString file = w.path(QStringLiteral("page.pdf"));
+    int asked = 0;
+    bool tried = false, duringRun = false;
+    const TScopedFileDialogHandler dialog{[&](TFileDialogRequest& request) {
+        ++asked;
+        request.FileName = file;
+        // Runs at the first message pump after the dialog: inside the report run.
+        QTimer::singleShot(0, [&] {
+            tried = true;
+            duringRun = LedgrinPrintForm && !LedgrinPrintForm->LedgrinRep->Available();
+            w.click(w.form->EstimateBtn);
+            w.click(w.form->PDFBtn);
+            w.ctrlKey(Qt::Key_S);
+            QTest::keyClick(w.form->Widget(), Qt::Key_F4);
+            w.form->Widget()->close();
+        });
+        return true;
+    }};
+    w.click(w.form->PDFBtn);
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(duringRun) << "the run pumps messages";
+    EXPECT_EQ(asked, 1) << "no second run";
+    EXPECT_TRUE(w.dialogs.empty()) << "no save dialog";
+    EXPECT_EQ(Document.KindIndex, 0) << "no kind switch";
+    EXPECT_TRUE(w.form->Widget()->isVisible()) << "not closed";
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
+    // The guard is gone with the run.
+    w.click(w.form->EstimateBtn);
+    EXPECT_EQ(Document.KindIndex, 2);
+}
