@@ -52,6 +52,8 @@ TLedgrinPrintForm::~TLedgrinPrintForm()
     LedgrinRep->OnStartPage = nullptr;
     LedgrinRep->OnNeedData = nullptr;
     LedgrinRep->OnEndPage = nullptr;
+    // The band's controls go one by one with the form: no layout of the ones left each time.
+    PrintBand->DisableAlign();
 }
 
 void TLedgrinPrintForm::LedgrinRepBeforePrint(TCustomRororAvu*, bool&)

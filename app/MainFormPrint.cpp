@@ -61,8 +61,12 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     SetUpPrintPaper(*form, CurrentPaperDef(Document), PrintZoom);
     {
         // The probe measures far edges while the controls are made, and goes before the run.
+        // The band lays out its children once, after all of them are there.
+        form->PrintBand->DisableAlign();
         std::unique_ptr<TQRShape> probe(AddProbeShape(form->PrintBand));
         addPageToReport(form.get());
+        probe.reset();
+        form->PrintBand->EnableAlign();
     }
 
     switch (road) {
