@@ -47,13 +47,12 @@ TReportControlBuilder::TReportControlBuilder(TQRBand* band) : band_(band)
             probe_ = shape;
 }
 
-void TReportControlBuilder::place(TControl* control, Extended left, Extended top, Extended width, Extended height)
+void TReportControlBuilder::place(TQRPrintable* control, Extended left, Extended top, Extended width, Extended height)
 {
-    auto* printable = static_cast<TQRPrintable*>(control);
-    printable->Size()->SetValue(1, left);
-    printable->Size()->SetValue(2, top);
-    printable->Size()->SetValue(3, width);
-    printable->Size()->SetValue(0, height);
+    control->Size()->SetValue(1, left);
+    control->Size()->SetValue(2, top);
+    control->Size()->SetValue(3, width);
+    control->Size()->SetValue(0, height);
 }
 
 TQRShape* TReportControlBuilder::AddFrame(Extended left, Extended top, Extended width, Extended height, bool clearBrush)
@@ -157,8 +156,7 @@ void TReportControlBuilder::AddDigitBoxes(Extended left, Extended top, Extended 
             placedTop = top + (height - h) * 0.5;
         else if (h > height)
             placedTop = top - (h - height);
-        place(label, boxEdge(left, width, i, count) + DigitInsetMM, placedTop, width / count - 2 * DigitInsetMM,
-              h == height ? height : h);
+        place(label, boxEdge(left, width, i, count) + DigitInsetMM, placedTop, width / count - 2 * DigitInsetMM, h);
     }
     for (int k = 1; k < count; ++k) {
         auto* separator = new TQRShape(band_);

@@ -10,6 +10,7 @@ class TPicture;
 class TQRBand;
 class TQRImage;
 class TQRLabel;
+class TQRPrintable;
 class TQRShape;
 class XnsGrid;
 
@@ -65,7 +66,7 @@ public:
 
 private:
     // Sets a control's box in millimetres.
-    static void place(TControl* control, Extended left, Extended top, Extended width, Extended height);
+    static void place(TQRPrintable* control, Extended left, Extended top, Extended width, Extended height);
     // A label with the font and text, sized to its text; returns its height in millimetres.
     TQRLabel* measuredLabel(const typFontInfo& font, TAlignment alignment, const UnicodeString& text, Extended* height);
 
