@@ -340,6 +340,12 @@ TEST(PrintCommand, HiddenAndUnprintableObjectsAreLeftOutAndLongTextsKeptWhole)
     PageFixture::Record("TransferLabel1")->Width = 40;
     PageFixture::Record("TransferLabel1")->Height = 30;
     w.form->RebuildPage();
+    // The customer's field dropped 20 mm further right, as a move frame stores it when let go.
+    const double originalLeft = PageFixture::Record("NameEdit")->Left;
+    TControl* nameField = w.field("NameEdit");
+    nameField->SetLeft(nameField->Left() + w.form->MmToPixelX(20) - w.form->MmToPixelX(0));
+    ASSERT_TRUE(w.form->StoreControlToCompo(nameField));
+    ASSERT_NEAR(PageFixture::Record("NameEdit")->Left, originalLeft + 20, 0.5);
     const QString file = w.pdf();
     const QString text = squeezedText(file);
     EXPECT_FALSE(text.contains(QStringLiteral("備考"))) << "not printed";
@@ -348,8 +354,8 @@ TEST(PrintCommand, HiddenAndUnprintableObjectsAreLeftOutAndLongTextsKeptWhole)
     EXPECT_TRUE(QString(text).remove(QStringLiteral("振込先:")).contains(longText)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("株式会社アクメ")));
 
-    // The customer's name where its field lies: left-aligned at the field's left edge (inset
-    // inside a border), vertically within the field.
+    // The customer's name where its field was dropped: left-aligned at the field's left edge
+    // (inset inside a border), vertically within the field.
     const typDocCompo* name = PageFixture::Record("NameEdit");
     const double mm = 72 / 25.4;
     bool found = false;
