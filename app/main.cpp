@@ -9,6 +9,7 @@
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "report/QREngine.h"
+#include "report/export/QRXDocument.h"
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     TGuiProgram program(argc, argv);
     InstallQtMessageBoxes();
     QRStartEngine();
+    StartXMLReportDocuments();
     {
         TApplication application;
         try {
