@@ -83,3 +83,24 @@ inline void SendText(TQRXDocumentFilter& filter, Extended x, Extended y, const Q
 }
 
 } // namespace xdoctest
+
+namespace xdoctest {
+
+// The format's prologue (declaration, stylesheet, declarations) as the writer makes it.
+inline QString Prologue()
+{
+    TQRXDocumentFilter filter{UnicodeString{}};
+    TStringList lines;
+    filter.LoadDTD(lines);
+    return lines.Text();
+}
+
+// A document from a header element and the pages' text, with or without the prologue.
+inline QString DocText(const QString& pages, bool declarations = true,
+                       const QString& header = QStringLiteral("<Header Pagewidth=\"210.00\" Pageheight=\"297.00\" PaperName=\"A4\" Units=\"mm\"><Orientation>Portrait</Orientation></Header>"))
+{
+    return (declarations ? Prologue() : QStringLiteral("<?xml version=\"1.0\"?>\n")) + QStringLiteral("<QXDocument>\n") +
+           header + u'\n' + pages + QStringLiteral("\n</QXDocument>\n");
+}
+
+} // namespace xdoctest
