@@ -549,6 +549,8 @@ void TQRXDocument::Print(TPrinter* aprinter)
     // 0 stands for "from the first" and "to the last"; the range is clamped to the document.
     const int first = std::max(1, FirstPage);
     const int last = (LastPage <= 0 || LastPage > count) ? count : LastPage;
+    if (first > last)
+        return;
     aprinter->BeginDoc();
     FPrinterOffsetX = FPixelsPerX > 0 ? aprinter->PhysicalOffsetX() * 25.4L / FPixelsPerX : 0;
     FPrinterOffsetY = 0;
