@@ -20,6 +20,8 @@ namespace {
 struct WriterTest : ::testing::Test {
     QTemporaryDir dir;
     TExportTextEncoding savedEncoding = QRXMLUnit::TextEncoding;
+    // The record number is the engine's process-wide value; earlier report runs leave theirs.
+    void SetUp() override { ExportingRecordnumber = 0; }
     void TearDown() override
     {
         QRXMLUnit::TextEncoding = savedEncoding;
