@@ -185,7 +185,7 @@ bool TXMLDocument::parse(const QByteArray& bytes, const char* encoding)
     // Never XML_PARSE_HUGE (libxml2's depth and size limits stay), no entity substitution, no
     // DTD loading, no network.
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, encoding,
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared;
     if (!wellFormed) {
         if (entityDeclared) {

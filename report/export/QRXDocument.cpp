@@ -171,7 +171,8 @@ bool TQRXDocument::adopt(TXMLDocument& candidate)
     if (!readQXDDocument(candidate))
         return false;
     FDomDocument.Swap(candidate);
-    FPagecount = int(FDomDocument.GetElementsByTagName(kPage).size());
+    pagesKnown_ = false;
+    FPagecount = int(pages().size());
     FDocumentLoaded = true;
     FirstPage = 1;
     LastPage = FPagecount;
@@ -259,10 +260,11 @@ void TQRXDocument::acceptPage(const TStrings& plist)
     TXMLDocument small;
     if (!small.LoadXML(text))
         return;
-    const std::vector<TXMLNode> pages = small.GetElementsByTagName(kPage);
-    if (pages.empty() || !FDomDocument.Loaded())
+    const std::vector<TXMLNode> delivered = small.GetElementsByTagName(kPage);
+    if (delivered.empty() || !FDomDocument.Loaded())
         return;
-    FDomDocument.AppendCopy(FDomDocument.DocumentElement(), pages.front());
+    FDomDocument.AppendCopy(FDomDocument.DocumentElement(), delivered.front());
+    pagesKnown_ = false;
     ++FPagecount;
     LastPage = FPagecount;
     if (currentInterface)
@@ -274,6 +276,7 @@ void TQRXDocument::AddPage(TXMLNode pagenode)
 {
     if (FDomDocument.AppendCopy(FDomDocument.DocumentElement(), pagenode).Assigned())
         ++FPagecount;
+    pagesKnown_ = false;
 }
 
 void TQRXDocument::FinishReport()
@@ -423,18 +426,27 @@ bool TQRXDocument::SaveReportAsXML(TComponent* QReport, const UnicodeString& fil
 
 // ---- pages and zoom ----------------------------------------------------------------------
 
-int TQRXDocument::GetPageCount() const
+const std::vector<TXMLNode>& TQRXDocument::pages()
 {
-    return int(FDomDocument.GetElementsByTagName(kPage).size());
+    if (!pagesKnown_) {
+        pages_ = FDomDocument.GetElementsByTagName(kPage);
+        pagesKnown_ = true;
+    }
+    return pages_;
+}
+
+int TQRXDocument::GetPageCount()
+{
+    return int(pages().size());
 }
 
 TXMLNode TQRXDocument::GetPage(int Pagenum)
 {
-    const std::vector<TXMLNode> pages = FDomDocument.GetElementsByTagName(kPage);
-    FPagecount = int(pages.size());
+    const std::vector<TXMLNode>& all = pages();
+    FPagecount = int(all.size());
     if (Pagenum < 0 || Pagenum >= FPagecount)
         return {};
-    return pages[size_t(Pagenum)];
+    return all[size_t(Pagenum)];
 }
 
 void TQRXDocument::SetCurrentPage(int pagenum)

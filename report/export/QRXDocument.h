@@ -100,7 +100,7 @@ public:
     void ShowConnectionDlg() {}
 
     // -- pages and zoom ----------------------------------------------------------------------
-    int GetPageCount() const;
+    int GetPageCount();
     // The Page element of that zero-based number, or an unassigned node.
     TXMLNode GetPage(int Pagenum);
     int CurrentPage() const { return FCurrentPage; }
@@ -183,6 +183,8 @@ public:
 private:
     bool readQXDDocument(TXMLDocument& candidate);
     bool adopt(TXMLDocument& candidate);
+    // The Page elements in document order, found once after each change of the document.
+    const std::vector<TXMLNode>& pages();
     TQRXMLPreviewInterface* makePreviewInterface();
     void freePreviewInterface();
     Extended zoomNow() const { return printing_ ? FPrintZoom : FZoomfactor; }
@@ -196,6 +198,8 @@ private:
     Extended FZoomfactor = 100;
     UnicodeString FSearchText;
     bool printing_ = false;
+    std::vector<TXMLNode> pages_;
+    bool pagesKnown_ = false;
 };
 
 // The current preview interface of the unit (the one the viewing operations made), or nullptr.

@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/TextMeasure.h"
 #include "platform/rtl/Classes.h"
 
 #include <QDate>
@@ -504,13 +505,8 @@ void TQRXDocumentFilter::TextOut(Extended X, Extended Y, TFont* Font, TColor, TA
             const Extended w = canvas->TextWidth(Trim(Text));
             Xmm = nearest(centred ? p - w / 2 : p - w) * 0.1L / printer->XFactor();
         } else {
-            // Without a device the text is measured on the screen.
-            TFont measured;
-            measured.Assign(font);
-            TBitmap scratch;
-            scratch.SetSize(1, 1);
-            scratch.Canvas()->SetFont(&measured);
-            const Extended w = scratch.Canvas()->TextWidth(Trim(Text)) * kMmPerPixel;
+            // Without a device the text is measured in the font's own pixels (the screen's).
+            const Extended w = font->Measure().Width(Trim(Text)) * 25.4L / font->PixelsPerInch();
             Xmm = X / 10 - (centred ? w / 2 : w);
         }
         HA = centred ? QStringLiteral("C") : QStringLiteral("R");
