@@ -330,6 +330,7 @@ void TQRXDocument::ViewReport(TComponent* QReport)
     view->SetDocument(this);
     view->Show();
     filter.FSinglePageMode = true;
+    report->ShowProgress = FShowprogress;
     try {
         report->ExportToFilter(&filter);
     } catch (...) {

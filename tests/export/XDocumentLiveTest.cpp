@@ -113,7 +113,9 @@ TEST_F(LiveTest, TheLiveDocumentHoldsEveryPageAndIndexesItsTexts)
 {
     ListReport list(60);
     TQRXDocument doc(nullptr);
+    doc.FShowprogress = false;
     doc.ViewReport(list.report);
+    EXPECT_FALSE(list.report->ShowProgress);
     EXPECT_TRUE(doc.FDisplayFinished);
     EXPECT_EQ(doc.FTitle, QStringLiteral("List & more"));
     EXPECT_GE(doc.GetPageCount(), 2);
