@@ -13,7 +13,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace QRXDocumentUnit {
 double mmToPix = 96 / 25.4;
@@ -53,7 +55,9 @@ bool ReadDocumentNumber(const UnicodeString& text, Extended* value)
 {
     // Documents written under a decimal-comma locale still read.
     const QByteArray bytes = Trim(text).replace(u',', u'.').toLatin1();
-    if (bytes.isEmpty())
+    // Plain decimal numbers only: no hexadecimal, infinity or not-a-number spellings.
+    if (bytes.isEmpty() ||
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return !std::strchr("0123456789+-.eE", c); }))
         return false;
     const char* end = nullptr;
     const long double v = CStrToLongDouble(bytes.constData(), &end);
