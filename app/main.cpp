@@ -10,6 +10,7 @@
 #include "platform/gui/QtMessageBoxes.h"
 #include "report/QREngine.h"
 #include "report/export/QRPDFFilter.h"
+#include "report/export/QRXDocument.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     QRStartEngine();
     // Stored pages can be exported as PDF through the engine's own writer.
     QRPDFFilterStart();
+    StartXMLReportDocuments();
     {
         TApplication application;
         try {

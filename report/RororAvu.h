@@ -38,6 +38,13 @@ enum TPrevSaveType { stVOR, stPDF, stXL, stHTML, stRTF, stCSV, stASCII, stXML, s
 using TQRReportBeforePrintEvent = std::function<void(TCustomRororAvu* Sender, bool& PrintReport)>;
 using TQRNotifyEvent = std::function<void(TCustomRororAvu* Sender)>;
 using TQROnNeedDataEvent = std::function<void(TObject* Sender, bool& MoreData)>;
+// What happened in the XML report viewer.
+enum TPrevEventType {
+    etPrintButton, etSaveButton, etControlClick, etLoadButton, etPrintSetup, etMouseOver, etMouseOut, etBandClick
+};
+// An XML report viewer event: the document, what happened, the control's name and text and the record.
+using TQRPreviewXEvent = std::function<void(TObject* Sender, int eventNum, const UnicodeString& cName,
+                                            const UnicodeString& CText, int rec)>;
 using TQRExportEvent = std::function<void(TCustomRororAvu* Sender, bool& ExportHandled)>;
 // Actions of the standard preview window that a report may take over.
 enum TStandPrevEventType { spOpen, spClose, spCopy, spPrint, spPrintSetup, spLoad, spSave, spCancel };
@@ -222,6 +229,8 @@ public:
     UnicodeString ReportTitle;
     // Show the progress window while printing or exporting.
     bool ShowProgress = true;
+    // Told of clicks, mouse moves and button presses in the XML report viewer.
+    TQRPreviewXEvent OnPrevXEvent;
     bool SnapToGrid = true;
     bool ShowingPreview = false;
     // Name of the image placed on the report that is drawn as page background.

@@ -13,12 +13,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libhpdf-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev libzip-dev
   fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
-  libbenchmark-dev clang libclang-rt-14-dev locales
+  libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev
 )
 # Only the tests need these: a private print scheduler and its client tools, to print through the real print system;
 # xlrd and openpyxl, independent readers of the spreadsheets the export writes (run by Debian's own /usr/bin/python3);
-# LibreOffice reads the rich-text documents, workbooks and metafile pages; fonttools builds a font collection for the PDF tests.
-test_packages=(python3-fonttools cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui)
+# LibreOffice reads the rich-text documents, workbooks and metafile pages; fonttools builds a font collection for the PDF tests;
+# xmllint validates the XML report documents.
+test_packages=(python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

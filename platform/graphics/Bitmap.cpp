@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -573,13 +574,17 @@ TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap() = default;
 
-TBitmap::TBitmap(const TBitmap& other) : TGraphic(), image_(other.image_), fileBytes_(other.fileBytes_) {}
+TBitmap::TBitmap(const TBitmap& other)
+    : TGraphic(), image_(other.image_), fileBytes_(other.fileBytes_), pixelsPerInch_(other.pixelsPerInch_)
+{
+}
 
 TBitmap& TBitmap::operator=(const TBitmap& other)
 {
     if (this != &other) {
         image_ = other.image_;
         fileBytes_ = other.fileBytes_;
+        pixelsPerInch_ = other.pixelsPerInch_;
     }
     return *this;
 }
@@ -621,6 +626,7 @@ void TBitmap::Assign(const TGraphic* source)
         throw EConvertError(QStringLiteral("Cannot assign this picture to a bitmap"));
     image_ = bitmap->image_;
     fileBytes_ = bitmap->fileBytes_;
+    pixelsPerInch_ = bitmap->pixelsPerInch_;
     Changed();
 }
 
@@ -633,7 +639,24 @@ void TBitmap::LoadFromBytes(const QByteArray& bytes)
     QImage image = DecodeBmp(bytes);
     image_ = image;
     fileBytes_ = bytes;
+    pixelsPerInch_ = BmpPixelsPerInch(bytes);
     Changed();
+}
+
+int BmpPixelsPerInch(const QByteArray& bytes)
+{
+    // The info headers (40 bytes and longer) state pixels per metre; the core header does not.
+    if (bytes.size() < 42)
+        return 96;
+    const auto u32 = [&](int at) {
+        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 | quint32(quint8(bytes[at + 2])) << 16 |
+               quint32(quint8(bytes[at + 3])) << 24;
+    };
+    if (u32(14) < 40)
+        return 96;
+    const qint32 perMetre = qint32(u32(38));
+    const int perInch = int(std::lround(perMetre * 0.0254));
+    return perMetre > 0 && perInch >= 1 && perInch <= 100000 ? perInch : 96;
 }
 
 QByteArray TBitmap::SaveToBytes() const

@@ -62,13 +62,20 @@ public:
     // call paints at once and raises OnChange; the pointer stays valid while the bitmap lives,
     // and an empty bitmap takes no drawing.
     TCanvas* Canvas();
+    // Pixels per inch as the BMP file stated them; 96 for a new bitmap or a file stating none.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int value) { pixelsPerInch_ = value > 0 ? value : 96; }
 
 private:
     friend class TBitmapCanvas;
     QImage image_;
     QByteArray fileBytes_;  // bytes the bitmap was read from, while unchanged
     std::unique_ptr<TBitmapCanvas> canvas_;
+    int pixelsPerInch_ = 96;  // the screen's
 };
+
+// Pixels per inch a BMP file's header states (96 when it states none or is no BMP).
+int BmpPixelsPerInch(const QByteArray& bytes);
 
 // Decodes BMP bytes into an image; throws EInvalidGraphic for anything that is not a valid BMP.
 // Never reads outside `bytes` and refuses sizes that would not fit in memory.

@@ -244,3 +244,31 @@ TEST(Bitmap, EveryPrefixOfEveryPictureDecodesOrIsRefused)
 }
 
 } // namespace
+
+TEST(Bitmap, PixelsPerInchAsTheFileStatesThem)
+{
+    TBitmap fresh;
+    EXPECT_EQ(fresh.PixelsPerInch(), 96);
+    TBitmap stated;
+    stated.SetSize(2, 2);
+    QByteArray bytes = stated.SaveToBytes();
+    const auto setPerMetre = [&](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[38 + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    struct Case {
+        quint32 perMetre;
+        int perInch;
+    };
+    const Case cases[] = {{11811, 300}, {3780, 96}, {2835, 72}, {0, 96}, {0x80000000u, 96}};
+    for (const Case& c : cases) {
+        setPerMetre(c.perMetre);
+        TBitmap read;
+        read.LoadFromBytes(bytes);
+        EXPECT_EQ(read.PixelsPerInch(), c.perInch) << c.perMetre;
+        TBitmap copy(read);
+        EXPECT_EQ(copy.PixelsPerInch(), c.perInch) << c.perMetre;
+    }
+    // The 12-byte core header states no resolution.
+    EXPECT_EQ(BmpPixelsPerInch(readFile(bmp("core-24.bmp"))), 96);
+}

@@ -1,0 +1,113 @@
+// Times the XML report document on a 100-page report (60 texts, ten shapes and one 120 x 60
+// picture a page): written through the filter to a file (target under 100 ms), then loaded with
+// its text index built (target under 100 ms), and one page drawn on the screen's bitmap.
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/FontSetup.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "report/QREngine.h"
+#include "report/QRImage.h"
+#include "report/QRShape.h"
+#include "report/export/QRXDocument.h"
+#include "report/export/QRXDocumentFilter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 100;
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time of this process in milliseconds, for figures taken on a busy machine.
+double cpuMs()
+{
+    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double writeDocument(const QString& file, TFont& font, std::vector<std::unique_ptr<TQRShape>>& shapes, TQRImage& image)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TQRXDocumentFilter filter(file);
+    filter.Start(2100, 2970, &font);
+    for (int page = 0; page < kPages; ++page) {
+        filter.EndPage();
+        filter.NewPage();
+        for (int line = 0; line < 60; ++line) {
+            TExportInfoRec rec;
+            rec.Xpos = 200 + (line % 3) * 500;
+            rec.Ypos = 300 + (line / 3) * 120;
+            rec.Font = &font;
+            rec.Alignment = line % 3 == 2 ? taRightJustify : taLeftJustify;
+            rec.Text = QStringLiteral("品目 %1 御請求明細 %2").arg(page).arg(line);
+            filter.TextOutRec(rec);
+        }
+        for (int s = 0; s < 10; ++s)
+            filter.AcceptGraphic(40, 100 + s * 90, shapes[size_t(s)].get());
+        filter.AcceptGraphic(500, 40, &image);
+    }
+    filter.EndPage();
+    filter.Finish();
+    return msSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    InitPlatformFonts();
+    QApplication app(argc, argv);
+    QRStartEngine();
+    QTemporaryDir dir;
+    TFont font;
+    font.SetName(QStringLiteral("IPAGothic"));
+    font.SetSize(10);
+    std::vector<std::unique_ptr<TQRShape>> shapes;
+    for (int s = 0; s < 10; ++s) {
+        shapes.push_back(std::make_unique<TQRShape>(nullptr));
+        shapes.back()->SetShape(TQRShapeType(s % 9));
+        shapes.back()->SetBounds(0, 0, 300, 40);
+    }
+    TBitmap picture;
+    picture.SetSize(120, 60);
+    picture.MutableImage().fill(QColor(30, 90, 200));
+    TQRImage image(nullptr);
+    image.SetName(QStringLiteral("Logo"));
+    image.Picture()->Assign(&picture);
+    image.SetBounds(0, 0, 120, 60);
+
+    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("bench.qrx"));
+    writeDocument(dir.filePath(QStringLiteral("warm.qrx")), font, shapes, image);
+    double cpu = cpuMs();
+    const double writeMs = writeDocument(file, font, shapes, image);
+    std::printf("write: %d pages (60 texts, 10 shapes, 1 picture each) in %.1f ms (%.1f ms processor), %lld bytes%s\n",
+                kPages, writeMs, cpuMs() - cpu,
+                static_cast<long long>(QFileInfo(file).size()), writeMs < 100 ? " [target 100 ms met]" : " [target 100 ms missed]");
+
+    TQRXDocument doc(nullptr);
+    cpu = cpuMs();
+    auto start = std::chrono::steady_clock::now();
+    const bool loaded = doc.LoadFromFile(file);
+    const double parseMs = msSince(start);
+    doc.MakeTextIndex();
+    const double loadMs = msSince(start);
+    std::printf("load and index: %d pages, %zu texts in %.1f ms (%.1f ms loading, %.1f ms processor)%s%s\n",
+                doc.GetPageCount(), doc.FTextindex.size(), loadMs, parseMs, cpuMs() - cpu,
+                loadMs < 100 ? " [target 100 ms met]" : " [target 100 ms missed]", loaded ? "" : " [LOAD FAILED]");
+
+    start = std::chrono::steady_clock::now();
+    doc.RenderPage(50);
+    std::printf("draw one page at 100 %%: %.1f ms\n", msSince(start));
+    QRStopEngine();
+    return 0;
+}

@@ -1,0 +1,285 @@
+#include "XmlDom.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+// No document may reach outside itself: every external entity, DTD or stylesheet load fails.
+xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+void initialiseOnce()
+{
+    static const bool done = [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseExternal);
+        return true;
+    }();
+    (void)done;
+}
+
+// Set by the entity hooks of the parse running on this thread; the parser context's own user
+// pointer is cleared when a read resets the context, so it cannot carry this.
+thread_local bool entityDeclared = false;
+
+void refuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    entityDeclared = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+}
+
+void refuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    entityDeclared = true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+}
+
+QByteArray utf8(const UnicodeString& s)
+{
+    return s.toUtf8();
+}
+
+const xmlChar* xc(const QByteArray& bytes)
+{
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+UnicodeString takeString(xmlChar* value)
+{
+    if (!value)
+        return {};
+    UnicodeString result = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return result;
+}
+
+void collectElements(xmlNodePtr node, const xmlChar* name, std::vector<TXMLNode>* out)
+{
+    for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(child->name, name))
+            out->push_back(TXMLNode(child));
+        collectElements(child, name, out);
+    }
+}
+
+} // namespace
+
+bool TXMLNode::IsElement() const
+{
+    return node_ && node_->type == XML_ELEMENT_NODE;
+}
+
+UnicodeString TXMLNode::NodeName() const
+{
+    return IsElement() ? QString::fromUtf8(reinterpret_cast<const char*>(node_->name)) : UnicodeString();
+}
+
+bool TXMLNode::GetAttribute(const UnicodeString& name, UnicodeString* value) const
+{
+    if (!IsElement())
+        return false;
+    // xmlGetProp also answers the default an attribute declaration of the document gives.
+    xmlChar* raw = xmlGetProp(node_, xc(utf8(name)));
+    if (!raw)
+        return false;
+    *value = takeString(raw);
+    return true;
+}
+
+UnicodeString TXMLNode::Attribute(const UnicodeString& name) const
+{
+    UnicodeString value;
+    GetAttribute(name, &value);
+    return value;
+}
+
+UnicodeString TXMLNode::Text() const
+{
+    return node_ ? takeString(xmlNodeGetContent(node_)) : UnicodeString();
+}
+
+UnicodeString TXMLNode::XML() const
+{
+    if (!node_)
+        return {};
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer)
+        return {};
+    xmlNodeDump(buffer, node_->doc, node_, 0, 0);
+    UnicodeString result = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                                             xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return result;
+}
+
+std::vector<TXMLNode> TXMLNode::ChildNodes() const
+{
+    std::vector<TXMLNode> result;
+    for (xmlNodePtr child = node_ ? node_->children : nullptr; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child))
+            continue;
+        result.push_back(TXMLNode(child));
+    }
+    return result;
+}
+
+std::vector<TXMLNode> TXMLNode::ElementsByTagName(const UnicodeString& name) const
+{
+    std::vector<TXMLNode> result;
+    const QByteArray key = utf8(name);
+    collectElements(node_, xc(key), &result);
+    return result;
+}
+
+TXMLNode TXMLNode::FirstElement(const UnicodeString& name) const
+{
+    const std::vector<TXMLNode> all = ElementsByTagName(name);
+    return all.empty() ? TXMLNode() : all.front();
+}
+
+TXMLDocument::TXMLDocument()
+{
+    initialiseOnce();
+}
+
+TXMLDocument::~TXMLDocument()
+{
+    Clear();
+}
+
+void TXMLDocument::Clear()
+{
+    if (doc_)
+        xmlFreeDoc(doc_);
+    doc_ = nullptr;
+}
+
+void TXMLDocument::Swap(TXMLDocument& other) noexcept
+{
+    std::swap(doc_, other.doc_);
+    std::swap(error_, other.error_);
+}
+
+bool TXMLDocument::parse(const QByteArray& bytes, const char* encoding)
+{
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        error_ = QStringLiteral("out of memory");
+        return false;
+    }
+    ctxt->sax->entityDecl = refuseEntityDecl;
+    ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
+    entityDeclared = false;
+    // Never XML_PARSE_HUGE (libxml2's depth and size limits stay), no entity substitution, no
+    // DTD loading, no network.
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, encoding,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared;
+    if (!wellFormed) {
+        if (entityDeclared) {
+            error_ = QStringLiteral("the document declares entities");
+        } else {
+            const xmlError* err = xmlCtxtGetLastError(ctxt);
+            error_ = err && err->message ? QString::fromUtf8(err->message).trimmed()
+                                         : QStringLiteral("not an XML document");
+        }
+        if (doc)
+            xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        return false;
+    }
+    xmlFreeParserCtxt(ctxt);
+    Clear();
+    doc_ = doc;
+    error_.clear();
+    return true;
+}
+
+bool TXMLDocument::LoadFromBytes(const QByteArray& bytes)
+{
+    if (bytes.size() > std::numeric_limits<int>::max()) {
+        error_ = QStringLiteral("the document is too large");
+        return false;
+    }
+    return parse(bytes, nullptr);
+}
+
+bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("cannot open ") + fileName;
+        return false;
+    }
+    return LoadFromBytes(file.readAll());
+}
+
+bool TXMLDocument::LoadXML(const UnicodeString& text)
+{
+    return parse(utf8(text), "UTF-8");
+}
+
+QByteArray TXMLDocument::SaveToBytes() const
+{
+    if (!doc_)
+        return {};
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc_, &mem, &size, "UTF-8");
+    QByteArray result(reinterpret_cast<const char*>(mem), size);
+    xmlFree(mem);
+    return result;
+}
+
+bool TXMLDocument::SaveToFile(const UnicodeString& fileName) const
+{
+    if (!doc_)
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = SaveToBytes();
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+TXMLNode TXMLDocument::DocumentElement() const
+{
+    return TXMLNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
+}
+
+std::vector<TXMLNode> TXMLDocument::GetElementsByTagName(const UnicodeString& name) const
+{
+    std::vector<TXMLNode> result;
+    const TXMLNode root = DocumentElement();
+    if (!root.Assigned())
+        return result;
+    if (root.NodeName() == name)
+        result.push_back(root);
+    const std::vector<TXMLNode> below = root.ElementsByTagName(name);
+    result.insert(result.end(), below.begin(), below.end());
+    return result;
+}
+
+TXMLNode TXMLDocument::AppendCopy(TXMLNode parent, TXMLNode node)
+{
+    if (!doc_ || !parent.IsElement() || !node.Assigned())
+        return {};
+    xmlNodePtr copy = xmlDocCopyNode(node.Handle(), doc_, 1);
+    if (!copy)
+        return {};
+    return TXMLNode(xmlAddChild(parent.Handle(), copy));
+}

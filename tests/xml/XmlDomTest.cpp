@@ -1,0 +1,74 @@
+// The XML object model over libxml2: declared defaults, children without layout whitespace,
+// copies between documents, encodings, and parse failures as results.
+#include "platform/xml/XmlDom.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kDeclared =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE Doc [\n<!ELEMENT Doc (Item*)>\n<!ELEMENT Item (#PCDATA)>\n"
+    "<!ATTLIST Item Cmp CDATA \"None\">\n<!ATTLIST Item LY CDATA \"0\">\n]>\n"
+    "<Doc>\n  <Item LY=\"2\">a &amp; b</Item>\n  <Item/>\n</Doc>\n";
+
+} // namespace
+
+TEST(XmlDom, AttributesTakeTheirDeclaredDefaults)
+{
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadXML(QString::fromLatin1(kDeclared))) << doc.ParseError().toStdString();
+    const std::vector<TXMLNode> items = doc.GetElementsByTagName(QStringLiteral("Item"));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Attribute(QStringLiteral("LY")), QStringLiteral("2"));
+    EXPECT_EQ(items[1].Attribute(QStringLiteral("LY")), QStringLiteral("0"));
+    EXPECT_EQ(items[1].Attribute(QStringLiteral("Cmp")), QStringLiteral("None"));
+    UnicodeString value;
+    EXPECT_FALSE(items[1].GetAttribute(QStringLiteral("Undeclared"), &value));
+    EXPECT_EQ(items[0].Text(), QStringLiteral("a & b"));
+    EXPECT_EQ(items[0].XML(), QStringLiteral("<Item LY=\"2\">a &amp; b</Item>"));
+    // The layout's line breaks are no children; defaults stay out of the saved text.
+    EXPECT_EQ(doc.DocumentElement().ChildNodes().size(), 2u);
+    EXPECT_FALSE(doc.SaveToBytes().contains("Cmp="));
+}
+
+TEST(XmlDom, CopiesElementsIntoAnotherDocument)
+{
+    TXMLDocument target, source;
+    ASSERT_TRUE(target.LoadXML(QString::fromLatin1(kDeclared)));
+    ASSERT_TRUE(source.LoadXML(QStringLiteral("<P><Item LY=\"1\"><b>x</b></Item></P>")));
+    const TXMLNode copy = target.AppendCopy(target.DocumentElement(), source.DocumentElement().ChildNodes().front());
+    source.Clear();  // the copy owns its own nodes
+    ASSERT_TRUE(copy.Assigned());
+    EXPECT_EQ(copy.Text(), QStringLiteral("x"));
+    // The target's declarations supply the copy's defaults.
+    EXPECT_EQ(copy.Attribute(QStringLiteral("Cmp")), QStringLiteral("None"));
+    EXPECT_EQ(target.GetElementsByTagName(QStringLiteral("Item")).size(), 3u);
+}
+
+TEST(XmlDom, ReadsTheEncodingTheDeclarationNames)
+{
+    // "請求" in code page 932.
+    const QByteArray bytes("<?xml version=\"1.0\" encoding=\"Windows-31J\"?><a>\x90\xBF\x8B\x81</a>");
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes(bytes)) << doc.ParseError().toStdString();
+    EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf16(u"請求"));
+    // Text already decoded ignores the declaration.
+    ASSERT_TRUE(doc.LoadXML(QString::fromUtf16(u"<?xml version=\"1.0\" encoding=\"Windows-31J\"?><a>請求</a>")));
+    EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf16(u"請求"));
+}
+
+TEST(XmlDom, AFailedParseKeepsTheDocumentAndSaysWhy)
+{
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadXML(QStringLiteral("<a>kept</a>")));
+    const char* const broken[] = {
+        "", "not xml", "<a><b></a>", "<a>",
+        "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+    };
+    for (const char* text : broken) {
+        EXPECT_FALSE(doc.LoadXML(QString::fromLatin1(text))) << text;
+        EXPECT_FALSE(doc.ParseError().isEmpty()) << text;
+        EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("kept")) << text;
+    }
+}
