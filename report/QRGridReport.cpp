@@ -487,8 +487,13 @@ void TQRStringgridReport::SetStringGrid(TStringGrid* Value)
 void TQRStringgridReport::Notification(TComponent* component, TOperation operation)
 {
     TQRAbstractGridReport::Notification(component, operation);
-    if (operation == opRemove && component == FStringGrid)
+    if (operation != opRemove)
+        return;
+    if (component == FStringGrid)
         FStringGrid = nullptr;
+    for (TQRCustomLabel*& label : FColumnLabels)
+        if (label && static_cast<TComponent*>(label) == component)
+            label = nullptr;
 }
 
 void TQRStringgridReport::DetailBandBeforePrint(TQRCustomBand* Sender, bool& PrintBand)
@@ -581,15 +586,35 @@ void TQRStringgridReport::NeedData(TObject* Sender, bool& MoreData)
 {
     (void)Sender;
     TRororAvu* report = RororAvu();
+    // MoreData comes in true only for a run's first request: a run starts at the first data row
+    // even when the one before was cancelled half-way. The labels are looked up once per run.
+    if (MoreData && FStringGrid && report) {
+        CurrentRow = FStringGrid->FixedRows();
+        forgetLabels();
+        TComponent* owner = namingOwner(report);
+        for (int c = 0; c < FStringGrid->ColCount(); ++c) {
+            auto* label = dynamic_cast<TQRCustomLabel*>(owner->FindComponent(columnLabelName(c)));
+            if (label)
+                label->FreeNotification(this);
+            FColumnLabels.push_back(label);
+        }
+    }
     if (!FStringGrid || !report || CurrentRow >= FStringGrid->RowCount()) {
         MoreData = false;
         CurrentRow = FStringGrid ? FStringGrid->FixedRows() : 0;
         return;
     }
-    TComponent* owner = namingOwner(report);
-    for (int c = 0; c < FStringGrid->ColCount(); ++c)
-        if (auto* label = dynamic_cast<TQRCustomLabel*>(owner->FindComponent(columnLabelName(c))))
-            label->SetCaption(FStringGrid->Cells(c, CurrentRow));
+    for (int c = 0; c < int(FColumnLabels.size()); ++c)
+        if (FColumnLabels[size_t(c)])
+            FColumnLabels[size_t(c)]->SetCaption(FStringGrid->Cells(c, CurrentRow));
     MoreData = true;
     ++CurrentRow;
+}
+
+void TQRStringgridReport::forgetLabels()
+{
+    for (TQRCustomLabel* label : FColumnLabels)
+        if (label)
+            RemoveFreeNotification(label);
+    FColumnLabels.clear();
 }

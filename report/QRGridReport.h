@@ -11,6 +11,7 @@
 #include "platform/gui/Component.h"
 
 #include <functional>
+#include <vector>
 
 class TDBGrid;
 class TForm;
@@ -152,6 +153,7 @@ private:
 class TQRStringgridReport : public TQRAbstractGridReport {
 public:
     explicit TQRStringgridReport(TComponent* owner) : TQRAbstractGridReport(owner) {}
+    ~TQRStringgridReport() override { forgetLabels(); }
 
     // The grid printed (not owned; forgotten when freed).
     TStringGrid* StringGrid() const { return FStringGrid; }
@@ -171,5 +173,9 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    void forgetLabels();
+
     TStringGrid* FStringGrid = nullptr;
+    // The detail labels of the run under way, by column (nullptr where none was found).
+    std::vector<TQRCustomLabel*> FColumnLabels;
 };
