@@ -9,8 +9,11 @@
 #include "report/QRBands.h"
 #include "report/QRGridReport.h"
 #include "report/QRLabel.h"
+#include "report/QRStandardPreview.h"
 
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -152,11 +155,12 @@ TEST_F(StringGridReport, AHeaderAndEveryDataRowPrintInEachRunAndTheFormIsLeftAsI
         runs.push_back(Texts(r));
         drawn = Drawn(r, 1);
         EXPECT_EQ(builder->CurrentRow, 1) << "back at the first data row after the run";
+        builder->CurrentRow = 3;  // as a run cancelled half-way leaves it
     });
     const QStringList expected{"自社", "品名", "数量", "単価", "鉛筆", "12", "30", "消しゴム", "5", "80", "定規", "1", "150"};
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0], expected);
-    EXPECT_EQ(runs[1], expected) << "a second run prints the rows again";
+    EXPECT_EQ(runs[1], expected) << "a second run prints the rows again, from the first";
     // Each column starts as far right as the grid's columns before it are wide.
     ASSERT_EQ(drawn.size(), size_t(expected.size()));
     EXPECT_EQ(drawn[5].x - drawn[4].x, 80);
@@ -265,6 +269,33 @@ TEST_F(StringGridReport, ATemporaryFormCarriesTheReportAndGoesAfterwards)
     EXPECT_TRUE(watcher.gone);
     EXPECT_EQ(components(), before);
     EXPECT_EQ(texts, (QStringList{"品名", "数量", "単価", "鉛筆", "12", "30", "消しゴム", "5", "80", "定規", "1", "150"}));
+}
+
+TEST_F(StringGridReport, APreviewReturnsWhenItClosesAndNeverRunsInTheBackground)
+{
+    report->CreateInBGThread = true;
+    TRororAvu* shown = nullptr;
+    builder->AfterReportFormCreated = [&](TForm*, TRororAvu* r, bool&) {
+        shown = r;
+        EXPECT_FALSE(r->CreateInBGThread) << "the bands go as soon as the preview returns";
+    };
+    int pages = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        TQRPrinter* device = shown ? shown->QRPrinter() : nullptr;
+        auto* w = device ? dynamic_cast<TQRStandardPreview*>(device->PreviewControl()) : nullptr;
+        if (w && device->Status() == mpFinished) {
+            pages = device->PageCount();
+            w->Close();
+        }
+    });
+    closer.start(10);
+    const std::set<TComponent*> before = components();
+    builder->PreviewReport(report);
+    EXPECT_EQ(shown, report);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(report->CreateInBGThread);
+    EXPECT_EQ(components(), before);
 }
 
 TEST(GridReportPrint, TheReportPrintsUnlessTheHookCancels)
@@ -520,6 +551,22 @@ TEST(DataGridSelection, PickedRowsAreBookmarksOfTheDataSet)
     EXPECT_TRUE(rows->Refresh());
     EXPECT_EQ(rows->Count(), 0);
     EXPECT_FALSE(rows->Refresh());
+
+    // With multi-select, a Ctrl-click on a row picks its record and a second one drops it.
+    grid->SetOptions(grid->Options() << dgMultiSelect);
+    grid->Columns()->Add()->SetFieldName(QStringLiteral("N"));
+    form.Show();
+    QWidget* surface = grid->Widget();
+    const TRect cell = grid->CellRect(0, 2);
+    const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(data.RecNo(), 1);
+    ASSERT_EQ(rows->Count(), 1);
+    EXPECT_TRUE(rows->CurrentRowSelected());
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(rows->Count(), 0);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(rows->Count(), 0) << "a plain click only moves";
 
     // The grid shows a row per record below the titles, and an empty data set picks nothing.
     EXPECT_EQ(grid->BaseRowCount(), 1 + 3);
