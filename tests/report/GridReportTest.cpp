@@ -4,6 +4,7 @@
 #include "RunSupport.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/gui/FormReader.h"
 #include "platform/gui/Grids.h"
 #include "report/DBGrids.h"
 #include "report/QRBands.h"
@@ -575,4 +576,39 @@ TEST(DataGridSelection, PickedRowsAreBookmarksOfTheDataSet)
     grid->LayoutChanged();
     rows->SetCurrentRowSelected(true);
     EXPECT_EQ(rows->Count(), 0);
+}
+
+TEST(GridReportForm, AFormDescriptionSetsTheGridReportsAndNamesTheirGrids)
+{
+    const QString text = QStringLiteral(
+        "object F: TForm\n"
+        "  object Lines: TStringGrid\n"
+        "  end\n"
+        "  object Items: TQRStringgridReport\n"
+        "    ReportTitle = '明細'\n"
+        "    ReportTitleDate = True\n"
+        "    PrintGridLines = False\n"
+        "    StringGrid = Lines\n"
+        "  end\n"
+        "  object Invoices: TQRGridReport\n"
+        "    SelectedRecordsOnly = True\n"
+        "    SpanPagesHorizontally = True\n"
+        "    UseExprForDatafields = True\n"
+        "    AutoStretchMemos = True\n"
+        "  end\n"
+        "end\n");
+    TForm form(nullptr);
+    ReadFormText(&form, text, QStringLiteral("g.form"));
+    auto* items = dynamic_cast<TQRStringgridReport*>(form.FindComponent(QStringLiteral("Items")));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->ReportTitle(), QStringLiteral("明細"));
+    EXPECT_TRUE(items->ReportTitleDate());
+    EXPECT_FALSE(items->PrintGridLines());
+    EXPECT_EQ(items->StringGrid(), form.FindComponent(QStringLiteral("Lines")));
+    auto* invoices = dynamic_cast<TQRGridReport*>(form.FindComponent(QStringLiteral("Invoices")));
+    ASSERT_NE(invoices, nullptr);
+    EXPECT_TRUE(invoices->SelectedRecordsOnly());
+    EXPECT_TRUE(invoices->SpanPagesHorizontally());
+    EXPECT_TRUE(invoices->UseExprForDatafields());
+    EXPECT_TRUE(invoices->AutoStretchMemos());
 }
