@@ -222,7 +222,9 @@ void TDBGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state
         canvas->Brush()->SetColor(column->Color());
         TDataSet* data = DataSet();
         const QVariant mark = data ? data->GetBookmark() : QVariant();
-        if (moveToRow(row)) {
+        // Painting walks the records; a data set that cannot come back to its record keeps it,
+        // and its rows stay blank.
+        if (mark.isValid() && moveToRow(row)) {
             if (FSelectedRows->CurrentRowSelected() || (state.Contains(gdSelected) && !state.Contains(gdFocused))) {
                 canvas->Brush()->SetColor(clHighlight);
                 canvas->Font()->SetColor(clHighlightText);

@@ -211,7 +211,7 @@ TRororAvu* TQRAbstractGridReport::CreateReport(TForm* Form)
 
 void TQRAbstractGridReport::NameBand(TQRCustomBand* Band, const UnicodeString& Base)
 {
-    Band->SetName(FindUniqueComponentName(namingOwner(Band->Parent() ? Band->Parent() : Band), Base, true));
+    Band->SetName(FindUniqueComponentName(namingOwner(Band), Base, true));
 }
 
 void TQRAbstractGridReport::SetBandBeforePrint(TQRCustomBand* Band, const TQRBandBeforePrintEvent& Handler)

@@ -569,6 +569,17 @@ TEST(DataGridSelection, PickedRowsAreBookmarksOfTheDataSet)
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(rows->Count(), 0) << "a plain click only moves";
 
+    // Titles and cells in their own colours; the painting leaves the current record alone.
+    grid->Columns()->Items(0)->Title()->SetColor(0x00ffff);
+    grid->Columns()->Items(0)->SetColor(0xff0000);
+    data.SetRecNo(2);
+    const QImage shot = surface->grab().toImage();
+    const TRect title = grid->CellRect(0, 0);
+    const TRect third = grid->CellRect(0, 3);
+    EXPECT_EQ(shot.pixel(title.Right - 3, title.Top + 3) & 0xffffff, 0xffff00u);
+    EXPECT_EQ(shot.pixel(third.Right - 3, third.Top + 3) & 0xffffff, 0x0000ffu);
+    EXPECT_EQ(data.RecNo(), 2);
+
     // The grid shows a row per record below the titles, and an empty data set picks nothing.
     EXPECT_EQ(grid->BaseRowCount(), 1 + 3);
     TQRMemDataSet empty(QStringLiteral("E"));
