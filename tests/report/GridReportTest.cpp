@@ -429,6 +429,22 @@ TEST_F(DataGridReport, ColumnsThatDoNotFitAreLeftOutOrContinueOnFurtherPages)
     }
 }
 
+TEST_F(DataGridReport, ExpressionControlsPrintTheSameFieldsAsDataFieldControls)
+{
+    const int perSlice = (bandWidth() - 4) / 150;
+    builder->SetUseExprForDatafields(true);
+    for (const bool span : {false, true}) {
+        builder->SetSpanPagesHorizontally(span);
+        QStringList texts;
+        run([&](TRororAvu* r) {
+            texts = Texts(r);
+            EXPECT_NE(r->Owner()->FindComponent(QStringLiteral("QRExpr1")), nullptr);
+            EXPECT_EQ(r->Owner()->FindComponent(QStringLiteral("QRDBText1")), nullptr);
+        });
+        EXPECT_EQ(texts, titles(0, perSlice) + records(0, perSlice)) << span;
+    }
+}
+
 TEST_F(DataGridReport, AColumnExactlyAsWideAsTheRoomLeftIsStillPlaced)
 {
     const int width = bandWidth();
