@@ -31,8 +31,10 @@ public:
     void SetCaption(const UnicodeString& Value) { FCaption = Value; }
     // The title's font (owned).
     TFont* Font() const { return FFont; }
+    // The title cell's background.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
+    // Where the caption sits in its cell.
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value) { FAlignment = Value; }
 
@@ -62,6 +64,7 @@ public:
     // The cells' background.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // Where the values sit in their cells.
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
     // The title cell (owned).
@@ -87,7 +90,9 @@ public:
     TDBGridColumns(const TDBGridColumns&) = delete;
     TDBGridColumns& operator=(const TDBGridColumns&) = delete;
 
+    // Number of columns.
     int Count() const { return int(FItems.size()); }
+    // The column at an index, left to right.
     TColumn* Items(int Index) const { return FItems.at(size_t(Index)); }
     // Appends a column and lays the grid out again.
     TColumn* Add();
@@ -104,7 +109,9 @@ class TBookmarkList : public TObject {
 public:
     explicit TBookmarkList(TDBGrid* Grid) : FGrid(Grid) {}
 
+    // Number of picked rows.
     int Count() const { return int(FList.size()); }
+    // The bookmark of a picked row.
     QVariant Items(int Index) const { return FList.at(size_t(Index)); }
     // True when the data set's current record is one of the picked rows.
     bool CurrentRowSelected() const;
@@ -112,6 +119,7 @@ public:
     void SetCurrentRowSelected(bool Value);
     // Drops every bookmark whose record the data set no longer has; true when one went.
     bool Refresh();
+    // Drops every pick.
     void Clear();
 
 private:

@@ -46,6 +46,7 @@ public:
     // The report being built (set by the entries for their run; forgotten when freed).
     TRororAvu* RororAvu() const { return FRororAvu; }
     void SetRororAvu(TRororAvu* Value);
+    // Called with the form and the built report before the run.
     TQRPAfterReportFormCreatedEvent AfterReportFormCreated;
 
     // Class factories: each makes one component owned by `owner`.
