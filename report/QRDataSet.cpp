@@ -302,6 +302,29 @@ void TQRMemDataSet::GotoBookmark(const QVariant& bookmark)
     eof_ = mark[1].toBool();
 }
 
+bool TQRMemDataSet::BookmarkValid(const QVariant& bookmark) const
+{
+    const QVariantList mark = bookmark.toList();
+    return mark.size() == 2 && mark[0].toInt() >= 0 && mark[0].toInt() < RecordCount();
+}
+
+int TQRMemDataSet::CompareBookmarks(const QVariant& a, const QVariant& b) const
+{
+    // The past-the-end flag is where the cursor stands, not which record it is on.
+    const int left = a.toList().value(0, -1).toInt();
+    const int right = b.toList().value(0, -1).toInt();
+    return left < right ? -1 : left > right ? 1 : 0;
+}
+
+void TQRMemDataSet::DeleteRecord(int index)
+{
+    if (index < 0 || index >= RecordCount())
+        return;
+    records_.erase(records_.begin() + index);
+    if (current_ >= RecordCount())
+        current_ = std::max(0, RecordCount() - 1);
+}
+
 void TDataSource::SetDataSet(TDataSet* Value)
 {
     SetReference(FDataSet, Value);

@@ -152,6 +152,10 @@ public:
     virtual QVariant GetBookmark() const { return QVariant(); }
     // Returns to the place GetBookmark gave.
     virtual void GotoBookmark(const QVariant& bookmark) { (void)bookmark; }
+    // True when the bookmark still leads to a record of the data set.
+    virtual bool BookmarkValid(const QVariant& bookmark) const { return bookmark.isValid(); }
+    // Orders two bookmarks: negative when a comes first, 0 for the same record, positive after.
+    virtual int CompareBookmarks(const QVariant& a, const QVariant& b) const { return a == b ? 0 : 1; }
 };
 
 // Connects data-aware controls to a data set; one that is freed clears itself.
@@ -209,6 +213,12 @@ public:
     // The current record and whether the data set is past its end.
     QVariant GetBookmark() const override;
     void GotoBookmark(const QVariant& bookmark) override;
+    // A bookmark is valid while its record number is below RecordCount.
+    bool BookmarkValid(const QVariant& bookmark) const override;
+    // Orders bookmarks by record number.
+    int CompareBookmarks(const QVariant& a, const QVariant& b) const override;
+    // Removes a record (0-based); the records after it move up one.
+    void DeleteRecord(int index);
     // Whether the data set reports its fields as made afresh on opening.
     void SetDefaultFields(bool value) { defaultFields_ = value; }
     // Frees and re-creates the field objects, as a data set does when it reopens.

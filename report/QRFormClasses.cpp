@@ -24,6 +24,7 @@ void RegisterReportFormClasses()
     RegisterExtraReportClasses();
     RegisterRichTextClasses();
     RegisterExtendedControlClasses();
+    RegisterGridReportClasses();
 }
 
 namespace {

@@ -14,3 +14,4 @@ void RegisterPreviewControlClasses(); // the preview control
 void RegisterExtraReportClasses();    // sub-detail bands and label-sheet reports
 void RegisterRichTextClasses();       // rich text
 void RegisterExtendedControlClasses(); // extended controls that follow their band
+void RegisterGridReportClasses();      // grid reports

@@ -176,19 +176,38 @@ void TFont::shapeChanged()
     slot_.measure.reset();
 }
 
+namespace {
+
+// What makes two fonts measure alike; kept as numbers, since a key is made for each text drawn.
+struct MeasureKey {
+    QString name;
+    int height;
+    int style;
+    int charset;
+    int pitch;
+    bool operator==(const MeasureKey&) const = default;
+};
+
+struct MeasureKeyHash {
+    size_t operator()(const MeasureKey& k) const
+    {
+        return qHash(k.name) ^ (size_t(unsigned(k.height)) * 0x9E3779B1u) ^ (size_t(k.style) << 20) ^
+               (size_t(k.charset) << 24) ^ (size_t(k.pitch) << 12);
+    }
+};
+
+} // namespace
+
 TFontMeasure& TFont::Measure() const
 {
     if (!slot_.measure) {
         // Fonts are copied for every text drawn (a control's font onto the canvas); a measure
         // costs a face lookup and its first lines' shaping, so each thread keeps one per shape.
-        thread_local std::unordered_map<QString, std::shared_ptr<TFontMeasure>> measures;
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(name_)
-                                .arg(height_)
-                                .arg(int(style_.Contains(fsBold)) | int(style_.Contains(fsItalic)) << 1 |
-                                     int(style_.Contains(fsUnderline)) << 2 | int(style_.Contains(fsStrikeOut)) << 3)
-                                .arg(charset_)
-                                .arg(int(pitch_));
+        thread_local std::unordered_map<MeasureKey, std::shared_ptr<TFontMeasure>, MeasureKeyHash> measures;
+        const MeasureKey key{name_, height_,
+                             int(style_.Contains(fsBold)) | int(style_.Contains(fsItalic)) << 1 |
+                                 int(style_.Contains(fsUnderline)) << 2 | int(style_.Contains(fsStrikeOut)) << 3,
+                             int(charset_), int(pitch_)};
         if (measures.size() >= 256 && !measures.count(key))
             measures.clear();
         std::shared_ptr<TFontMeasure>& cached = measures[key];

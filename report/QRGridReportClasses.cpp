@@ -1,0 +1,38 @@
+#include "DBGrids.h"
+#include "QRComponentReference.h"
+#include "QRFormClasses.h"
+#include "QRGridReport.h"
+
+#include "platform/gui/Grids.h"
+
+void RegisterGridReportClasses()
+{
+    ClassInfo& abstractReport = ClassRegistry::Register("TQRAbstractGridReport", "TComponent", nullptr);
+    PublishedProperties<TQRAbstractGridReport>(abstractReport)
+        .Str("ReportTitle", [](TQRAbstractGridReport* g, const UnicodeString& v) { g->SetReportTitle(v); },
+             [](TQRAbstractGridReport* g) { return g->ReportTitle(); })
+        .Bool("ReportTitleDate", [](TQRAbstractGridReport* g, bool v) { g->SetReportTitleDate(v); },
+              [](TQRAbstractGridReport* g) { return g->ReportTitleDate(); })
+        .Bool("PrintGridLines", [](TQRAbstractGridReport* g, bool v) { g->SetPrintGridLines(v); },
+              [](TQRAbstractGridReport* g) { return g->PrintGridLines(); });
+
+    ClassInfo& grid = ClassRegistry::Register("TQRGridReport", "TQRAbstractGridReport",
+                                              [](TComponent* owner) -> TComponent* { return new TQRGridReport(owner); });
+    PublishedProperties<TQRGridReport>(grid)
+        .Bool("UseExprForDatafields", [](TQRGridReport* g, bool v) { g->SetUseExprForDatafields(v); },
+              [](TQRGridReport* g) { return g->UseExprForDatafields(); })
+        .Bool("AutoStretchMemos", [](TQRGridReport* g, bool v) { g->SetAutoStretchMemos(v); },
+              [](TQRGridReport* g) { return g->AutoStretchMemos(); })
+        .Bool("SelectedRecordsOnly", [](TQRGridReport* g, bool v) { g->SetSelectedRecordsOnly(v); },
+              [](TQRGridReport* g) { return g->SelectedRecordsOnly(); })
+        .Bool("SpanPagesHorizontally", [](TQRGridReport* g, bool v) { g->SetSpanPagesHorizontally(v); },
+              [](TQRGridReport* g) { return g->SpanPagesHorizontally(); });
+    RegisterComponentReference<TQRGridReport, TDBGrid>(
+        grid, "DBGrid", [](TQRGridReport* g, TDBGrid* v) { g->SetDBGrid(v); }, "a data grid");
+
+    ClassInfo& stringGrid = ClassRegistry::Register(
+        "TQRStringgridReport", "TQRAbstractGridReport",
+        [](TComponent* owner) -> TComponent* { return new TQRStringgridReport(owner); });
+    RegisterComponentReference<TQRStringgridReport, TStringGrid>(
+        stringGrid, "StringGrid", [](TQRStringgridReport* g, TStringGrid* v) { g->SetStringGrid(v); }, "a string grid");
+}
