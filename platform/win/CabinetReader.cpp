@@ -151,7 +151,7 @@ public:
     }
 
     uint16_t blockSize() const { return blockSize_; }
-    const unsigned char* out() const { return out_; }
+    const unsigned char* out() const { return out_.get(); }
 
     bool next(std::string* error)
     {
@@ -191,9 +191,17 @@ public:
             return false;
         }
         if (compression_ == kStored) {
-            std::memcpy(out_, in, packed);
-        } else if (!inflateBlock(in, packed, unpacked, error)) {
+            std::memcpy(out_.get(), in, packed);
+            written_ = std::max<size_t>(written_, packed);
+        } else if (inflateBlock(in, packed, unpacked, error)) {
+            written_ = std::max<size_t>(written_, unpacked);
+        } else {
             return false;
+        }
+        // The library's buffer starts zeroed: bytes declared but never written read as zero.
+        if (unpacked > written_) {
+            std::memset(out_.get() + written_, 0, unpacked - written_);
+            written_ = unpacked;
         }
         blockSize_ = unpacked;
         return true;
@@ -219,7 +227,7 @@ private:
         z_stream* z = inflater_.get();
         z->next_in = const_cast<Bytef*>(in + 2);
         z->avail_in = packed - 2u;
-        z->next_out = out_;
+        z->next_out = out_.get();
         z->avail_out = unpacked;
         int result = Z_OK;
         while (result == Z_OK)
@@ -228,7 +236,7 @@ private:
             *error = "damaged MSZIP block";
             return false;
         }
-        if (inflateReset(z) != Z_OK || inflateSetDictionary(z, out_, unpacked) != Z_OK) {
+        if (inflateReset(z) != Z_OK || inflateSetDictionary(z, out_.get(), unpacked) != Z_OK) {
             *error = "damaged MSZIP block";
             return false;
         }
@@ -240,7 +248,9 @@ private:
     uint16_t compression_;
     uint8_t reserve_;
     std::unique_ptr<z_stream, InflateEnd> inflater_;
-    unsigned char out_[kBlockMax] = {};
+    // Not cleared up front: a folder's data is mostly far shorter than a block.
+    std::unique_ptr<unsigned char[]> out_ = std::make_unique_for_overwrite<unsigned char[]>(kBlockMax);
+    size_t written_ = 0;  // the bytes of out_ written so far, by data or by zeroing
     uint16_t blockSize_ = 0;
 };
 
