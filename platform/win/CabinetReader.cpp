@@ -119,13 +119,28 @@ struct FileEntry {
     size_t member = 0;  // index into the members handed out
 };
 
-struct InflateEnd {
-    void operator()(z_stream* z) const
+// The decompressor and the block buffer, kept for the thread: starting zlib afresh clears a
+// 32 KB window, which costs more than reading a small cabinet.
+struct Workspace {
+    z_stream z{};
+    bool started = false;
+    // Not cleared up front: a folder's data is mostly far shorter than a block.
+    std::unique_ptr<unsigned char[]> out = std::make_unique_for_overwrite<unsigned char[]>(kBlockMax);
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    ~Workspace()
     {
-        inflateEnd(z);
-        delete z;
+        if (started)
+            inflateEnd(&z);
     }
 };
+
+Workspace& workspace()
+{
+    thread_local Workspace w;
+    return w;
+}
 
 // Walks the data blocks of one folder in order, keeping the last block's bytes. Like the
 // library, a stored block declaring more bytes than it holds keeps the rest of the previous
@@ -141,7 +156,7 @@ public:
     // end of the data; the library refuses such a folder even when no member needs it.
     bool rewind(std::string* error)
     {
-        inflater_.reset();
+        fresh_ = true;
         blockSize_ = 0;
         if (!cursor_.seek(dataOffset_)) {
             *error = "the data of a folder starts past the end";
@@ -151,7 +166,7 @@ public:
     }
 
     uint16_t blockSize() const { return blockSize_; }
-    const unsigned char* out() const { return out_.get(); }
+    const unsigned char* out() const { return out_; }
 
     bool next(std::string* error)
     {
@@ -191,7 +206,7 @@ public:
             return false;
         }
         if (compression_ == kStored) {
-            std::memcpy(out_.get(), in, packed);
+            std::memcpy(out_, in, packed);
             written_ = std::max<size_t>(written_, packed);
         } else if (inflateBlock(in, packed, unpacked, error)) {
             written_ = std::max<size_t>(written_, unpacked);
@@ -200,7 +215,7 @@ public:
         }
         // The library's buffer starts zeroed: bytes declared but never written read as zero.
         if (unpacked > written_) {
-            std::memset(out_.get() + written_, 0, unpacked - written_);
+            std::memset(out_ + written_, 0, unpacked - written_);
             written_ = unpacked;
         }
         blockSize_ = unpacked;
@@ -216,18 +231,21 @@ private:
             *error = "MSZIP block without its signature";
             return false;
         }
-        if (!inflater_) {
-            auto z = std::make_unique<z_stream>();
-            if (inflateInit2(z.get(), -MAX_WBITS) != Z_OK) {
+        z_stream* z = &ws_.z;
+        if (!ws_.started) {
+            if (inflateInit2(z, -MAX_WBITS) != Z_OK) {
                 *error = "cannot start zlib";
                 return false;
             }
-            inflater_.reset(z.release());
+            ws_.started = true;
+        } else if (fresh_ && inflateReset(z) != Z_OK) {
+            *error = "cannot start zlib";
+            return false;
         }
-        z_stream* z = inflater_.get();
+        fresh_ = false;
         z->next_in = const_cast<Bytef*>(in + 2);
         z->avail_in = packed - 2u;
-        z->next_out = out_.get();
+        z->next_out = out_;
         z->avail_out = unpacked;
         int result = Z_OK;
         while (result == Z_OK)
@@ -236,7 +254,7 @@ private:
             *error = "damaged MSZIP block";
             return false;
         }
-        if (inflateReset(z) != Z_OK || inflateSetDictionary(z, out_.get(), unpacked) != Z_OK) {
+        if (inflateReset(z) != Z_OK || inflateSetDictionary(z, out_, unpacked) != Z_OK) {
             *error = "damaged MSZIP block";
             return false;
         }
@@ -247,9 +265,9 @@ private:
     uint32_t dataOffset_;
     uint16_t compression_;
     uint8_t reserve_;
-    std::unique_ptr<z_stream, InflateEnd> inflater_;
-    // Not cleared up front: a folder's data is mostly far shorter than a block.
-    std::unique_ptr<unsigned char[]> out_ = std::make_unique_for_overwrite<unsigned char[]>(kBlockMax);
+    Workspace& ws_ = workspace();
+    unsigned char* out_ = ws_.out.get();
+    bool fresh_ = true;  // the decompressor still holds another folder's state
     size_t written_ = 0;  // the bytes of out_ written so far, by data or by zeroing
     uint16_t blockSize_ = 0;
 };
@@ -262,8 +280,8 @@ bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, 
 {
     std::stable_sort(files.begin(), files.end(),
                      [](const FileEntry* a, const FileEntry* b) { return a->offset < b->offset; });
-    const auto walker = std::make_unique<BlockWalker>(cursor, folder.dataOffset, folder.compression, dataReserve);
-    if (!walker->rewind(error))
+    BlockWalker walker(cursor, folder.dataOffset, folder.compression, dataReserve);
+    if (!walker.rewind(error))
         return false;
     uint32_t passed = 0;  // uncompressed bytes of the blocks before the one held
     for (const FileEntry* file : files) {
@@ -271,19 +289,19 @@ bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, 
         uint32_t left = file->size;
         uint32_t at = file->offset;
         if (at < passed) {
-            walker->rewind(error);
+            walker.rewind(error);
             passed = 0;
         }
         while (left > 0) {
-            if (static_cast<uint64_t>(passed) + walker->blockSize() <= at) {
-                passed += walker->blockSize();
-                if (!walker->next(error))
+            if (static_cast<uint64_t>(passed) + walker.blockSize() <= at) {
+                passed += walker.blockSize();
+                if (!walker.next(error))
                     return false;
                 continue;
             }
             const uint32_t from = file->offset > passed ? file->offset - passed : 0;
-            const uint32_t count = std::min<uint32_t>(left, walker->blockSize() - from);
-            out.append(reinterpret_cast<const char*>(walker->out()) + from, count);
+            const uint32_t count = std::min<uint32_t>(left, walker.blockSize() - from);
+            out.append(reinterpret_cast<const char*>(walker.out()) + from, count);
             left -= count;
             at += count;
         }
