@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,7 +228,7 @@ void forEachFile(GCabCabinet* cab, F f)
 // A member as a reader found it, before the naming rules: its stored name and its bytes, which
 // the reader keeps; `missing` when the reader left a member of some size without bytes.
 struct Found {
-    std::string stored;
+    std::string_view stored;
     const char* data;
     size_t size;
     bool missing;
@@ -239,39 +241,74 @@ struct Out {
     size_t size;
 };
 
+char foldChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (foldChar(a[i]) != foldChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Orders names as their ASCII-folded forms would be ordered, without building those.
+struct FoldedLess {
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return foldChar(x) < foldChar(y); });
+    }
+};
+
+// The bare name of a stored name, in place; empty when it is refused (see BareMemberName).
+std::string_view bareName(std::string_view stored)
+{
+    const size_t slash = stored.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? stored : stored.substr(slash + 1);
+    return name == "." || name == ".." ? std::string_view() : name;
+}
+
 // Chooses the members to hand out under the rules of ExtractAll. False with *error set when
 // anything is refused.
 bool choose(const std::vector<Found>& found, const std::vector<std::string>& canonicalNames,
             const std::function<bool(const std::string& bareName)>& accept, std::vector<Out>* outs,
             std::string* error)
 {
-    std::map<std::string, size_t> byName;  // folded bare name -> index into outs
-    std::map<std::string, std::string> canonical;
-    for (const std::string& name : canonicalNames)
-        canonical.emplace(fold(name), name);
+    std::map<std::string_view, size_t, FoldedLess> byName;  // bare name -> index into outs
     for (const Found& f : found) {
-        const std::string name = BareMemberName(f.stored);
+        const std::string_view name = bareName(f.stored);
         if (name.empty()) {
-            *error = "refused member name \"" + f.stored + "\"";
+            *error = "refused member name \"" + std::string(f.stored) + "\"";
             return false;
         }
         if (f.missing) {
-            *error = "member \"" + name + "\" was not extracted";
+            *error = "member \"" + std::string(name) + "\" was not extracted";
             return false;
         }
-        if (accept && !accept(name))
+        if (accept && !accept(std::string(name)))
             continue;
-        const std::string key = fold(name);
-        const auto c = canonical.find(key);
-        const auto seen = byName.find(key);
+        const auto seen = byName.find(name);
         if (seen != byName.end()) {
             // a later member of the same name replaces it
             (*outs)[seen->second].data = f.data;
             (*outs)[seen->second].size = f.size;
             continue;
         }
-        byName.emplace(key, outs->size());
-        outs->push_back(Out{c != canonical.end() ? c->second : name, f.data, f.size});
+        byName.emplace(name, outs->size());
+        std::string spelt(name);
+        for (const std::string& c : canonicalNames) {
+            if (sameFolded(c, name)) {
+                spelt = c;
+                break;
+            }
+        }
+        outs->push_back(Out{std::move(spelt), f.data, f.size});
     }
     return true;
 }
@@ -295,7 +332,8 @@ bool collect(GCabCabinet* cab, const std::string& shown, const std::vector<std::
         GBytes* bytes = gcab_file_get_bytes(f);
         gsize size = 0;
         const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : "";
-        found.push_back(Found{stored ? stored : "", data ? data : "", size, !bytes && gcab_file_get_size(f) != 0});
+        found.push_back(Found{stored ? std::string_view(stored) : std::string_view(), data ? data : "", size,
+                              !bytes && gcab_file_get_size(f) != 0});
     });
     return choose(found, canonicalNames, accept, outs, error);
 }
@@ -374,10 +412,7 @@ bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* 
 
 std::string BareMemberName(const std::string& storedName)
 {
-    const std::string name = lastPathElement(storedName);
-    if (name.empty() || name == "." || name == "..")
-        return std::string();
-    return name;
+    return std::string(bareName(storedName));
 }
 
 bool Create(const std::vector<Source>& files, const std::string& cabPath, std::string* error, bool compress)

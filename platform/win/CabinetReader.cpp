@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <string_view>
 
 namespace cabinet {
 namespace {
@@ -67,14 +67,14 @@ public:
     }
     // A string ends at a NUL, which is passed over, or at the end of the data; none is left
     // when the data has already ended.
-    bool string(std::string* s)
+    bool string(std::string_view* s)
     {
         if (pos_ >= size_)
             return false;
         const auto* start = data_ + pos_;
         const auto* nul = static_cast<const unsigned char*>(std::memchr(start, 0, size_ - pos_));
         const size_t length = nul ? static_cast<size_t>(nul - start) : size_ - pos_;
-        s->assign(reinterpret_cast<const char*>(start), length);
+        *s = std::string_view(reinterpret_cast<const char*>(start), length);
         pos_ += nul ? length + 1 : length;
         return true;
     }
@@ -275,7 +275,7 @@ private:
 // Decompresses the members of one folder, in order of their offsets, the way the library does:
 // blocks are passed over until one reaches the member, the member is copied out block by
 // block, and a member starting before the blocks already passed starts the folder again.
-bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, std::vector<const FileEntry*> files,
+bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, std::vector<const FileEntry*>& files,
                 std::vector<StoredMember>* members, std::string* error)
 {
     std::stable_sort(files.begin(), files.end(),
@@ -342,7 +342,7 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         ok = cursor.u16(&headerReserve) && cursor.u8(&folderReserve) && cursor.u8(&dataReserve) &&
              cursor.bytes(headerReserve, &reserved);
     }
-    std::string linked;
+    std::string_view linked;
     if (ok && (flags & kFlagPrevious))
         ok = cursor.string(&linked) && cursor.string(&linked);
     if (ok && (flags & kFlagNext))
@@ -361,42 +361,54 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
     }
 
     std::vector<FileEntry> files(fileCount);
-    std::vector<std::set<std::string>> namesInFolder(folderCount);
-    for (FileEntry& file : files) {
-        std::string name;
+    std::vector<std::string_view> names(fileCount);
+    for (size_t i = 0; i < files.size(); ++i) {
+        FileEntry& file = files[i];
         if (!cursor.u32(&file.size) || !cursor.u32(&file.offset) || !cursor.u16(&file.folder) ||
-            !cursor.u16(&skip16) || !cursor.u16(&skip16) || !cursor.u16(&skip16) || !cursor.string(&name))
+            !cursor.u16(&skip16) || !cursor.u16(&skip16) || !cursor.u16(&skip16) || !cursor.string(&names[i]))
             return refuse("unexpected end of the file table");
         if (file.folder >= folderCount)
             return refuse("invalid folder index");
-        if (!namesInFolder[file.folder].insert(name).second)
-            return refuse("the member \"" + name + "\" is there twice");
-        file.member = members->size();
-        members->push_back(StoredMember{std::move(name), std::string()});
+    }
+    // Members are handed out folder by folder, as the library lists them, and within a folder
+    // in the order of the file table. Sorting by name as well shows a name twice in a folder.
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (files[a].folder != files[b].folder)
+            return files[a].folder < files[b].folder;
+        return names[a] != names[b] ? names[a] < names[b] : a < b;
+    });
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (files[order[i]].folder == files[order[i - 1]].folder && names[order[i]] == names[order[i - 1]])
+            return refuse("the member \"" + std::string(names[order[i]]) + "\" is there twice");
     }
     for (const FolderEntry& folder : folders) {
-        if (folder.compression == kLzx) {
-            members->clear();
+        if (folder.compression == kLzx)
             return StoredRead::NeedsLibrary;
-        }
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return files[a].folder < files[b].folder; });
+    members->resize(files.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        files[order[i]].member = i;
+        (*members)[i].name = names[order[i]];
     }
 
-    // Members are handed out folder by folder, as the library lists them.
-    std::vector<StoredMember> ordered;
+    std::vector<const FileEntry*> inFolder;
+    size_t next = 0;
     for (size_t f = 0; f < folders.size(); ++f) {
-        std::vector<const FileEntry*> inFolder;
-        for (const FileEntry& file : files) {
-            if (file.folder == f)
-                inFolder.push_back(&file);
-        }
+        inFolder.clear();
+        for (; next < order.size() && files[order[next]].folder == f; ++next)
+            inFolder.push_back(&files[order[next]]);
         if (!readFolder(cursor, folders[f], dataReserve, inFolder, members, error)) {
             members->clear();
             return StoredRead::Refused;
         }
-        for (const FileEntry* file : inFolder)
-            ordered.push_back(std::move((*members)[file->member]));
     }
-    *members = std::move(ordered);
     return StoredRead::Read;
 }
 

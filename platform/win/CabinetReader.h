@@ -7,13 +7,15 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cabinet {
 
-// A member read out of a cabinet: its name as stored and its bytes.
+// A member read out of a cabinet: its name as stored, which points into the cabinet's bytes,
+// and its bytes.
 struct StoredMember {
-    std::string name;
+    std::string_view name;
     std::string bytes;
 };
 
