@@ -4,8 +4,23 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// ASCII letters folded to lower case by table: one comparison per character rather than two,
+// which counts when every character of every name read passes here.
+constexpr std::array<char16_t, 128> kFoldAscii = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    return table;
+}();
+
+char16_t foldAscii(char16_t c)
+{
+    return c < 128 ? kFoldAscii[c] : c;
+}
 
 // The ASCII-folded form of a name: it is built in a buffer that keeps its room between calls,
 // so that looking a name up allocates nothing. A key stored from it shares the buffer; the next
@@ -16,10 +31,8 @@ const UnicodeString& lookupName(const UnicodeString& name)
     folded.resize(name.size());
     const QChar* from = name.constData();
     QChar* to = folded.data();
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = from[i].unicode();
-        to[i] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c);
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        to[i] = QChar(foldAscii(from[i].unicode()));
     return folded;
 }
 
@@ -316,11 +329,8 @@ void TMemIniFile::readLine(QStringView s, Section*& current, QChar* folded)
     } else if (line.hasName) {
         // The name folded in place in the copy of the text: no string of its own.
         QChar* to = folded + (line.name.data() - text_.constData());
-        for (qsizetype i = 0; i < line.name.size(); ++i) {
-            const char16_t c = line.name[i].unicode();
-            if (c >= u'A' && c <= u'Z')
-                to[i] = QChar(static_cast<char16_t>(c + (u'a' - u'A')));
-        }
+        for (qsizetype i = 0; i < line.name.size(); ++i)
+            to[i] = QChar(foldAscii(line.name[i].unicode()));
         line.key = QStringView(to, line.name.size());
     }
     current->lines.push_back(std::move(line));
