@@ -1,6 +1,7 @@
 // The settings text of a document file read from an unpacked folder: the layout sections, the
 // fonts, the data sections with their defaults and rows, and the upgrade of old versions.
 #include "Bitmap.h"
+#include "CabinetTools.h"
 #include "Catalogue.h"
 #include "Classes.h"
 #include "CompanyInfo.h"
@@ -305,6 +306,31 @@ TEST_F(DocFileSectionsTest, RowsStopAtTheFirstGapAndKeepMalformedOnesBlank)
     ASSERT_TRUE(loadIni(QStringLiteral("[BILL-DOCDATA]\nD01=\"only\",\"\",\"\",\"\",\"\",\"\"\n")));
     EXPECT_EQ(Document.Data[0].Rows.GetCount(), 1);
     EXPECT_EQ(Document.Data[2].Rows.GetCount(), 0);
+}
+
+// An amount read from a short text but too large to be saved readably ("1E234" is written out
+// in 235 digits, more than the reader takes) is unset on reading, so that saving and opening
+// again keeps the document as it was; a large amount that can be written back stays.
+TEST_F(DocFileSectionsTest, AmountsThatCouldNotBeReadBackAreUnset)
+{
+    ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n[BILL-DOCDATA]\nMoneyEdit=1E200\nTotalEdit=1E120\n"
+                                       "D01=\"a\",\"b\",\"1,E234.5\",\"-1E150\",\"1E100\",\"u\"\n")));
+    const typDocData& bill = Document.Data[0];
+    EXPECT_TRUE(IsNullAmount(bill.Money));
+    EXPECT_EQ(bill.Total, Extended(1e120));
+    ASSERT_EQ(bill.Rows.GetCount(), 1);
+    EXPECT_TRUE(IsNullAmount(bill.Rows[0]->Quantity));
+    EXPECT_TRUE(IsNullAmount(bill.Rows[0]->UnitPrice));
+    EXPECT_EQ(bill.Rows[0]->Amount, Extended(1e100));
+
+    QList<CabinetMember> members;
+    ASSERT_TRUE(PackDocMembers(Document, &members));
+    QByteArray cabinet;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    EXPECT_EQ(Document.Data[0].Total, Extended(1e120));
+    EXPECT_EQ(Document.Data[0].Rows[0]->Amount, Extended(1e100));
 }
 
 TEST_F(DocFileSectionsTest, PictureMembersMissingOrUnreadableBecomeEmpty)
