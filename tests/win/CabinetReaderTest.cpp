@@ -297,7 +297,7 @@ TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
 {
     QByteArray picture(100000, '\0');
     for (int i = 0; i < picture.size(); ++i)
-        picture[i] = char((i * i / 7) % 251);
+        picture[i] = char((uint32_t(i) * uint32_t(i) / 7) % 251);
     const QList<CabinetMember> members{{QStringLiteral("TEMP_LGD.ini"), kText}, {QStringLiteral("LOGO_FILE_00.bmp"), picture},
                                        {QStringLiteral("STAMP1_FILE_00.bmp"), QByteArray()}};
     for (bool compress : {true, false}) {
