@@ -333,6 +333,32 @@ TEST_F(DocFileSectionsTest, AmountsThatCouldNotBeReadBackAreUnset)
     EXPECT_EQ(Document.Data[0].Rows[0]->Amount, Extended(1e100));
 }
 
+// Sections that would be saved as one (an unknown paper code reads as A4P, names differing in
+// ASCII case only) give one record, the first; saving and opening again gives it back alone.
+TEST_F(DocFileSectionsTest, SectionsSavedAsOneGiveTheFirstRecordOnly)
+{
+    ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n"
+                                       "[A4P-BILL-Grid]\nTYPE=GRID\nLEFT=1\n"
+                                       "[R0P-BILL-Grid]\nTYPE=GRID\nLEFT=2\n"
+                                       "[A4P-BILL-GrId]\nLEFT=3\n"
+                                       "[A4P-BILL-Other]\nTYPE=TEXT\nLEFT=4\n")));
+    const auto check = [this] {
+        const std::vector<typDocCompo*> got = records();
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0]->Name, QStringLiteral("Grid"));
+        EXPECT_EQ(got[0]->Left, 1);
+        EXPECT_EQ(got[1]->Name, QStringLiteral("Other"));
+    };
+    check();
+    QList<CabinetMember> members;
+    ASSERT_TRUE(PackDocMembers(Document, &members));
+    QByteArray cabinet;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    check();
+}
+
 TEST_F(DocFileSectionsTest, PictureMembersMissingOrUnreadableBecomeEmpty)
 {
     for (typDocData& d : Document.Data) {
