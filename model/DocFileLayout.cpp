@@ -30,9 +30,12 @@ Extended readMeasure(const TMemIniFile& ini, const UnicodeString& section, const
     return value;
 }
 
+// A measure is written as the reader takes it back, at double precision: a longer value (the
+// upgrade computes in long double) would otherwise read back as another number and change at
+// every save and open.
 UnicodeString measureText(Extended value)
 {
-    return SPrintf("%Lf", static_cast<long double>(value));
+    return SPrintf("%Lf", static_cast<long double>(static_cast<double>(value)));
 }
 
 // A font number field: blanks, an optional sign and the digits up to the first other

@@ -359,6 +359,28 @@ TEST_F(DocFileSectionsTest, SectionsSavedAsOneGiveTheFirstRecordOnly)
     check();
 }
 
+// A measure finer than the reader takes back (long double arithmetic gives such values) is
+// written as it will be read, so a second save writes the same text.
+TEST_F(DocFileSectionsTest, MeasuresSaveAsTheyReadBack)
+{
+    auto* compo = new typDocCompo;
+    compo->Name = QStringLiteral("Free1");  // a name of no known object: its type stays as written
+    compo->Left = 444444444444444439.0L;
+    compo->Top = 0.1L + 0.2L;
+    Document.Compos.Add(compo, true);
+    QList<CabinetMember> first;
+    ASSERT_TRUE(PackDocMembers(Document, &first));
+    QByteArray cabinet;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetPack(first, &cabinet, &error));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    QList<CabinetMember> second;
+    ASSERT_TRUE(PackDocMembers(Document, &second));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(second[0].bytes.toStdString(), first[0].bytes.toStdString());
+    EXPECT_TRUE(first[0].bytes.contains("TOP=0.300000"));
+}
+
 TEST_F(DocFileSectionsTest, PictureMembersMissingOrUnreadableBecomeEmpty)
 {
     for (typDocData& d : Document.Data) {
