@@ -15,6 +15,7 @@
 #include "NumberText.h"
 #include "RowText.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -84,10 +85,21 @@ typNullInt readDate(const TMemIniFile& ini, const UnicodeString& section, const 
     return value;
 }
 
+// An amount of the document file. One so large that its saved text would be longer than the
+// reader takes (a short text such as "1E234" reads that way) is unset at once: kept, it would be
+// lost silently at the next save and open.
+typNullAmount& docAmount(typNullAmount& result, const UnicodeString& text)
+{
+    StrToNullAmount(result, text);
+    if (!IsNullAmount(result) && std::fabs(result) >= 1e100L && amountText(result).size() > MaxAmountTextLength)
+        result = NullAmountValue;
+    return result;
+}
+
 typNullAmount readAmount(const TMemIniFile& ini, const UnicodeString& section, const UnicodeString& key)
 {
     typNullAmount value = NullAmountValue;
-    return StrToNullAmount(value, ini.ReadString(section, key, UnicodeString()));
+    return docAmount(value, ini.ReadString(section, key, UnicodeString()));
 }
 
 UnicodeString readText(const TMemIniFile& ini, const UnicodeString& section, const UnicodeString& key,
@@ -109,9 +121,9 @@ typDocRow* readRow(const UnicodeString& line)
     if (fields.size() == 5 || fields.size() == 6) {
         row->Item = DecodeDocText(fields[0]);
         row->ItemName = DecodeDocText(fields[1]);
-        StrToNullAmount(row->Quantity, fields[2]);
-        StrToNullAmount(row->UnitPrice, fields[3]);
-        StrToNullAmount(row->Amount, fields[4]);
+        docAmount(row->Quantity, fields[2]);
+        docAmount(row->UnitPrice, fields[3]);
+        docAmount(row->Amount, fields[4]);
         if (fields.size() == 6)
             row->Unit = DecodeDocText(fields[5]);
     }

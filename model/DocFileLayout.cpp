@@ -9,6 +9,7 @@
 #include "IniFiles.h"
 #include "NumberText.h"
 
+#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -29,9 +30,12 @@ Extended readMeasure(const TMemIniFile& ini, const UnicodeString& section, const
     return value;
 }
 
+// A measure is written as the reader takes it back, at double precision: a longer value (the
+// upgrade computes in long double) would otherwise read back as another number and change at
+// every save and open.
 UnicodeString measureText(Extended value)
 {
-    return SPrintf("%Lf", static_cast<long double>(value));
+    return SPrintf("%Lf", static_cast<long double>(static_cast<double>(value)));
 }
 
 // A font number field: blanks, an optional sign and the digits up to the first other
@@ -232,11 +236,24 @@ void ReadDocLayout(const TMemIniFile& ini, typDocLayout& layout)
     layout.ZoomIndex = FindZoomDef(ini.ReadString(kSetting, QStringLiteral("ZOOM"), QStringLiteral("Z60")))->Index;
     layout.Version = ini.ReadInteger(kSetting, QStringLiteral("VERSION"), 0);
 
+    // Two sections can give records that would be saved under one section (an unknown paper or
+    // kind code reads as the first one; names may differ in ASCII case only). The first is kept,
+    // as the ini rules keep the first of equal names: both kept, saving would merge them and
+    // opening again would give one record with values of both.
+    QSet<UnicodeString> taken;
     TStringList sections;
     ini.ReadSections(&sections);
     for (int i = 0; i < sections.Count(); ++i) {
-        if (std::unique_ptr<typDocCompo> compo = readCompo(ini, sections[i]))
-            layout.Compos.Add(compo.release());
+        std::unique_ptr<typDocCompo> compo = readCompo(ini, sections[i]);
+        if (!compo)
+            continue;
+        const UnicodeString saved = LowerCase(sectionOf(*compo));
+        if (!saved.isEmpty()) {
+            if (taken.contains(saved))
+                continue;
+            taken.insert(saved);
+        }
+        layout.Compos.Add(compo.release());
     }
 }
 

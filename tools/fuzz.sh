@@ -51,11 +51,24 @@ docfile_seeds() {
   find "$seeds" -type f
 }
 
+# The cabinet reader's first input byte says whether the block checksums are made right first
+# (even) or the rest is taken as it is (odd); every cabinet fixture is given both ways.
+cabinet_seeds() {
+  local seeds="$build/seeds/fuzz_cabinet"
+  mkdir -p "$seeds"
+  for f in tests/fixtures/cab/*.cab tests/fixtures/lgd/*.lgd; do
+    { printf '\000'; cat "$f"; } > "$seeds/fixed-$(basename "$f")"
+    { printf '\001'; cat "$f"; } > "$seeds/raw-$(basename "$f")"
+  done
+  find "$seeds" -type f
+}
+
 seed_files() {
   case "$1" in
     fuzz_ini) find fuzz/corpus/ini tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
     fuzz_docfile) docfile_seeds ;;
+    fuzz_cabinet) cabinet_seeds ;;
     fuzz_pagefile|fuzz_device_pagefile) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
     *) find "fuzz/corpus/${1#fuzz_}" -type f 2>/dev/null || true ;;
   esac

@@ -4,8 +4,23 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// ASCII letters folded to lower case by table: one comparison per character rather than two,
+// which counts when every character of every name read passes here.
+constexpr std::array<char16_t, 128> kFoldAscii = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    return table;
+}();
+
+char16_t foldAscii(char16_t c)
+{
+    return c < 128 ? kFoldAscii[c] : c;
+}
 
 // The ASCII-folded form of a name: it is built in a buffer that keeps its room between calls,
 // so that looking a name up allocates nothing. A key stored from it shares the buffer; the next
@@ -16,10 +31,8 @@ const UnicodeString& lookupName(const UnicodeString& name)
     folded.resize(name.size());
     const QChar* from = name.constData();
     QChar* to = folded.data();
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = from[i].unicode();
-        to[i] = QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c);
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        to[i] = QChar(foldAscii(from[i].unicode()));
     return folded;
 }
 
@@ -33,6 +46,20 @@ QStringView trimmed(QStringView s)
     while (end > begin && s[end - 1].unicode() <= 0x20)
         --end;
     return s.sliced(begin, end - begin);
+}
+
+// A line as the text writes it: "name=value", or the value alone for a line without "=".
+template <typename L>
+UnicodeString lineText(const L& line)
+{
+    if (!line.hasName)
+        return line.value.toString();
+    UnicodeString text;
+    text.reserve(line.name.size() + 1 + line.value.size());
+    text += line.name;
+    text += u'=';
+    text += line.value;
+    return text;
 }
 
 } // namespace
@@ -60,6 +87,14 @@ void TMemIniFile::load()
     SetText(DecodeTextFile(ReadFileBytes(fileName_), &encoding_));
 }
 
+void TMemIniFile::Line::own(const UnicodeString& newName, const UnicodeString& newValue)
+{
+    ownName = newName;
+    ownValue = newValue;
+    name = ownName;
+    value = ownValue;
+}
+
 void TMemIniFile::Section::reindex()
 {
     // QHash::insert overwrites, so walk back to front to leave the first line of each key.
@@ -67,7 +102,7 @@ void TMemIniFile::Section::reindex()
     for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
         const Line& line = lines[static_cast<size_t>(i)];
         if (line.hasName)
-            index.insert(LowerCase(line.name), i);
+            index.insert(line.key, i);
     }
 }
 
@@ -112,7 +147,7 @@ const TMemIniFile::Line* TMemIniFile::findLine(const UnicodeString& section, con
     const Section* s = find(section);
     if (!s)
         return nullptr;
-    const auto it = s->index.constFind(lookupName(key));
+    const auto it = s->index.constFind(QStringView(lookupName(key)));
     return it == s->index.constEnd() ? nullptr : &s->lines[static_cast<size_t>(*it)];
 }
 
@@ -130,13 +165,13 @@ UnicodeString TMemIniFile::ReadString(const UnicodeString& section, const Unicod
                                       const UnicodeString& def) const
 {
     const Line* line = findLine(section, key);
-    return line ? line->value : def;
+    return line ? line->value.toString() : def;
 }
 
 int TMemIniFile::ReadInteger(const UnicodeString& section, const UnicodeString& key, int def) const
 {
     const Line* line = findLine(section, key);
-    return line ? StrToIntDef(line->value, def) : def;
+    return line ? StrToIntDef(line->value.toString(), def) : def;
 }
 
 bool TMemIniFile::ReadBool(const UnicodeString& section, const UnicodeString& key, bool def) const
@@ -149,7 +184,7 @@ long double TMemIniFile::ReadFloat(const UnicodeString& section, const UnicodeSt
 {
     const Line* line = findLine(section, key);
     long double v = def;
-    if (line && TryStrToFloat(line->value, &v))
+    if (line && TryStrToFloat(line->value.toString(), &v))
         return v;
     return def;
 }
@@ -157,15 +192,18 @@ long double TMemIniFile::ReadFloat(const UnicodeString& section, const UnicodeSt
 void TMemIniFile::WriteString(const UnicodeString& section, const UnicodeString& key, const UnicodeString& value)
 {
     Section& s = findOrAdd(section);
-    const auto it = s.index.constFind(lookupName(key));
+    const auto it = s.index.constFind(QStringView(lookupName(key)));
     if (it != s.index.constEnd()) {
-        Line& line = s.lines[static_cast<size_t>(*it)];
-        line.name = key;
-        line.value = value;
+        s.lines[static_cast<size_t>(*it)].own(key, value);  // the folded key stays as it was
         return;
     }
-    s.lines.push_back(Line{key, value, true});
-    s.index.insert(lookupName(key), static_cast<int>(s.lines.size()) - 1);
+    Line line;
+    line.own(key, value);
+    line.ownKey = lookupName(key);  // shared with the lookup buffer until that is reused
+    line.key = line.ownKey;
+    line.hasName = true;
+    s.lines.push_back(std::move(line));
+    s.index.insert(s.lines.back().key, static_cast<int>(s.lines.size()) - 1);
 }
 
 void TMemIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& key, int value)
@@ -196,7 +234,7 @@ void TMemIniFile::ReadSection(const UnicodeString& section, TStrings* strings) c
     if (const Section* s = find(section)) {
         for (const Line& line : s->lines) {
             if (line.hasName)
-                strings->Add(line.name);
+                strings->Add(line.name.toString());
         }
     }
 }
@@ -206,7 +244,7 @@ void TMemIniFile::ReadSectionValues(const UnicodeString& section, TStrings* stri
     strings->Clear();
     if (const Section* s = find(section)) {
         for (const Line& line : s->lines)
-            strings->Add(line.hasName ? line.name + u'=' + line.value : line.value);
+            strings->Add(lineText(line));
     }
 }
 
@@ -225,7 +263,7 @@ void TMemIniFile::DeleteKey(const UnicodeString& section, const UnicodeString& k
     if (sit == sectionIndex_.constEnd())
         return;
     Section& s = sections_[static_cast<size_t>(*sit)];
-    const auto it = s.index.constFind(LowerCase(key));
+    const auto it = s.index.constFind(QStringView(lookupName(key)));
     if (it == s.index.constEnd())
         return;
     s.lines.erase(s.lines.begin() + *it);
@@ -237,6 +275,9 @@ void TMemIniFile::Clear()
     lastSection_ = -1;
     sections_.clear();
     sectionIndex_.clear();
+    // Only now that no line points into them.
+    text_.clear();
+    folded_.clear();
 }
 
 void TMemIniFile::GetStrings(TStrings* strings) const
@@ -245,7 +286,7 @@ void TMemIniFile::GetStrings(TStrings* strings) const
     for (const Section& s : sections_) {
         strings->Add(u'[' + s.name + u']');
         for (const Line& line : s.lines)
-            strings->Add(line.hasName ? line.name + u'=' + line.value : line.value);
+            strings->Add(lineText(line));
         strings->Add(UnicodeString());
     }
 }
@@ -256,11 +297,11 @@ void TMemIniFile::SetStrings(const TStrings* strings)
     Section* current = nullptr;
     for (int i = 0; i < strings->Count(); ++i) {
         const UnicodeString line = strings->Get(i);
-        readLine(trimmed(line), current);
+        readLine(trimmed(line), current, nullptr);
     }
 }
 
-void TMemIniFile::readLine(QStringView s, Section*& current)
+void TMemIniFile::readLine(QStringView s, Section*& current, QChar* folded)
 {
     if (s.isEmpty() || s[0] == u';')
         return;
@@ -272,20 +313,30 @@ void TMemIniFile::readLine(QStringView s, Section*& current)
         return;
     const qsizetype eq = s.indexOf(u'=');
     Line line;
-    if (eq >= 0) {
-        line.name = trimmed(s.first(eq)).toString();
-        line.value = trimmed(s.sliced(eq + 1)).toString();
-        line.hasName = true;
+    if (eq < 0) {
+        line.value = s;
     } else {
-        line.value = s.toString();
+        line.name = trimmed(s.first(eq));
+        line.value = trimmed(s.sliced(eq + 1));
+        line.hasName = true;
     }
-    current->lines.push_back(line);
-    if (line.hasName) {
-        // The folded name is stored as it is (shared, not folded again); the next lookup copies.
-        const UnicodeString& folded = lookupName(line.name);
-        if (!current->index.contains(folded))
-            current->index.insert(folded, static_cast<int>(current->lines.size()) - 1);
+    if (!folded) {
+        line.own(line.name.toString(), line.value.toString());
+        if (line.hasName) {
+            line.ownKey = lookupName(line.ownName);  // shared with the lookup buffer until that is reused
+            line.key = line.ownKey;
+        }
+    } else if (line.hasName) {
+        // The name folded in place in the copy of the text: no string of its own.
+        QChar* to = folded + (line.name.data() - text_.constData());
+        for (qsizetype i = 0; i < line.name.size(); ++i)
+            to[i] = QChar(foldAscii(line.name[i].unicode()));
+        line.key = QStringView(to, line.name.size());
     }
+    current->lines.push_back(std::move(line));
+    const Line& added = current->lines.back();
+    if (added.hasName && !current->index.contains(added.key))
+        current->index.insert(added.key, static_cast<int>(current->lines.size()) - 1);
 }
 
 void TMemIniFile::SetText(const UnicodeString& text)
@@ -295,8 +346,11 @@ void TMemIniFile::SetText(const UnicodeString& text)
     // over the characters; each search result is kept until the text is read past it, so that a
     // text of lone CRs (or lone LFs) is still searched once, not once per line.
     Clear();
+    text_ = text;
+    folded_ = text;
+    QChar* folded = folded_.data();  // detached once here; nothing changes folded_ after this
     Section* current = nullptr;
-    const QStringView all(text);
+    const QStringView all(text_);
     qsizetype start = 0;
     const qsizetype n = all.size();
     qsizetype nextCr = -1;
@@ -313,7 +367,7 @@ void TMemIniFile::SetText(const UnicodeString& text)
                 nextLf = n;
         }
         qsizetype i = std::min(nextCr, nextLf);
-        readLine(trimmed(all.sliced(start, i - start)), current);
+        readLine(trimmed(all.sliced(start, i - start)), current, folded);
         if (i < n && all[i] == u'\r')
             ++i;
         if (i < n && all[i] == u'\n')

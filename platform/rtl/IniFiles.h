@@ -87,29 +87,44 @@ public:
     void UpdateFile() const;
 
 private:
+    // A line of a section. Its texts are views: into the text the store was set from (see
+    // SetText), so that reading a settings text builds no string per line, or into the line's
+    // own strings when it was written or came from a string list. A string is built only when
+    // a value is read.
     struct Line {
-        UnicodeString name;  // key name; empty for a line without "="
-        UnicodeString value;
+        QStringView name;  // key name; empty for a line without "="
+        QStringView value;
+        QStringView key;   // the name folded (ASCII), as the section's index holds it
+        UnicodeString ownName;
+        UnicodeString ownValue;
+        UnicodeString ownKey;
         bool hasName = false;
+        // Points the line at strings of its own.
+        void own(const UnicodeString& newName, const UnicodeString& newValue);
     };
     struct Section {
         UnicodeString name;
         std::vector<Line> lines;
-        QHash<UnicodeString, int> index;  // key name in lower case (ASCII) -> first line of that key
+        QHash<QStringView, int> index;  // Line::key -> first line of that key
         void reindex();
     };
-
     int sectionAt(const UnicodeString& section) const;  // -1 when missing
     const Section* find(const UnicodeString& section) const;
     Section& findOrAdd(const UnicodeString& section);
     const Line* findLine(const UnicodeString& section, const UnicodeString& key) const;
     void reindexSections();
     void load();
-    // Reads one trimmed ini line into the store; `current` is the section lines go to.
-    void readLine(QStringView line, Section*& current);
+    // Reads one trimmed ini line into the store; `current` is the section lines go to. With
+    // `folded`, the line lies in text_ and its key is folded into folded_ at the same place;
+    // without, the line gets strings of its own.
+    void readLine(QStringView line, Section*& current, QChar* folded);
 
     UnicodeString fileName_;
     TTextEncoding encoding_ = TTextEncoding::Ansi;
+    // The text last set and a copy of it with the key names folded; the lines read from it
+    // point into both, so neither changes while they are held.
+    UnicodeString text_;
+    UnicodeString folded_;
     std::vector<Section> sections_;
     QHash<UnicodeString, int> sectionIndex_;  // section name in lower case (ASCII) -> index into sections_
     // The section found last, by its name as asked: readers ask for many keys of one section in

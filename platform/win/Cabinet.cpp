@@ -1,5 +1,6 @@
 // Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
 #include "Cabinet.h"
+#include "CabinetReader.h"
 
 #include <libgcab.h>
 
@@ -7,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,11 +225,93 @@ void forEachFile(GCabCabinet* cab, F f)
     }
 }
 
-// A member chosen for output: its bare name and its bytes, owned by the cabinet.
+// A member as a reader found it, before the naming rules: its stored name and its bytes, which
+// the reader keeps; `missing` when the reader left a member of some size without bytes.
+struct Found {
+    std::string_view stored;
+    const char* data;
+    size_t size;
+    bool missing;
+};
+
+// A member chosen for output: its bare name and its bytes, owned by the reader.
 struct Out {
     std::string name;
-    GBytes* bytes;
+    const char* data;
+    size_t size;
 };
+
+char foldChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (foldChar(a[i]) != foldChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Orders names as their ASCII-folded forms would be ordered, without building those.
+struct FoldedLess {
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return foldChar(x) < foldChar(y); });
+    }
+};
+
+// The bare name of a stored name, in place; empty when it is refused (see BareMemberName).
+std::string_view bareName(std::string_view stored)
+{
+    const size_t slash = stored.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? stored : stored.substr(slash + 1);
+    return name == "." || name == ".." ? std::string_view() : name;
+}
+
+// Chooses the members to hand out under the rules of ExtractAll. False with *error set when
+// anything is refused.
+bool choose(const std::vector<Found>& found, const std::vector<std::string>& canonicalNames,
+            const std::function<bool(const std::string& bareName)>& accept, std::vector<Out>* outs,
+            std::string* error)
+{
+    std::map<std::string_view, size_t, FoldedLess> byName;  // bare name -> index into outs
+    for (const Found& f : found) {
+        const std::string_view name = bareName(f.stored);
+        if (name.empty()) {
+            *error = "refused member name \"" + std::string(f.stored) + "\"";
+            return false;
+        }
+        if (f.missing) {
+            *error = "member \"" + std::string(name) + "\" was not extracted";
+            return false;
+        }
+        if (accept && !accept(std::string(name)))
+            continue;
+        const auto seen = byName.find(name);
+        if (seen != byName.end()) {
+            // a later member of the same name replaces it
+            (*outs)[seen->second].data = f.data;
+            (*outs)[seen->second].size = f.size;
+            continue;
+        }
+        byName.emplace(name, outs->size());
+        std::string spelt(name);
+        for (const std::string& c : canonicalNames) {
+            if (sameFolded(c, name)) {
+                spelt = c;
+                break;
+            }
+        }
+        outs->push_back(Out{std::move(spelt), f.data, f.size});
+    }
+    return true;
+}
 
 // Decompresses every member of a loaded cabinet into memory and chooses the members to hand out
 // under the rules of ExtractAll. False with *error set when anything is refused.
@@ -241,46 +326,16 @@ bool collect(GCabCabinet* cab, const std::string& shown, const std::vector<std::
         *error = "cannot extract " + shown + ": " + describe(err.get(), "unknown error");
         return false;
     }
-    std::map<std::string, size_t> byName;  // folded bare name -> index into outs
-    std::map<std::string, std::string> canonical;
-    for (const std::string& name : canonicalNames)
-        canonical.emplace(fold(name), name);
-    bool ok = true;
+    std::vector<Found> found;
     forEachFile(cab, [&](GCabFile* f) {
-        if (!ok)
-            return;
         const char* stored = gcab_file_get_name(f);
-        const std::string name = BareMemberName(stored ? stored : "");
         GBytes* bytes = gcab_file_get_bytes(f);
-        if (name.empty()) {
-            *error = std::string("refused member name \"") + (stored ? stored : "") + "\"";
-            ok = false;
-            return;
-        }
-        if (!bytes && gcab_file_get_size(f) != 0) {
-            *error = "member \"" + name + "\" was not extracted";
-            ok = false;
-            return;
-        }
-        if (accept && !accept(name))
-            return;
-        const std::string key = fold(name);
-        const auto c = canonical.find(key);
-        const auto seen = byName.find(key);
-        if (seen != byName.end()) {
-            (*outs)[seen->second].bytes = bytes;  // a later member of the same name replaces it
-            return;
-        }
-        byName.emplace(key, outs->size());
-        outs->push_back(Out{c != canonical.end() ? c->second : name, bytes});
+        gsize size = 0;
+        const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : "";
+        found.push_back(Found{stored ? std::string_view(stored) : std::string_view(), data ? data : "", size,
+                              !bytes && gcab_file_get_size(f) != 0});
     });
-    return ok;
-}
-
-const char* bytesOf(const Out& out, gsize* size)
-{
-    *size = 0;
-    return out.bytes ? static_cast<const char*>(g_bytes_get_data(out.bytes, size)) : "";
+    return choose(found, canonicalNames, accept, outs, error);
 }
 
 // A member as it goes into a new cabinet.
@@ -357,10 +412,7 @@ bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* 
 
 std::string BareMemberName(const std::string& storedName)
 {
-    const std::string name = lastPathElement(storedName);
-    if (name.empty() || name == "." || name == "..")
-        return std::string();
-    return name;
+    return std::string(bareName(storedName));
 }
 
 bool Create(const std::vector<Source>& files, const std::string& cabPath, std::string* error, bool compress)
@@ -435,10 +487,8 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
 
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const Out& out : outs) {
-        gsize size = 0;
-        const char* data = bytesOf(out, &size);
         const std::string path = base + out.name;
-        if (!writeMemberFile(path, data, size, error))
+        if (!writeMemberFile(path, out.data, out.size, error))
             return false;
         if (written)
             written->push_back(path);
@@ -450,6 +500,33 @@ bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string*
              const std::vector<std::string>& canonicalNames,
              const std::function<bool(const std::string& bareName)>& accept)
 {
+    std::vector<StoredMember> members;
+    std::string why;
+    switch (ReadStoredCabinet(data, size, &members, &why)) {
+    case StoredRead::Refused:
+        *error = "not a valid cabinet in memory: " + why;
+        return false;
+    case StoredRead::NeedsLibrary:
+        return ReadAllThroughLibrary(data, size, sink, error, canonicalNames, accept);
+    case StoredRead::Read:
+        break;
+    }
+    std::vector<Found> found;
+    found.reserve(members.size());
+    for (const StoredMember& m : members)
+        found.push_back(Found{m.name, m.bytes.data(), m.bytes.size(), false});
+    std::vector<Out> outs;
+    if (!choose(found, canonicalNames, accept, &outs, error))
+        return false;
+    for (const Out& out : outs)
+        sink(out.name, out.data, out.size);
+    return true;
+}
+
+bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink, std::string* error,
+                           const std::vector<std::string>& canonicalNames,
+                           const std::function<bool(const std::string& bareName)>& accept)
+{
     GPtr<GInputStream> stream(g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
     GPtr<GCabCabinet> cab;
     if (!loadStream(stream.get(), "in memory", &cab, error))
@@ -457,11 +534,8 @@ bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string*
     std::vector<Out> outs;
     if (!collect(cab.get(), "in memory", canonicalNames, accept, &outs, error))
         return false;
-    for (const Out& out : outs) {
-        gsize length = 0;
-        const char* bytes = bytesOf(out, &length);
-        sink(out.name, bytes, length);
-    }
+    for (const Out& out : outs)
+        sink(out.name, out.data, out.size);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Cabinet archives (.cab) over libgcab: one MSZIP folder on write; stored, MSZIP and LZX on read.
+// Cabinet archives (.cab) over libgcab: one MSZIP folder on write; stored, MSZIP and LZX on read
+// (stored and MSZIP cabinets in memory through our own reader, CabinetReader.h).
 // This header and its source use no Qt, because GLib's headers and Qt's keywords do not mix;
 // paths are UTF-8 byte strings. CabinetTools.h offers the same work to the rest of the program.
 #pragma once
@@ -69,10 +70,17 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
 // Reads a cabinet held in memory and hands every member to `sink` under the rules of ExtractAll
 // (bare names, refused names, canonical spellings, a later member of a name replacing an earlier
 // one, `accept`), without touching any file. Nothing reaches the sink when the cabinet is
-// damaged or a name is refused: false with *error set.
+// damaged or a name is refused: false with *error set. Stored and MSZIP cabinets are read by
+// our own reader (CabinetReader.h), others by libgcab.
 bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
              const std::vector<std::string>& canonicalNames = {},
              const std::function<bool(const std::string& bareName)>& accept = {});
+
+// ReadAll through libgcab alone, whatever the compression: the reader our own one must agree
+// with, kept callable so that tests and the fuzz target can compare the two.
+bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink, std::string* error,
+                           const std::vector<std::string>& canonicalNames = {},
+                           const std::function<bool(const std::string& bareName)>& accept = {});
 
 // Reads a whole regular file into *bytes; anything else (a folder, a pipe, a device) is refused
 // without being opened for reading. False with *error set.

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <set>
+#include <algorithm>
 
 namespace {
 
@@ -133,22 +133,23 @@ bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHa
                         UnicodeString* error)
 {
     members->clear();
-    // Names match as the cabinet library matches them: ASCII letters folded, nothing else.
-    const auto fold = [](std::string name) {
-        for (char& c : name)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return name;
-    };
+    // Names match as the cabinet library matches them: ASCII letters folded, nothing else. The
+    // reader hands out the canonical spelling of a wanted name, so the names given are reused.
     std::vector<std::string> canonical;
-    std::set<std::string> folded;
-    for (const UnicodeString& n : names) {
+    for (const UnicodeString& n : names)
         canonical.push_back(n.toStdString());
-        folded.insert(fold(canonical.back()));
-    }
-    const auto wanted = [&](const std::string& bareName) { return folded.count(fold(bareName)) != 0; };
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto wanted = [&](const std::string& bareName) {
+        return std::any_of(canonical.begin(), canonical.end(), [&](const std::string& c) {
+            return c.size() == bareName.size() &&
+                   std::equal(c.begin(), c.end(), bareName.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+        });
+    };
     QHash<UnicodeString, QByteArray> read;
-    const auto keep = [&read](const std::string& name, const char* data, size_t size) {
-        read.insert(QString::fromStdString(name), QByteArray(data, static_cast<qsizetype>(size)));
+    const auto keep = [&](const std::string& name, const char* data, size_t size) {
+        const auto at = std::find(canonical.begin(), canonical.end(), name);
+        const UnicodeString key = at != canonical.end() ? names[at - canonical.begin()] : QString::fromStdString(name);
+        read.insert(key, QByteArray(data, static_cast<qsizetype>(size)));
     };
     std::string message;
     if (!cabinet::ReadAll(cabinet.constData(), static_cast<size_t>(cabinet.size()), keep, &message, canonical, wanted))

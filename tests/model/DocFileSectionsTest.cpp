@@ -1,6 +1,7 @@
 // The settings text of a document file read from an unpacked folder: the layout sections, the
 // fonts, the data sections with their defaults and rows, and the upgrade of old versions.
 #include "Bitmap.h"
+#include "CabinetTools.h"
 #include "Catalogue.h"
 #include "Classes.h"
 #include "CompanyInfo.h"
@@ -305,6 +306,79 @@ TEST_F(DocFileSectionsTest, RowsStopAtTheFirstGapAndKeepMalformedOnesBlank)
     ASSERT_TRUE(loadIni(QStringLiteral("[BILL-DOCDATA]\nD01=\"only\",\"\",\"\",\"\",\"\",\"\"\n")));
     EXPECT_EQ(Document.Data[0].Rows.GetCount(), 1);
     EXPECT_EQ(Document.Data[2].Rows.GetCount(), 0);
+}
+
+// An amount read from a short text but too large to be saved readably ("1E234" is written out
+// in 235 digits, more than the reader takes) is unset on reading, so that saving and opening
+// again keeps the document as it was; a large amount that can be written back stays.
+TEST_F(DocFileSectionsTest, AmountsThatCouldNotBeReadBackAreUnset)
+{
+    ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n[BILL-DOCDATA]\nMoneyEdit=1E200\nTotalEdit=1E120\n"
+                                       "D01=\"a\",\"b\",\"1,E234.5\",\"-1E150\",\"1E100\",\"u\"\n")));
+    const typDocData& bill = Document.Data[0];
+    EXPECT_TRUE(IsNullAmount(bill.Money));
+    EXPECT_EQ(bill.Total, Extended(1e120));
+    ASSERT_EQ(bill.Rows.GetCount(), 1);
+    EXPECT_TRUE(IsNullAmount(bill.Rows[0]->Quantity));
+    EXPECT_TRUE(IsNullAmount(bill.Rows[0]->UnitPrice));
+    EXPECT_EQ(bill.Rows[0]->Amount, Extended(1e100));
+
+    QList<CabinetMember> members;
+    ASSERT_TRUE(PackDocMembers(Document, &members));
+    QByteArray cabinet;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    EXPECT_EQ(Document.Data[0].Total, Extended(1e120));
+    EXPECT_EQ(Document.Data[0].Rows[0]->Amount, Extended(1e100));
+}
+
+// Sections that would be saved as one (an unknown paper code reads as A4P, names differing in
+// ASCII case only) give one record, the first; saving and opening again gives it back alone.
+TEST_F(DocFileSectionsTest, SectionsSavedAsOneGiveTheFirstRecordOnly)
+{
+    ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n"
+                                       "[A4P-BILL-Grid]\nTYPE=GRID\nLEFT=1\n"
+                                       "[R0P-BILL-Grid]\nTYPE=GRID\nLEFT=2\n"
+                                       "[A4P-BILL-GrId]\nLEFT=3\n"
+                                       "[A4P-BILL-Other]\nTYPE=TEXT\nLEFT=4\n")));
+    const auto check = [this] {
+        const std::vector<typDocCompo*> got = records();
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0]->Name, QStringLiteral("Grid"));
+        EXPECT_EQ(got[0]->Left, 1);
+        EXPECT_EQ(got[1]->Name, QStringLiteral("Other"));
+    };
+    check();
+    QList<CabinetMember> members;
+    ASSERT_TRUE(PackDocMembers(Document, &members));
+    QByteArray cabinet;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    check();
+}
+
+// A measure finer than the reader takes back (long double arithmetic gives such values) is
+// written as it will be read, so a second save writes the same text.
+TEST_F(DocFileSectionsTest, MeasuresSaveAsTheyReadBack)
+{
+    auto* compo = new typDocCompo;
+    compo->Name = QStringLiteral("Free1");  // a name of no known object: its type stays as written
+    compo->Left = 444444444444444439.0L;
+    compo->Top = 0.1L + 0.2L;
+    Document.Compos.Add(compo, true);
+    QList<CabinetMember> first;
+    ASSERT_TRUE(PackDocMembers(Document, &first));
+    QByteArray cabinet;
+    UnicodeString error;
+    ASSERT_TRUE(CabinetPack(first, &cabinet, &error));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    QList<CabinetMember> second;
+    ASSERT_TRUE(PackDocMembers(Document, &second));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(second[0].bytes.toStdString(), first[0].bytes.toStdString());
+    EXPECT_TRUE(first[0].bytes.contains("TOP=0.300000"));
 }
 
 TEST_F(DocFileSectionsTest, PictureMembersMissingOrUnreadableBecomeEmpty)
