@@ -4,6 +4,7 @@
 
 #include "controls/PaintPanel.h"
 #include "controls/ResizeCtrl.h"
+#include "controls/ResizeGrip.h"
 #include "controls/XnsGrid.h"
 
 #include "platform/gui/KeyState.h"
@@ -114,9 +115,12 @@ void TMainForm::MainPanelEndDrag(TObject*, TObject* Target, int X, int Y)
     BandDragging = false;
     const int minX = std::min(BandStartX, X), maxX = std::max(BandStartX, X);
     const int minY = std::min(BandStartY, Y), maxY = std::max(BandStartY, Y);
+    // Frames and grips never join the pick set: clearing the selection below frees them.
     std::vector<TControl*> picked;
     for (int i = 0; i < MainPanel->ControlCount(); ++i) {
         TControl* c = MainPanel->Controls(i);
+        if (dynamic_cast<nsResizeCtrl*>(c) || dynamic_cast<TResizeGrip*>(c))
+            continue;
         const int right = c->Left() + c->Width() - 1;
         const int bottom = c->Top() + c->Height() - 1;
         if ((within(c->Left(), minX, maxX) || within(right, minX, maxX)) && (within(c->Top(), minY, maxY) || within(bottom, minY, maxY)))

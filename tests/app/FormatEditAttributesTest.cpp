@@ -31,6 +31,7 @@ TEST(FormatEditPopup, ItemsAndTicksByObjectModeAndSelection)
     EditWindow::record("MoneyEdit")->Alignment = 1;
     EditWindow::record("MoneyEdit")->Border = true;
     EditWindow::record("StampImage1")->Print = false;
+    EditWindow::record("StampImage1")->Border = true;
     XnsGrid* g = w.grid();
     const QPoint header = w.inside(g);
     const QPoint dataRow(g->Left() + 10, g->Top() + g->RowHeights(0) + g->RowHeights(1) + 3);
@@ -52,7 +53,7 @@ TEST(FormatEditPopup, ItemsAndTicksByObjectModeAndSelection)
           "EditCopyMenu", "EditPasteMenu", "EditDeleteMenu", "EditSelectAllMenu", "BorderMenu", "ModifyFontMenu", "ColSeparateLineMenu", "FigureMenu"},
          {"PrintObjectMenu", "RightJustifyMenu", "BorderMenu", "ColSeparateLineMenu"}},
         {"data image", false, {}, [&] { return w.inside(w.object("StampImage1")); },
-         {"PrintObjectMenu", "NonDispObjectMenu", "SetStampImage", "CancelStampImage", "BorderMenu"}, {}},
+         {"PrintObjectMenu", "NonDispObjectMenu", "SetStampImage", "CancelStampImage", "BorderMenu"}, {"BorderMenu"}},
         {"data line", false, {}, [&] { return w.inside(w.object("ItemShape")); }, {"PrintObjectMenu", "NonDispObjectMenu"}, {"PrintObjectMenu"}},
         {"data grid header", false, {}, [&] { return header; }, {"PrintObjectMenu", "GridSettingMenu", "ModifyFontMenu"}, {"PrintObjectMenu"}},
         {"data grid row", false, {}, [&] { return dataRow; },
@@ -73,7 +74,7 @@ TEST(FormatEditPopup, ItemsAndTicksByObjectModeAndSelection)
         {"format image selected", true, {"StampImage1"}, [&] { return w.inside(w.object("StampImage1")); },
          {"LabelAnotherSamePositionMenu", "SetStampImage", "CancelStampImage", "BringToFrontMenu", "SendToBackMenu", "BorderMenu",
           "PrintObjectMenu", "NonDispObjectMenu"},
-         {}},
+         {"BorderMenu"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

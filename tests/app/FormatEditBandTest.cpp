@@ -31,15 +31,16 @@ TEST(FormatEditBand, SelectsTheObjectsWithACornerInsideFromEveryDirection)
 {
     EditWindow w;
     w.formatMode(true);
-    TControl* a = w.object("TitleLabel");
+    TControl* a = w.object("ChargedAmountLabel");
     const QPoint tl = topLeft(a) - QPoint(3, 3);
     const QPoint br = bottomRight(a) + QPoint(3, 3);
     const QPoint tr(br.x(), tl.y()), bl(tl.x(), br.y());
-    // Drawn in all four directions, the same band.
+    // The label stands alone: 3 pixels around it are empty page. Drawn in all four directions,
+    // the same band.
     const std::pair<QPoint, QPoint> bands[] = {{tl, br}, {br, tl}, {tr, bl}, {bl, tr}};
     for (const auto& [from, to] : bands) {
         w.drag(from, to);
-        EXPECT_TRUE(w.selected().contains(QStringLiteral("TitleLabel"))) << from.x() << "," << from.y();
+        EXPECT_TRUE(w.selected().contains(QStringLiteral("ChargedAmountLabel"))) << from.x() << "," << from.y();
         for (TPaintPanel* strip : {w.form->RubberBand1, w.form->RubberBand2, w.form->RubberBand3, w.form->RubberBand4})
             EXPECT_FALSE(strip->Visible());
         EXPECT_FALSE(w.form->BandDragging);
@@ -49,30 +50,31 @@ TEST(FormatEditBand, SelectsTheObjectsWithACornerInsideFromEveryDirection)
     // A corner touching the band's edge is caught; a band through the middle catches nothing.
     const QPoint corner = bottomRight(a);
     w.drag(corner + QPoint(10, 10), corner);
-    EXPECT_TRUE(w.selected().contains(QStringLiteral("TitleLabel")));
+    EXPECT_TRUE(w.selected().contains(QStringLiteral("ChargedAmountLabel")));
     w.form->DeselectAll(true);
     const int middle = a->Top() + a->Height() / 2;
-    w.drag(QPoint(a->Left() + 2, middle), QPoint(a->Left() + a->Width() - 3, middle + 1));
-    EXPECT_FALSE(w.selected().contains(QStringLiteral("TitleLabel")));
+    w.drag(QPoint(a->Left() - 3, middle), QPoint(a->Left() + a->Width() + 2, middle + 1));
+    EXPECT_FALSE(w.selected().contains(QStringLiteral("ChargedAmountLabel")));
 
     // A hidden object inside the band is selected too.
     w.form->DeselectAll(true);
     a->SetVisible(false);
     w.drag(tl, br);
-    EXPECT_TRUE(w.selected().contains(QStringLiteral("TitleLabel")));
+    EXPECT_TRUE(w.selected().contains(QStringLiteral("ChargedAmountLabel")));
 }
 
 TEST(FormatEditBand, ShiftKeepsTheSelectionAndEndsWithoutSecondFramesOrSelectedGrips)
 {
     EditWindow w;
     w.formatMode(true);
-    TControl* a = w.object("TitleLabel");
+    TControl* a = w.object("ChargedAmountLabel");
     TControl* b = w.object("SubTotalLabel");
     w.clickObject("SubTotalLabel");
     // Shift at the press and the release: added; the band also crosses the selected object's frame.
-    const QPoint from = topLeft(a) - QPoint(3, 3);
+    // Started outside the frame the label gets, so that later bands start on the page too.
+    const QPoint from = topLeft(a) - QPoint(10, 10);
     w.drag(from, bottomRight(a) + QPoint(3, 3), Qt::ShiftModifier, Qt::ShiftModifier);
-    EXPECT_EQ(w.selected(), QStringList({"SubTotalLabel", "TitleLabel"}));
+    EXPECT_EQ(w.selected(), QStringList({"SubTotalLabel", "ChargedAmountLabel"}));
     // A band over both with Shift: no second frame, no grip framed, selected objects disabled.
     const QPoint all1(std::min(a->Left(), b->Left()) - 10, std::min(a->Top(), b->Top()) - 10);
     const QPoint all2(std::max(a->Left() + a->Width(), b->Left() + b->Width()) + 10, std::max(a->Top() + a->Height(), b->Top() + b->Height()) + 10);
@@ -83,12 +85,12 @@ TEST(FormatEditBand, ShiftKeepsTheSelectionAndEndsWithoutSecondFramesOrSelectedG
         EXPECT_EQ(dynamic_cast<TResizeGrip*>(frame->Control()), nullptr);
         EXPECT_FALSE(frame->Control()->Enabled()) << frame->Control()->Name().toStdString();
     }
-    EXPECT_EQ(w.selected().count(QStringLiteral("TitleLabel")), 1);
+    EXPECT_EQ(w.selected().count(QStringLiteral("ChargedAmountLabel")), 1);
     EXPECT_EQ(w.selected().count(QStringLiteral("SubTotalLabel")), 1);
 
     // Shift at the press only: the old selection goes at the release.
     w.drag(from, bottomRight(a) + QPoint(3, 3), Qt::ShiftModifier, {});
-    EXPECT_EQ(w.selected(), QStringList({"TitleLabel"}));
+    EXPECT_EQ(w.selected(), QStringList({"ChargedAmountLabel"}));
     // Without Shift at the press the selection is cleared at once.
     w.press(from);
     EXPECT_TRUE(w.selected().isEmpty());

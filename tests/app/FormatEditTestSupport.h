@@ -7,6 +7,7 @@
 #include "model/CatalogueLookup.h"
 #include "controls/ResizeCtrl.h"
 #include "controls/WinLabel.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Menus.h"
 
 #include <QPointer>
@@ -17,6 +18,8 @@
 namespace formatedit {
 
 struct EditWindow : filetest::FileWindow {
+    // The application object: its key hook carries the format-edit keys.
+    TApplication application;
     // Every popup of the object menu: the component it was opened for, the items shown.
     struct Popup {
         TComponent* Component = nullptr;
