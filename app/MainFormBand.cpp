@@ -169,9 +169,13 @@ void TMainForm::ApplicationEventsMessage(TMsg& Msg, bool& Handled)
     default:
         return;
     }
+    // One step of a large selection moves many windows: the page repaints once afterwards.
+    const bool locked = LockWindowUpdate(MainPanel);
     for (nsResizeCtrl* frame : SelectedFrames) {
         frame->MoveBy(dx, dy, dw, dh, true);
         if (frame->Control() == Grid)
             FitGridRowHeights();
     }
+    if (locked)
+        LockWindowUpdate(nullptr);
 }
