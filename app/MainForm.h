@@ -19,6 +19,7 @@ class TControl;
 class TFont;
 class TImageControl;
 class TImageList;
+class TLedgrinPrintForm;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
@@ -304,6 +305,16 @@ public:
     // Shows a changed record on its control (a selected one keeps its place; the grid is laid
     // out again) and marks the document modified.
     void recordChanged(typDocCompo* compo);
+    // -- Printing, preview and PDF (app/MainFormPrint.cpp) ---------------------------------
+    // The PDF, preview and print commands, told apart by the sender: PDFBtn and PDFSaveMenu
+    // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
+    // window itself) prints to the default printer without a dialog.
+    void PrintBtnClick(TObject* Sender);
+    // Digit boxes on the running printing form's band (millimetres).
+    void AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
+                               int count, const UnicodeString& text);
+    // The item table on the running printing form's band, cell by cell.
+    void AddGridToReport();
 
     // -- Components of the form description ----------------------------------------------
     TToolBar* MainToolBar = nullptr;
@@ -480,6 +491,10 @@ private:
     // Gives a new page control the selection's mouse handlers.
     void bindPageObject(TControl* control, int objectType);
 
+    // Turns every visible, printable page control into report controls on the form's band.
+    void addPageToReport(TLedgrinPrintForm* form);
+    // A print, preview or PDF run is under way.
+    bool printRunning_ = false;
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;
     // A damaged settings file was reported in this run.

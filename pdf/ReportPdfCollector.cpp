@@ -173,10 +173,25 @@ bool ReportPdfCollector::AddPrintable(int page, TQRPrintable* printable, TQRCust
             lines << memo->Lines()->Get(i);
         item.text = trimmedRight(lines.join(QStringLiteral("\r\n")));
     } else if (label) {
-        item.kind = pdfLabel;
+        // A caption the label broke into lines is drawn from the top like a memo, so the lines
+        // after the first are not lost in a band one font high.
+        // Only a label with room for two lines of its font: a one-line box keeps its text on
+        // one line, which the writer breaks and draws by its own measure.
+        const TStrings* formatted = label->FormattedLines();
+        const double fontPixels = std::fabs(double(label->Font()->Height())) * zoom_ / 100;
+        const bool broken = formatted && formatted->Count() > 1 && label->Height() >= 2 * fontPixels;
+        item.kind = broken ? pdfMemo : pdfLabel;
         item.alignment = std::uint8_t(label->Alignment());
         takeFont(label->Font());
-        item.text = trimmedRight(label->GetCaption());
+        if (broken) {
+            // The label's own breaks, so the lines are those its height was made for.
+            QStringList lines;
+            for (int i = 0; i < formatted->Count(); ++i)
+                lines << formatted->Get(i);
+            item.text = trimmedRight(lines.join(QStringLiteral("\r\n")));
+        } else {
+            item.text = trimmedRight(label->GetCaption());
+        }
     } else if (shape) {
         item.kind = shape->Shape() == qrsHorLine    ? pdfHorizontalLine
                     : shape->Shape() == qrsVertLine ? pdfVerticalLine

@@ -1,0 +1,484 @@
+// The print, preview and PDF commands on the real window offscreen: the page filled as a user
+// fills it, the commands reached through the tool bar and the File menu, and what they produce
+// read back with poppler and qpdf; printing goes to a printer that writes PDF files.
+#include "FileTestSupport.h"
+#include "PageTestSupport.h"
+
+#include "app/LedgrinPrintForm.h"
+#include "app/PrintControls.h"
+#include "common/PdfTools.h"
+#include "common/TestSupport.h"
+#include "controls/WinLabel.h"
+#include "model/Catalogue.h"
+#include "platform/gui/ToolBar.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "platform/print/PdfFilePrinterBackend.h"
+#include "platform/print/Printers.h"
+#include "report/QRPrinter.h"
+#include "report/QRStandardPreview.h"
+#include "report/RororAvu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using filetest::FileWindow;
+using pagetest::PageFixture;
+using namespace testsupport;
+
+namespace {
+
+const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました。");
+
+// Every printer object made while it lives prints to one PDF file.
+struct ScopedPdfPrinter {
+    explicit ScopedPdfPrinter(const QString& path)
+    {
+        SetPrinterBackendFactory([path] { return std::make_unique<TPdfFilePrinterBackend>(path); });
+        SetPrinter(nullptr);
+    }
+    ~ScopedPdfPrinter()
+    {
+        SetPrinterBackendFactory(nullptr);
+        SetPrinter(nullptr);
+    }
+};
+
+// The main window with a filled invoice: customer, subject, one item row and its totals.
+struct PrintWindow : FileWindow {
+    PrintWindow()
+    {
+        typeJapanese("NameEdit", QStringLiteral("株式会社アクメ"));
+        typeJapanese("ItemEdit", QStringLiteral("部品納入"));
+        typeCell(1, 1, QStringLiteral("六角ボルト"), true);
+        typeCell(1, 2, QStringLiteral("3"));
+        typeCell(1, 4, QStringLiteral("1200"));
+    }
+    // Types into an entry field through the input method.
+    void typeJapanese(const char* name, const QString& text)
+    {
+        field(name)->SetFocus();
+        field(name)->SelectAll();
+        commit(text);
+    }
+    // Triggers a File menu item by its text.
+    void fileItem(const QString& text)
+    {
+        for (QAction* a : openFileMenu()->actions())
+            if (a->text() == text) {
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    }
+    // Writes the page as a PDF file through the tool bar button; the file's path.
+    QString pdf(const QString& name = QStringLiteral("page.pdf"))
+    {
+        const QString p = path(name);
+        answers.push_back({p});
+        click(form->PDFBtn);
+        return p;
+    }
+};
+
+// The text of a PDF's one page with blanks and line ends taken out.
+QString squeezedText(const QString& pdf)
+{
+    QString text = PdfPageText(pdf, 1);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+} // namespace
+
+TEST(PrintCommand, ThePdfButtonWritesTheFilledPageAsOneA4Page)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    const QString file = w.pdf();
+
+    ASSERT_EQ(w.dialogs.size(), 1u);
+    EXPECT_TRUE(w.dialogs[0].Options.Contains(ofOverwritePrompt)) << "an existing file is not replaced unasked";
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    QString report;
+    ASSERT_TRUE(QpdfCheck(file, &report)) << report.toStdString();
+    const QString info = PdfInfo(file);
+    EXPECT_EQ(PdfPageCount(info), 1);
+    EXPECT_EQ(PdfPageSize(info), QSize(595, 842));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Ledgrin")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Ledgrin")))) << info.toStdString();
+    const QString text = squeezedText(file);
+    for (const char* expected : {"請求書", "株式会社アクメ", "部品納入", "六角ボルト", "品目名", "数量", "単価", "3,600", "360", "3,960", "¥3,960"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+    // Japanese through the reader's CID fonts, none embedded.
+    const QStringList fonts = PdfFonts(file);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& f : fonts) {
+        EXPECT_TRUE(f.contains(QStringLiteral("90ms-RKSJ-H"))) << f.toStdString();
+        EXPECT_TRUE(f.endsWith(QStringLiteral(" no"))) << f.toStdString();
+    }
+    EXPECT_EQ(LedgrinPrintForm, nullptr) << "the run's form is gone";
+}
+
+TEST(PrintCommand, PrintAndF4PrintAtOnceToTheDefaultPrinter)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    const ScopedPdfPrinter printer(printed);
+    // The menu item, then F4's road (the window itself as the sender).
+    const std::function<void()> roads[] = {
+        [&] { w.fileItem(QStringLiteral("印刷(&P)...")); },
+        [&] { w.form->PrintBtnClick(w.form.get()); },
+    };
+    for (const auto& road : roads) {
+        QFile::remove(printed);
+        road();
+        EXPECT_TRUE(w.dialogs.empty()) << "no dialog before printing";
+        EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(printed));
+        const QString info = PdfInfo(printed);
+        EXPECT_EQ(PdfPageCount(info), 1);
+        EXPECT_EQ(PdfPageSize(info), QSize(595, 842));
+        const QString text = squeezedText(printed);
+        for (const char* expected : {"請求書", "株式会社アクメ", "六角ボルト", "3,960"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+}
+
+TEST(PrintCommand, WithoutAPrinterPrintingSaysSoAndPreviewAndPdfStillWork)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    SetPrinter(nullptr);
+    w.fileItem(QStringLiteral("印刷(&P)..."));
+    EXPECT_EQ(w.boxTexts(), QStringList{NoPrinterMessage()});
+    EXPECT_EQ(LedgrinPrintForm, nullptr);
+    EXPECT_FALSE(w.form->ResizeEnableBtn->Down());
+
+    const QString file = w.pdf();
+    EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
+    SetPrinterBackendFactory(nullptr);
+    SetPrinter(nullptr);
+}
+
+TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    // Width and length in millimetres: the A sizes, A6 at its real size, B4 and B5 from the engine's
+    // paper table; the printer takes its own sheet for the B4 code (the standard 250 x 353 mm).
+    const struct {
+        int paper;
+        double width, length;
+        double printedWidth, printedLength;
+    } cases[] = {
+        {0, 297, 420, 297, 420},  {1, 420, 297, 420, 297},  {2, 210, 297, 210, 297},   {3, 297, 210, 297, 210},
+        {4, 148, 210, 148, 210},  {5, 210, 148, 210, 148},  {6, 105, 148, 105, 148},   {7, 148, 105, 148, 105},
+        {8, 250, 354, 250, 353},  {9, 354, 250, 353, 250},  {10, 182, 257, 182, 257},  {11, 257, 182, 257, 182},
+    };
+    PrintWindow w;
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    const ScopedPdfPrinter printer(printed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PaperDefs[c.paper].Code.toStdString());
+        Document.PaperIndex = c.paper;
+        w.form->RebuildPage();
+        const QString file = w.pdf(QStringLiteral("paper%1.pdf").arg(c.paper));
+        QStringList files{file};
+        // The print road for a paper of each kind: a named size, the custom A6 both ways, B4.
+        if (c.paper == 3 || c.paper == 6 || c.paper == 7 || c.paper == 8) {
+            QFile::remove(printed);
+            w.form->PrintBtnClick(w.form.get());
+            files << printed;
+        }
+        for (const QString& f : files) {
+            EXPECT_EQ(PdfPageCount(PdfInfo(f)), 1) << f.toStdString();
+            const QSizeF size = PdfPageSizeExact(f, 1);
+            EXPECT_NEAR(size.width(), (f == file ? c.width : c.printedWidth) * 72 / 25.4, 1.0) << f.toStdString();
+            EXPECT_NEAR(size.height(), (f == file ? c.length : c.printedLength) * 72 / 25.4, 1.0) << f.toStdString();
+        }
+    }
+}
+
+TEST(PrintCommand, ThePreviewButtonShowsOnePageOfTheDocumentsPaper)
+{
+    PrintWindow w;
+    for (const int paper : {2, 6, 7}) {
+        Document.PaperIndex = paper;
+        w.form->RebuildPage();
+        int pages = -1, width = 0, length = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = dynamic_cast<TQRStandardPreview*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
+            if (!preview)
+                return;
+            poll.stop();
+            pages = preview->QRPrinter()->PageCount();
+            width = preview->QRPrinter()->PaperWidthValue();
+            length = preview->QRPrinter()->PaperLengthValue();
+            preview->Close();
+        });
+        poll.start();
+        w.click(w.form->PrintBtn);
+        EXPECT_EQ(pages, 1) << paper;
+        const QSize expected = paper == 2 ? QSize(2100, 2970) : paper == 6 ? QSize(1050, 1480) : QSize(1480, 1050);
+        EXPECT_EQ(QSize(width, length), expected) << paper;
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+    EXPECT_TRUE(w.dialogs.empty());
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+}
+
+TEST(PrintCommand, ACancelledDialogWritesNothingYetLeavesFormatEditingWithTheTextsStored)
+{
+    PrintWindow w;
+    w.form->ResizeEnableBtn->SetDown(true);
+    w.form->EditToolBar->SetVisible(true);
+    w.typeJapanese("NoEdit", QStringLiteral("第42号"));
+    w.answers.push_back({QString(), true});
+    w.click(w.form->PDFBtn);
+    ASSERT_EQ(w.dialogs.size(), 1u);
+    EXPECT_TRUE(QDir(w.dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    EXPECT_FALSE(w.form->ResizeEnableBtn->Down());
+    EXPECT_FALSE(w.form->EditToolBar->Visible());
+    EXPECT_EQ(Document.CurrentData().Number, QStringLiteral("第42号"));
+    EXPECT_EQ(Document.CurrentData().CustomerName, QStringLiteral("株式会社アクメ"));
+    EXPECT_EQ(LedgrinPrintForm, nullptr);
+}
+
+TEST(PrintCommand, AFileThatCannotBeWrittenIsNamedInFullAndWhatWasThereStays)
+{
+    PrintWindow w;
+    ASSERT_TRUE(writeFile(w.path(QStringLiteral("plain")), "x"));
+    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.pdf/inner")));
+    QStringList targets = {w.path(QStringLiteral("plain/請求書 2026.pdf")), w.path(QStringLiteral("folder.pdf"))};
+    // A read-only folder holding an earlier file (the superuser writes into it all the same).
+    const QString readOnly = w.path(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("ro")));
+    ASSERT_TRUE(writeFile(readOnly + QStringLiteral("/kept.pdf"), "old"));
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+        targets << readOnly + QStringLiteral("/kept.pdf");
+    }
+    for (const QString& target : targets) {
+        const qsizetype before = w.boxTexts().size();
+        w.answers.push_back({target});
+        w.click(w.form->PDFBtn);
+        EXPECT_EQ(w.boxTexts().mid(before), QStringList{CannotWrite.arg(target)});
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
+    EXPECT_EQ(readFile(readOnly + QStringLiteral("/kept.pdf")), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("folder.pdf/inner"))).isDir());
+    EXPECT_EQ(readFile(w.path(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+namespace {
+
+// Page 1 of a PDF drawn in grey at `dpi` by poppler; only `area` (in its pixels) when given.
+QImage renderPage(const QString& pdf, int dpi, const QRect& area = QRect())
+{
+    const QString stem = pdf + QStringLiteral(".render");
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-singlefile")};
+    if (area.isValid())
+        args << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y") << QString::number(area.y())
+             << QStringLiteral("-W") << QString::number(area.width()) << QStringLiteral("-H") << QString::number(area.height());
+    runProgram(QStringLiteral("pdftoppm"), args << pdf << stem);
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+bool dark(const QImage& page, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < page.width() && y < page.height() && qGray(page.pixel(x, y)) < 128;
+}
+
+// Dark runs along a row from x0 to x1, or along a column from y0 to y1.
+int darkRunsInRow(const QImage& page, int y, int x0, int x1)
+{
+    int runs = 0;
+    for (int x = x0; x <= x1; ++x)
+        runs += dark(page, x, y) && (x == x0 || !dark(page, x - 1, y)) ? 1 : 0;
+    return runs;
+}
+int darkRunsInColumn(const QImage& page, int x, int y0, int y1)
+{
+    int runs = 0;
+    for (int y = y0; y <= y1; ++y)
+        runs += dark(page, x, y) && (y == y0 || !dark(page, x, y - 1)) ? 1 : 0;
+    return runs;
+}
+
+} // namespace
+
+TEST(PrintCommand, HiddenAndUnprintableObjectsAreLeftOutAndLongTextsKeptWhole)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    w.form->StoreScreenToDocument();
+    PageFixture::Record("NoteLabel")->Print = false;
+    PageFixture::Record("UnitLabel")->Visible = false;
+    // A text three times wider than its label, whose box has room for its lines.
+    const QString longText = QStringLiteral("お振込手数料は誠に恐れ入りますが貴社にてご負担くださいますようお願い申し上げます");
+    Document.CurrentData().Labels[21] = longText;  // TransferLabel1
+    PageFixture::Record("TransferLabel1")->Width = 40;
+    PageFixture::Record("TransferLabel1")->Height = 30;
+    w.form->RebuildPage();
+    const QString file = w.pdf();
+    const QString text = squeezedText(file);
+    EXPECT_FALSE(text.contains(QStringLiteral("備考"))) << "not printed";
+    EXPECT_FALSE(text.contains(QStringLiteral("単位:円"))) << "hidden";
+    // Broken into lines, all of them there (the caption label beside it may sit between them).
+    EXPECT_TRUE(QString(text).remove(QStringLiteral("振込先:")).contains(longText)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("株式会社アクメ")));
+
+    // The customer's name where its field lies: left-aligned at the field's left edge (inset
+    // inside a border), vertically within the field.
+    const typDocCompo* name = PageFixture::Record("NameEdit");
+    const double mm = 72 / 25.4;
+    bool found = false;
+    for (const PdfWord& word : PdfWords(file, 1)) {
+        if (!word.text.startsWith(QStringLiteral("株式会社"))) {
+            continue;
+        }
+        found = true;
+        const double inset = w.field("NameEdit")->BorderDraw() ? 1.0 : 0.0;
+        EXPECT_NEAR(word.box.left(), (name->Left + inset) * mm, 2.0);
+        EXPECT_GT(word.box.center().y(), name->Top * mm);
+        EXPECT_LT(word.box.center().y(), (name->Top + name->Height) * mm);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(PrintCommand, APageOnWhichNothingPrintsGivesOneBlankPage)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    for (typDocCompo* compo : Document.Compos)
+        compo->Print = false;
+    const QString file = w.pdf();
+    QString report;
+    EXPECT_TRUE(QpdfCheck(file, &report)) << report.toStdString();
+    EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
+    EXPECT_TRUE(squeezedText(file).isEmpty());
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+}
+
+TEST(PrintCommand, PrintedLinesDigitBoxesAndTableCellsLandWhereTheirRecordsSay)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    w.form->StoreScreenToDocument();
+    typDocCompo* money = PageFixture::Record("MoneyEdit");
+    money->FigureLine = true;
+    money->Figures = 8;
+    w.form->RebuildPage();
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    const ScopedPdfPrinter printer(printed);
+    w.fileItem(QStringLiteral("印刷(&P)..."));
+    const int dpi = 150;
+    const QImage page = renderPage(printed, dpi);
+    ASSERT_FALSE(page.isNull());
+    auto px = [&](double mm) { return int(std::lround(mm * dpi / 25.4)); };
+
+    // The line under the customer's name: dark across its width within 0.5 mm below its top.
+    const typDocCompo* line = PageFixture::Record("NameUnderShape");
+    int darkColumns = 0, columns = 0;
+    for (int x = px(line->Left + 2); x <= px(line->Left + line->Width - 2); ++x, ++columns) {
+        bool any = false;
+        for (int y = px(line->Top) - 1; y <= px(line->Top + LineHeightMM) + 1; ++y)
+            any = any || dark(page, x, y);
+        darkColumns += any ? 1 : 0;
+    }
+    EXPECT_GT(columns, 50);
+    EXPECT_EQ(darkColumns, columns);
+    EXPECT_EQ(darkRunsInColumn(page, px(line->Left + line->Width / 2), px(line->Top) - 6, px(line->Top + 0.5) + 6), 1);
+
+    // Dotted lines between the billed amount's eight boxes, seen at the printer's resolution.
+    const int fine = 600;
+    auto finePx = [&](double mm) { return int(std::lround(mm * fine / 25.4)); };
+    const QRect area(finePx(money->Left), finePx(money->Top), finePx(money->Width), finePx(money->Height));
+    const QImage boxes = renderPage(printed, fine, area);
+    ASSERT_FALSE(boxes.isNull());
+    for (int k = 1; k < 8; ++k) {
+        // The line runs down the middle of its 0.5 mm wide shape.
+        const int x = finePx(money->Width * k / 8 + SeparatorWidthMM / 2);
+        int most = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            most = std::max(most, darkRunsInColumn(boxes, x + dx, finePx(1), area.height() - finePx(1)));
+        EXPECT_GE(most, 10) << "separator " << k << " is dotted";
+    }
+    // The outer frame's left edge is a solid line.
+    int solid = 0;
+    for (int dx = 0; dx <= 3; ++dx)
+        solid = std::max(solid, darkRunsInColumn(boxes, dx, finePx(1), area.height() - finePx(1)));
+    EXPECT_EQ(solid, 1);
+
+    // Adjacent item-table cells share one edge: a single thin dark run across each column border.
+    const typDocCompo* table = PageFixture::Record("Grid");
+    const double rowMiddle = table->Top + table->Height * 2.5 / table->RowNum;
+    for (int c = 1; c < 6; ++c) {
+        const typDocCompo* column = PageFixture::Record(QStringLiteral("D_00_%1").arg(c, 2, 10, QLatin1Char('0')).toUtf8().constData());
+        const int x = px(column->Left);
+        EXPECT_EQ(darkRunsInRow(page, px(rowMiddle), x - 4, x + 4), 1) << "column " << c;
+        int width = 0;
+        for (int dx = -4; dx <= 4; ++dx)
+            width += dark(page, x + dx, px(rowMiddle)) ? 1 : 0;
+        EXPECT_LE(width, 2) << "column " << c;
+    }
+}
+
+TEST(PrintCommand, WhileARunPumpsMessagesTheWindowTakesNoInput)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    const QString file = w.path(QStringLiteral("page.pdf"));
+    int asked = 0;
+    bool tried = false, duringRun = false;
+    const TScopedFileDialogHandler dialog{[&](TFileDialogRequest& request) {
+        ++asked;
+        request.FileName = file;
+        // Runs at the first message pump after the dialog: inside the report run.
+        QTimer::singleShot(0, [&] {
+            tried = true;
+            duringRun = LedgrinPrintForm && !LedgrinPrintForm->LedgrinRep->Available();
+            w.click(w.form->EstimateBtn);
+            w.click(w.form->PDFBtn);
+            w.ctrlKey(Qt::Key_S);
+            QTest::keyClick(w.form->Widget(), Qt::Key_F4);
+            w.form->Widget()->close();
+        });
+        return true;
+    }};
+    w.click(w.form->PDFBtn);
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(duringRun) << "the run pumps messages";
+    EXPECT_EQ(asked, 1) << "no second run";
+    EXPECT_TRUE(w.dialogs.empty()) << "no save dialog";
+    EXPECT_EQ(Document.KindIndex, 0) << "no kind switch";
+    EXPECT_TRUE(w.form->Widget()->isVisible()) << "not closed";
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
+    // The guard is gone with the run.
+    w.click(w.form->EstimateBtn);
+    EXPECT_EQ(Document.KindIndex, 2);
+}
