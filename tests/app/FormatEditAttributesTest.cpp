@@ -225,3 +225,31 @@ TEST(FormatEditAttributes, TheFontDialogStartsFromTheDefaultForSeveralAndReaches
     EXPECT_TRUE(Document.Modified);
     EXPECT_EQ(w.selected().size(), 2);
 }
+
+TEST(FormatEditAttributes, TheDigitCountReachesTheRecordAndTheFieldsDigitBoxes)
+{
+    EditWindow w;
+    auto* money = dynamic_cast<TBorderEdit*>(w.object("MoneyEdit"));
+    typDocCompo* rec = EditWindow::record("MoneyEdit");
+    rec->Border = true;
+    rec->FigureLine = true;
+    rec->Figures = 7;
+    w.form->ApplyCompoToControl(rec);
+    // The dialog starts from the record's count; a refused count keeps it open, an accepted one
+    // reaches the record and the field.
+    QTimer::singleShot(0, [] {
+        TFigureSettingForm* d = TFigureSettingForm::Instance(nullptr);
+        EXPECT_EQ(d->FigureEdit->Text(), QStringLiteral("7"));
+        d->FigureEdit->SetText(QStringLiteral("13"));
+        QTest::keyClick(d->FigureEdit->Widget(), Qt::Key_Return);
+        EXPECT_TRUE(d->Visible());
+        d->FigureEdit->SetText(QStringLiteral("9"));
+        QTest::keyClick(d->FigureEdit->Widget(), Qt::Key_Return);
+    });
+    Document.Modified = false;
+    w.choose = QStringLiteral("FigureMenu");
+    w.clickObject("MoneyEdit", Qt::RightButton);
+    EXPECT_EQ(rec->Figures, 9);
+    EXPECT_EQ(money->ColSeparateNum(), 9);
+    EXPECT_TRUE(Document.Modified);
+}
