@@ -77,6 +77,8 @@ void setCursor(Session& s, TCursor cursor)
     s.cursorSet = true;
 }
 
+// One move of a running drag. A handler may end the drag (and free the session): nothing of
+// it is touched after a handler once it is gone.
 void step(Session& s, const QPoint& global)
 {
     TControl* target = dragTargetAt(global);
@@ -86,7 +88,10 @@ void step(Session& s, const QPoint& global)
             bool ignored = false;
             const TPoint p = localOf(left, global);
             const TDragOverEvent handler = left->OnDragOver;
-            handler(left, s.source, p.X, p.Y, dsDragLeave, ignored);
+            TControl* source = s.source;
+            handler(left, source, p.X, p.Y, dsDragLeave, ignored);
+            if (session != &s)
+                return;
         }
         state = dsDragEnter;
     }
@@ -95,10 +100,13 @@ void step(Session& s, const QPoint& global)
         bool accept = true;
         const TPoint p = localOf(target, global);
         const TDragOverEvent handler = target->OnDragOver;
-        handler(target, s.source, p.X, p.Y, state, accept);
+        TControl* source = s.source;
+        handler(target, source, p.X, p.Y, state, accept);
+        if (session != &s)
+            return;
         s.accepted = accept;
     }
-    if (session == &s && s.source)
+    if (s.source)
         setCursor(s, s.accepted ? s.source->DragCursor() : crNoDrop);
 }
 
