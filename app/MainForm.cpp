@@ -217,6 +217,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("FileMenuImageList", FileMenuImageList);
     RegisterField("PopupImageList", PopupImageList);
     RegisterField("EditMenuImageList", EditMenuImageList);
+    registerFormatEditing();
     LoadDescription("MainForm");
     ApplyMainFormPictures(this);
     // Column widths of the item grid before any document lays it out.
