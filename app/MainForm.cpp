@@ -216,6 +216,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("FileMenuImageList", FileMenuImageList);
     RegisterField("PopupImageList", PopupImageList);
     RegisterField("EditMenuImageList", EditMenuImageList);
+    registerViewHandlers();
     LoadDescription("MainForm");
     ApplyMainFormPictures(this);
     // Column widths of the item grid before any document lays it out.

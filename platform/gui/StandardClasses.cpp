@@ -5,6 +5,7 @@
 #include "DataModule.h"
 #include "ExtCtrls.h"
 #include "MaskEdit.h"
+#include "MonthCalendar.h"
 #include "StdCtrls.h"
 
 const std::vector<std::pair<const char*, TAlignment>> AlignmentNames = {
@@ -186,4 +187,5 @@ void RegisterStandardClasses()
     RegisterLayoutClasses();
     RegisterDataModuleClass();
     RegisterMaskEditAndFontDialogClasses();
+    RegisterMonthCalendarClass();
 }
