@@ -45,6 +45,8 @@ void TMainForm::SaveReportHist_Free_MenuClick(TObject*)
         const UnicodeString path = UniqueDocPath(folder, FreeHistFileName(entry));
         FillDocumentFromEntry(Document, entry);
         ShowDocumentOnScreen();
+        // The file of the entry before is no backup of this one.
+        Document.FileName.clear();
         // One file that cannot be written does not keep the others from being written.
         if (!SaveDocFile(Document, path))
             unwritten << path;
