@@ -1,6 +1,20 @@
 #include "LedgrinPrintForm.h"
 
+#include "model/Catalogue.h"
+#include "report/QRBands.h"
+#include "report/QRPrintable.h"
 #include "report/RororAvu.h"
+
+TLedgrinPrintForm* LedgrinPrintForm = nullptr;
+
+namespace {
+
+// The band's height in millimetres: more than the longest paper (A3, 420 mm), so the band never
+// breaks onto a second page.
+constexpr double BandHeightMM = 420.532;
+constexpr double BandWidthMM = 147.855;
+
+} // namespace
 
 TLedgrinPrintForm::TLedgrinPrintForm(TComponent* owner) : TForm(owner)
 {
@@ -15,4 +29,78 @@ TLedgrinPrintForm::TLedgrinPrintForm(TComponent* owner) : TForm(owner)
     LedgrinRep->Page()->SetOrientation(poPortrait);
     for (int margin : {0, 2, 4, 5})
         LedgrinRep->Page()->SetValue(margin, 0);
+    LedgrinRep->Options = {FirstPageHeader};
+    LedgrinRep->SetPrintIfEmpty(true);
+    LedgrinRep->ReportTitle = QStringLiteral("Ledgrin プロ版");
+    LedgrinRep->BeforePrint = [this](TCustomRororAvu* sender, bool& print) { LedgrinRepBeforePrint(sender, print); };
+    LedgrinRep->OnStartPage = [this](TCustomRororAvu* sender) { LedgrinRepStartPage(sender); };
+    LedgrinRep->OnNeedData = [this](TObject* sender, bool& more) { LedgrinRepNeedData(sender, more); };
+    LedgrinRep->OnEndPage = [this](TCustomRororAvu* sender) { LedgrinRepEndPage(sender); };
+
+    PrintBand = LedgrinRep->CreateBand(rbTitle);
+    PrintBand->SetName(QStringLiteral("PrintBand"));
+    PrintBand->Size()->SetValue(0, BandHeightMM);
+    PrintBand->Size()->SetValue(3, BandWidthMM);
+}
+
+TLedgrinPrintForm::~TLedgrinPrintForm()
+{
+    if (LedgrinPrintForm == this)
+        LedgrinPrintForm = nullptr;
+    // The events capture this form: a run still unwinding must not reach a half-freed form.
+    LedgrinRep->BeforePrint = nullptr;
+    LedgrinRep->OnStartPage = nullptr;
+    LedgrinRep->OnNeedData = nullptr;
+    LedgrinRep->OnEndPage = nullptr;
+}
+
+void TLedgrinPrintForm::LedgrinRepBeforePrint(TCustomRororAvu*, bool&)
+{
+    PdfPageIndex = -1;
+    TQRPage* page = LedgrinRep->Page();
+    PdfCollector.SetPaper(static_cast<std::uint8_t>(page->GetPaperSize()),
+                          page->Orientation() == poLandscape ? 1 : 0, page->Width(), page->Length());
+    PdfCollector.SetSourceSize(LedgrinRep->Width(), LedgrinRep->Height());
+    PdfCollector.SetZoom(LedgrinRep->Zoom());
+}
+
+void TLedgrinPrintForm::LedgrinRepStartPage(TCustomRororAvu*)
+{
+    RecordsOnPage = 0;
+    if (PdfPageIndex < 0)
+        PdfPageIndex = 0;
+}
+
+void TLedgrinPrintForm::LedgrinRepNeedData(TObject*, bool& MoreData)
+{
+    if (RecordsOnPage > 0) {
+        MoreData = false;
+        return;
+    }
+    // The first request comes before page 1 exists: the run must go on for the band to print.
+    if (PdfPageIndex < 0)
+        return;
+    for (int i = 0; i < PrintBand->ControlCount(); ++i)
+        if (auto* printable = dynamic_cast<TQRPrintable*>(PrintBand->Controls(i)))
+            PdfCollector.AddPrintable(PdfPageIndex, printable, PrintBand, RecordsOnPage, 0, 0);
+    ++RecordsOnPage;
+    MoreData = true;
+}
+
+void TLedgrinPrintForm::LedgrinRepEndPage(TCustomRororAvu*)
+{
+    RecordsOnPage = 0;
+    ++PdfPageIndex;
+}
+
+void SetUpPrintPaper(TLedgrinPrintForm& form, const typPaperDef& paper, int zoom)
+{
+    TQRPage* page = form.LedgrinRep->Page();
+    page->SetPaperSize(static_cast<TQRPaperSize>(paper.PaperSize));
+    page->SetOrientation(paper.Orientation == 1 ? poLandscape : poPortrait);
+    form.LedgrinRep->SetZoom(zoom);
+    if (page->GetPaperSize() == TQRPaperSize::Custom) {
+        page->SetValue(1, paper.Length);
+        page->SetValue(3, paper.Width);
+    }
 }

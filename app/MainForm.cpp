@@ -74,6 +74,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterHandler("FirstTimerTimer", &TMainForm::FirstTimerTimer);
     RegisterHandler("ScrollBoxResize", &TMainForm::ScrollBoxResize);
     RegisterHandler("SaveFromDispInfoMenuClick", &TMainForm::SaveFromDispInfoMenuClick);
+    RegisterHandler("PrintBtnClick", &TMainForm::PrintBtnClick);
     RegisterHandler("BillBtnClick", &TMainForm::BillBtnClick);
     RegisterHandler("DeliveredBtnClick", &TMainForm::DeliveredBtnClick);
     RegisterHandler("EstimateBtnClick", &TMainForm::EstimateBtnClick);

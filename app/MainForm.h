@@ -19,6 +19,7 @@ class TControl;
 class TFont;
 class TImageControl;
 class TImageList;
+class TLedgrinPrintForm;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
@@ -255,6 +256,17 @@ public:
     // (app/FreeHistoryImport.cpp).
     void SaveReportHist_Free_MenuClick(TObject* Sender);
 
+    // -- Printing, preview and PDF (app/MainFormPrint.cpp) ---------------------------------
+    // The PDF, preview and print commands, told apart by the sender: PDFBtn and PDFSaveMenu
+    // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
+    // window itself) prints to the default printer without a dialog.
+    void PrintBtnClick(TObject* Sender);
+    // Digit boxes on the running printing form's band (millimetres).
+    void AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
+                               int count, const UnicodeString& text);
+    // The item table on the running printing form's band, cell by cell.
+    void AddGridToReport();
+
     // -- Components of the form description ----------------------------------------------
     TToolBar* MainToolBar = nullptr;
     TSpeedButton* BillBtn = nullptr;
@@ -432,6 +444,10 @@ private:
     // Shows the recent files as the captions of five items; true when any is visible.
     bool fillRecentItems(TMenuItem* const (&items)[5]);
 
+    // Turns every visible, printable page control into report controls on the form's band.
+    void addPageToReport(TLedgrinPrintForm* form);
+    // A print, preview or PDF run is under way.
+    bool printRunning_ = false;
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;
     // A damaged settings file was reported in this run.

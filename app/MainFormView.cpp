@@ -320,6 +320,10 @@ void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState)
     case VK_F3:
         SaveAs();
         break;
+    case VK_F4:
+        // The window as the sender: printing without a dialog.
+        PrintBtnClick(this);
+        break;
     case VK_F5:
         YearEditDblClick(this);
         break;

@@ -73,6 +73,15 @@ public:
 
     // The recorded pages.
     const std::vector<std::vector<PdfItem>>& Pages() const { return pages_; }
+    // The paper as last set: code, orientation (1 landscape) and the millimetres given.
+    std::uint8_t PaperSize() const { return paperSize_; }
+    std::uint8_t Orientation() const { return orientation_; }
+    double PaperWidthMM() const { return paperWidth_; }
+    double PaperHeightMM() const { return paperHeight_; }
+    // The source size and zoom as last set.
+    double SourceWidth() const { return sourceWidth_; }
+    double SourceHeight() const { return sourceHeight_; }
+    double Zoom() const { return zoom_; }
 
 private:
     std::map<UnicodeString, UnicodeString> faces_;

@@ -13,6 +13,8 @@
 #include "model/CompanyInfo.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/ScrollBox.h"
+#include "platform/print/PdfFilePrinterBackend.h"
+#include "platform/print/Printers.h"
 
 #include <QTimer>
 #include <QWheelEvent>
@@ -101,6 +103,18 @@ TEST(ViewCommands, FunctionKeysReachTheirCommands)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_EQ(w.boxTexts().size(), 2);
     EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("Acme"));
+
+    // F4 prints at once, without a dialog, to the default printer (one that writes a PDF file).
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    SetPrinterBackendFactory([printed] { return std::make_unique<TPdfFilePrinterBackend>(printed); });
+    SetPrinter(nullptr);
+    const size_t dialogsBefore = w.dialogs.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    SetPrinterBackendFactory(nullptr);
+    SetPrinter(nullptr);
+    EXPECT_TRUE(QFileInfo::exists(printed));
+    EXPECT_EQ(w.dialogs.size(), dialogsBefore);
+    EXPECT_EQ(w.boxTexts().size(), 2);
 
     // F5: the calendar, out of format-edit mode.
     w.form->ResizeEnableBtn->SetDown(true);

@@ -1,0 +1,144 @@
+// The print, preview and PDF commands: the page turned into a report on a fresh printing form,
+// then written as a PDF file, previewed or printed.
+#include "MainForm.h"
+
+#include "LedgrinPrintForm.h"
+#include "PageRecords.h"
+#include "PrintControls.h"
+
+#include "controls/BorderEdit.h"
+#include "controls/ImageControl.h"
+#include "controls/PaintPanel.h"
+#include "controls/ResizeCtrl.h"
+#include "controls/WinLabel.h"
+#include "controls/WinShape.h"
+#include "model/CatalogueLookup.h"
+#include "model/Globals.h"
+#include "model/MessageBoxes.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/InputGuard.h"
+#include "platform/gui/Menus.h"
+#include "report/QRBands.h"
+#include "report/QRShape.h"
+#include "report/RororAvu.h"
+
+#include <memory>
+
+namespace {
+
+// The road a command takes.
+enum class TPrintRoad { Pdf, Preview, Print };
+
+// Zoom of the report while it is built and run: three times finer pixels than the screen.
+constexpr int PrintZoom = 300;
+
+} // namespace
+
+void TMainForm::PrintBtnClick(TObject* Sender)
+{
+    // A run pumps messages; a command reaching here meanwhile starts nothing on top of it.
+    if (printRunning_)
+        return;
+    const TPrintRoad road = (Sender == PDFBtn || Sender == PDFSaveMenu)              ? TPrintRoad::Pdf
+                            : (Sender == PrintBtn || Sender == PrintPreviewMenu) ? TPrintRoad::Preview
+                                                                                 : TPrintRoad::Print;
+    printRunning_ = true;
+    struct RunEnd {
+        bool& running;
+        ~RunEnd() { running = false; }
+    } runEnd{printRunning_};
+
+    AddNameSubjectHistory();
+    LeaveFormatEditMode();
+    StoreScreenToDocument();
+
+    // This run's form; freed on every road, whatever LedgrinPrintForm holds by then.
+    std::unique_ptr<TLedgrinPrintForm> form(new TLedgrinPrintForm(nullptr));
+    LedgrinPrintForm = form.get();
+    const TInputGuard guard(this);
+
+    SetUpPrintPaper(*form, CurrentPaperDef(Document), PrintZoom);
+    {
+        // The probe measures far edges while the controls are made, and goes before the run.
+        std::unique_ptr<TQRShape> probe(AddProbeShape(form->PrintBand));
+        addPageToReport(form.get());
+    }
+
+    switch (road) {
+    case TPrintRoad::Pdf: {
+        if (!PDFSaveDialog->Execute())
+            break;
+        const UnicodeString fileName = PDFSaveDialog->FileName();
+        form->LedgrinRep->Prepare();
+        if (!form->PdfCollector.ExportToPdf(fileName))
+            ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。"), {fileName});
+        break;
+    }
+    case TPrintRoad::Preview:
+        form->LedgrinRep->PreviewModal();
+        break;
+    case TPrintRoad::Print:
+        form->LedgrinRep->Print();
+        break;
+    }
+}
+
+void TMainForm::addPageToReport(TLedgrinPrintForm* form)
+{
+    TReportControlBuilder builder(form->PrintBand);
+    for (int i = 0; i < MainPanel->ControlCount(); ++i) {
+        TControl* control = MainPanel->Controls(i);
+        bool selectedFrame = false;
+        for (nsResizeCtrl* frame : SelectedFrames)
+            selectedFrame = selectedFrame || frame == control;
+        if (selectedFrame || control->Name().isEmpty())
+            continue;
+        const typDocCompo* record = FindCompo(control->Name());
+        if (!record || !record->Visible || !record->Print)
+            continue;
+        const typDocCompo& r = *record;
+        if (dynamic_cast<TWinShape*>(control)) {
+            builder.AddShape(r);
+        } else if (auto* label = dynamic_cast<TWinLabel*>(control)) {
+            if (label->BorderDraw())
+                builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
+            builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, label->Caption(),
+                            label->BorderDraw(), TTallText::KeepBox);
+        } else if (auto* field = dynamic_cast<TBorderEdit*>(control)) {
+            if (field->ColSeparateDraw()) {
+                AddDigitBoxesToReport(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, field->GetDispStr());
+                continue;
+            }
+            if (field->BorderDraw())
+                builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
+            builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, field->GetDispStr(),
+                            field->BorderDraw(), TTallText::GrowUpward);
+        } else if (auto* image = dynamic_cast<TImageControl*>(control)) {
+            if (r.Border)
+                builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
+            builder.AddImage(r.Left, r.Top, r.Width, r.Height, image->Picture());
+        } else if (dynamic_cast<XnsGrid*>(control)) {
+            AddGridToReport();
+        }
+    }
+}
+
+void TMainForm::AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height,
+                                      const typFontInfo& font, int count, const UnicodeString& text)
+{
+    if (!LedgrinPrintForm)
+        return;
+    TReportControlBuilder(LedgrinPrintForm->PrintBand).AddDigitBoxes(left, top, width, height, font, count, text);
+}
+
+void TMainForm::AddGridToReport()
+{
+    const typDocCompo* table = FindCompo(QStringLiteral("Grid"));
+    if (!LedgrinPrintForm || !table)
+        return;
+    std::vector<const typDocCompo*> columns;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+        columns.push_back(FindCompo(QString::asprintf("D_%02d_%02d", 0, c)));
+    TReportControlBuilder(LedgrinPrintForm->PrintBand).AddItemTable(Grid, *table, columns);
+}

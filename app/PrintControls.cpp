@@ -1,0 +1,195 @@
+#include "PrintControls.h"
+
+#include "MainForm.h"
+
+#include "controls/XnsGrid.h"
+#include "model/Catalogue.h"
+#include "platform/graphics/Picture.h"
+#include "report/QRBands.h"
+#include "report/QRImage.h"
+#include "report/QRLabel.h"
+#include "report/QRShape.h"
+
+#include <algorithm>
+
+namespace {
+
+// Box edges of digit box i of count over [left, left + width].
+Extended boxEdge(Extended left, Extended width, int i, int count)
+{
+    return left + width * i / count;
+}
+
+} // namespace
+
+TAlignment RecordAlignment(int alignment)
+{
+    switch (alignment) {
+    case 1: return taRightJustify;
+    case 2: return taCenter;
+    default: return taLeftJustify;
+    }
+}
+
+TQRShape* AddProbeShape(TQRBand* band)
+{
+    auto* probe = new TQRShape(band);
+    probe->SetParent(band);
+    probe->SetName(QLatin1String(ProbeShapeName));
+    probe->SetBounds(0, 0, 5, 5);
+    return probe;
+}
+
+TReportControlBuilder::TReportControlBuilder(TQRBand* band) : band_(band)
+{
+    for (int i = 0; i < band_->ControlCount(); ++i)
+        if (auto* shape = dynamic_cast<TQRShape*>(band_->Controls(i)); shape && shape->Name() == QLatin1String(ProbeShapeName))
+            probe_ = shape;
+}
+
+void TReportControlBuilder::place(TControl* control, Extended left, Extended top, Extended width, Extended height)
+{
+    auto* printable = static_cast<TQRPrintable*>(control);
+    printable->Size()->SetValue(1, left);
+    printable->Size()->SetValue(2, top);
+    printable->Size()->SetValue(3, width);
+    printable->Size()->SetValue(0, height);
+}
+
+TQRShape* TReportControlBuilder::AddFrame(Extended left, Extended top, Extended width, Extended height, bool clearBrush)
+{
+    auto* frame = new TQRShape(band_);
+    frame->SetParent(band_);
+    frame->Brush()->SetStyle(clearBrush ? bsClear : bsSolid);
+    place(frame, left, top, width, height);
+    if (probe_) {
+        probe_->Size()->SetValue(1, left + width);
+        probe_->Size()->SetValue(2, top + height);
+        frame->SetWidth(std::max(probe_->Left() - frame->Left(), 1));
+        frame->SetHeight(std::max(probe_->Top() - frame->Top(), 1));
+    }
+    return frame;
+}
+
+TQRShape* TReportControlBuilder::AddShape(const typDocCompo& record)
+{
+    if (record.ObjectType != otCLine)
+        return AddFrame(record.Left, record.Top, record.Width, record.Height);
+    auto* line = new TQRShape(band_);
+    line->SetParent(band_);
+    place(line, record.Left, record.Top, record.Width, LineHeightMM);
+    line->SetShape(qrsHorLine);
+    return line;
+}
+
+TQRLabel* TReportControlBuilder::measuredLabel(const typFontInfo& font, TAlignment alignment,
+                                               const UnicodeString& text, Extended* height)
+{
+    auto* label = new TQRLabel(band_);
+    label->SetParent(band_);
+    label->SetAutoSize(true);
+    // The text sets the height: start below any text, so the label grows to the text alone.
+    label->SetHeight(0);
+    ApplyFontInfo(font, label->Font(), false);
+    label->SetAlignment(alignment);
+    label->SetCaption(text);
+    *height = label->Size()->GetValue(0);
+    label->SetAutoSize(false);
+    return label;
+}
+
+TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended width, Extended height,
+                                         const typFontInfo& font, int alignment, const UnicodeString& text,
+                                         bool framed, TTallText tall)
+{
+    Extended h = 0;
+    TQRLabel* label = measuredLabel(font, RecordAlignment(alignment), text, &h);
+    const Extended inset = framed ? TextInsetMM : 0;
+    Extended placedTop = top;
+    Extended placedHeight = height;
+    if (h < height) {
+        placedHeight = h;
+        placedTop = top + (height - h) * 0.5;
+    } else if (h > height && tall == TTallText::GrowUpward) {
+        placedHeight = h;
+        placedTop = top - (h - height);
+    }
+    place(label, left + inset, placedTop, width - 2 * inset, placedHeight);
+    return label;
+}
+
+TQRImage* TReportControlBuilder::AddImage(Extended left, Extended top, Extended width, Extended height,
+                                          const TPicture* picture)
+{
+    auto* image = new TQRImage(band_);
+    image->SetParent(band_);
+    image->SetAutoSize(false);
+    image->SetCenter(true);
+    place(image, left, top, width, height);
+    if (picture && picture->Width() > 0 && picture->Height() > 0)
+        image->Picture()->Assign(picture);
+    return image;
+}
+
+void TReportControlBuilder::AddDigitBoxes(Extended left, Extended top, Extended width, Extended height,
+                                          const typFontInfo& font, int count, const UnicodeString& text)
+{
+    const int n = int(text.size());
+    for (int i = 0; i < count; ++i) {
+        // Box i carries character n - count + 1 + i (1-based): the text ends in the last box.
+        const int character = n - count + i;
+        if (character < 0)
+            continue;
+        Extended h = 0;
+        TQRLabel* label = measuredLabel(font, taCenter, text.mid(character, 1), &h);
+        Extended placedTop = top;
+        if (h < height)
+            placedTop = top + (height - h) * 0.5;
+        else if (h > height)
+            placedTop = top - (h - height);
+        place(label, boxEdge(left, width, i, count) + DigitInsetMM, placedTop, width / count - 2 * DigitInsetMM,
+              h == height ? height : h);
+    }
+    for (int k = 1; k < count; ++k) {
+        auto* separator = new TQRShape(band_);
+        separator->SetParent(band_);
+        separator->SetShape(qrsVertLine);
+        separator->Pen()->SetStyle(psDot);
+        place(separator, boxEdge(left, width, k, count), top, SeparatorWidthMM, height);
+    }
+    AddFrame(left, top, width, height, true);
+}
+
+void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table,
+                                         const std::vector<const typDocCompo*>& columns)
+{
+    const int cols = grid->ColCount();
+    const int rows = grid->RowCount();
+    if (cols < 1 || rows < 1)
+        return;
+    for (int c = 0; c < cols; ++c) {
+        const typDocCompo* column = size_t(c) < columns.size() ? columns[size_t(c)] : nullptr;
+        const Extended x = column ? column->Left : table.Left + table.Width * c / cols;
+        const Extended w = column ? column->Width : table.Width / cols;
+        const int alignment = column ? column->Alignment : 0;
+        for (int r = 0; r < rows; ++r) {
+            const Extended y = table.Top + table.Height * r / rows;
+            // The next row's top, by the same expression, so rows meet without a rounding gap.
+            const Extended h = table.Top + table.Height * (r + 1) / rows - y;
+            AddFrame(x, y, w, h);
+            const UnicodeString text = grid->GetDispCellStr(r, c);
+            const bool figureColumn = c == 2 || c == 4 || c == 5;
+            if (r > 0 && figureColumn && column && column->FigureLine) {
+                AddDigitBoxes(x, y, w, h, table.Font, column->Figures, text);
+                continue;
+            }
+            TQRLabel* label = new TQRLabel(band_);
+            label->SetParent(band_);
+            label->SetAutoSize(false);
+            ApplyFontInfo(table.Font, label->Font(), false);
+            label->SetAlignment(r == 0 ? taCenter : RecordAlignment(alignment));
+            label->SetCaption(text);
+            place(label, x + TextInsetMM, y + TextInsetMM, w - 2 * TextInsetMM, h - 2 * TextInsetMM);
+        }
+    }
+}

@@ -1,0 +1,79 @@
+// Turns page objects into report controls on the printing form's band: frames and lines, text
+// with its vertical placement, pictures, money fields as rows of digit boxes and the item table
+// cell by cell. Every length is in millimetres; the report turns them into its pixels.
+#pragma once
+
+#include "model/Document.h"
+#include "platform/gui/Control.h"
+
+class TPicture;
+class TQRBand;
+class TQRImage;
+class TQRLabel;
+class TQRShape;
+class XnsGrid;
+
+// Name of the probe shape whose pixel position gives frames their far edges.
+inline constexpr const char* ProbeShapeName = "pQRTestShape";
+
+// Inset of framed text, and of every item-table cell, on each side.
+inline constexpr Extended TextInsetMM = 1.0;
+// Inset of the character in each digit box, on each side.
+inline constexpr Extended DigitInsetMM = 0.2;
+// Height of a horizontal line object.
+inline constexpr Extended LineHeightMM = 0.5;
+// Width of the dotted lines between digit boxes.
+inline constexpr Extended SeparatorWidthMM = 0.5;
+
+// How a text taller than its box is placed.
+enum class TTallText {
+    KeepBox,     // a label: the box stays, the text is cut
+    GrowUpward,  // a field: the text's height, its bottom on the box's bottom
+};
+
+// Adds report controls to a band, in order (the band prints its children in creation order, so a
+// frame added before a text lies beneath it).
+class TReportControlBuilder {
+public:
+    // Builds on `band`, taking its probe shape when it has one.
+    explicit TReportControlBuilder(TQRBand* band);
+
+    // A rectangle at (left, top); its right and bottom edges land on the pixels a left or top
+    // edge at left + width and top + height would, so adjacent frames share their edges.
+    TQRShape* AddFrame(Extended left, Extended top, Extended width, Extended height, bool clearBrush = false);
+    // A shape object: a line 0.5 mm high for a horizontal-line record, else a rectangle frame.
+    TQRShape* AddShape(const typDocCompo& record);
+    // A text in the box, inset 1 mm on the left and right when `framed`, placed vertically by
+    // its height: centred when shorter, as `tall` says when taller.
+    TQRLabel* AddText(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
+                      int alignment, const UnicodeString& text, bool framed, TTallText tall);
+    // A picture box; it stays empty unless `picture` has a size.
+    TQRImage* AddImage(Extended left, Extended top, Extended width, Extended height, const TPicture* picture);
+    // A row of `count` digit boxes over the rectangle: the text right-aligned one character a box
+    // (only its last `count` characters when longer), dotted lines between the boxes, and the
+    // outer frame (alone when `count` is below 1).
+    void AddDigitBoxes(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
+                       int count, const UnicodeString& text);
+    // The item table: one frame and one text (or a row of digit boxes) per cell, in the table
+    // record's font; `columns[c]` is column c's record, or nullptr (the table's width is then
+    // shared evenly).
+    void AddItemTable(XnsGrid* grid, const typDocCompo& table, const std::vector<const typDocCompo*>& columns);
+
+    // The band built on.
+    TQRBand* Band() const { return band_; }
+
+private:
+    // Sets a control's box in millimetres.
+    static void place(TControl* control, Extended left, Extended top, Extended width, Extended height);
+    // A label with the font and text, sized to its text; returns its height in millimetres.
+    TQRLabel* measuredLabel(const typFontInfo& font, TAlignment alignment, const UnicodeString& text, Extended* height);
+
+    TQRBand* band_;
+    TQRShape* probe_ = nullptr;
+};
+
+// Puts the probe shape on the band (5 x 5 pixels at its corner); the band owns it.
+TQRShape* AddProbeShape(TQRBand* band);
+
+// The text alignment of a record's alignment number (0 left, 1 right, 2 centre; others left).
+TAlignment RecordAlignment(int alignment);
