@@ -134,6 +134,11 @@ TEST(ViewCommands, ClicksBesideThePageEndEditingAndTheWheelMovesEightPixels)
     w.field("NameEdit")->SetFocus();
     QTest::mouseClick(w.form->ScrollBox->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 200));
     EXPECT_EQ(w.form->ActiveControl(), w.form->ScrollBox);
+    // The same on an empty spot of the page itself, while a field is being typed into.
+    w.typeField("ItemEdit", QStringLiteral("x"));
+    QTest::mouseClick(w.form->MainPanel->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(w.form->ActiveControl(), w.form->ScrollBox);
+    EXPECT_EQ(w.field("ItemEdit")->Text(), QStringLiteral("x"));
 
     TControlScrollBar* bar = w.form->ScrollBox->VertScrollBar();
     bar->SetPosition(40);
