@@ -218,6 +218,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("PopupImageList", PopupImageList);
     RegisterField("EditMenuImageList", EditMenuImageList);
     registerViewHandlers();
+    registerFormatEditing();
     LoadDescription("MainForm");
     ApplyMainFormPictures(this);
     // Column widths of the item grid before any document lays it out.

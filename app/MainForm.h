@@ -14,6 +14,7 @@
 class nsResizeCtrl;
 class TApplicationEvents;
 class TBitmap;
+struct TMsg;
 class TBorderEdit;
 class TControl;
 class TFont;
@@ -227,6 +228,8 @@ public:
     void ApplyCompanyInfoMenuClick(TObject* Sender);
     // The options dialog; format-edit mode stays.
     void OptionMenuClick(TObject* Sender);
+    // Which page objects show, out of format-edit mode; the page is rebuilt on OK.
+    void DispSettingMenuClick(TObject* Sender);
     // Opens the folder of the document's file on the desktop (nothing for an untitled one).
     void FileFolderMenuClick(TObject* Sender);
     // Opens the help file beside the program; a failure is reported with the path.
@@ -266,6 +269,102 @@ public:
                                int count, const UnicodeString& text);
     // The item table on the running printing form's band, cell by cell.
     void AddGridToReport();
+
+    // -- Selection and move/resize frames (app/MainFormSelect.cpp) ------------------------
+    // Frames a page object and adds it to the selection; nullptr for the band strips, frames,
+    // grips and objects already framed. lockUpdates: the page repaints once at the end.
+    nsResizeCtrl* SelectControl(TControl* control, bool lockUpdates);
+    // Takes one frame out of the selection; its object's geometry goes into the record.
+    bool DeselectControl(nsResizeCtrl* frame, bool lockUpdates);
+    // Clears the selection: geometry into the records, typed texts into the document, then the
+    // page refilled from the document.
+    bool DeselectAll(bool lockUpdates);
+    // Enabled and down states of the edit toolbar from the selection.
+    void UpdateEditToolbar();
+    // True while the format-edit button is down.
+    bool FormatEditMode() const;
+    // The press on a page object in both modes: selection, and the popup on a right click.
+    void ObjectMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The double click on a label, image or date field in data mode.
+    void ObjectDblClick(TObject* Sender);
+    // The frame handlers: geometry into the record, a step for every selected object, the
+    // popup, and Shift at a release leaving the selection.
+    void FrameHide(TObject* Sender);
+    void FrameResizeMove(TObject* Sender, bool& IsUserMove, int dx, int dy, int dw, int dh, bool CtrlMove);
+    void FrameMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void FrameMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The frame of a page object in the selection, or nullptr.
+    nsResizeCtrl* FrameOf(TControl* control) const;
+
+    // -- Rubber band and keyboard nudge (app/MainFormBand.cpp) ---------------------------
+    // A press on the empty page: the band starts once the mouse moves on.
+    void MainPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Each move of the band: the four strips follow the mouse.
+    void MainPanelDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    // The band's end: every object with a corner inside it is selected.
+    void MainPanelEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+    // The dotted line of one strip.
+    void RubberBandPaint(TObject* Sender);
+    // The key hook: while objects are selected every key press is taken; arrows move or size them.
+    void ApplicationEventsMessage(TMsg& Msg, bool& Handled);
+
+    // -- Layout commands (app/MainFormLayout.cpp) -----------------------------------------
+    // Format-edit mode on or off by the toolbar button (records renumbered, screen stored).
+    void ResizeEnableBtnClick(TObject* Sender);
+    // The same by the Edit menu item.
+    void ResizeModeMenuClick(TObject* Sender);
+    // The Edit menu's tick of format-edit mode.
+    void EditMenuClick(TObject* Sender);
+    // Edges and sizes of the selected objects made one.
+    void AliginRightMenuClick(TObject* Sender);
+    void AliginLeftMenuClick(TObject* Sender);
+    void AliginTopMenuClick(TObject* Sender);
+    void AliginBottomMenuClick(TObject* Sender);
+    void MinWidthMenuClick(TObject* Sender);
+    void MaxWidthMenuClick(TObject* Sender);
+    void MinHeightMenuClick(TObject* Sender);
+    void MaxHeightMenuClick(TObject* Sender);
+    // The first selected object to the top or bottom of the page's stacking.
+    void BringToFrontMenuClick(TObject* Sender);
+    void SendToBackMenuClick(TObject* Sender);
+    // The position of the popup's object (or of every selected one) to the other kinds.
+    void LabelAnotherSamePositionMenuClick(TObject* Sender);
+    // Copies the named record's box of the current kind to the other kinds of the paper (for
+    // the grid also its cell records).
+    void CopyPositionToOtherKinds(const UnicodeString& name);
+
+    // -- Object attribute commands and popup menus (app/MainFormAttributes.cpp) -----------
+    // Which items the object popup shows, and their ticks.
+    void ModifyLabelPopupMenuPopup(TObject* Sender);
+    // The label text dialog for a label; the new text goes to the label, its record and the
+    // kind's data.
+    void EditLabelText(TWinLabel* label);
+    // The popup's and edit toolbar's commands on the target object.
+    void ModifyLabelClick(TObject* Sender);
+    void PrintObjectMenuClick(TObject* Sender);
+    void NonDispObjectMenuClick(TObject* Sender);
+    void LeftJustifyMenuClick(TObject* Sender);
+    void CenterMenuClick(TObject* Sender);
+    void RightJustifyMenuClick(TObject* Sender);
+    void BorderMenuClick(TObject* Sender);
+    void ColSeparateLineMenuClick(TObject* Sender);
+    void FigureMenuClick(TObject* Sender);
+    void ModifyFontMenuClick(TObject* Sender);
+    void GridSettingMenuClick(TObject* Sender);
+    // Text editing of the entry field or the grid the popup was opened on.
+    void EditUndoMenuClick(TObject* Sender);
+    void EditCutMenuClick(TObject* Sender);
+    void EditCopyMenuClick(TObject* Sender);
+    void EditPasteMenuClick(TObject* Sender);
+    void EditDeleteMenuClick(TObject* Sender);
+    void EditSelectAllMenuClick(TObject* Sender);
+    // The maintenance list of the page's records of all kinds.
+    void DispComponentsMenuClick(TObject* Sender);
+    // The object the attribute commands act on: the first selected one, else the popup's.
+    TControl* attributeTarget() const;
+    // Shows a changed record on its control (a selected one keeps its place; the grid is laid
+    // out again) and marks the document modified.
+    void recordChanged(typDocCompo* compo);
 
     // -- Components of the form description ----------------------------------------------
     TToolBar* MainToolBar = nullptr;
@@ -448,6 +547,12 @@ private:
     void addPageToReport(TLedgrinPrintForm* form);
     // A print, preview or PDF run is under way.
     bool printRunning_ = false;
+    // Registers the handlers of format editing for the form description.
+    void registerFormatEditing();
+    void registerAttributeCommands();
+    // Gives a new page control the selection's mouse handlers.
+    void bindPageObject(TControl* control, int objectType);
+
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;
     // A damaged settings file was reported in this run.

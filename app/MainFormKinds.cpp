@@ -54,13 +54,14 @@ void TMainForm::SwitchDocKind(int kind)
 
 void TMainForm::LeaveFormatEditMode()
 {
-    // The selection's frames, which store their geometry as they go, come with format editing;
-    // until then data mode has no selection to give up.
+    // The frames store their geometry as they go.
+    DeselectAll(true);
     EditToolBar->SetVisible(false);
     TGridOptions options = Grid->Options();
     options >> goColSizing;
     Grid->SetOptions(options);
     ResizeEnableBtn->SetDown(false);
+    UpdateEditToolbar();
     // A cell being typed into counts as typed: ending the edit stores it and marks the document.
     Grid->EndEdit();
 }

@@ -442,6 +442,7 @@ TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectTyp
     default:
         return nullptr;
     }
+    bindPageObject(control, objectType);
     control->SetName(name);
     control->SetParent(MainPanel);
     return control;

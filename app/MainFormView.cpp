@@ -5,6 +5,7 @@
 #include "AboutForm.h"
 #include "CalendarForm.h"
 #include "CompanyForm.h"
+#include "FormatDialogs.h"
 #include "MainForm.h"
 #include "ProductConfig.h"
 #include "SettingForm.h"
@@ -77,6 +78,7 @@ void TMainForm::registerViewHandlers()
     RegisterHandler("CompanyInfoBtnClick", &TMainForm::CompanyInfoBtnClick);
     RegisterHandler("ApplyCompanyInfoMenuClick", &TMainForm::ApplyCompanyInfoMenuClick);
     RegisterHandler("OptionMenuClick", &TMainForm::OptionMenuClick);
+    RegisterHandler("DispSettingMenuClick", &TMainForm::DispSettingMenuClick);
     RegisterHandler("FileFolderMenuClick", &TMainForm::FileFolderMenuClick);
     RegisterHandler("HelpMenuClick", &TMainForm::HelpMenuClick);
     RegisterHandler("BrindlecoveMenuClick", &TMainForm::BrindlecoveMenuClick);
@@ -173,6 +175,13 @@ void TMainForm::OptionMenuClick(TObject*)
     if (!SettingForm)
         new TSettingForm(this);
     SettingForm->ShowModal();
+}
+
+void TMainForm::DispSettingMenuClick(TObject*)
+{
+    LeaveFormatEditMode();
+    if (TDispSettingForm::Instance(this)->ShowModal() == mrOk)
+        RebuildPage();
 }
 
 void TMainForm::FileFolderMenuClick(TObject*)
@@ -336,6 +345,7 @@ void TMainForm::MainPanelClick(TObject*)
 {
     // Taking the focus ends the editing of an entry field.
     ScrollBox->SetFocus();
+    DeselectAll(true);
 }
 
 void TMainForm::ScrollBoxClick(TObject* Sender)

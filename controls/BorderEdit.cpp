@@ -43,6 +43,11 @@ TBorderEdit::TBorderEdit(TComponent* owner)
     edit_->SetVisible(false);
     // The inner edit's events are the field's: key and change events keep the inner edit as
     // Sender, a double click reports the field.
+    // A press in the inner edit is a press on the field (the page's selection and popup see it).
+    edit_->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+        if (OnMouseDown)
+            OnMouseDown(this, button, shift, x + edit_->Left(), y + edit_->Top());
+    };
     edit_->OnDblClick = [this](TObject*) {
         if (OnDblClick)
             OnDblClick(this);

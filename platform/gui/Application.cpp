@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ApplicationEvents.h"
+#include "KeyState.h"
 #include "DesktopServices.h"
 #include "Forms.h"
 #include "PostedMessages.h"
@@ -99,6 +100,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        NoteInputEventModifiers(event);
         const bool override = event->type() == QEvent::ShortcutOverride;
         if (!override && event->type() != QEvent::KeyPress)
             return false;

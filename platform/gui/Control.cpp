@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "DragSession.h"
+
 #include "Forms.h"
 #include "Menus.h"
 #include "PostedMessages.h"
@@ -43,6 +45,7 @@ TControl::~TControl()
         ForgetMessageReceiver(this);
     if (captureControl == this)
         captureControl = nullptr;
+    ForgetDragControl(this);
     if (parent_) {
         parent_->removeChild(this);
         if (align_ != alNone && !parent_->Dying())

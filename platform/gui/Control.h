@@ -38,6 +38,14 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+// Where the mouse is in a drag between controls, as the control under it sees it.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// Asked at each move of a drag over the control; Accept (preset true) says whether a release
+// there drops on it.
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+// The end of a drag the control started: Target is the accepting control under the release, or
+// nullptr (released elsewhere, before the threshold, or cancelled with Esc).
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // Mouse cursors by the class library's numbers.
 using TCursor = int;
@@ -141,6 +149,17 @@ public:
     virtual void SendToBack();
     // The form the control is on, or nullptr.
     TForm* ParentForm() const;
+    // Starts dragging the control from the mouse press being handled; not Immediate: only once
+    // the mouse has moved beyond the system's drag distance. The mouse capture carries the drag.
+    void BeginDrag(bool Immediate);
+    // Ends a drag this control started: with Drop on the accepting control under the mouse,
+    // else as cancelled (OnEndDrag with no target).
+    void EndDrag(bool Drop);
+    // True while a drag started by this control runs (armed or moving).
+    bool Dragging() const;
+    // The cursor over a control that accepts the drag.
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor cursor) { dragCursor_ = cursor; }
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -155,6 +174,9 @@ public:
     TNotifyEvent OnMouseLeave;
     // The control's size changed (not while it or its parent is read from a form description).
     TNotifyEvent OnResize;
+    // A drag between controls passes over this control, or one it started ends.
+    TDragOverEvent OnDragOver;
+    TEndDragEvent OnEndDrag;
 
     // Mouse input as the window system delivers it (called by the parent or the window).
     void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick);
@@ -229,6 +251,7 @@ private:
     bool inheritingFont_ = false;
     TCursor cursor_ = crDefault;
     UnicodeString hint_;
+    TCursor dragCursor_ = crDrag;
     TPopupMenu* popupMenu_ = nullptr;
     bool showHint_ = false;
     bool parentShowHint_ = true;

@@ -1,9 +1,21 @@
 #include "FontDialog.h"
 
+#include "Colors.h"
 #include "GraphicsObjects.h"
 
 #include <QApplication>
-#include <QFontDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -13,29 +25,84 @@ TFontDialogHandler& fontDialogHandler()
     return handler;
 }
 
-// The platform's dialog. The face name comes back as the dialog's family, so a face the
-// machine lacks is kept as written unless the user picked another.
+// The faces documents use, offered first so that a chosen face keeps the name the Windows
+// edition knows (the shipped font set-up serves them).
+const char16_t* const DocumentFaces[] = {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ Ｐ明朝", u"ＭＳ 明朝"};
+
+// The sixteen standard colours the colour drop-down offers, with their names.
+const std::pair<TColor, const char16_t*> StandardColors[] = {
+    {clBlack, u"黒"},   {clMaroon, u"栗色"}, {clGreen, u"緑"},     {clOlive, u"オリーブ"}, {clNavy, u"濃紺"},  {clPurple, u"紫"},
+    {clTeal, u"青緑"},  {clGray, u"灰色"},   {clSilver, u"銀色"},  {clRed, u"赤"},         {clLime, u"黄緑"},  {clYellow, u"黄"},
+    {clBlue, u"青"},    {clFuchsia, u"赤紫"}, {clAqua, u"水色"},    {clWhite, u"白"},
+};
+
+// The platform's dialog: face, size, colour, bold, italic and underline. A face the machine
+// lacks is kept as written and offered at the top.
 bool platformFontDialog(TFont& font)
 {
-    bool ok = false;
-    QFont start = font.ToQFont();
-    start.setPointSize(font.Size());
-    const QFont chosen = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
-    if (!ok)
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("フォント"));
+    auto* faces = new QComboBox(&dialog);
+    faces->setEditable(true);
+    QStringList names;
+    for (const char16_t* face : DocumentFaces)
+        names << QString::fromUtf16(face);
+    if (!font.Name().isEmpty() && !names.contains(font.Name()))
+        names.prepend(font.Name());
+    for (const QString& family : QFontDatabase::families())
+        if (!names.contains(family))
+            names << family;
+    faces->addItems(names);
+    faces->setCurrentText(font.Name());
+    auto* size = new QSpinBox(&dialog);
+    size->setRange(1, 1638);
+    size->setValue(std::max(font.Size(), 1));
+    auto* color = new QComboBox(&dialog);
+    int colorIndex = -1;
+    for (const auto& [value, name] : StandardColors) {
+        QPixmap swatch(16, 12);
+        swatch.fill(ToQColor(value));
+        color->addItem(QIcon(swatch), QString::fromUtf16(name), QVariant(qint64(value)));
+        if (value == font.Color())
+            colorIndex = color->count() - 1;
+    }
+    if (colorIndex < 0) {
+        QPixmap swatch(16, 12);
+        swatch.fill(ToQColor(font.Color()));
+        color->addItem(QIcon(swatch), QStringLiteral("カスタム"), QVariant(qint64(font.Color())));
+        colorIndex = color->count() - 1;
+    }
+    color->setCurrentIndex(colorIndex);
+    auto* bold = new QCheckBox(QStringLiteral("太字"), &dialog);
+    auto* italic = new QCheckBox(QStringLiteral("斜体"), &dialog);
+    auto* underline = new QCheckBox(QStringLiteral("下線"), &dialog);
+    bold->setChecked(font.Style().Contains(fsBold));
+    italic->setChecked(font.Style().Contains(fsItalic));
+    underline->setChecked(font.Style().Contains(fsUnderline));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("フォント名"), faces);
+    form->addRow(QStringLiteral("サイズ"), size);
+    form->addRow(QStringLiteral("色"), color);
+    form->addRow(bold);
+    form->addRow(italic);
+    form->addRow(underline);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (chosen.family() != start.family())
-        font.SetName(chosen.family());
-    if (chosen.pointSize() > 0)
-        font.SetSize(chosen.pointSize());
-    TFontStyles style;
-    if (chosen.bold())
-        style << fsBold;
-    if (chosen.italic())
-        style << fsItalic;
-    if (chosen.underline())
-        style << fsUnderline;
-    if (chosen.strikeOut())
-        style << fsStrikeOut;
+    if (!faces->currentText().trimmed().isEmpty())
+        font.SetName(faces->currentText().trimmed());
+    font.SetSize(size->value());
+    font.SetColor(TColor(color->currentData().toLongLong()));
+    TFontStyles style = font.Style();
+    for (auto [box, flag] : {std::pair{bold, fsBold}, std::pair{italic, fsItalic}, std::pair{underline, fsUnderline}}) {
+        if (box->isChecked())
+            style << flag;
+        else
+            style >> flag;
+    }
     font.SetStyle(style);
     return true;
 }

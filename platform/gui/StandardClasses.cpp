@@ -4,6 +4,7 @@
 #include "Cursors.h"
 #include "DataModule.h"
 #include "ExtCtrls.h"
+#include "ListView.h"
 #include "MaskEdit.h"
 #include "MonthCalendar.h"
 #include "StdCtrls.h"
@@ -86,7 +87,10 @@ void registerControls()
         .Handler<TMouseEvent>("OnMouseUp", [](TControl* c, const TMouseEvent& e) { c->OnMouseUp = e; })
         .Handler<TMouseWheelEvent>("OnMouseWheel", [](TControl* c, const TMouseWheelEvent& e) { c->OnMouseWheel = e; })
         .Handler<TMouseWheelUpDownEvent>("OnMouseWheelDown", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelDown = e; })
-        .Handler<TMouseWheelUpDownEvent>("OnMouseWheelUp", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelUp = e; });
+        .Handler<TMouseWheelUpDownEvent>("OnMouseWheelUp", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelUp = e; })
+        .Enum<TCursor>("DragCursor", cursors, [](TControl* c, TCursor v) { c->SetDragCursor(v); }, true)
+        .Handler<TDragOverEvent>("OnDragOver", [](TControl* c, const TDragOverEvent& e) { c->OnDragOver = e; })
+        .Handler<TEndDragEvent>("OnEndDrag", [](TControl* c, const TEndDragEvent& e) { c->OnEndDrag = e; });
 
     PublishedProperties<TWinControl>(ClassRegistry::Register("TWinControl", "TControl", nullptr))
         .Bool("TabStop", [](TWinControl* c, bool v) { c->SetTabStop(v); })
@@ -188,4 +192,5 @@ void RegisterStandardClasses()
     RegisterDataModuleClass();
     RegisterMaskEditAndFontDialogClasses();
     RegisterMonthCalendarClass();
+    RegisterListViewClasses();
 }

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ControlWidget.h"
 #include "Cursors.h"
+#include "DragSession.h"
 #include "FocusTracker.h"
 #include "Forms.h"
 #include "VirtualKeys.h"
@@ -576,6 +577,9 @@ void TWinControl::WidgetPaint(QPainter* painter)
 
 void TWinControl::WidgetMouse(QMouseEvent* event)
 {
+    // A drag between controls takes the moves and the release until it ends.
+    if (DragSessionMouse(event))
+        return;
     const QPoint global = event->globalPosition().toPoint();
     // Events from the frame around a client widget are taken in client coordinates too.
     const QPoint pos = client_ ? client_->mapFromGlobal(global) : event->position().toPoint();
@@ -598,6 +602,7 @@ void TWinControl::WidgetMouse(QMouseEvent* event)
                 target = this;
         }
         SetCaptureControl(target);
+        NoteDragPress(global);
         const TPoint p = local(target);
         target->DispatchMouseDown(button, shift, p.X, p.Y, event->type() == QEvent::MouseButtonDblClick);
         break;

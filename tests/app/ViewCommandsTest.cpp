@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 
 #include "app/CalendarForm.h"
+#include "app/FormatDialogs.h"
 #include "app/ProductConfig.h"
 #include "app/SettingForm.h"
 #include "controls/ImageControl.h"
@@ -12,6 +13,7 @@
 #include "model/CatalogueLookup.h"
 #include "model/CompanyInfo.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/gui/ListView.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
@@ -320,4 +322,51 @@ TEST(ViewCommands, PostalCodeLookupOnThePage)
     EXPECT_EQ(w.field("CustomerAddress1Edit")->Text(), QStringLiteral("前の住所"));
     EXPECT_FALSE(Document.Modified);
     EXPECT_EQ(w.boxTexts().size(), boxes);
+}
+
+TEST(ViewCommands, DisplaySettingsRebuildThePageOnOkOnly)
+{
+    ViewWindow w;
+    TDispSettingForm* dialog = TDispSettingForm::Instance(w.form.get());
+    const auto untickCompanyName = [&](bool ok) {
+        QTimer::singleShot(0, [=] {
+            for (int i = 0; i < dialog->ObjectListView->Count(); ++i) {
+                TListItem* row = dialog->ObjectListView->Item(i);
+                if (row->Data() == FindCompo(QStringLiteral("CompanyNameLabel")))
+                    row->SetChecked(false);
+            }
+            QTest::mouseClick((ok ? dialog->OkBtn : dialog->CancelBtn)->Widget(), Qt::LeftButton);
+        });
+        w.choose({QStringLiteral("編集(&E)"), QStringLiteral("書類部品表示設定(&D)")});
+    };
+    w.form->ResizeEnableBtn->SetDown(true);
+    untickCompanyName(false);
+    EXPECT_FALSE(w.form->ResizeEnableBtn->Down());
+    TControl* label = w.form->FindPageControl(QStringLiteral("CompanyNameLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->Visible());
+    untickCompanyName(true);
+    label = w.form->FindPageControl(QStringLiteral("CompanyNameLabel"));
+    EXPECT_TRUE(label == nullptr || !label->Visible());
+}
+
+TEST(ViewCommands, DoubleClicksOnAPictureAndADateFieldOpenTheirDialogs)
+{
+    ViewWindow w;
+    auto* stamp = dynamic_cast<TImageControl*>(w.form->FindPageControl(QStringLiteral("StampImage2")));
+    ASSERT_NE(stamp, nullptr);
+    w.answers.push_back({testsupport::fixturePath(QStringLiteral("bmp/info-8.bmp"))});
+    // The page binds the double click of pictures and date fields.
+    ASSERT_TRUE(stamp->OnDblClick);
+    stamp->OnDblClick(stamp);
+    EXPECT_EQ(w.dialogs.size(), 1u);
+    EXPECT_FALSE(Document.Data[0].Stamp2->Empty());
+
+    auto* calendar = CalendarForm ? CalendarForm : new TCalendarForm(w.form.get());
+    bool shown = false;
+    closeWhenShown(calendar, &shown);
+    ASSERT_TRUE(w.field("MonthEdit")->OnDblClick);
+    w.field("MonthEdit")->OnDblClick(w.field("MonthEdit"));
+    EXPECT_TRUE(shown);
+    delete calendar;
 }
