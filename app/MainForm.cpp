@@ -217,6 +217,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("FileMenuImageList", FileMenuImageList);
     RegisterField("PopupImageList", PopupImageList);
     RegisterField("EditMenuImageList", EditMenuImageList);
+    registerViewHandlers();
     registerFormatEditing();
     LoadDescription("MainForm");
     ApplyMainFormPictures(this);

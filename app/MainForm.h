@@ -13,6 +13,7 @@
 
 class nsResizeCtrl;
 class TApplicationEvents;
+class TBitmap;
 struct TMsg;
 class TBorderEdit;
 class TControl;
@@ -210,6 +211,65 @@ public:
     // The total's text becomes the billed amount's.
     void CopyTotalToBilled();
 
+    // -- View, help and other commands (app/MainFormView.cpp) ------------------------------
+    // A zoom step or paper from its menu item's name ("Z50_Menu", "A4P_Menu"); the page is
+    // rebuilt also for the one in use, the modified flag stays.
+    void ZoomSetMenuClick(TObject* Sender);
+    void PaperSelectMenuClick(TObject* Sender);
+    // Check marks on the zoom and paper in use as their menus open.
+    void ZoomMenuClick(TObject* Sender);
+    void PaperSelectParentMenuClick(TObject* Sender);
+    // The calendar dialog, out of format-edit mode.
+    void YearEditDblClick(TObject* Sender);
+    // The company profiles dialog, out of format-edit mode.
+    void CompanyInfoBtnClick(TObject* Sender);
+    // Fills the company labels and the tax ratio of the current kind from the profile of the
+    // item's Tag.
+    void ApplyCompanyInfoMenuClick(TObject* Sender);
+    // The options dialog; format-edit mode stays.
+    void OptionMenuClick(TObject* Sender);
+    // Which page objects show, out of format-edit mode; the page is rebuilt on OK.
+    void DispSettingMenuClick(TObject* Sender);
+    // Opens the folder of the document's file on the desktop (nothing for an untitled one).
+    void FileFolderMenuClick(TObject* Sender);
+    // Opens the help file beside the program; a failure is reported with the path.
+    void HelpMenuClick(TObject* Sender);
+    // The maker's home, support and enquiry pages; failures are not reported.
+    void BrindlecoveMenuClick(TObject* Sender);
+    void SupportPageMenuClick(TObject* Sender);
+    void AskMenuClick(TObject* Sender);
+    // The version box.
+    void VersionInfMenuClick(TObject* Sender);
+    // Sets the picture of a stamp or logo from a bitmap file the user picks.
+    void StampImageClick(TObject* Sender);
+    // Removes the picture of the stamp or logo the object popup was opened on.
+    void CancelStampImageClick(TObject* Sender);
+    // Address line 1 of the customer from the postal code; a code not in the table changes
+    // nothing.
+    void ZipToAddressMenuClick(TObject* Sender);
+    // F1 help, F2 new, F3 save as, F4 print, F5 calendar; the key goes on to the control.
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    // A click on the page or the grey area ends an edit and the selection.
+    void MainPanelClick(TObject* Sender);
+    void ScrollBoxClick(TObject* Sender);
+    // One wheel notch moves the page 8 pixels.
+    void ScrollBoxMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void ScrollBoxMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    // Turns the free edition's history into document files in a folder the user picks
+    // (app/FreeHistoryImport.cpp).
+    void SaveReportHist_Free_MenuClick(TObject* Sender);
+
+    // -- Printing, preview and PDF (app/MainFormPrint.cpp) ---------------------------------
+    // The PDF, preview and print commands, told apart by the sender: PDFBtn and PDFSaveMenu
+    // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
+    // window itself) prints to the default printer without a dialog.
+    void PrintBtnClick(TObject* Sender);
+    // Digit boxes on the running printing form's band (millimetres).
+    void AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
+                               int count, const UnicodeString& text);
+    // The item table on the running printing form's band, cell by cell.
+    void AddGridToReport();
+
     // -- Selection and move/resize frames (app/MainFormSelect.cpp) ------------------------
     // Frames a page object and adds it to the selection; nullptr for the band strips, frames,
     // grips and objects already framed. lockUpdates: the page repaints once at the end.
@@ -305,16 +365,6 @@ public:
     // Shows a changed record on its control (a selected one keeps its place; the grid is laid
     // out again) and marks the document modified.
     void recordChanged(typDocCompo* compo);
-    // -- Printing, preview and PDF (app/MainFormPrint.cpp) ---------------------------------
-    // The PDF, preview and print commands, told apart by the sender: PDFBtn and PDFSaveMenu
-    // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
-    // window itself) prints to the default printer without a dialog.
-    void PrintBtnClick(TObject* Sender);
-    // Digit boxes on the running printing form's band (millimetres).
-    void AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
-                               int count, const UnicodeString& text);
-    // The item table on the running printing form's band, cell by cell.
-    void AddGridToReport();
 
     // -- Components of the form description ----------------------------------------------
     TToolBar* MainToolBar = nullptr;
@@ -459,6 +509,14 @@ public:
     std::int32_t PopupCellRow = 0;
 
 private:
+    // Makes the handlers of app/MainFormView.cpp known to the form description.
+    void registerViewHandlers();
+    // Scrolls the page by `pixels` (negative: up) and repaints it.
+    void scrollPageBy(int pixels);
+    // Gives the page control the popup was opened on (or the sender) and its record.
+    typDocCompo* pictureTarget(TObject* Sender, TControl** control) const;
+    // Gives a kind's stamp or logo bitmap for a picture record's catalogue id, or nullptr.
+    static TBitmap** pictureSlot(typDocData& data, int compoId);
     // Gives a new entry field the handlers of its object type.
     void bindEntryField(TBorderEdit* edit, int objectType);
     // The entry field of that name on the page, or nullptr.
@@ -485,16 +543,16 @@ private:
     // Shows the recent files as the captions of five items; true when any is visible.
     bool fillRecentItems(TMenuItem* const (&items)[5]);
 
+    // Turns every visible, printable page control into report controls on the form's band.
+    void addPageToReport(TLedgrinPrintForm* form);
+    // A print, preview or PDF run is under way.
+    bool printRunning_ = false;
     // Registers the handlers of format editing for the form description.
     void registerFormatEditing();
     void registerAttributeCommands();
     // Gives a new page control the selection's mouse handlers.
     void bindPageObject(TControl* control, int objectType);
 
-    // Turns every visible, printable page control into report controls on the form's band.
-    void addPageToReport(TLedgrinPrintForm* form);
-    // A print, preview or PDF run is under way.
-    bool printRunning_ = false;
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;
     // A damaged settings file was reported in this run.

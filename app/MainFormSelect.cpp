@@ -206,11 +206,13 @@ void TMainForm::ObjectDblClick(TObject* Sender)
         EditLabelText(label);
         return;
     }
-    // The picture choice for stamps and logo and the calendar belong to their own commands; a
-    // date field's double click leaves format-edit mode first, as they expect.
     const typDocCompo* compo = FindCompo(control->Name());
-    if (compo && compo->ObjectType == otNumEdit)
-        LeaveFormatEditMode();
+    if (!compo)
+        return;
+    if (compo->ObjectType == otImage)
+        StampImageClick(control);
+    else if (compo->ObjectType == otNumEdit)
+        YearEditDblClick(control);  // it leaves format-edit mode first
 }
 
 void TMainForm::UpdateEditToolbar()

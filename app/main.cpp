@@ -1,4 +1,7 @@
 // Program start: the window system, the forms in their fixed order and the message loop.
+#include "AboutForm.h"
+#include "CalendarForm.h"
+#include "CompanyForm.h"
 #include "FirstMesForm.h"
 #include "MainForm.h"
 #include "PaperTemplateForms.h"
@@ -39,6 +42,9 @@ int main(int argc, char** argv)
             application.CreateForm(FirstMesForm);
             application.CreateForm(SettingForm);
             application.CreateForm(SubSelectForm);
+            application.CreateForm(CalendarForm);
+            application.CreateForm(CompanyInfoForm);
+            application.CreateForm(AboutBox);
             application.Run();
         } catch (Exception& e) {
             application.ShowException(e);

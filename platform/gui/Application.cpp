@@ -147,6 +147,7 @@ TApplication::TApplication() : TComponent(nullptr), hook_(std::make_unique<KeyHo
     Application = this;
     title_ = QCoreApplication::applicationName();
     InstallDesktopShellOpen();
+    InstallDesktopFolderDialog();
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
         idleConnection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this] {
             // A handler that wants more idle time gets it once the loop has looked at its queue.

@@ -1,8 +1,11 @@
 #include "DesktopServices.h"
 
+#include "ShellFolderDialog.h"
 #include "ShellOpen.h"
+#include "QtMessageBoxes.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QUrl>
 
 void InstallDesktopShellOpen()
@@ -13,4 +16,18 @@ void InstallDesktopShellOpen()
         return;
     }
     SetShellOpenHandler([](const UnicodeString& url) { return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode)); });
+}
+
+void InstallDesktopFolderDialog()
+{
+    if (FolderDialogHandlerInstalled())
+        return;
+    SetFolderDialogHandler([](void* owner, const UnicodeString& title, const UnicodeString& initialFolder, bool,
+                              UnicodeString* chosen) {
+        const QString folder = QFileDialog::getExistingDirectory(WidgetFromHandle(owner), title, initialFolder);
+        if (folder.isEmpty())
+            return false;
+        *chosen = folder;
+        return true;
+    });
 }

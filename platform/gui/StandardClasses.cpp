@@ -6,6 +6,7 @@
 #include "ExtCtrls.h"
 #include "ListView.h"
 #include "MaskEdit.h"
+#include "MonthCalendar.h"
 #include "StdCtrls.h"
 
 const std::vector<std::pair<const char*, TAlignment>> AlignmentNames = {
@@ -190,5 +191,6 @@ void RegisterStandardClasses()
     RegisterLayoutClasses();
     RegisterDataModuleClass();
     RegisterMaskEditAndFontDialogClasses();
+    RegisterMonthCalendarClass();
     RegisterListViewClasses();
 }

@@ -17,6 +17,11 @@ void SetFolderDialogHandler(TFolderDialogHandler h)
     handler() = std::move(h);
 }
 
+bool FolderDialogHandlerInstalled()
+{
+    return bool(handler());
+}
+
 bool SHBrowseForFolder(const TBrowseInfo& info, UnicodeString* item)
 {
     if (!handler())

@@ -40,6 +40,8 @@ using TFolderDialogHandler = std::function<bool(void* owner, const UnicodeString
 
 // Installs the handler that shows the picker (an empty one removes it).
 void SetFolderDialogHandler(TFolderDialogHandler handler);
+// True while a handler is installed.
+bool FolderDialogHandlerInstalled();
 
 // Shows the picker: runs the callback's BFFM_INITIALIZED notice, then the handler. Returns
 // true with *item set to the chosen item; false when cancelled or when no handler is installed.

@@ -1,6 +1,7 @@
 #include "ShellOpen.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <utility>
 
@@ -41,4 +42,20 @@ bool ShellOpen(const UnicodeString& target)
     if (url.isEmpty() || !handler())
         return false;
     return handler()(url);
+}
+
+intptr_t ShellExecute(void*, const UnicodeString& operation, const UnicodeString& file, const UnicodeString&,
+                      const UnicodeString&, int)
+{
+    // What the system answers when the document opened (any value above 32 does).
+    constexpr intptr_t opened = 42;
+    if (operation.compare(u"open", Qt::CaseInsensitive) != 0)
+        return SE_ERR_NOASSOC;
+    const UnicodeString url = ShellTargetToUrl(file);
+    if (url.isEmpty())
+        return SE_ERR_NOASSOC;
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (parsed.isLocalFile() && !QFileInfo::exists(parsed.toLocalFile()))
+        return SE_ERR_FNF;
+    return handler() && handler()(url) ? opened : SE_ERR_NOASSOC;
 }

@@ -4,6 +4,7 @@
 
 #include "System.h"
 
+#include <cstdint>
 #include <functional>
 
 // Opens the resolved address (a URL text: "https://...", "mailto:...", "file:///...");
@@ -33,3 +34,14 @@ UnicodeString ShellTargetToUrl(const UnicodeString& target);
 
 // Opens a file or a link; false for an empty target, without a handler, or when opening failed.
 bool ShellOpen(const UnicodeString& target);
+
+// ShellExecute's answers at or below 32 are failures: these two are the ones it gives here.
+constexpr intptr_t SE_ERR_FNF = 2;      // the file to open does not exist
+constexpr intptr_t SE_ERR_NOASSOC = 31; // nothing on the desktop opened it
+
+// The shell's "open" of a file, folder or web address through the desktop's opener (never a
+// fixed program): a value above 32 when it opened, SE_ERR_FNF for a missing local file and
+// SE_ERR_NOASSOC when the desktop could not open it (or for another verb or an empty target).
+// Owner, parameters, folder and show state are accepted for the callers' sake only.
+intptr_t ShellExecute(void* owner, const UnicodeString& operation, const UnicodeString& file,
+                      const UnicodeString& parameters, const UnicodeString& directory, int showCommand);

@@ -1,0 +1,24 @@
+#include "ProductConfig.h"
+
+#include "report/QRAbout.h"
+
+UnicodeString HomePageAddress()
+{
+    // The report engine's links and the program's commands open the same site.
+    return ProgramWebAddress();
+}
+
+UnicodeString SupportPageAddress()
+{
+    return HomePageAddress() + QStringLiteral("Ledgrin/");
+}
+
+UnicodeString EnquiryPageAddress()
+{
+    return HomePageAddress() + QStringLiteral("mail.htm");
+}
+
+void SetHomePageAddress(const UnicodeString& address)
+{
+    SetProgramWebAddress(address);
+}

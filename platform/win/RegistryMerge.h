@@ -1,0 +1,15 @@
+// Bringing keys from another machine: an export of the registry editor (UTF-16 as it writes
+// them, or UTF-8) merged into the registry file through the store.
+#pragma once
+
+#include "RegistryFormat.h"
+
+// Merges the keys and values of an export into the registry: keys are created, values set
+// (replacing values of the same name), nothing else is touched. Deletions written in the export
+// act only on what the export itself adds. The whole text is read first: a damaged one throws
+// ERegistryException naming `sourceName` and the line, and nothing is written. Returns the
+// number of values merged.
+int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName);
+
+// The same for a file; a file that cannot be read throws ERegistryException naming it.
+int MergeRegistryFile(const UnicodeString& path);

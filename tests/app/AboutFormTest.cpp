@@ -1,0 +1,163 @@
+// The version box: the system and version texts, the loads read from fixture files, the
+// timer's refresh, reopening, and the links.
+#include "ViewTestSupport.h"
+
+#include "app/AboutForm.h"
+#include "common/TestSupport.h"
+#include "app/ProductConfig.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/Timer.h"
+#include "platform/win/SystemInfo.h"
+#include "platform/win/VersionInfo.h"
+
+using viewtest::ViewWindow;
+
+TEST(AboutBox, SystemNamesByPlatformAndVersion)
+{
+    constexpr DWORD nt = VER_PLATFORM_WIN32_NT;
+    constexpr DWORD w9x = VER_PLATFORM_WIN32_WINDOWS;
+    const struct {
+        DWORD platform, major, minor, build;
+        const char* pack;
+        const char* text;
+    } cases[] = {
+        {nt, 10, 0, 19045, "", ""},
+        {nt, 6, 1, 7601, "Service Pack 1", "Windows Vista Service Pack 1 (Build:7601)"},
+        {nt, 6, 3, 9600, "", "Windows Vista  (Build:9600)"},
+        {nt, 5, 1, 0x0A280A28, "", "Windows XP  (Build:2600)"},
+        {nt, 5, 0, 2195, "Service Pack 4", "Windows 2000 Service Pack 4 (Build:2195)"},
+        {nt, 5, 2, 3790, "", "Windows .NET Server  (Build:3790)"},
+        {nt, 4, 0, 1381, "Service Pack 6", "Windows NT 4.0 Service Pack 6 (Build:1381)"},
+        {nt, 4, 1, 1381, "", ""},
+        {nt, 3, 51, 1057, "", "Windows NT 3.x  (Build:1057)"},
+        {nt, 2, 0, 1, "", ""},
+        {w9x, 4, 0, 0x040003B6, "C", "Windows 95 OSR2 (Build:950)"},
+        {w9x, 4, 0, 950, " C", "Windows 95 (Build:950)"},
+        {w9x, 4, 10, 2222, "A", "Windows 98 SE (Build:2222)"},
+        {w9x, 4, 10, 1998, "", "Windows 98 (Build:1998)"},
+        {w9x, 4, 90, 3000, "", "Windows ME (Build:3000)"},
+        {VER_PLATFORM_WIN32s, 4, 0, 1, "", ""},
+    };
+    for (const auto& c : cases) {
+        TOSVersionInfo info;
+        info.dwPlatformId = c.platform;
+        info.dwMajorVersion = c.major;
+        info.dwMinorVersion = c.minor;
+        info.dwBuildNumber = c.build;
+        info.szCSDVersion = QString::fromLatin1(c.pack);
+        EXPECT_EQ(TAboutBox::OSVersionText(info), QString::fromLatin1(c.text)) << c.major << "." << c.minor;
+    }
+}
+
+TEST(AboutBox, VersionTextsFromTheProgramFilesVersionInformation)
+{
+    ViewWindow w;
+    TAboutBox box(w.form.get());
+    const struct {
+        const char* fileVersion;  // nullptr: no FileVersion string
+        const char* shown;
+    } cases[] = {
+        {"1.2.0.50", "Version 1.2.0 Build(50)"}, {"2.0", "Version 2 Build(0)"}, {"7", "Version 1.0"},
+        {".5", "Version 1.0"},                   {"1.", "Version 1.0"},         {"", "Version 1.0"},
+        {nullptr, "Version 1.0"},
+    };
+    for (const auto& c : cases) {
+        TVersionResource resource;
+        if (c.fileVersion)
+            resource.FileVersion = QString::fromLatin1(c.fileVersion);
+        SetProgramVersionResource(resource);
+        box.GetVersionText();
+        EXPECT_EQ(box.VerLbl->Caption(), QString::fromLatin1(c.shown)) << (c.fileVersion ? c.fileVersion : "(none)");
+    }
+    // Without a translation table the text stays; without any information it is the default.
+    box.VerLbl->SetCaption(QStringLiteral("before"));
+    TVersionResource noTable;
+    noTable.Translation.reset();
+    noTable.FileVersion = QStringLiteral("1.2.3.4");
+    SetProgramVersionResource(noTable);
+    box.GetVersionText();
+    EXPECT_EQ(box.VerLbl->Caption(), QStringLiteral("before"));
+    SetProgramVersionMissing();
+    box.GetVersionText();
+    EXPECT_EQ(box.VerLbl->Caption(), QStringLiteral("Version 1.0"));
+    ResetProgramVersionResource();
+    box.GetVersionText();
+    const QString build = BuildFileVersion();
+    EXPECT_EQ(box.VerLbl->Caption(), QStringLiteral("Version %1 Build(%2)").arg(build.section(u'.', 0, 2), build.section(u'.', 3)));
+}
+
+TEST(AboutBox, LoadsFromTheSystemFilesRefreshedWhileOpenAndTheProcessorShownAgainOnReopening)
+{
+    ViewWindow w;
+    const QString meminfo = w.path(QStringLiteral("meminfo"));
+    const QString stat = w.path(QStringLiteral("stat"));
+    testsupport::writeFile(meminfo, "MemTotal: 1000 kB\nMemAvailable: 250 kB\n");
+    testsupport::writeFile(stat, "cpu  100 0 100 800 0 0 0 0\n");
+    SetMemInfoPath(meminfo);
+    SetProcStatPath(stat);
+    TAboutBox box(w.form.get());
+    EXPECT_FALSE(box.CPULbl->Visible());
+    for (int showing = 0; showing < 2; ++showing) {
+        testsupport::RunModal(box, [&] {
+            EXPECT_EQ(box.OSLbl->Caption(), QString()) << "the system reports a version without a name";
+            EXPECT_TRUE(box.Timer->Enabled());
+            EXPECT_EQ(box.Timer->Interval(), 500u);
+            EXPECT_TRUE(box.CPULbl->Visible());
+            EXPECT_TRUE(box.CPUProgressBar->Visible());
+            EXPECT_EQ(box.CPULbl->Caption(), QStringLiteral("CPU使用率"));
+            // The first tick covers the time since the box was shown.
+            testsupport::writeFile(stat, "cpu  150 0 150 1100 0 0 0 0\n");
+            box.Timer->OnTimer(box.Timer);
+            EXPECT_EQ(box.MemoryLbl->Caption(), QStringLiteral("メモリ使用率 75%"));
+            EXPECT_EQ(box.MemoryProgressBar->Position(), 75);
+            EXPECT_EQ(box.CPULbl->Caption(), QStringLiteral("CPU使用率 25%"));
+            EXPECT_EQ(box.CPUProgressBar->Position(), 25);
+            // A counter that cannot be read leaves the display as it was.
+            testsupport::writeFile(stat, "nothing\n");
+            testsupport::writeFile(meminfo, "MemTotal: 1000 kB\nMemAvailable: 500 kB\n");
+            box.Timer->OnTimer(box.Timer);
+            EXPECT_EQ(box.MemoryLbl->Caption(), QStringLiteral("メモリ使用率 50%"));
+            EXPECT_EQ(box.CPULbl->Caption(), QStringLiteral("CPU使用率 25%"));
+            testsupport::writeFile(stat, "cpu  100 0 100 800 0 0 0 0\n");
+            testsupport::writeFile(meminfo, "MemTotal: 1000 kB\nMemAvailable: 250 kB\n");
+            QTest::keyClick(box.OKButton->Widget(), Qt::Key_Return);
+        });
+        EXPECT_FALSE(box.Timer->Enabled());
+        EXPECT_FALSE(box.CPULbl->Visible());
+        EXPECT_FALSE(box.CPUProgressBar->Visible());
+        EXPECT_TRUE(box.MemoryLbl->Visible());
+    }
+    SetMemInfoPath(QString());
+    SetProcStatPath(QString());
+}
+
+TEST(AboutBox, TheLinksOpenTheMakersPagesAndTheMenuShowsTheBox)
+{
+    ViewWindow w;
+    SetHomePageAddress(QStringLiteral("https://maker.example"));
+    TAboutBox box(w.form.get());
+    SetHomePageAddress(QStringLiteral("https://www.brindlecove.co.jp/"));
+    EXPECT_EQ(box.URLLabel->Cursor(), crHandPoint);
+    EXPECT_EQ(box.URLLabel->Font()->Color(), clBlue);
+    EXPECT_TRUE(box.Label6->Font()->Style().Contains(fsUnderline));
+    testsupport::RunModal(box, [&] {
+        for (TLabel* link : {box.URLLabel, box.Label6}) {
+            const QPoint centre(link->Left() + link->Width() / 2, link->Top() + link->Height() / 2);
+            QTest::mouseClick(link->Parent()->Widget(), Qt::LeftButton, Qt::NoModifier, centre);
+        }
+        w.desktopOpens = false;
+        box.URLLabelClick(box.URLLabel);  // a failure is not reported
+    });
+    EXPECT_EQ(w.opened, (QStringList{QStringLiteral("https://maker.example/"), QStringLiteral("https://maker.example/Ledgrin/"),
+                                     QStringLiteral("https://maker.example/")}));
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = box.Visible();
+        box.SetModalResult(mrOk);
+    });
+    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("バージョン情報(&A)")});
+    EXPECT_TRUE(shown);
+}
