@@ -469,7 +469,9 @@ void TQRGHTMLDocumentFilter::TextOut(Extended X, Extended Y, TFont* Font, TColor
     UnicodeString plain = Text;
     UnicodeString linkText;
     TLinkDef linkType = ldHTTPJump;
+    UnicodeString labelName;
     if (TQRHTMLLabel* label = findHTMLLabel(dynamic_cast<TCustomRororAvu*>(FOwner), Text)) {
+        labelName = label->Name();
         plain = label->Caption();
         linkText = label->LinkText;
         linkType = label->LinkType;
@@ -501,7 +503,10 @@ void TQRGHTMLDocumentFilter::TextOut(Extended X, Extended Y, TFont* Font, TColor
     }
     FPageMaxY = std::max(FPageMaxY, y);
     const int top = PageOffset() + y;
-    if (!FFromRecord)
+    // An HTML label hands its text straight to the filter, past the name other texts set.
+    if (!labelName.isEmpty())
+        FControlName = labelName;
+    else if (!FFromRecord)
         FControlName = ExportingControlName;
     const UnicodeString id = HtmlEscape(FControlName);
     UnicodeString tag = QStringLiteral("<div ID=\"") + id + QStringLiteral("\" name=\"") + HtmlEscape(currentBandName) +
@@ -518,7 +523,8 @@ void TQRGHTMLDocumentFilter::TextOut(Extended X, Extended Y, TFont* Font, TColor
         tag += QStringLiteral("font-style:italic;");
     if (measureFont.Style().Contains(fsBold))
         tag += QStringLiteral("font-weight:bold;");
-    if (measureFont.Color() != 0)
+    // System text colours that resolve to black count as black.
+    if (ColorToRGB(measureFont.Color()) != 0)
         tag += QStringLiteral("color:") + Qrwebscript::ColTrans(measureFont.Color()) + QLatin1Char(';');
     tag += QStringLiteral("\">");
     WriteToStream(tag);
