@@ -462,3 +462,115 @@ TEST(HtmlFilter, AReportAsOneDocumentAndAsPageFiles)
               QStringLiteral("Photo1.jpg"));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("my.dir/Photo1.jpg"))));
 }
+
+TEST(HtmlFilter, AWebFormLoadsAndItsTextsTakeClicks)
+{
+    SKIP_WITHOUT("chromium-headless-shell", "chromium-headless-shell");
+    QTemporaryDir dir;
+    PicturesReport r(2);
+    const QString file = dir.filePath(QStringLiteral("form.htm"));
+    r.run(file, {}, true);
+    const QString paged = dir.filePath(QStringLiteral("pages.htm"));
+    r.run(paged, {true, false, 0, QString()}, true);
+    // A copy of each page clicks and hovers every text and records that it got through.
+    QStringList copies;
+    for (const QString& page : {file, Qrwebfilt::basename(paged) + QStringLiteral("1.html")}) {
+        QString html = QString::fromLatin1(readFile(page));
+        html.replace(QStringLiteral("</body>"),
+                     QStringLiteral("<div id=\"testresult\"></div><script>var n=0,t=document.querySelectorAll("
+                                    "'div.qrcontrol[onclick]');for(var i=0;i<t.length;i++){t[i].click();"
+                                    "t[i].dispatchEvent(new MouseEvent('mouseenter'));"
+                                    "t[i].dispatchEvent(new MouseEvent('mouseleave'));n++;}"
+                                    "document.getElementById('testresult').textContent='clicked '+n+"
+                                    "' loaded '+(typeof formLoaded);</script></body>"));
+        const QString copy = page + QStringLiteral(".test.html");
+        ASSERT_TRUE(testsupport::writeFile(copy, html.toLatin1()));
+        copies << copy;
+    }
+    const htmltest::BrowserRun run = htmltest::LoadPages(copies, dir.path());
+    ASSERT_TRUE(run.ran);
+    EXPECT_TRUE(run.uncaught.isEmpty()) << run.uncaught.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(run.pages.size(), 2);
+    for (const QJsonValue& v : run.pages) {
+        EXPECT_EQ(v.toObject()[QStringLiteral("onload")].toString(), QStringLiteral("formLoaded()"));
+        EXPECT_TRUE(v.toObject()[QStringLiteral("result")].toString().endsWith(QStringLiteral(" loaded function")));
+    }
+    EXPECT_EQ(run.pages[0].toObject()[QStringLiteral("result")].toString(), QStringLiteral("clicked 5 loaded function"))
+        << "the caption, the link, the anchor and two records";
+    // The hint box's style rule reached the style block.
+    const QString html = QString::fromLatin1(readFile(file));
+    EXPECT_LT(html.indexOf(QStringLiteral("#hintbox{")), html.indexOf(QStringLiteral("</style>")));
+}
+
+TEST(HtmlFilter, OptionsAreSharedAndANewFilterResetsThem)
+{
+    auto component = std::make_unique<TQRHTMLFilter>(nullptr);
+    ASSERT_TRUE(QRExportFilterLibrary);
+    TQRExportFilterLibraryEntry* entry = QRSaveFilterFor(QStringLiteral("HTML"), QRExportFilterLibrary);
+    ASSERT_TRUE(entry) << "a preview save as .HTML finds the filter registered for HTM";
+    EXPECT_EQ(entry->FExtension, QStringLiteral("HTM"));
+    EXPECT_EQ(entry->FName, QStringLiteral("HTML document"));
+
+    component->SetPictureDir(QStringLiteral("pics"));
+    component->SetMultiPage(true);
+    component->SetPageLinks(true);
+    component->SetFirstLastLinks(true);
+    component->SetFinalPage(9);
+    component->SetConcat(true);
+    component->SetConcatCount(3);
+    component->SetLinkFontSize(20);
+    component->SetLinkFontName(QStringLiteral("Courier"));
+    component->SetTextEncoding(UTF8Encoding);
+    {
+        TQRGHTMLDocumentFilter filter(QStringLiteral("x.htm"));
+        EXPECT_EQ(filter.getPictureDir(), QString());
+        EXPECT_FALSE(filter.getMultiPage() || filter.getPageLinks() || filter.getFirstLastLinks() || filter.getConcat());
+        EXPECT_EQ(filter.getFinalPage(), 0);
+        EXPECT_EQ(filter.getConcatCount(), 1);
+        EXPECT_EQ(filter.getLinkFontHeight(), 12);
+        EXPECT_EQ(filter.getLinkFontName(), QStringLiteral("Arial"));
+        EXPECT_EQ(filter.getTextEncoding(), UTF8Encoding) << "the encoding is kept";
+        filter.setMultiPage(true);
+        EXPECT_TRUE(component->MultiPage()) << "one set of options for both";
+    }
+    component->SetTextEncoding(AnsiEncoding);
+    component.reset();
+    EXPECT_EQ(QRSaveFilterFor(QStringLiteral("HTM"), QRExportFilterLibrary), nullptr);
+    QRHTMLFilterUnit::ResetOptions();
+}
+
+TEST(HtmlFilter, AFileThatCannotBeWrittenEndsTheRunAndKeepsTheOlderFiles)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("old.htm"));
+    ASSERT_TRUE(testsupport::writeFile(file, "older export"));
+    PicturesReport r(2);
+    // The picture folder does not exist: writing the first picture fails.
+    EXPECT_THROW(r.run(file, {false, false, 0, dir.filePath(QStringLiteral("missing"))}), Exception);
+    EXPECT_EQ(readFile(file), QByteArray("older export"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.htm")}) << "no half-written files";
+
+    // A page file whose name is a folder: neither it nor its pictures are written.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("p1.html")));
+    EXPECT_THROW(r.run(dir.filePath(QStringLiteral("p.htm")), {true, false, 0, QString()}), Exception);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.htm")});
+}
+
+TEST(HtmlFilter, WithoutAFileNameTheDocumentStaysInMemoryInTheAnsiCodePage)
+{
+    QRHTMLFilterUnit::TextEncoding = UTF8Encoding;
+    TQRGHTMLDocumentFilter filter{QString()};
+    filter.Start(2100, 2970, &exporttest::ReportFont());
+    filter.EndPage();
+    filter.NewPage();
+    filter.TextOut(100, 100, &exporttest::ReportFont(), clWhite, taLeftJustify, u(u"請求書 €"));
+    filter.EndPage();
+    filter.Finish();
+    QRHTMLFilterUnit::TextEncoding = AnsiEncoding;
+    ASSERT_TRUE(filter.MemoryStream());
+    const QByteArray bytes(static_cast<const char*>(filter.MemoryStream()->Memory()),
+                           static_cast<int>(filter.MemoryStream()->Size()));
+    const QString text = AnsiToUnicode(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("charset=Shift_JIS")));
+    EXPECT_TRUE(text.contains(u(u"\r\n請求書&nbsp;&#8364;\r\n"))) << "the euro sign is not in code page 932";
+}
