@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     check(!hasAny(HtmlTextEscape(text), u"<> "));
     check(!hasAny(HtmlEscape(text), u"<>\"'"));
-    check(!hasAny(HtmlUrl(text), u"<>\"' #?\r\n"));
+    check(!hasAny(HtmlUrl(text), u"<>\"' ()\\\r\n"));
+    check(!hasAny(HtmlFileUrl(text), u"<>\"' ()#?\\\r\n"));
 
     const UnicodeString lit = JsString(text);
     check(lit.size() >= 2 && lit.front() == u'"' && lit.back() == u'"');

@@ -9,6 +9,7 @@
 #include "report/QRLabel.h"
 #include "report/QRPrinter.h"
 #include "report/QRShape.h"
+#include "report/QRWebFrames.h"
 #include "report/RororAvu.h"
 
 #include "platform/graphics/Canvas.h"
@@ -300,7 +301,7 @@ void TQRGHTMLDocumentFilter::writePageLinks()
     const int n = FPageNumber;
     // Links name the bare file so that they hold wherever the pages are put.
     auto link = [this](int page, const UnicodeString& caption) {
-        return QStringLiteral("<a href=\"") + HtmlUrl(QFileInfo(pageFileName(page)).fileName()) +
+        return QStringLiteral("<a href=\"") + HtmlFileUrl(QFileInfo(pageFileName(page)).fileName()) +
                QStringLiteral("\">") + caption + QStringLiteral("</a>");
     };
     UnicodeString line = QStringLiteral("<div style=\"position:absolute;top:%1px;left:10mm;font-family:")
@@ -658,13 +659,15 @@ void TQRGHTMLDocumentFilter::writePicture(const UnicodeString& Band, int Left, i
         FPictures.Add(file, jpeg.SaveToBytes());
     }
     WriteToStream(QStringLiteral("<DIV ID=\"") + HtmlEscape(Control->Name()) + QStringLiteral("\"") +
-                  QStringLiteral(" data-cont=\"TQRImage\" ") + QStringLiteral(" name=\"") + Band +
+                  (dynamic_cast<TQRWebImage*>(Control) ? QStringLiteral(" class=\"qrcontrol\"")
+                                                        : QStringLiteral(" data-cont=\"TQRImage\" ")) +
+                  QStringLiteral(" name=\"") + Band +
                   QStringLiteral("\" style=\"position:absolute;left:%1px;top:%2px;width:%3px;height:%4px\">")
                       .arg(Left)
                       .arg(Top)
                       .arg(width)
                       .arg(height) +
-                  QStringLiteral("<img src=\"") + HtmlUrl(source) + QStringLiteral("\"></div>"));
+                  QStringLiteral("<img src=\"") + HtmlFileUrl(source) + QStringLiteral("\"></div>"));
     FPageMaxY = std::max(FPageMaxY, Top + height);
 }
 
@@ -704,7 +707,7 @@ void TQRGHTMLDocumentFilter::acceptImageURL(TControl* ImageControl, int x, int y
                   QStringLiteral("\" style=\"cursor:default;position:absolute;top:%1px;left:%2px;\"><img src=\"")
                       .arg(y + PageOffset())
                       .arg(x) +
-                  HtmlEscape(address) + QStringLiteral("\"></div>"));
+                  HtmlUrl(address) + QStringLiteral("\"></div>"));
 }
 
 void TQRGHTMLDocumentFilter::EnableJavascript(TComponent* Report)

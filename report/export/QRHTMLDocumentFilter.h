@@ -76,6 +76,8 @@ public:
     void acceptHTMLTag(const UnicodeString& Text, int Y) override;
     void acceptImageURL(TControl* ImageControl, int x, int y) override;
     void EnableJavascript(TComponent* Report) override;
+    // A web-only control's element, its load lines and scripts.
+    void AcceptControl(int x, int y, TControl* Control) override;
 
     // An empty file name gives a memory stream; file names make none (pages are saved whole).
     void CreateStream(const UnicodeString& FileName) override;
@@ -143,7 +145,16 @@ protected:
     int XPos(Extended X) const;
     int YPos(Extended Y) const;
 
+    // The style rule of a control with rounded corners (the radius raised to at least 5).
+    void addRoundedCorners(const UnicodeString& Name, int& CornerRadius, bool UseShadow);
+    // The scripts of a control whose element is written (script generators).
+    virtual void WriteControlScripts(TControl* Control, int Left, int Top);
+
 private:
+    void writeWebLabel(TControl* Control, int Left, int Top);
+    void writeReportFrame(TControl* Control, int Left, int Top);
+    void writeSplitter(TControl* Control, int Left, int Top);
+    void writeCheckBox(TControl* Control, int Left, int Top);
     void writeHintBox();
     void appendLoadFunction();
     UnicodeString bodyAttributes() const;

@@ -111,18 +111,37 @@ UnicodeString JsString(const UnicodeString& Text)
     return out;
 }
 
-UnicodeString HtmlUrl(const UnicodeString& Address)
+namespace {
+
+UnicodeString percentEncode(const UnicodeString& Address, bool fileName)
 {
     UnicodeString out;
     out.reserve(Address.size());
     for (const QChar c : Address) {
         const char16_t u = c.unicode();
-        if (u == u'%' || u == u'#' || u == u'?' || u < 0x20 || u == 0x7F || u == u' ')
+        // Quotes, brackets, backslashes and blanks go, so the address also stands unquoted in CSS
+        // url(); a file name also loses the characters that would start a query or a fragment.
+        const bool cssUnsafe = u < 0x20 || u == 0x7F || u == u' ' || u == u'"' || u == u'\'' || u == u'(' ||
+                               u == u')' || u == u'\\';
+        const bool urlUnsafe = fileName && (u == u'%' || u == u'#' || u == u'?');
+        if (cssUnsafe || urlUnsafe)
             out += QStringLiteral("%%1").arg(unsigned(u), 2, 16, QLatin1Char('0')).toUpper();
         else
             out += c;
     }
     return HtmlEscape(out);
+}
+
+} // namespace
+
+UnicodeString HtmlUrl(const UnicodeString& Address)
+{
+    return percentEncode(Address, false);
+}
+
+UnicodeString HtmlFileUrl(const UnicodeString& Path)
+{
+    return percentEncode(Path, true);
 }
 
 UnicodeString ReplaceUnencodable(const UnicodeString& Line, TByteEncoding Encoding, TUnencodableStyle Style)

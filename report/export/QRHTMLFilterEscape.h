@@ -30,9 +30,12 @@ UnicodeString HtmlFontStyle(const TFont* Font);
 // control characters, "<" and ">" escaped, so it may stand inside a script element or an
 // attribute value without ending either.
 UnicodeString JsString(const UnicodeString& Text);
-// An address for a src or href attribute or a CSS url(): characters that would cut it short
-// (% # ? and controls) percent-encoded, then escaped as an attribute value.
+// An address for an attribute or a CSS url(): blanks, quotes, brackets, backslashes and controls
+// percent-encoded, then escaped as an attribute value.
 UnicodeString HtmlUrl(const UnicodeString& Address);
+// A file's path as an address: also "%", "#" and "?" percent-encoded, so no part of the name
+// reads as a query or a fragment.
+UnicodeString HtmlFileUrl(const UnicodeString& Path);
 
 // How a character an output encoding lacks is written instead.
 enum class TUnencodableStyle {

@@ -201,7 +201,8 @@ TEST(HtmlEscape, EachContextKeepsItsText)
     EXPECT_EQ(Qrwebscript::ColTrans(clRed), QStringLiteral("#ff0000"));
     EXPECT_EQ(Qrwebscript::ColTrans(RGB(1, 0xAB, 0x10)), QStringLiteral("#01ab10"));
     EXPECT_EQ(Qrwebscript::ColTrans(clWindow), QStringLiteral("#ffffff")) << "system colours resolve";
-    EXPECT_EQ(HtmlUrl(QStringLiteral("a b#c?d%.jpg")), QStringLiteral("a%20b%23c%3Fd%25.jpg"));
+    EXPECT_EQ(HtmlFileUrl(QStringLiteral("a b#c?d%.jpg")), QStringLiteral("a%20b%23c%3Fd%25.jpg"));
+    EXPECT_EQ(HtmlUrl(QStringLiteral("x.png?a=1&b=(\"2\")")), QStringLiteral("x.png?a=1&amp;b=%28%222%22%29"));
 
     // Characters an encoding lacks: references in markup, escapes in scripts.
     EXPECT_EQ(ReplaceUnencodable(u(u"é請𠮷"), TByteEncoding::CodePage1252, TUnencodableStyle::CharacterReference),
