@@ -206,19 +206,6 @@ UnicodeString TQRGHTMLDocumentFilter::pageFileName(int Page) const
     return Qrwebfilt::basename(FFilename) + num(Page) + QStringLiteral(".html");
 }
 
-void TQRGHTMLDocumentFilter::WriteScriptBlock()
-{
-    // The handlers every clickable text calls; a report's own, inserted later in the same
-    // block, replace them.
-    WriteToStream(QStringLiteral("<style>"));
-    WriteToStream(QStringLiteral("</style>"));
-    WriteToStream(QStringLiteral("<script type=\"text/javascript\">"));
-    WriteToStream(QStringLiteral("function elemClick(cname){}"));
-    WriteToStream(QStringLiteral("function elemMouseEnter(cname){}"));
-    WriteToStream(QStringLiteral("function elemMouseLeave(cname){}"));
-    WriteToStream(QStringLiteral("</script>"));
-}
-
 void TQRGHTMLDocumentFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
 {
     FEncoding = FFilename.isEmpty() ? TByteEncoding::CodePage932 : ByteEncoding(TextEncoding);

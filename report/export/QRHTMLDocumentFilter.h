@@ -150,7 +150,11 @@ protected:
     // The scripts of a control whose element is written (script generators).
     virtual void WriteControlScripts(TControl* Control, int Left, int Top);
 
+    // Writes the finder's highlighter beside the page unless one is there.
+    void WriteHilitorScript();
+
 private:
+    void writeButtonScript(TControl* Control);
     void writeWebLabel(TControl* Control, int Left, int Top);
     void writeReportFrame(TControl* Control, int Left, int Top);
     void writeSplitter(TControl* Control, int Left, int Top);
@@ -173,4 +177,6 @@ private:
     TByteEncoding FEncoding = TByteEncoding::CodePage1252;  // fixed at Start for the whole export
     TFileBatch FPictures;                                   // JPEGs waiting for their page
     bool FFromRecord = false;                               // TextOut comes from TextOutRec
+    bool FHilitorWritten = false;                           // the highlighter file is on its way
+    bool FExtractPageWritten = false;                       // the page extractor's shared function
 };

@@ -80,8 +80,6 @@ void TQRGHTMLDocumentFilter::addRoundedCorners(const UnicodeString& Name, int& C
     FStylesheet->Add(rule);
 }
 
-void TQRGHTMLDocumentFilter::WriteControlScripts(TControl*, int, int) {}
-
 void TQRGHTMLDocumentFilter::AcceptControl(int x, int y, TControl* Control)
 {
     if (!Control)

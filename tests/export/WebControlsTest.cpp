@@ -316,7 +316,7 @@ TEST(WebControls, AWebFormWritesAnElementForEveryFamily)
     EXPECT_TRUE(written.contains(QStringLiteral("#Title{position: relative;border: 8px solid #666;\t-webkit-border-radius: 5px;")));
     EXPECT_TRUE(written.contains(QStringLiteral("   FoldClick();"))) << "a closed splitter is clicked at load";
     EXPECT_TRUE(written.contains(QStringLiteral("setInterval( \"ClocksetData()\",2000);")));
-    EXPECT_LT(written.indexOf(QStringLiteral("function formLoaded(){")), written.indexOf(QStringLiteral("</script>")));
+    EXPECT_LT(written.indexOf(QStringLiteral("function formLoaded(){")), written.indexOf(QStringLiteral("\r\n</script>")));
 }
 
 TEST(WebControls, PrintedOnPaperTheyLeaveNoTrace)
