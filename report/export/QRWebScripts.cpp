@@ -82,7 +82,7 @@ function getHits( tnode, yval){ for(var i=0;i<indexElems.length;i++){ var t=inde
 function makeIndex( dcont, indcont, contc, scrolltotop){ var d=document.getElementById(dcont), x=document.getElementById(indcont); if(!d||!x) return 0;
   x.textContent=""; indNames=[]; sindNames=[]; indYs=[];
   var all=d.getElementsByTagName("div");
-  for(var i=0;i<all.length;i++){ if(all[i].id==contc){ var t=getContText(all[i]); indNames.push(t); sindNames.push(t); indYs.push(all[i].style.top); } }
+  for(var i=0;i<all.length;i++){ if(all[i].id==contc){ var t=all[i].textContent; indNames.push(t); sindNames.push(t); indYs.push(all[i].style.top); } }
   sindNames.sort(); indexCount=sindNames.length;
   for(var i=0;i<sindNames.length;i++){ var e=document.createElement("div"); e.textContent="\u00A0"+sindNames[i]; x.appendChild(e); }
   indexElems=x.getElementsByTagName("div");

@@ -80,6 +80,28 @@ QString WithTest(QString html, const QString& test)
 
 } // namespace
 
+TEST(WebScripts, OptionalSectionsFollowTheControls)
+{
+    WebForm f;
+    f.add<TQRReportFrame>("Content", 10, 100, 120, 60);
+    auto* get = f.add<TQRWebButton>("Fetch", 40, 35);
+    get->ButtonAction = baGet;
+    get->RequestURL = QStringLiteral("r.htm");
+    get->SetDisplayControl(QStringLiteral("Content"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("get.htm"));
+    {
+        TQRGHTMLDocumentFilter filter(file);
+        f.report->ExportWebForm(&filter);
+    }
+    const QString html = QString::fromLatin1(testsupport::readFile(file));
+    EXPECT_TRUE(html.contains(QStringLiteral("function initHTTPRequest(")));
+    EXPECT_FALSE(html.contains(QStringLiteral("function makePost(")));
+    EXPECT_FALSE(html.contains(QStringLiteral("qrhilitor.js")));
+    EXPECT_FALSE(html.contains(QStringLiteral("function makeIndex(")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("qrhilitor.js"))));
+}
+
 TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
 {
     if (htmltest::Tool(QStringLiteral("chromium-headless-shell")).isEmpty())
@@ -149,6 +171,29 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
     finder->SetSearchButton(QStringLiteral("Find"));
     finder->SetSearchInput(QStringLiteral("Name"));
     finder->SetSearchLabel(QStringLiteral("Status"));
+    // Families whose scripts are checked for syntax, and the index by its result.
+    auto* indexFrame = f.add<TQRReportFrame>("IndexList", 140, 140, 30, 40);
+    auto* loader = f.add<TQRReportFrame>("Loader", 140, 190, 30, 20);
+    loader->AutoLoad = true;
+    loader->RequestURL = QStringLiteral("nothing-here.htm");
+    f.add<TQRWebButton>("IdxBtn", 160, 5);
+    auto* index = f.add<TQRWebIndex>("Index", 165, 50, 5, 5);
+    index->SetContentFrame(QStringLiteral("Content"));
+    index->SetIndexFrame(QStringLiteral("IndexList"));
+    index->SetIndexButton(QStringLiteral("IdxBtn"));
+    index->IndexControl = QStringLiteral("Row");
+    const TQRButtonAction actions[] = {baZoom, baFirst, baLast, baInWindow, baTestEcho, baScripted};
+    int k = 0;
+    for (TQRButtonAction a : actions) {
+        const QByteArray name = QStringLiteral("Act%1").arg(k).toLatin1();
+        auto* b = f.add<TQRWebButton>(name.constData(), 10 + 25 * k, 80);
+        ++k;
+        b->ButtonAction = a;
+        b->SetDisplayControl(QStringLiteral("Content"));
+        b->SetWebInputName(QStringLiteral("PageNo"));
+        b->RequestURL = QStringLiteral("win\"dow.htm");
+    }
+    (void)indexFrame;
     (void)content, (void)status, (void)below, (void)display, (void)pageInput, (void)pick, (void)find;
 
     QTemporaryDir dir;
@@ -170,7 +215,6 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
     EXPECT_FALSE(html.contains(QStringLiteral("function BrokenClick(")));
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"qrhilitor.js\"")));
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("qrhilitor.js")))) << "the finder's highlighter is written";
-    EXPECT_FALSE(html.contains(QStringLiteral("function makeIndex("))) << "no index section without an index";
 
     const QString test = QStringLiteral(
         "var RealDate=Date; Date=function(){return new RealDate(2026,0,4,9,5,7);};"
@@ -188,7 +232,10 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
         "<div style=\"position:absolute;top:1010px\">second</div>';"
         "Target_Control='Content'; PrevPageClick(); r.push(CurrentPage); NextPageClick(); NextPageClick(); r.push(CurrentPage, getText('Status'));"
         "setInputValue('PageNo','2'); PickClick(); r.push(getText('Display').trim(), getText('Status'));"
-        "FindClick(); r.push(getText('Status'), c.getElementsByTagName('EM').length)");
+        "FindClick(); r.push(getText('Status'), c.getElementsByTagName('EM').length);"
+        "c.innerHTML='<div id=\"Row\">pear</div><div id=\"Row\">apple</div><div id=\"Other\">x</div>';"
+        "IdxBtnClick(); r.push(document.getElementById('IndexList').getElementsByTagName('div').length,"
+        " document.getElementById('IndexList').getElementsByTagName('div')[0].textContent.trim())");
     const QString copy = dir.filePath(QStringLiteral("form.test.html"));
     ASSERT_TRUE(testsupport::writeFile(copy, WithTest(html, test).toLatin1()));
     const htmltest::BrowserRun run = htmltest::LoadPages({copy}, dir.path());
@@ -204,6 +251,7 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
                            QStringLiteral("Loads \"the\" report\n</script>"),
                            QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Page 2"),
                            QStringLiteral("second"), QStringLiteral("Page 2"),
-                           QStringLiteral("found 1"), QStringLiteral("1")};
+                           QStringLiteral("found 1"), QStringLiteral("1"),
+                           QStringLiteral("2"), QStringLiteral("apple")};
     EXPECT_EQ(got, want) << run.pages[0].toObject()[QStringLiteral("result")].toString().toStdString();
 }
