@@ -13,6 +13,7 @@
 #include <memory>
 
 class TCustomRororAvu;
+class TQRCustomBand;
 class TQRPrinter;
 
 // The export options: one set for the whole program, shared by the filter component and every
@@ -85,6 +86,15 @@ public:
     // The document of a filter made without a file name (nullptr otherwise).
     TMemoryStream* MemoryStream() const;
 
+    // How far a drag splitter may go (band pixels), and the frames before and after it.
+    struct TDragLimits {
+        int min = 0;
+        int max = 0;
+        QStringList before;  // upper or left frames
+        QStringList after;   // lower or right frames
+    };
+    static TDragLimits DragLimits(const TControl* Splitter, const TQRCustomBand* Band);
+
     // Option accessors (the shared options).
     UnicodeString getPictureDir() const { return QRHTMLFilterUnit::PictureDir; }
     void setPictureDir(const UnicodeString& Value) { QRHTMLFilterUnit::PictureDir = Value; }
@@ -155,6 +165,10 @@ protected:
 
 private:
     void writeButtonScript(TControl* Control);
+    void writeMenuScript(TControl* Control, const TQRCustomBand* Band);
+    void writeTabsScript(TControl* Control, const TQRCustomBand* Band);
+    void writeSplitterScript(TControl* Control, const TQRCustomBand* Band);
+    void writeCrossTabScript(TControl* Control);
     void writeWebLabel(TControl* Control, int Left, int Top);
     void writeReportFrame(TControl* Control, int Left, int Top);
     void writeSplitter(TControl* Control, int Left, int Top);
@@ -179,4 +193,5 @@ private:
     bool FFromRecord = false;                               // TextOut comes from TextOutRec
     bool FHilitorWritten = false;                           // the highlighter file is on its way
     bool FExtractPageWritten = false;                       // the page extractor's shared function
+    bool FCrossTabWritten = false;                          // the cross-tab's shared part
 };

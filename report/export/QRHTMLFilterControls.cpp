@@ -283,7 +283,8 @@ void TQRGHTMLDocumentFilter::writeSplitter(TControl* Control, int left, int top)
                                    Qrwebscript::ColTrans(font->Color()) + QStringLiteral(";font-weight:") +
                                    (font->Style().Contains(fsBold) ? QStringLiteral("bold") : QStringLiteral("normal")) +
                                    QStringLiteral(";");
-    if (splitter->InitialState == isClosed)
+    // Only a splitter that collapses can start closed: markers and dragged ones have nothing to close.
+    if (splitter->InitialState == isClosed && (splitter->ActionMode == toSplitter || splitter->ActionMode == click))
         FSplittersToClose->Add(splitter->Name());
     const UnicodeString place = QStringLiteral(";position:absolute;left:%1px;top:%2px;width:%3px;height:%4px;background-color:")
                                     .arg(left)

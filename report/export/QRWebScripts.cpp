@@ -332,6 +332,14 @@ void TQRGHTMLDocumentFilter::WriteControlScripts(TControl* Control, int, int)
 
     if (cls == QStringLiteral("TQRWebButton") || cls == QStringLiteral("TQRWebMenuOption")) {
         writeButtonScript(Control);
+    } else if (cls == QStringLiteral("TQRWebMenu")) {
+        writeMenuScript(Control, band);
+    } else if (cls == QStringLiteral("TQRWebTabs")) {
+        writeTabsScript(Control, band);
+    } else if (cls == QStringLiteral("TQRWebSplitter")) {
+        writeSplitterScript(Control, band);
+    } else if (cls == QStringLiteral("TQRWebCrossTab")) {
+        writeCrossTabScript(Control);
     } else if (cls == QStringLiteral("TQRWebDropList")) {
         auto* list = static_cast<TQRWebDropList*>(Control);
         const int count = list->Items()->Count();

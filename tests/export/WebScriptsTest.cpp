@@ -255,3 +255,121 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
                            QStringLiteral("2"), QStringLiteral("apple")};
     EXPECT_EQ(got, want) << run.pages[0].toObject()[QStringLiteral("result")].toString().toStdString();
 }
+
+TEST(WebScripts, DragLimitsComeFromTheFramesBesideTheSplitter)
+{
+    WebForm f;
+    auto* upper = f.add<TQRReportFrame>("Upper", 0, 0);
+    upper->SetBounds(20, 40, 200, 50);  // bottom 90
+    upper->MinimumHeight = 50;
+    auto* bar = f.add<TQRWebSplitter>("Bar", 0, 0);
+    bar->SetBounds(10, 95, 300, 6);
+    bar->ActionMode = drag;
+    const auto limits = TQRGHTMLDocumentFilter::DragLimits(bar, f.band);
+    EXPECT_EQ(limits.min, 100) << "the floor of 100 wins over 40 + 50";
+    EXPECT_EQ(limits.before, QStringList{QStringLiteral("Upper")});
+    EXPECT_TRUE(limits.after.isEmpty());
+    auto* lower = f.add<TQRReportFrame>("Lower", 0, 0);
+    lower->SetBounds(20, 110, 200, 300);  // 9 pixels below the bar
+    lower->MinimumHeight = 80;
+    bar->PositionMin = 120;
+    const auto both = TQRGHTMLDocumentFilter::DragLimits(bar, f.band);
+    EXPECT_EQ(both.min, 120);
+    EXPECT_EQ(both.max, 410 - 80);
+    EXPECT_EQ(both.after, QStringList{QStringLiteral("Lower")});
+}
+
+TEST(WebScripts, MenusTabsSplittersAndTheCrossTabInTheBrowser)
+{
+    if (htmltest::Tool(QStringLiteral("chromium-headless-shell")).isEmpty())
+        GTEST_SKIP() << "chromium-headless-shell is missing: install the package chromium-headless-shell";
+    if (htmltest::Tool(QStringLiteral("node")).isEmpty())
+        GTEST_SKIP() << "node is missing: install the package nodejs";
+    WebForm f;
+    auto* mainMenu = f.add<TQRWebMenu>("Main", 10, 10);
+    mainMenu->Border.BorderPixelWidth = 1;
+    for (const char* n : {"Open", "Save"})
+        f.add<TQRWebMenuOption>(n, 10, 30)->SetParentMenu(QStringLiteral("Main"));
+    for (const char* n : {"SubA", "SubB"}) {
+        auto* sub = f.add<TQRWebMenu>(n, 10, 30);
+        sub->MenuMode = subMenu;
+        sub->SetParentMenu(QStringLiteral("Main"));
+    }
+    f.add<TQRWebMenuOption>("Deep", 10, 30)->SetParentMenu(QStringLiteral("SubA"));
+    f.add<TQRWebButton>("T1", 60, 10);
+    f.add<TQRWebButton>("T2", 90, 10);
+    auto* tabs = f.add<TQRWebTabs>("Tabs", 150, 10, 5, 5);
+    tabs->SetTabButtons(QStringLiteral("T1 T2"));
+    tabs->InitialTab = 1;
+    tabs->SetSelectedColor(QStringLiteral("#FF0000"));
+    auto* top = f.add<TQRWebSplitter>("TopBar", 10, 60, 100, 2);
+    top->ActionMode = marker;
+    top->InitialState = isClosed;  // a marker has nothing to close: no error at load
+    f.add<TQRWebLabel>("Between", 10, 70);
+    auto* fold = f.add<TQRWebSplitter>("Fold", 10, 90, 100, 2);
+    fold->ActionMode = toSplitter;
+    fold->SetTopSplitterName(QStringLiteral("TopBar"));
+    f.add<TQRWebLabel>("Under", 10, 120);
+    auto* drag = f.add<TQRWebSplitter>("Drag", 120, 60, 2, 60);
+    drag->ActionMode = ::drag;
+    drag->Direction = LeftRight;
+    f.add<TQRReportFrame>("Data", 10, 150, 50, 20);
+    f.add<TQRReportFrame>("Table", 70, 150, 100, 60);
+    f.add<TQRWebButton>("XBtn", 120, 10);
+    auto* x = f.add<TQRWebCrossTab>("Xtab", 160, 10, 5, 5);
+    x->SetContentFrame(QStringLiteral("Data"));
+    x->SetDisplayFrame(QStringLiteral("Table"));
+    x->SetXTabButton(QStringLiteral("XBtn"));
+    x->RowField = QStringLiteral("Row");
+    x->ColumnField = QStringLiteral("Col");
+    x->DataVariable = QStringLiteral("Val");
+    x->DoRowTotals = true;
+    x->DoColumnTotals = true;
+    x->XTabTitle = QStringLiteral("Sales <by> \"region\"");
+    auto* bad = f.add<TQRWebCrossTab>("Broken", 165, 10, 5, 5);
+    (void)bad;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("layout.htm"));
+    TMessageBoxScript boxes;
+    {
+        TQRGHTMLDocumentFilter filter(file);
+        f.report->ExportWebForm(&filter);
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Broken has frames and/or input not specified. No code written."));
+    const QString html = QString::fromLatin1(testsupport::readFile(file));
+    EXPECT_EQ(NodeCheck(html, dir.path()), QString());
+    EXPECT_EQ(html.count(QStringLiteral("function doXtab(")), 1);
+
+    const QString test = QStringLiteral(
+        "function px(id,t,h,l){var e=document.getElementById(id); e.style.top=t+'px'; e.style.height=h+'px'; if(l!==undefined) e.style.left=l+'px'; e.style.borderWidth='0px';}"
+        "function st(id){return document.getElementById(id).style;}"
+        "r.push(st('T2').backgroundColor, st('T1').backgroundColor==st('T2').backgroundColor);"
+        "px('Main',100,20,30); px('Open',0,18); px('Save',0,18); px('SubA',0,18); px('SubB',0,18); px('Deep',0,18);"
+        "MainClick(); r.push(st('Open').top, st('Save').top, st('Open').left, st('Save').visibility);"
+        "SubBClick(); SubAClick(); r.push(st('Deep').top==st('SubA').top, parseInt(st('Deep').left)>parseInt(st('SubA').left));"
+        "MainClick(); r.push(st('Open').visibility, st('Deep').visibility);"
+        "px('TopBar',50,4); px('Between',80,10); px('Fold',120,4); px('Under',200,10);"
+        "FoldClick(); r.push(st('Between').visibility, st('Under').top); FoldClick(); r.push(st('Between').visibility, st('Under').top);"
+        "r.push(numval('1,234.56'), numval('-7'));"
+        "var d=document.getElementById('Data'); var rows=[['A','X','1'],['A','Y','2'],['B','X','3'],['B','Y','4'],['A','X','10']];"
+        "for(var i=0;i<rows.length;i++){ ['Row','Col','Val'].forEach(function(f,k){ var e=document.createElement('div'); e.id=f; e.textContent=rows[i][k]; d.appendChild(e); }); }"
+        "XBtnClick(); var t=document.getElementById('table1'); var tr=t.getElementsByTagName('tr');"
+        "r.push(tr.length, tr[0].textContent, tr[tr.length-1].lastChild.textContent, tr[2].textContent)");
+    const QString copy = dir.filePath(QStringLiteral("layout.test.html"));
+    ASSERT_TRUE(testsupport::writeFile(copy, WithTest(html, test).toLatin1()));
+    const htmltest::BrowserRun run = htmltest::LoadPages({copy}, dir.path());
+    ASSERT_TRUE(run.ran);
+    EXPECT_TRUE(run.uncaught.isEmpty()) << run.uncaught.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(run.pages.size(), 1);
+    const QStringList got = run.pages[0].toObject()[QStringLiteral("result")].toString().split(QLatin1Char('|'));
+    const QStringList want{QStringLiteral("rgb(255, 0, 0)"), QStringLiteral("false"),
+                           QStringLiteral("121px"), QStringLiteral("140px"), QStringLiteral("30px"), QStringLiteral("visible"),
+                           QStringLiteral("true"), QStringLiteral("true"),
+                           QStringLiteral("hidden"), QStringLiteral("hidden"),
+                           QStringLiteral("hidden"), QStringLiteral("136px"), QStringLiteral("visible"), QStringLiteral("200px"),
+                           QStringLiteral("1234"), QStringLiteral("7"),
+                           QStringLiteral("5"), QStringLiteral("Sales <by> \"region\""), QStringLiteral("20"), QStringLiteral("A11213")};
+    EXPECT_EQ(got, want) << run.pages[0].toObject()[QStringLiteral("result")].toString().toStdString();
+}
