@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    // Every replacement is plain ASCII the encoding writes as it is.
+    // Every replacement is plain ASCII the encoding writes as it is. (UTF-16 and UTF-7 hold every
+    // character, and their bytes may well include the byte of "?".)
+    if (encoding == TByteEncoding::Utf16BE || encoding == TByteEncoding::Utf16LE || encoding == TByteEncoding::Utf7)
+        return 0;
     for (TUnencodableStyle style : {TUnencodableStyle::CharacterReference, TUnencodableStyle::ScriptEscape}) {
         const UnicodeString replaced = ReplaceUnencodable(text, encoding, style);
         check(EncodeText(replaced, encoding).count('?') == replaced.count(QLatin1Char('?')));
