@@ -1,11 +1,17 @@
 // Times the HTML export on the calls of a 200-page report, 40 texts and 5 shapes a page, from
 // Start to the written files: as one document (target under 0.5 s) and as page files (target
-// under 1 s).
+// under 1 s); and a web form of 100 controls with their scripts (target under 0.1 s).
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "report/QREngine.h"
 #include "report/QRShape.h"
 #include "report/export/QRHTMLDocumentFilter.h"
+#include "report/QRBands.h"
+#include "report/QRWebFrames.h"
+#include "report/QRWebScriptControls.h"
+#include "report/RororAvu.h"
+
+#include "platform/gui/Forms.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -47,6 +53,64 @@ double exportReport(const QString& file, bool multiPage, TFont& font, TQRShape& 
     return msSince(start);
 }
 
+// A web form of 100 controls: labels, buttons that fetch, drop lists, inputs, check boxes,
+// frames, menus with options and collapse splitters, in rows on one band.
+double exportWebForm(const QString& file)
+{
+    TForm form(nullptr);
+    auto* report = new TRororAvu(&form);
+    report->SetParent(&form);
+    report->ShowProgress = false;
+    TQRBand* band = report->CreateBand(rbTitle);
+    band->SetHeight(2000);
+    auto* frame = new TQRReportFrame(&form);
+    frame->SetName(QStringLiteral("Frame0"));
+    frame->SetParent(band);
+    frame->SetBounds(600, 10, 300, 300);
+    for (int i = 1; i < 100; ++i) {
+        TQRPrintable* c = nullptr;
+        const QString name = QStringLiteral("C%1").arg(i);
+        switch (i % 6) {
+        case 0: {
+            auto* b = new TQRWebButton(&form);
+            b->ButtonAction = baGet;
+            b->RequestURL = QStringLiteral("r.htm");
+            c = b;
+            break;
+        }
+        case 1: {
+            auto* l = new TQRWebDropList(&form);
+            l->Items()->Add(QStringLiteral("One"));
+            l->Items()->Add(QStringLiteral("Two"));
+            c = l;
+            break;
+        }
+        case 2: c = new TQRWebInput(&form); break;
+        case 3: c = new TQRWebCheckBox(&form); break;
+        case 4: {
+            auto* s = new TQRWebSplitter(&form);
+            s->ActionMode = click;
+            c = s;
+            break;
+        }
+        default: {
+            auto* l = new TQRWebLabel(&form);
+            l->SetCaption(QStringLiteral("Label <%1>").arg(i));
+            c = l;
+        }
+        }
+        c->SetName(name);
+        c->SetParent(band);
+        c->SetBounds(10 + (i % 5) * 110, 10 + (i / 5) * 30, 100, 24);
+        if (auto* b = dynamic_cast<TQRWebButton*>(c))
+            b->SetDisplayControl(QStringLiteral("Frame0"));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    TQRGHTMLDocumentFilter filter(file);
+    report->ExportWebForm(&filter);
+    return msSince(start);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,6 +137,10 @@ int main(int argc, char** argv)
     const double paged = exportReport(dir.filePath(QStringLiteral("paged.htm")), true, font, box, line);
     std::printf("HTML page files: %d files in %.1f ms%s\n", kPages, paged,
                 paged < 1000 ? " [target 1000 ms met]" : " [target 1000 ms missed]");
+    exportWebForm(dir.filePath(QStringLiteral("warm-form.htm")));
+    const double form = exportWebForm(dir.filePath(QStringLiteral("form.htm")));
+    std::printf("HTML web form: 100 controls in %.1f ms%s\n", form,
+                form < 100 ? " [target 100 ms met]" : " [target 100 ms missed]");
     QRStopEngine();
     return 0;
 }
