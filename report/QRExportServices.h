@@ -22,6 +22,14 @@ public:
     virtual void acceptImageURL(TControl* ImageControl, int x, int y) = 0;
     // Takes the unit's script switch and the report whose web controls get scripts.
     virtual void EnableJavascript(TComponent* Report) = 0;
+    // Writes a web-only control's element at device position x, y and collects its scripts
+    // (nothing for a filter that has no web form).
+    virtual void AcceptControl(int x, int y, TControl* Control)
+    {
+        (void)x;
+        (void)y;
+        (void)Control;
+    }
 };
 
 // The PDF document filter (class test of the rule and shape controls).

@@ -18,8 +18,10 @@ packages=(
 # Only the tests need these: a private print scheduler and its client tools, to print through the real print system;
 # xlrd and openpyxl, independent readers of the spreadsheets the export writes (run by Debian's own /usr/bin/python3);
 # LibreOffice reads the rich-text documents, workbooks and metafile pages; fonttools builds a font collection for the PDF tests;
-# xmllint validates the XML report documents.
-test_packages=(python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui)
+# xmllint validates the XML report documents; headless Chromium loads the HTML export and runs its scripts, Node.js checks
+# the scripts and string literals, ImageMagick opens its pictures.
+test_packages=(python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui
+  libreoffice-calc-nogui libreoffice-draw-nogui chromium-headless-shell nodejs imagemagick)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -46,9 +46,10 @@ public:
     bool Loading() const { return loading_; }
     // True once destruction has begun.
     bool Destroying() const { return destroying_; }
-    // True while a form designer edits the component (never in this program; code keeps the
-    // design-time paths the class library has).
-    bool Designing() const { return false; }
+    // True while a form designer edits the component. Nothing in the program sets it; the
+    // design-time drawing of some report controls is kept for a designer (and its tests).
+    bool Designing() const { return designing_; }
+    void SetDesigning(bool Value) { designing_ = Value; }
     // Takes ownership of a component (removing it from its previous owner).
     void InsertComponent(TComponent* component);
     // Gives up ownership of a component without freeing it.
@@ -100,6 +101,7 @@ private:
     UnicodeString name_;
     int tag_ = 0;
     bool loading_ = false;
+    bool designing_ = false;
     bool destroying_ = false;
 };
 

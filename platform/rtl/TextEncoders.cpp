@@ -172,6 +172,28 @@ QByteArray EncodeText(const UnicodeString& text, TByteEncoding encoding)
     return QByteArray();
 }
 
+bool EncodingHoldsCharacter(char32_t character, TByteEncoding encoding)
+{
+    if (character >= 0xD800 && character <= 0xDFFF)
+        return false;
+    if (character > 0x10FFFF)
+        return false;
+    switch (encoding) {
+    case TByteEncoding::CodePage1252:
+        return character < 0x10000 && byteOf1252(static_cast<char16_t>(character)) >= 0;
+    case TByteEncoding::Ascii:
+        return character < 0x80;
+    case TByteEncoding::Utf16BE:
+    case TByteEncoding::Utf16LE:
+    case TByteEncoding::Utf7:
+    case TByteEncoding::Utf8:
+        return true;
+    case TByteEncoding::CodePage932:
+        return character < 0x10000 && IsAnsiRepresentable(UnicodeString(QChar(static_cast<char16_t>(character))));
+    }
+    return false;
+}
+
 QByteArray ByteOrderMark(TByteEncoding encoding)
 {
     switch (encoding) {

@@ -22,6 +22,9 @@ enum class TByteEncoding {
 // The text in the encoding, without a byte-order mark. A character the encoding lacks becomes one
 // "?" (a surrogate pair counting as one character).
 QByteArray EncodeText(const UnicodeString& text, TByteEncoding encoding);
+// True when the encoding can write the character (a code point; a surrogate pair's whole value)
+// as itself rather than as "?". The Unicode encodings hold every character but lone surrogates.
+bool EncodingHoldsCharacter(char32_t character, TByteEncoding encoding);
 // The byte-order mark a file in the encoding starts with: FE FF, FF FE and EF BB BF for UTF-16
 // big- and little-endian and UTF-8; none for the others.
 QByteArray ByteOrderMark(TByteEncoding encoding);
