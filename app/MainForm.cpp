@@ -200,7 +200,6 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("AskMenu", AskMenu);
     RegisterField("VersionInfMenu", VersionInfMenu);
     RegisterField("ModifyLabelPopupMenu", ModifyLabelPopupMenu);
-    RegisterField("ModifyEditPopupMenu", ModifyEditPopupMenu);
     RegisterField("OpenFilePopupMenu", OpenFilePopupMenu);
     RegisterField("PRP1", PRP1);
     RegisterField("PRP2", PRP2);

@@ -473,7 +473,6 @@ public:
     TMenuItem* AskMenu = nullptr;
     TMenuItem* VersionInfMenu = nullptr;
     TPopupMenu* ModifyLabelPopupMenu = nullptr;
-    TPopupMenu* ModifyEditPopupMenu = nullptr;
     TPopupMenu* OpenFilePopupMenu = nullptr;
     TMenuItem* PRP1 = nullptr;
     TMenuItem* PRP2 = nullptr;

@@ -330,7 +330,7 @@ constexpr ItemPicture popupPictures[] = {
     {"EditSelectAllMenu", miSelectAll},   {"LeftJustifyMenu", miLeftJustify}, {"CenterMenu", miCenter},
     {"RightJustifyMenu", miRightJustify}, {"BringToFrontMenu", miToFront},    {"SendToBackMenu", miToBack},
     {"BorderMenu", miBorder},             {"ColSeparateLineMenu", miColSeparate}, {"FigureMenu", miFigures},
-    {"ModifyFontMenu", miFont},           {"PrintEditMenu", miPrint},         {"CalendarMenu", miCalendar},
+    {"ModifyFontMenu", miFont},
 };
 
 } // namespace

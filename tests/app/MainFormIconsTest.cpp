@@ -100,8 +100,7 @@ TEST(MainFormIconsTest, PopupItemsPointAtPicturesOfTheirLists)
         {f->ModifyLabelPopupMenu, "LeftJustifyMenu", miLeftJustify},
         {f->ModifyLabelPopupMenu, "ModifyFontMenu", miFont},
         {f->ModifyLabelPopupMenu, "SetStampImage", miPicture},
-        {f->ModifyEditPopupMenu, "PrintEditMenu", miPrint},
-        {f->ModifyEditPopupMenu, "CalendarMenu", miCalendar},
+        {f->ModifyLabelPopupMenu, "PrintObjectMenu", miPrint},
     };
     for (const auto& c : cases) {
         auto* item = dynamic_cast<TMenuItem*>(f->FindComponent(QString::fromLatin1(c.item)));
