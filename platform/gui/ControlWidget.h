@@ -3,8 +3,10 @@
 #pragma once
 
 #include "Application.h"
+#include "Menus.h"
 #include "WinControl.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -40,6 +42,18 @@ protected:
             QPainter painter(this);
             GuardedCall([&] { c->WidgetPaint(&painter); });
         }
+    }
+    // A control whose own pop-up menu answers the right button (on its release) does not also
+    // get the widget's built-in menu, such as a line edit's cut-and-paste menu.
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        for (const TControl* c = control(); c; c = c->Parent()) {
+            if (const TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
+                e->accept();
+                return;
+            }
+        }
+        Base::contextMenuEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mousePressEvent(e); }); }
     void mouseReleaseEvent(QMouseEvent* e) override { mouse(e, [&] { Base::mouseReleaseEvent(e); }); }

@@ -2,11 +2,16 @@
 #include "GuiTestSupport.h"
 
 #include "platform/gui/Buttons.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/ToolBar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QTimer>
 #include <QMenu>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -279,6 +284,35 @@ TEST(PopupMenu, ThePlatformMenuShowsTheItemsAndRunsTheChoice)
     ASSERT_EQ(qsub->actions().size(), 1);
     EXPECT_TRUE(qsub->actions()[0]->isChecked());
     EXPECT_EQ(qsub->actions()[0]->shortcut(), QKeySequence(u"Ctrl+F5"_qs));
+}
+
+// An edit inside a panel with a pop-up menu shows only that menu (on the right button's release),
+// not the edit's own cut-and-paste menu as well; without one, the edit keeps its own menu.
+TEST(PopupMenu, AControlsPopupMenuReplacesTheWidgetsOwnMenu)
+{
+    for (const bool withMenu : {true, false}) {
+        ShownForm f{300, 100};
+        auto* panel = new TPanel(&f.form);
+        panel->SetParent(&f.form);
+        panel->SetBounds(0, 0, 300, 100);
+        auto* edit = new TEdit(&f.form);
+        edit->SetParent(panel);
+        edit->SetBounds(10, 10, 200, 24);
+        if (withMenu)
+            panel->SetPopupMenu(new TPopupMenu(&f.form));
+        // Whatever pops up is closed at once, so a built-in menu cannot hold the test.
+        bool builtIn = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                builtIn = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->Widget()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit->Widget(), &event);
+        QApplication::processEvents();
+        EXPECT_EQ(builtIn, !withMenu);
+    }
 }
 
 TEST(ShortCut, TextAndShortCutsConvertBothWays)
