@@ -103,10 +103,7 @@ bool TPdfFilePrinterBackend::BeginDoc(const UnicodeString& title, UnicodeString*
         *error = QStringLiteral("No printer is selected.");
         return false;
     }
-    d->printer->setDocName(title);
-    d->painter = std::make_unique<QPainter>();
-    if (!d->painter->begin(d->printer.get())) {
-        d->painter.reset();
+    if (!BeginQPrinterJob(*d->printer, title, d->painter)) {
         *error = QStringLiteral("The file \"%1\" could not be written.").arg(path_);
         return false;
     }

@@ -220,16 +220,23 @@ void ApplyDeviceModeToQPrinter(QPrinter& p, const TDeviceMode& mode, const TDevi
         engine->setProperty(cupsOptionsKey, CupsOptionsForDeviceMode(jobOptions));
 }
 
+bool BeginQPrinterJob(QPrinter& printer, const UnicodeString& title, std::unique_ptr<QPainter>& painter)
+{
+    printer.setDocName(title);
+    painter = std::make_unique<QPainter>();
+    if (painter->begin(&printer))
+        return true;
+    painter.reset();
+    return false;
+}
+
 bool TQtPrinterBackend::BeginDoc(const UnicodeString& title, UnicodeString* error)
 {
     if (!d->printer) {
         *error = QStringLiteral("No printer is selected.");
         return false;
     }
-    d->printer->setDocName(title);
-    d->painter = std::make_unique<QPainter>();
-    if (!d->painter->begin(d->printer.get())) {
-        d->painter.reset();
+    if (!BeginQPrinterJob(*d->printer, title, d->painter)) {
         *error = QStringLiteral("The printer \"%1\" could not start the job.").arg(d->printer->printerName());
         return false;
     }

@@ -4,6 +4,9 @@
 
 #include "DeviceMode.h"
 
+#include <memory>
+
+class QPainter;
 class QPrinter;
 
 // Sets the printer from the members of `mode` named by its dmFields; `jobOptions` (every setting
@@ -11,3 +14,6 @@ class QPrinter;
 void ApplyDeviceModeToQPrinter(QPrinter& printer, const TDeviceMode& mode, const TDeviceMode& jobOptions);
 // The settings the printer holds, over `base` for what Qt does not keep (the bin).
 TDeviceMode DeviceModeOfQPrinter(const QPrinter& printer, TDeviceMode base);
+// Names the job and opens a painter on the printer for it; false, with no painter, when the
+// device refuses.
+bool BeginQPrinterJob(QPrinter& printer, const UnicodeString& title, std::unique_ptr<QPainter>& painter);

@@ -43,6 +43,25 @@ bool intText(const UnicodeString& text, long long* value)
     return ok;
 }
 
+// The hit-list entry of an item with a control ID: its box in pixels of the drawn page, its text,
+// and the record number when the item carries one.
+std::unique_ptr<TPageItem> hitEntry(const TXMLNode& item, const UnicodeString& cid, int x, int y, int width, int height,
+                                    const UnicodeString& caption = UnicodeString())
+{
+    auto entry = std::make_unique<TPageItem>();
+    entry->xpos = x;
+    entry->ypos = y;
+    entry->width = width;
+    entry->height = height;
+    entry->cText = caption;
+    entry->controlID = cid;
+    UnicodeString text;
+    long long record = 0;
+    if (item.GetAttribute(QStringLiteral("DBR"), &text) && intText(text, &record))
+        entry->DBRecord = int(record);
+    return entry;
+}
+
 // "#RRGGBB" or "RRGGBB" as a colour.
 bool colorText(const UnicodeString& text, TColor* color)
 {
@@ -313,17 +332,7 @@ void TQRXDocument::RenderText(TXMLNode item, TCanvas* canvas)
     canvas->TextOut(x, y, value);
     UnicodeString cid;
     if (item.GetAttribute(QStringLiteral("CID"), &cid)) {
-        auto entry = std::make_unique<TPageItem>();
-        entry->xpos = x;
-        entry->ypos = y;
-        entry->width = width;
-        entry->height = height;
-        entry->cText = value;
-        entry->controlID = cid;
-        long long record = 0;
-        if (item.GetAttribute(QStringLiteral("DBR"), &text) && intText(text, &record))
-            entry->DBRecord = int(record);
-        FPageItems.push_back(std::move(entry));
+        FPageItems.push_back(hitEntry(item, cid, x, y, width, height, value));
     }
 }
 
@@ -387,16 +396,7 @@ void TQRXDocument::RenderGraphic(TXMLNode item, TCanvas* canvas)
     }
     UnicodeString cid;
     if (item.GetAttribute(QStringLiteral("CID"), &cid)) {
-        auto entry = std::make_unique<TPageItem>();
-        entry->xpos = left;
-        entry->ypos = top;
-        entry->width = right - left;
-        entry->height = bottom - top;
-        entry->controlID = cid;
-        long long record = 0;
-        if (item.GetAttribute(QStringLiteral("DBR"), &text) && intText(text, &record))
-            entry->DBRecord = int(record);
-        FPageItems.push_back(std::move(entry));
+        FPageItems.push_back(hitEntry(item, cid, left, top, right - left, bottom - top));
     }
 }
 
@@ -458,18 +458,9 @@ void TQRXDocument::RenderImage(TXMLNode item, TCanvas* canvas)
             return;
         canvas->StretchDraw(TRect{truncated(x), truncated(y), truncated(x) + w, truncated(y) + h}, &bitmap);
     }
-    UnicodeString cid, text;
+    UnicodeString cid;
     if (item.GetAttribute(QStringLiteral("CID"), &cid)) {
-        auto entry = std::make_unique<TPageItem>();
-        entry->xpos = nearest(x);
-        entry->ypos = nearest(y);
-        entry->width = nearest(W);
-        entry->height = nearest(H);
-        entry->controlID = cid;
-        long long record = 0;
-        if (item.GetAttribute(QStringLiteral("DBR"), &text) && intText(text, &record))
-            entry->DBRecord = int(record);
-        FPageItems.push_back(std::move(entry));
+        FPageItems.push_back(hitEntry(item, cid, nearest(x), nearest(y), nearest(W), nearest(H)));
     }
 }
 
@@ -589,20 +580,11 @@ void TQRXDocument::RegisterBand(TXMLNode item, TCanvas*)
     int LY;
     TColor color;
     GetAttributes(item, X, Y, W, H, LY, color);
-    UnicodeString cid, text;
+    UnicodeString cid;
     if (!item.GetAttribute(QStringLiteral("CID"), &cid))
         return;
-    auto entry = std::make_unique<TPageItem>();
-    entry->xpos = nearest(mmToPix * X / 10);
-    entry->ypos = nearest(mmToPix * Y / 10);
-    entry->width = nearest(W);
-    entry->height = nearest(H);
-    entry->cText = QStringLiteral("band");
-    entry->controlID = cid;
-    long long record = 0;
-    if (item.GetAttribute(QStringLiteral("DBR"), &text) && intText(text, &record))
-        entry->DBRecord = int(record);
-    FPageBands.push_back(std::move(entry));
+    FPageBands.push_back(
+        hitEntry(item, cid, nearest(mmToPix * X / 10), nearest(mmToPix * Y / 10), nearest(W), nearest(H), QStringLiteral("band")));
 }
 
 void TQRXDocument::IndexOnePage(int pn)
