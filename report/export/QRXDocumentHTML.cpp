@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -127,6 +128,8 @@ void TQRXDocument::SaveAsHTMLStream(TStream* htmstream, const UnicodeString& ima
     FNextImage = 0;
     FImagepath = imagefolder;
     FStream = htmstream;
+    // The stream is the caller's: it is not kept past this call, also when writing fails.
+    const std::unique_ptr<TStream*, void (*)(TStream**)> release(&FStream, [](TStream** s) { *s = nullptr; });
     UnicodeString title = FTitle;
     if (title.isEmpty() && FDocumentLoaded) {
         const TXMLNode header = FDomDocument.DocumentElement().FirstElement(QStringLiteral("Header"));
@@ -144,7 +147,6 @@ void TQRXDocument::SaveAsHTMLStream(TStream* htmstream, const UnicodeString& ima
         HTMLOnePage(n);
     WriteToStream(QStringLiteral("</body >\r\n"));
     WriteToStream(QStringLiteral("</html>\r\n"));
-    FStream = nullptr;
 }
 
 void TQRXDocument::HTMLOnePage(int pagenum)

@@ -89,7 +89,8 @@ public:
         TFontStyles style;
         if (dnode.Attribute(QStringLiteral("FW")).toLower() == u"bold")
             style << fsBold;
-        if (dnode.Attribute(QStringLiteral("Dec")).toLower() == u"italic")
+        // Italic as the page drawing reads it: the writer's "Italic none " is italic.
+        if (dnode.Attribute(QStringLiteral("Dec")).toLower().contains(u"italic"))
             style << fsItalic;
         const int size = finite({H}) ? int(std::nearbyint(H)) : 0;
         TFont font;

@@ -331,8 +331,9 @@ TEST_F(ConvertTest, ReplaceTokenEscapesTheReplacementAndKeepsTheDocumentOnFailur
     doc.MakeTextIndex();
     doc.FindText(QStringLiteral("Sum <&> \"q\""), true, &found);
     EXPECT_EQ(found.Count(), 3);  // page 1, 3 and 6
+    found.Clear();
     doc.FindText(QStringLiteral("Total"), false, &found);
-    EXPECT_EQ(found.Count(), 3);
+    EXPECT_EQ(found.Count(), 0);
 
     // Without its header the result is no document: the old one stays.
     EXPECT_FALSE(doc.ReplaceToken(QStringLiteral("Header"), QStringLiteral("Top")));
