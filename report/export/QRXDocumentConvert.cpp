@@ -41,6 +41,22 @@ int ItemLayer(TXMLNode item)
     return ok ? layer : -1;
 }
 
+bool ItemColour(TXMLNode item, const char* name, TColor* color)
+{
+    UnicodeString hex;
+    if (!item.GetAttribute(QString::fromLatin1(name), &hex))
+        return true;
+    hex = Trim(hex);
+    if (hex.startsWith(u'#'))
+        hex = hex.mid(1);
+    bool ok = false;
+    const unsigned rgb = hex.size() == 6 ? hex.toUInt(&ok, 16) : 0;
+    if (!ok)
+        return false;
+    *color = TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    return true;
+}
+
 QByteArray ItemPictureBytes(TXMLNode item)
 {
     UnicodeString cmp;

@@ -2,6 +2,7 @@
 // the item's text, its layer and the picture bytes an image item holds.
 #pragma once
 
+#include "platform/graphics/Colors.h"
 #include "platform/xml/XmlDom.h"
 
 #include <QByteArray>
@@ -11,6 +12,9 @@ namespace QRXConvert {
 UnicodeString ItemText(TXMLNode item);
 // The item's layer: 0 without the attribute, -1 when it is no number (converted on no layer).
 int ItemLayer(TXMLNode item);
+// The colour of an attribute written "#RRGGBB" (the "#" optional); false when it is none,
+// true leaving the colour as given when the item has no such attribute.
+bool ItemColour(TXMLNode item, const char* name, TColor* color);
 // The picture file bytes of an image item, by its Cmp ("none", "lzw" or "rle", case ignored):
 // empty for any other Cmp; what a damaged code gave before the damage otherwise.
 QByteArray ItemPictureBytes(TXMLNode item);

@@ -9,7 +9,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/JPEGImage.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -73,23 +72,6 @@ bool numberAttribute(TXMLNode item, const char* name, Extended* value)
 {
     UnicodeString text;
     return !item.GetAttribute(QString::fromLatin1(name), &text) || ReadDocumentNumber(text, value);
-}
-
-// False when the colour is no "#RRGGBB"; without the attribute the colour stays as given.
-bool colourAttribute(TXMLNode item, const char* name, TColor* color)
-{
-    UnicodeString hex;
-    if (!item.GetAttribute(QString::fromLatin1(name), &hex))
-        return true;
-    hex = Trim(hex);
-    if (hex.startsWith(u'#'))
-        hex = hex.mid(1);
-    bool ok = false;
-    const unsigned rgb = hex.size() == 6 ? hex.toUInt(&ok, 16) : 0;
-    if (!ok)
-        return false;
-    *color = TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-    return true;
 }
 
 // Writes bytes beside the file and renames them over it, so a failure leaves no half file.
@@ -213,7 +195,7 @@ void TQRXDocument::HTMLGraphic(TXMLNode dnode, int pagenum)
     if (dnode.GetAttribute(QStringLiteral("SP"), &text))
         code = Trim(text).toLongLong(&ok);
     TColor brush = clWhite;
-    if (!ok || !colourAttribute(dnode, "BC", &brush))
+    if (!ok || !QRXConvert::ItemColour(dnode, "BC", &brush))
         return;
     const Extended thickness = lineWidth * (72 / 25.4L) * (72 / 25.4L);
     const int t = std::isfinite(double(thickness)) ? int(std::clamp<Extended>(thickness, -1e6L, 1e6L)) : 0;

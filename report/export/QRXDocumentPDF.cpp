@@ -35,23 +35,6 @@ bool finite(std::initializer_list<Extended> values)
     return true;
 }
 
-// False when the colour is no "#RRGGBB"; without the attribute the colour stays as given.
-bool colourAttribute(TXMLNode item, const char* name, TColor* color)
-{
-    UnicodeString hex;
-    if (!item.GetAttribute(QString::fromLatin1(name), &hex))
-        return true;
-    hex = Trim(hex);
-    if (hex.startsWith(u'#'))
-        hex = hex.mid(1);
-    bool ok = false;
-    const unsigned rgb = hex.size() == 6 ? hex.toUInt(&ok, 16) : 0;
-    if (!ok)
-        return false;
-    *color = TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-    return true;
-}
-
 // The steps of one conversion: the document's items handed to the filter page by page.
 class PDFConversion {
 public:
@@ -116,7 +99,7 @@ public:
         bool ok = true;
         const int code = dnode.GetAttribute(QStringLiteral("SP"), &text) ? Trim(text).toInt(&ok) : 0;
         TColor brush = clWhite;
-        if (!ok || !colourAttribute(dnode, "BC", &brush) || !finite({X, Y, W, H, lineWidth}))
+        if (!ok || !QRXConvert::ItemColour(dnode, "BC", &brush) || !finite({X, Y, W, H, lineWidth}))
             return;
         TPDFItemRec item;
         item.ItemType = IT_GRAPHIC;
