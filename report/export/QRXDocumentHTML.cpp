@@ -246,8 +246,11 @@ void TQRXDocument::HTMLImage(TXMLNode dnode, int pagenum)
     Extended XS = 1, YS = 1;
     if (!numberAttribute(dnode, "XS", &XS) || !numberAttribute(dnode, "YS", &YS) || XS <= 0 || YS <= 0)
         return;
-    const Extended targetWidth = std::nearbyint(W / XS);
-    const Extended targetHeight = std::nearbyint(H / YS);
+    // The picture takes the size it has on the page. The scales are millimetres per picture pixel,
+    // so the page size divided by them is no size at all (a picture shown at its own size came
+    // out nearly four times too large); a scale of 0 or below still marks a damaged item.
+    const Extended targetWidth = std::nearbyint(W);
+    const Extended targetHeight = std::nearbyint(H);
     // An empty target, or one no memory should be asked for, is a damaged item.
     if (!(targetWidth >= 1 && targetHeight >= 1 && targetWidth * targetHeight <= kMostPicturePixels))
         return;

@@ -298,6 +298,23 @@ TEST(ConvertItems, DamagedAndOversizedPicturesAreSkippedAndItemsWithoutLayerConv
     EXPECT_EQ(QImage(dir.filePath(QStringLiteral("Image0.jpg"))).size(), QSize(3, 2));
 }
 
+TEST(ConvertItems, APictureTakesItsPageSizeWhateverItsScale)
+{
+    // The scales are millimetres per picture pixel: a 3 x 2 picture shown at 40 x 30 pixels has
+    // the scales 3.528 and 3.969, and its page picture is 40 x 30 (the page size divided by
+    // the scales would give 11 x 8).
+    QTemporaryDir dir;
+    const QString page = QStringLiteral("<Page Number=\"1\">\n") +
+                         imageItem(QStringLiteral("Width=\"40\" Height=\"30\" XS=\" 3.528\" YS=\" 3.969\" Cmp=\"None\""),
+                                   bmpHex(3, 2)) +
+                         QStringLiteral("</Page>");
+    TQRXDocument doc(nullptr);
+    ASSERT_TRUE(doc.LoadQXDString(DocText(page, false)));
+    TMemoryStream html;
+    doc.SaveAsHTMLStream(&html, dir.path());
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("Image0.jpg"))).size(), QSize(40, 30));
+}
+
 TEST(ConvertItems, UnRLEDecodesRunsAndCopiesAndStopsAtTheEndOfItsInput)
 {
     const struct {
