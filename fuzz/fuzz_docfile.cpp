@@ -84,6 +84,15 @@ extern "C" const char* __asan_default_options()
     return "quarantine_size_mb=8:malloc_context_size=6:max_malloc_fill_size=0";
 }
 
+// Without TZ the C library looks at /etc/localtime again every time the clock is read as local
+// time (the packer stamps every member), a few system calls per run; with TZ naming that same
+// file it reads it once.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ::setenv("TZ", ":/etc/localtime", 0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
