@@ -103,7 +103,9 @@ case "$cmd" in
     echo "== tests"
     run_ctest build
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DLEDGRIN_SANITIZE=ON -DLEDGRIN_WERROR=ON
+    # Line tables are all a sanitizer report needs; full debug information slows the build.
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+      -DLEDGRIN_SANITIZE=ON -DLEDGRIN_WERROR=ON
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
