@@ -2,6 +2,7 @@
 
 #include "QRXDocumentFilter.h"
 #include "QRXMLPreviewInterface.h"
+#include "QRXStandardViewer.h"
 
 #include "report/QRCompositeReport.h"
 #include "report/QRPrinter.h"
@@ -45,9 +46,7 @@ void StartXMLReportDocuments()
 {
     TQRExportServices services = QRExportServices();
     services.CreateXDocument = [](TComponent* Owner) -> TComponent* { return new TQRXDocument(Owner); };
-    // The viewer window comes later; until then documents are viewed through the silent base.
-    if (!services.XMLStandardPreviewInterface)
-        services.XMLStandardPreviewInterface = QRXMLPreviewInterfaceBaseClass();
+    services.XMLStandardPreviewInterface = QRXMLStandardPreviewInterfaceClass();
     RegisterExportServices(services);
 }
 
