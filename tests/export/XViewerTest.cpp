@@ -244,3 +244,31 @@ TEST(XViewer, AControllerHidingThe100ButtonHidesTheFitButtonToo)
     EXPECT_FALSE(w->BorderIcons().Contains(biMaximize));
     EXPECT_TRUE(w->BorderIcons().Contains(biMinimize));
 }
+
+TEST(XViewer, ModalViewingWaitsForTheWindowAndAFirstActivationPlacesIt)
+{
+    ViewerFixture f;
+    f.doc.FInitLeft = 120;
+    f.doc.FInitTop = 80;
+    bool sawWindow = false;
+    DialogScript script;
+    script.When([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
+        auto* w = VisibleForm<TQRXStandardViewer>();
+        ASSERT_NE(w, nullptr);
+        sawWindow = true;
+        f.window = w;
+        w->FreeNotification(&f.watch);
+        QApplication::setActiveWindow(w->Widget());
+        QApplication::processEvents();
+        EXPECT_TRUE(w->doneActivate);
+        EXPECT_EQ(w->Left(), 120);
+        EXPECT_EQ(w->Top(), 80);
+        EXPECT_TRUE(f.ShowsPage(1));
+        QTest::keyClick(w->Widget(), Qt::Key_Escape);
+    });
+    script.Start();
+    f.doc.LoadAndViewXML(f.file, nullptr, true);
+    EXPECT_TRUE(sawWindow);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.watch.freed) << "the window frees itself once closed";
+}
