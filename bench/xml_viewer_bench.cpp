@@ -86,7 +86,6 @@ void timeViewer(TQRXDocument& doc)
         std::printf("the viewer did not open\n");
         return;
     }
-    viewer->ReportCompleted(Pages);
     QApplication::processEvents();
     // Warm: fonts and glyphs as in a program that has drawn before.
     viewer->LastPage->Click();

@@ -272,3 +272,17 @@ TEST(XViewer, ModalViewingWaitsForTheWindowAndAFirstActivationPlacesIt)
     QApplication::processEvents();
     EXPECT_TRUE(f.watch.freed) << "the window frees itself once closed";
 }
+
+TEST(XViewer, ADocumentViewedWholeHasEveryCommandAtHand)
+{
+    ViewerFixture f;
+    ASSERT_TRUE(f.doc.LoadFromFile(f.file));
+    f.doc.ViewDocument(false);
+    f.window = VisibleForm<TQRXStandardViewer>();
+    ASSERT_NE(f.window, nullptr);
+    f.window->FreeNotification(&f.watch);
+    for (TToolButton* b : {f.window->nextpage, f.window->LastPage, f.window->Print, f.window->copybutton, f.window->ZoomFit})
+        EXPECT_TRUE(b->Enabled()) << b->Name().toStdString();
+    ClickTool(f.window->LastPage);
+    EXPECT_TRUE(f.ShowsPage(5));
+}
