@@ -319,3 +319,24 @@ TEST(XViewerActions, ALiveRunShowsPageOneBeforeItEnds)
         delete w;
     GlobalXMLPreviewInterface = saved;
 }
+
+TEST(XViewerActions, TheSharedEightPageDocumentOpensThroughTheOpenButton)
+{
+    ViewerFixture f;
+    TQRXStandardViewer* w = f.Open();
+    ASSERT_NE(w, nullptr);
+    TScopedFileDialogHandler open([](TFileDialogRequest& r) {
+        r.FileName = QStringLiteral(LEDGRIN_FIXTURES "/qrx/eight-pages.qrx");
+        return true;
+    });
+    ClickTool(w->LoadReport);
+    EXPECT_EQ(f.Panel(1), u"Page: 1 of 8");
+    EXPECT_EQ(w->ThumbGrid->RowCount(), 8);
+    EXPECT_EQ(f.Shown().pixel(Px(50), Px(60)), qRgb(0xFF, 0xCC, 0x00)) << "page 1's filled box";
+    AnswerSearch(QStringLiteral("Page 7"), true);
+    ClickTool(w->FindButton);
+    ASSERT_EQ(w->SearchResultBox->Items()->Count(), 1);
+    EXPECT_EQ(w->PageNumber, 7);
+    QTest::keyClick(w->Widget(), Qt::Key_End);
+    EXPECT_EQ(f.Panel(1), u"Page: 8 of 8");
+}
