@@ -196,10 +196,11 @@ void TQRXStandardViewer::PrintClick(TObject*)
         ShowExceptionMessage(NoPrinterMessage());
         return;
     }
-    if (TCustomRororAvu* report = FQRXDocument->Rororavu())
-        printer->SetPrinterIndex(report->PrinterSettings()->FPrinterIndex);
-    ApplyPrinterSettings();
     try {
+        // A printer chosen before may be gone: that says so as well.
+        if (TCustomRororAvu* report = FQRXDocument->Rororavu())
+            printer->SetPrinterIndex(report->PrinterSettings()->FPrinterIndex);
+        ApplyPrinterSettings();
         FQRXDocument->Print(printer);
     } catch (const EPrinter& e) {
         ShowExceptionMessage(e.Message);
