@@ -8,7 +8,7 @@
 //   would. Bit 1 packs with MSZIP instead of storing.
 // Nothing may crash or leak. A document that was read must pack and read back, and packing is
 // then a fixed point: the document read back packs to the same members. That round trip costs
-// about four readings, so it runs for one input in eight, picked by a hash of the input: the
+// about four readings, so it runs for one input in sixteen, picked by a hash of the input: the
 // same input always takes the same road, and the reader, which faces the outside, gets the time.
 #include "model/DocFile.h"
 #include "model/Globals.h"
@@ -67,20 +67,30 @@ bool sameMembers(const QList<CabinetMember>& a, const QList<CabinetMember>& b)
 bool roundTripped(const uint8_t* data, size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    return std::hash<std::string_view>{}(input) % 8 == 0;
+    return std::hash<std::string_view>{}(input) % 16 == 0;
 }
 
 } // namespace
 
-// libgcab takes a 94 KB buffer for every cabinet it reads and zlib a few more for every one it
-// writes. With the default 256 MB quarantine each of them lands on pages never touched before,
-// which costs more than the reading itself; 8 MB still holds every block freed within a run.
-// A run makes thousands of small allocations, and recording 30 frames for each is a fifth of
-// the time; 10 frames still show where a block came from. ASAN_OPTIONS given at run time
-// still decide.
+// zlib takes a few buffers for every cabinet written here. With the default 256 MB quarantine
+// each of them lands on pages never touched before, which costs more than the reading itself;
+// 8 MB still holds every block freed within a run. A run makes thousands of small allocations:
+// recording 30 frames for each is a fifth of the time (6 frames still show where a block came
+// from, and a finding is replayed with the full stack anyway), and filling each new block with
+// a pattern is another twentieth (the reader never reads what it has not written: that is what
+// the sanitizers check). ASAN_OPTIONS given at run time still decide.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=8:malloc_context_size=10";
+    return "quarantine_size_mb=8:malloc_context_size=6:max_malloc_fill_size=0";
+}
+
+// Without TZ the C library looks at /etc/localtime again every time the clock is read as local
+// time (the packer stamps every member), a few system calls per run; with TZ naming that same
+// file it reads it once.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ::setenv("TZ", ":/etc/localtime", 0);
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

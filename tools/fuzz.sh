@@ -70,6 +70,7 @@ seed_files() {
     fuzz_docfile) docfile_seeds ;;
     fuzz_cabinet) cabinet_seeds ;;
     fuzz_free_history) find tests/fixtures/registry -type f -name '*.reg' 2>/dev/null ;;
+    fuzz_xmlconvert) find tests/fixtures/qrx -type f -name '*.qrx' 2>/dev/null ;;
     fuzz_pagefile|fuzz_device_pagefile) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
     *) find "fuzz/corpus/${1#fuzz_}" -type f 2>/dev/null || true ;;
   esac

@@ -32,6 +32,10 @@ public:
     {
     }
 
+    size_t remaining() const
+    {
+        return size_ - pos_;
+    }
     bool u8(uint8_t* v)
     {
         if (size_ - pos_ < 1)
@@ -350,6 +354,10 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
     if (!ok)
         return refuse("unexpected end of the header");
 
+    // A count the rest of the cabinet cannot hold fails below anyway; failing here spares
+    // tables of up to 65,535 entries for every damaged count.
+    if (size_t(folderCount) * (8 + size_t(folderReserve)) > cursor.remaining())
+        return refuse("unexpected end of the folder table");
     std::vector<FolderEntry> folders(folderCount);
     for (FolderEntry& folder : folders) {
         uint16_t blocks = 0;
@@ -360,6 +368,9 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         folder.compression = type & kCompressionMask;
     }
 
+    // Sixteen bytes and at least one of name per member.
+    if (size_t(fileCount) * 17 > cursor.remaining())
+        return refuse("unexpected end of the file table");
     std::vector<FileEntry> files(fileCount);
     std::vector<std::string_view> names(fileCount);
     for (size_t i = 0; i < files.size(); ++i) {

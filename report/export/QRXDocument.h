@@ -152,6 +152,37 @@ public:
     // Writes the document element as text in code page 932, characters it lacks as references.
     void SaveToStream(TStream* outstr);
 
+    // -- conversions (QRXDocumentHTML.cpp, QRXDocumentPDF.cpp, QRXDocumentTokens.cpp) ------
+    // Writes the pages as one HTML page, pictures as JPEG files beside it; the file is written
+    // beside its name and renamed. Raises EFCreateError or EWriteError when it cannot be written.
+    void SaveAsHTMLFile(const UnicodeString& htmfile);
+    // Writes the HTML page (UTF-8) to the stream, pictures as "ImageN.jpg" into imagefolder.
+    void SaveAsHTMLStream(TStream* htmstream, const UnicodeString& imagefolder = QStringLiteral("."));
+    // The items of one page (zero-based), layer 3 first; an item without a layer is on layer 0.
+    void HTMLOnePage(int pagenum);
+    void HTMLText(TXMLNode dnode, int pagenum);
+    void HTMLGraphic(TXMLNode dnode, int pagenum);
+    // A picture item becomes a JPEG file and an image block; a damaged or oversized one nothing.
+    void HTMLImage(TXMLNode dnode, int pagenum);
+    // Appends the text to the conversion's output stream as UTF-8.
+    void WriteToStream(const UnicodeString& text);
+    // Decodes run-length code from the source's start to its end, appending to dest; a run cut
+    // short by the end of the source ends with what was decoded.
+    static void UnRLE(TStream* source, TStream* dest);
+    // Writes the pages as a PDF document through the engine's PDF filter, one PDF page per
+    // document page; written beside the name and renamed, raising EFCreateError when it cannot be.
+    void SaveAsPDFFile(const UnicodeString& pdffile);
+    void SaveAsPDFStream(TStream* pdfstream);
+    // Replaces every occurrence of the token by the replacement (as XML text). The new document
+    // is taken only when it reads; false leaves the document as it was.
+    bool ReplaceToken(const UnicodeString& token, const UnicodeString& replacement);
+    // In every page: the page token becomes the page's number, the count token the page count.
+    // False (the document unchanged) when the result does not read.
+    bool ReNumberpages(const UnicodeString& pagetoken, const UnicodeString& counttoken);
+    TStream* FStream = nullptr;  // output of the conversion running (not owned)
+    int FNextImage = 0;          // number of the next picture file
+    UnicodeString FImagepath;    // folder of the picture files
+
     // -- state -------------------------------------------------------------------------------
     TXMLDocument FDomDocument;
     Extended FPagewidth = 0;   // millimetres

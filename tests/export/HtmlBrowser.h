@@ -57,15 +57,16 @@ window.onload=function(){
 };
 )JS";
 
-// Loads the pages in one browser run. Skips (returns ran false) when Chromium is missing.
-inline BrowserRun LoadPages(const QStringList& pages, const QString& harnessFolder)
+// Loads the pages in one browser run. Skips (returns ran false) when Chromium is missing. A
+// test may give its own summary script: a `summary(doc)` function and the same window.onload.
+inline BrowserRun LoadPages(const QStringList& pages, const QString& harnessFolder, const char* summaryScript = kSummary)
 {
     BrowserRun run;
     const QString chromium = Tool(QStringLiteral("chromium-headless-shell"));
     if (chromium.isEmpty())
         return run;
     QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>") +
-                   QString::fromUtf8(kSummary) + QStringLiteral("</script></head><body><pre id=\"out\"></pre>");
+                   QString::fromUtf8(summaryScript) + QStringLiteral("</script></head><body><pre id=\"out\"></pre>");
     for (const QString& page : pages)
         html += QStringLiteral("<iframe src=\"file://%1\"></iframe>").arg(QFileInfo(page).absoluteFilePath());
     html += QStringLiteral("</body></html>");
