@@ -50,8 +50,11 @@ protected:
                 GuardedCall([form] { form->windowStateFromWindow(); });
         // The screen lists forms most recently activated first.
         if (e->type() == QEvent::ActivationChange && isActiveWindow())
-            if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this)))
+            if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(this))) {
                 Screen()->FormActivated(form);
+                if (form->OnActivate)
+                    GuardedCall([form] { form->OnActivate(form); });
+            }
     }
 
 private:

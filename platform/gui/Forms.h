@@ -102,6 +102,8 @@ public:
     TNotifyEvent OnHide;
     TCloseQueryEvent OnCloseQuery;
     TCloseEvent OnClose;
+    // The window became the active one.
+    TNotifyEvent OnActivate;
 
     // Reads the form description ":/forms/<name>.form" (or a file path) into the form: creates
     // its controls, sets properties, binds handlers and fields, then fires OnCreate.

@@ -128,7 +128,8 @@ void registerControls()
         .Handler<TNotifyEvent>("OnShow", [](TForm* f, const TNotifyEvent& e) { f->OnShow = e; })
         .Handler<TNotifyEvent>("OnHide", [](TForm* f, const TNotifyEvent& e) { f->OnHide = e; })
         .Handler<TCloseQueryEvent>("OnCloseQuery", [](TForm* f, const TCloseQueryEvent& e) { f->OnCloseQuery = e; })
-        .Handler<TCloseEvent>("OnClose", [](TForm* f, const TCloseEvent& e) { f->OnClose = e; });
+        .Handler<TCloseEvent>("OnClose", [](TForm* f, const TCloseEvent& e) { f->OnClose = e; })
+        .Handler<TNotifyEvent>("OnActivate", [](TForm* f, const TNotifyEvent& e) { f->OnActivate = e; });
 
     RegisterComponentClass<TPanel>("TPanel", "TCustomControl")
         .Str("Caption", [](TPanel* p, const UnicodeString& v) { p->SetCaption(v); }, [](TPanel* p) { return p->Caption(); })

@@ -2,6 +2,7 @@
 
 #include "QRXDocumentFilter.h"
 #include "QRXMLPreviewInterface.h"
+#include "QRXStandardViewer.h"
 
 #include "report/QRCompositeReport.h"
 #include "report/QRPrinter.h"
@@ -45,9 +46,7 @@ void StartXMLReportDocuments()
 {
     TQRExportServices services = QRExportServices();
     services.CreateXDocument = [](TComponent* Owner) -> TComponent* { return new TQRXDocument(Owner); };
-    // The viewer window comes later; until then documents are viewed through the silent base.
-    if (!services.XMLStandardPreviewInterface)
-        services.XMLStandardPreviewInterface = QRXMLPreviewInterfaceBaseClass();
+    services.XMLStandardPreviewInterface = QRXMLStandardPreviewInterfaceClass();
     RegisterExportServices(services);
 }
 
@@ -371,6 +370,7 @@ void TQRXDocument::ViewCompositeReport(TComponent* CReport)
     if (filter.Stream() && LoadFromStream(filter.Stream())) {
         view->SetDocument(this);
         RenderPage(FCurrentPage);
+        announceComplete(view);
         view->Show();
     }
     freePreviewInterface();
@@ -384,11 +384,21 @@ void TQRXDocument::ViewDocument(bool modal)
     FImageControl = view->GetImageControl();
     view->SetDocument(this);
     RenderPage(FCurrentPage);
+    announceComplete(view);
     if (modal)
         view->ShowModal();
     else
         view->Show();
     freePreviewInterface();
+}
+
+void TQRXDocument::announceComplete(TQRXMLPreviewInterface* view)
+{
+    // A document shown whole is told as a run that delivered every page, so that the viewer's
+    // navigation and output commands work on it.
+    if (FPagecount > 0)
+        view->newpage(FPagecount);
+    view->ReportCompleted(FPagecount);
 }
 
 void TQRXDocument::LoadAndViewXML(const UnicodeString& filename, TStream* inStream, bool modal)

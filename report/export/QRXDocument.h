@@ -217,6 +217,8 @@ private:
     // The Page elements in document order, found once after each change of the document.
     const std::vector<TXMLNode>& pages();
     TQRXMLPreviewInterface* makePreviewInterface();
+    // Tells the viewer that the whole document is there.
+    void announceComplete(TQRXMLPreviewInterface* view);
     void freePreviewInterface();
     Extended zoomNow() const { return printing_ ? FPrintZoom : FZoomfactor; }
     void drawItems(TXMLNode page, TCanvas* canvas, bool vectors, bool bands, bool images, bool dummies);
