@@ -172,8 +172,12 @@ void TXMLDocument::Swap(TXMLDocument& other) noexcept
     std::swap(error_, other.error_);
 }
 
-bool TXMLDocument::parse(const QByteArray& bytes, const char* encoding)
+bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
 {
+    if (bytes.size() > std::numeric_limits<int>::max()) {
+        error_ = QStringLiteral("the document is too large");
+        return false;
+    }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) {
         error_ = QStringLiteral("out of memory");
@@ -184,8 +188,12 @@ bool TXMLDocument::parse(const QByteArray& bytes, const char* encoding)
     entityDeclared = false;
     // Never XML_PARSE_HUGE (libxml2's depth and size limits stay), no entity substitution, no
     // DTD loading, no network.
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, encoding,
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    // Text already decoded is UTF-8 whatever its declaration says. That is told by ignoring the
+    // declaration, not by naming UTF-8: a named encoding makes libxml2 convert the input piece by
+    // piece, and then a document over 10 MB fails its look-ahead limit.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT |
+                        (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
     const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared;
     if (!wellFormed) {
         if (entityDeclared) {
@@ -209,11 +217,7 @@ bool TXMLDocument::parse(const QByteArray& bytes, const char* encoding)
 
 bool TXMLDocument::LoadFromBytes(const QByteArray& bytes)
 {
-    if (bytes.size() > std::numeric_limits<int>::max()) {
-        error_ = QStringLiteral("the document is too large");
-        return false;
-    }
-    return parse(bytes, nullptr);
+    return parse(bytes, false);
 }
 
 bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
@@ -228,7 +232,7 @@ bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
 
 bool TXMLDocument::LoadXML(const UnicodeString& text)
 {
-    return parse(utf8(text), "UTF-8");
+    return parse(utf8(text), true);
 }
 
 QByteArray TXMLDocument::SaveToBytes() const

@@ -83,7 +83,7 @@ public:
     void Clear();
 
 private:
-    bool parse(const QByteArray& bytes, const char* encoding);
+    bool parse(const QByteArray& bytes, bool ignoreDeclaredEncoding);
     _xmlDoc* doc_ = nullptr;
     UnicodeString error_;
 };

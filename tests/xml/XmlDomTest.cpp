@@ -58,6 +58,21 @@ TEST(XmlDom, ReadsTheEncodingTheDeclarationNames)
     EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf16(u"請求"));
 }
 
+TEST(XmlDom, ADocumentOverTenMegabytesLoadsFromTextAsFromBytes)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>");
+    // Pictures are long runs of hex digits.
+    const QString item = QStringLiteral("<i x=\"1\">\n%1\n</i>\n").arg(QString(100000, QLatin1Char('A')));
+    while (text.size() < 11 * 1000 * 1000)
+        text += item;
+    text += QStringLiteral("</a>");
+    TXMLDocument fromText;
+    ASSERT_TRUE(fromText.LoadXML(text)) << fromText.ParseError().toStdString();
+    TXMLDocument fromBytes;
+    ASSERT_TRUE(fromBytes.LoadFromBytes(text.toUtf8())) << fromBytes.ParseError().toStdString();
+    EXPECT_EQ(fromText.DocumentElement().ChildNodes().size(), fromBytes.DocumentElement().ChildNodes().size());
+}
+
 TEST(XmlDom, AFailedParseKeepsTheDocumentAndSaysWhy)
 {
     TXMLDocument doc;
