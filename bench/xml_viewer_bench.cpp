@@ -1,6 +1,7 @@
 // Times the XML report viewer on a 100-page document (40 texts, 10 shapes and one picture a
 // page): the offscreen viewer stepped through page by page, each page drawn and painted, target
-// under 20 ms a page. The conversions of the same document have their own timing function.
+// under 20 ms a page; and the same document converted into an HTML page with its JPEG pictures
+// and into a PDF file, target under 1 s each.
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/ToolBar.h"
@@ -12,10 +13,13 @@
 #include "report/export/QRXStandardViewer.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -102,11 +106,38 @@ void timeViewer(TQRXDocument& doc)
     delete viewer;
 }
 
-// ---- Conversion timings (the HTML page and the PDF file of the same document, target under
-// 1 s each) belong in this function. ----
+// Processor time of this process in milliseconds, for figures taken on a busy machine.
+double cpuMs()
+{
+    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void reportConversion(const char* what, double ms, double cpu, const QString& file)
+{
+    std::printf("%s: %d pages in %.1f ms (%.1f ms processor), %lld bytes [target 1000 ms %s]\n", what, Pages, ms, cpu,
+                static_cast<long long>(QFileInfo(file).size()), ms < 1000 ? "met" : "missed");
+}
+
+// Converts the document to HTML and to PDF in a scratch folder, twice (the first run loads the
+// fonts and the JPEG coder), and prints the figures of the second.
 void timeConversions(TQRXDocument& doc)
 {
-    (void)doc;
+    QTemporaryDir dir;
+    for (int run = 0; run < 2; ++run) {
+        const QString html = dir.filePath(QStringLiteral("bench.htm"));
+        double cpu = cpuMs();
+        auto start = std::chrono::steady_clock::now();
+        doc.SaveAsHTMLFile(html);
+        if (run == 1)
+            reportConversion("HTML page and pictures", msSince(start), cpuMs() - cpu, html);
+
+        const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));
+        cpu = cpuMs();
+        start = std::chrono::steady_clock::now();
+        doc.SaveAsPDFFile(pdf);
+        if (run == 1)
+            reportConversion("PDF", msSince(start), cpuMs() - cpu, pdf);
+    }
 }
 
 } // namespace
