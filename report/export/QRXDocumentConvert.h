@@ -1,5 +1,5 @@
-// Reading the items of an XML report document the way its conversions to HTML and PDF need:
-// the item's text, its layer and the picture bytes an image item holds.
+// Reading the items of an XML report document, shared by the page drawing and the conversions to
+// HTML and PDF: the item's text, its layer and the picture bytes an image item holds.
 #pragma once
 
 #include "platform/graphics/Colors.h"

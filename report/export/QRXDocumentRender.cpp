@@ -1,6 +1,7 @@
 // Drawing the pages of an XML report document onto the screen's bitmap, the printer, a metafile
 // canvas, a caller's bitmap and thumbnails, and filling the hit-test lists while doing so.
 #include "QRXDocument.h"
+#include "QRXDocumentConvert.h"
 
 #include "Lzw.h"
 
@@ -76,22 +77,6 @@ bool colorText(const UnicodeString& text, TColor* color)
         return false;
     *color = TColor(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
     return true;
-}
-
-// The text of an item: the writer puts it on a line of its own, so one line break before and
-// after it belong to the layout, not to the text.
-UnicodeString itemText(TXMLNode item)
-{
-    UnicodeString text = item.Text();
-    if (text.startsWith(QStringLiteral("\r\n")))
-        text.remove(0, 2);
-    else if (text.startsWith(u'\n'))
-        text.remove(0, 1);
-    if (text.endsWith(QStringLiteral("\r\n")))
-        text.chop(2);
-    else if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text;
 }
 
 int itemLayer(TXMLNode item)
@@ -309,7 +294,7 @@ void TQRXDocument::RenderText(TXMLNode item, TCanvas* canvas)
         style << fsUnderline;
     if (dec.contains(u"strike"))
         style << fsStrikeOut;
-    const UnicodeString value = itemText(item);
+    const UnicodeString value = QRXConvert::ItemText(item);
     TFont* font = canvas->Font();
     font->SetName(item.Attribute(QStringLiteral("Font")));
     font->SetSize(std::clamp(nearest(H), 1, 2000));
@@ -600,7 +585,7 @@ void TQRXDocument::IndexOnePage(int pn)
         TColor color;
         GetAttributes(item, X, Y, W, H, LY, color);
         auto entry = std::make_unique<TPageItem>();
-        entry->cText = itemText(item);
+        entry->cText = QRXConvert::ItemText(item);
         entry->DBRecord = pn;
         entry->xpos = nearest(mmToPix * X);
         entry->ypos = nearest(mmToPix * Y);
