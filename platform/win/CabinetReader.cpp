@@ -162,6 +162,7 @@ public:
     {
         fresh_ = true;
         blockSize_ = 0;
+        written_ = 0;  // starting the folder again, the library starts from a zeroed buffer too
         if (!cursor_.seek(dataOffset_)) {
             *error = "the data of a folder starts past the end";
             return false;

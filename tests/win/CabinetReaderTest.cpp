@@ -215,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
              },
              true},
+        Case{"starting the folder again forgets the bytes a short stored block did not write",
+             [] {
+                 return build({{"a", 160, 0, 0}, {"b", 2, 2, 0}}, {{0, {{"ab", 80}, {QByteArray(80, 'Q')}}}});
+             },
+             true},
         Case{"members in two folders", [] { return build({kWhole, {"b", 8, 8, 1}}, {kStored, kStored}); }, true},
         Case{"one name in two folders: the later wins",
              [] { return build({{"TEMP_lgd.INI", 8, 0, 0}, {"temp_lgd.ini", 8, 8, 1}}, {kStored, kStored}); }, true},
