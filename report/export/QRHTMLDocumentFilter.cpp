@@ -219,13 +219,18 @@ void TQRGHTMLDocumentFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
     TQRGAbstractExportFilter::Start(PaperWidth, PaperHeight, Font);
     if (FStream == nullptr && FFilename.isEmpty())
         CreateStream(FFilename);
+    writeDocumentHead(FFilename);
+}
+
+void TQRGHTMLDocumentFilter::writeDocumentHead(const UnicodeString& title)
+{
     WriteToStream(QStringLiteral("<!DOCTYPE html>"));
     WriteToStream(QStringLiteral("<html>"));
     WriteToStream(QStringLiteral("<head>"));
     WriteToStream(QStringLiteral(" <meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
                   HtmlCharsetName(FEncoding) + QStringLiteral("\" />"));
     WriteToStream(QStringLiteral(" <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />"));
-    WriteToStream(QStringLiteral(" <title>") + HtmlEscape(FFilename) + QStringLiteral("</title>"));
+    WriteToStream(QStringLiteral(" <title>") + HtmlEscape(title) + QStringLiteral("</title>"));
     if (FEnableJavascript)
         WriteScriptBlock();
     WriteToStream(QStringLiteral("</head>"));
@@ -248,18 +253,7 @@ void TQRGHTMLDocumentFilter::NewPage()
     FPageMaxY = 0;
     const UnicodeString file = pageFileName(FPageNumber);
     CreateStream(file);
-    WriteToStream(QStringLiteral("<!DOCTYPE html>"));
-    WriteToStream(QStringLiteral("<html>"));
-    WriteToStream(QStringLiteral("<head>"));
-    WriteToStream(QStringLiteral(" <meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
-                  HtmlCharsetName(FEncoding) + QStringLiteral("\" />"));
-    WriteToStream(QStringLiteral(" <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
-    WriteToStream(QStringLiteral(" <title>") + HtmlEscape(QFileInfo(file).fileName()) + QStringLiteral("</title>"));
-    if (FEnableJavascript)
-        WriteScriptBlock();
-    WriteToStream(QStringLiteral("</head>"));
-    WriteToStream(QStringLiteral("<body ") + bodyAttributes() +
-                  (FEnableJavascript ? QStringLiteral(" onload=\"formLoaded()\" >") : QStringLiteral(" >")));
+    writeDocumentHead(QFileInfo(file).fileName());
 }
 
 void TQRGHTMLDocumentFilter::lastPageTest()

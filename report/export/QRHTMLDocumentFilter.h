@@ -176,6 +176,8 @@ private:
     void writeHintBox();
     void appendLoadFunction();
     UnicodeString bodyAttributes() const;
+    // Opens an HTML file: its head (charset, viewport, title, scripts) and its body tag.
+    void writeDocumentHead(const UnicodeString& title);
     UnicodeString pageFileName(int Page) const;
     void lastPageTest();
     void writePageLinks();
