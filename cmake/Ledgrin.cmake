@@ -1,16 +1,111 @@
 # Helpers that keep the per-folder CMake short: a folder's sources are globbed,
 # so adding a file to a folder needs no CMake edit.
 
-# ledgrin_library(<target> <folder> [PUBLIC deps...] [PRIVATE deps...])
-# A folder without sources yet becomes an interface library carrying its deps.
+# Compile time goes mostly to parsing the same headers again and again. Two remedies, both on by
+# default: the standard library, Qt and GoogleTest headers are precompiled once per target, and
+# each target's sources are compiled in batches (unity builds). A source that cannot share a batch
+# is named after UNITY_EXCLUDE where its target is made.
+option(LEDGRIN_PCH "Precompile the standard library, Qt and GoogleTest headers per target" ON)
+option(LEDGRIN_UNITY "Compile each target's sources in batches" ON)
+set(LEDGRIN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+# In a batch every source is an included file, and GCC warns of anonymous-namespace types used
+# by classes with external linkage in included files; in a source of its own that is fine.
+if(LEDGRIN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+# ledgrin_sources(<target> <sources...> [UNITY_EXCLUDE file names...])
+# Adds the sources to the target, the C++ ones in batches. CMake's own unity files include each
+# source by its absolute path, which makes every checkout compile something else; these batches
+# name the sources relative to the top folder (on every target's include path), so the compiler
+# cache serves a fresh clone in another folder.
+function(ledgrin_sources target)
+  cmake_parse_arguments(ARG "" "" "UNITY_EXCLUDE" ${ARGN})
+  set(batched)
+  set(alone)
+  foreach(source ${ARG_UNPARSED_ARGUMENTS})
+    get_filename_component(name "${source}" NAME)
+    if(LEDGRIN_UNITY AND source MATCHES "\\.cpp$" AND NOT name IN_LIST ARG_UNITY_EXCLUDE)
+      list(APPEND batched "${source}")
+    else()
+      list(APPEND alone "${source}")
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    target_sources(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS})
+    return()
+  endif()
+  # Batches of the configured size; the file is rewritten only when its list changes.
+  set(batches)
+  set(content "")
+  set(size 0)
+  list(GET batched -1 last)
+  foreach(source ${batched})
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR size "${size} + 1")
+    if(size EQUAL LEDGRIN_UNITY_BATCH_SIZE OR source STREQUAL last)
+      list(LENGTH batches index)
+      set(batch "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}-${index}.cpp")
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}" @ONLY)
+      list(APPEND batches "${batch}")
+      set(content "")
+      set(size 0)
+    endif()
+  endforeach()
+  # The batched sources stay listed, for editors, but are compiled through their batch only.
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batched} ${alone} ${batches})
+endfunction()
+
+# The headers precompiled for code above the platform layer: the standard library and Qt Core.
+set(LEDGRIN_PCH_CORE
+    <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
+    <set> <string> <unordered_map> <utility> <vector>
+    <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QString> <QStringList>
+    <QVariant>)
+# The platform's graphics code also uses Qt Gui; its window and printing code Qt Widgets too.
+set(LEDGRIN_PCH_QT_GUI ${LEDGRIN_PCH_CORE} <QGuiApplication> <QImage> <QPainter>)
+set(LEDGRIN_PCH_QT_WIDGETS ${LEDGRIN_PCH_QT_GUI} <QApplication> <QWidget>)
+# Test programs add GoogleTest; those with a GUI application also Qt's test module.
+set(LEDGRIN_PCH_TEST_CORE ${LEDGRIN_PCH_CORE} <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir>)
+set(LEDGRIN_PCH_TEST_GUI ${LEDGRIN_PCH_QT_WIDGETS} <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir> <QTest>)
+
+# ledgrin_precompile(<target> <header list>)
+function(ledgrin_precompile target)
+  if(LEDGRIN_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# Clang stamps the time into a precompiled header; without the stamp the compiler cache can
+# reuse what was compiled against it.
+if(LEDGRIN_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
+
+# ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [PUBLIC deps...] [PRIVATE deps...]
+#                 [UNITY_EXCLUDE file names...])
+# A folder without sources yet becomes an interface library carrying its deps. QT_GUI and
+# QT_WIDGETS mark the platform folders whose code names Qt's GUI classes; only they get those
+# headers precompiled.
 function(ledgrin_library target folder)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "QT_GUI;QT_WIDGETS" "" "PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} STATIC)
+    ledgrin_sources(${target} ${sources} UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/${folder}")
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+    if(ARG_QT_WIDGETS)
+      ledgrin_precompile(${target} ${LEDGRIN_PCH_QT_WIDGETS})
+    elseif(ARG_QT_GUI)
+      ledgrin_precompile(${target} ${LEDGRIN_PCH_QT_GUI})
+    else()
+      ledgrin_precompile(${target} ${LEDGRIN_PCH_CORE})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/${folder}")
@@ -18,20 +113,29 @@ function(ledgrin_library target folder)
   endif()
 endfunction()
 
-# ledgrin_test(<name> <main: core|gui> <libraries...>)
+
+# ledgrin_test(<name> <main: core|gui|engine> <libraries...> [UNITY_EXCLUDE file names...])
 # Builds tests/<name>/*.cpp with the shared test main into ledgrin_<name>_tests.
+# The paths of the checkout live in the test support library only, so that what is compiled
+# here is the same in every checkout and the compiler cache serves a fresh clone.
 function(ledgrin_test name main)
+  cmake_parse_arguments(ARG "" "" "UNITY_EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   if(NOT sources)
     return()
   endif()
   set(target ledgrin_${name}_tests)
-  add_executable(${target} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/main_${main}.cpp")
+  add_executable(${target})
+  ledgrin_sources(${target} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/main_${main}.cpp"
+                  UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-  target_link_libraries(${target} PRIVATE ${ARGN} ledgrin_test_support GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    LEDGRIN_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-    LEDGRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS} ledgrin_test_support GTest::gtest GTest::gmock)
+  if(main STREQUAL "core")
+    ledgrin_precompile(${target} ${LEDGRIN_PCH_TEST_CORE})
+  else()
+    target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test)
+    ledgrin_precompile(${target} ${LEDGRIN_PCH_TEST_GUI})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

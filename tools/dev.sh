@@ -7,10 +7,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
-jobs=$(nproc 2>/dev/null || echo 2)
+source tools/build-settings.sh
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev libhpdf-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev libzip-dev
   fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev
@@ -48,13 +48,16 @@ ensure_test_locale() {
   fi
 }
 
-# configure_and_build <folder> [cmake options...]
-configure_and_build() {
-  local dir=$1; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@"
-  fi
-  cmake --build "$dir" -j "$jobs"
+# The optimised build; the test command makes it with warnings as errors, and the other commands
+# keep what the folder has so that they do not rebuild it.
+optimised_build() {
+  configure build "$@"
+  cmake --build build -j "$build_jobs"
+}
+
+sanitizer_build() {
+  configure_asan
+  cmake --build build-asan -j "$asan_build_jobs"
 }
 
 # run_ctest <folder>: runs the suite there and adds its counts to the totals.
@@ -63,7 +66,7 @@ failed=0
 run_ctest() {
   local log status=0
   log=$(mktemp)
-  (cd "$1" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
+  (cd "$1" && ctest --output-on-failure -j "$cores") 2>&1 | tee "$log" || status=1
   local line total bad
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   rm -f "$log"
@@ -77,6 +80,14 @@ run_ctest() {
   fi
 }
 
+# step <name> <command...>: runs one step of the test command and says how long it took.
+step() {
+  local name=$1 started=$SECONDS; shift
+  echo "== $name"
+  "$@"
+  echo "== $name: $((SECONDS - started)) s"
+}
+
 prepare_data() {
   bash tools/make-zip-table.sh build/bin/zip.csv
 }
@@ -86,34 +97,28 @@ if [ "$cmd" = test ]; then
   packages+=("${test_packages[@]}")
 fi
 install_missing
+size_compiler_cache
 case "$cmd" in
   build)
-    configure_and_build build
+    optimised_build
     prepare_data
     ;;
   start)
-    configure_and_build build
+    optimised_build
     prepare_data
     exec build/bin/ledgrin "${@:2}"
     ;;
   test)
     ensure_test_locale
-    configure_and_build build -DLEDGRIN_WERROR=ON
+    step "optimised build" optimised_build -DLEDGRIN_WERROR=ON
     prepare_data
-    echo "== tests"
-    run_ctest build
-    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    # Line tables are all a sanitizer report needs; full debug information slows the build.
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-      -DLEDGRIN_SANITIZE=ON -DLEDGRIN_WERROR=ON
+    step "tests" run_ctest build
+    step "sanitizer build" sanitizer_build
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-    run_ctest build-asan
-    if [ -x tools/fuzz.sh ]; then
-      echo "== short fuzz runs"
-      bash tools/fuzz.sh 10
-    fi
+    step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" run_ctest build-asan
+    step "short fuzz runs" bash tools/fuzz.sh 10
     echo "tests: $passed passed, $failed failed"
     ;;
   *)

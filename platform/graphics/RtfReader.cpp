@@ -148,7 +148,7 @@ struct FontEntry {
 
 class RtfParser {
 public:
-    RtfParser(const QByteArray& rtf, QTextDocument* document) : in_(rtf), doc_(document), cursor_(document) {}
+    RtfParser(const QByteArray& rtf, QTextDocument* document) : in_(rtf), cursor_(document) {}
 
     void Run()
     {
@@ -668,7 +668,6 @@ private:
 
     const QByteArray& in_;
     qsizetype pos_ = 0;
-    QTextDocument* doc_;
     QTextCursor cursor_;
     std::vector<GroupState> stack_;
     QByteArrayView word_;

@@ -307,7 +307,7 @@ TEST(FileCommands, RecentFilesInTheMenusReopenAndKeepAMissingEntry)
     TMenuItem* choice = nullptr;
     TScopedPopupMenuHandler popupHook([&](TPopupMenu*, int x, int y) {
         ++popups;
-        popupAt = TPoint(x, y);
+        popupAt = TPoint{x, y};
         return choice;
     });
     w.click(w.form->OpenFilesSpBtn);
@@ -334,7 +334,7 @@ TEST(FileCommands, RecentFilesInTheMenusReopenAndKeepAMissingEntry)
     choice = w.form->PRP2;
     w.click(w.form->OpenFilesSpBtn);
     EXPECT_EQ(popups, 1);
-    const TPoint corner = w.form->OpenFilesSpBtn->ClientToScreen(TPoint(0, w.form->OpenFilesSpBtn->Height()));
+    const TPoint corner = w.form->OpenFilesSpBtn->ClientToScreen(TPoint{0, w.form->OpenFilesSpBtn->Height()});
     EXPECT_EQ(popupAt.X, corner.X);
     EXPECT_EQ(popupAt.Y, corner.Y);
     EXPECT_EQ(w.form->PRP2->Caption(), amp);

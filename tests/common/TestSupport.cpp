@@ -7,7 +7,12 @@ namespace testsupport {
 
 QString fixturePath(const QString& name)
 {
-    return QStringLiteral(LEDGRIN_FIXTURES_DIR "/") + name;
+    return QStringLiteral(LEDGRIN_SOURCE_DIR "/tests/fixtures/") + name;
+}
+
+QString sourcePath(const QString& name)
+{
+    return QStringLiteral(LEDGRIN_SOURCE_DIR "/") + name;
 }
 
 QByteArray readFile(const QString& path)

@@ -19,6 +19,9 @@ namespace testsupport {
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString& name);
 
+// Absolute path of a file of the checkout, given relative to its top folder.
+QString sourcePath(const QString& name);
+
 // Whole contents of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 

@@ -1,6 +1,7 @@
 // A form description holding all the page controls loads, binds its handlers and renders.
 #include "PageControlTestSupport.h"
 
+#include "common/TestSupport.h"
 #include "controls/BorderEdit.h"
 #include "controls/ImageControl.h"
 #include "controls/PageControlClasses.h"
@@ -31,7 +32,7 @@ public:
         RegisterField("TitleLabel", TitleLabel);
         RegisterField("Underline", Underline);
         RegisterField("LogoImage", LogoImage);
-        LoadDescription(QStringLiteral(LEDGRIN_SOURCE_DIR "/forms/PageControlsSample.form"));
+        LoadDescription(testsupport::sourcePath(QStringLiteral("forms/PageControlsSample.form")));
     }
     TPaintPanel* MainPanel = nullptr;
     TBorderEdit* NameEdit = nullptr;

@@ -300,7 +300,7 @@ TEST_F(PdfExport, FontsEmbeddedFromTheListSubstitutedAndFromACollection)
     const QString ttc = dir.filePath(QStringLiteral("two.ttc"));
     QByteArray out;
     if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral(LEDGRIN_SOURCE_DIR "/tools/make_font_collection.py"), ttc,
+                                {testsupport::sourcePath(QStringLiteral("tools/make_font_collection.py")), ttc,
                                  QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"),
                                  QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf")},
                                 &out) != 0)

@@ -3,6 +3,7 @@
 // and a live report run shown page by page.
 #include "XViewerSupport.h"
 
+#include "common/TestSupport.h"
 #include "report/export/QRXSearchDlg.h"
 
 #include "report/QRBands.h"
@@ -326,7 +327,7 @@ TEST(XViewerActions, TheSharedEightPageDocumentOpensThroughTheOpenButton)
     TQRXStandardViewer* w = f.Open();
     ASSERT_NE(w, nullptr);
     TScopedFileDialogHandler open([](TFileDialogRequest& r) {
-        r.FileName = QStringLiteral(LEDGRIN_FIXTURES "/qrx/eight-pages.qrx");
+        r.FileName = testsupport::fixturePath(QStringLiteral("qrx/eight-pages.qrx"));
         return true;
     });
     ClickTool(w->LoadReport);

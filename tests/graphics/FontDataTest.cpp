@@ -103,7 +103,7 @@ TEST(FontData, CutsAFaceOutOfACollection)
     QByteArray out;
     const int rc = testsupport::runProgram(
         QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(LEDGRIN_SOURCE_DIR "/tools/make_font_collection.py"), ttc, kSans, kSerifBold}, &out);
+        {testsupport::sourcePath(QStringLiteral("tools/make_font_collection.py")), ttc, kSans, kSerifBold}, &out);
     if (rc != 0)
         GTEST_SKIP() << "python3-fonttools is needed to build the collection: " << out.toStdString();
     const QByteArray collection = readFile(ttc);

@@ -176,7 +176,7 @@ TEST(ZipTable, TypedCodesAreTrimmedMadeHalfWidthAndKeepOnlyDigits)
 
 TEST(ZipTable, ShippedTableFindsChiyoda)
 {
-    const QString path = QStringLiteral(LEDGRIN_SOURCE_DIR "/build/bin/zip.csv");
+    const QString path = testsupport::sourcePath(QStringLiteral("build/bin/zip.csv"));
     if (!QFile::exists(path))
         GTEST_SKIP() << path.toStdString() << " is absent: run bash tools/make-zip-table.sh";
     typZipTable table;

@@ -1,6 +1,7 @@
 // The additional expression functions on live forms with in-memory data sets, a fixed clock,
 // an ini file read by relative path and a registry file that must not change.
 #include "common/RegistryTestSupport.h"
+#include "common/TestSupport.h"
 #include "report/QRAdditionalFunctions.h"
 #include "report/QRDataText.h"
 #include "report/QRLabel.h"
@@ -97,7 +98,7 @@ TEST(AdditionalFunctions, AllTwentyEightOnLiveForms)
 {
     const FixedClock clock(EncodeDate(2026, 6, 15) + EncodeTime(9, 30, 0, 0));
     const OpenForms forms;
-    const CurrentFolder folder(QStringLiteral(LEDGRIN_FIXTURES));
+    const CurrentFolder folder(testsupport::fixturePath(QString()));
     const struct {
         const char* expr;
         const char* result;
@@ -233,7 +234,7 @@ TEST(AdditionalFunctions, RegisteredOnceWithTheirDescriptions)
 TEST(AdditionalFunctions, ReadRegistryReadsAndLeavesTheStoreAlone)
 {
     testsupport::ScopedRegistryFile registry;
-    QFile fixture(QStringLiteral(LEDGRIN_FIXTURES "/registry/handwritten.reg"));
+    QFile fixture(testsupport::fixturePath(QStringLiteral("registry/handwritten.reg")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
     registry.seed(bytes);

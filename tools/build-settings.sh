@@ -1,0 +1,71 @@
+# Build settings shared by tools/dev.sh and tools/fuzz.sh; sourced, not run. Expects $here, the
+# top folder of the checkout.
+#
+# Folders: build/ (GCC, optimised: the program, its tests and the benchmarks) and build-asan/
+# (clang with AddressSanitizer and UndefinedBehaviorSanitizer: the tests again, and the fuzz
+# targets, whose libraries carry the fuzzer's coverage hooks).
+
+cores=$(nproc 2>/dev/null || echo 2)
+# Memory the machine can give now, in MB.
+available_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || echo 2048)
+
+# jobs_for <MB one job needs>: as many jobs as there are cores, but no more than memory holds.
+jobs_for() {
+  local by_memory=$((available_mb / $1))
+  local n=$((by_memory < cores ? by_memory : cores))
+  echo $((n > 0 ? n : 1))
+}
+
+# An optimised GCC compile of a batch of sources peaks at about 0.8 GB; a sanitizer build at 1.5 GB.
+build_jobs=$(jobs_for 1000)
+asan_build_jobs=$(jobs_for 1500)
+# A fuzz target may take up to its 2 GB limit.
+fuzz_jobs=$(jobs_for 2048)
+
+# compiler_cache_options: the CMake options that put the compiler cache in front of the compilers.
+# Paths below the checkout are rewritten relative to the build folder, so a fresh clone in another
+# folder finds what the developer's own build left; the precompiled headers need the sloppiness,
+# and Qt's test module passes the checkout's path in two macros that only its own main() and
+# QFINDTESTDATA read, neither of which the tests use.
+compiler_cache_options() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  local launcher="/usr/bin/env;CCACHE_BASEDIR=$here"
+  launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  launcher+=";CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*;ccache"
+  echo "-DCMAKE_C_COMPILER_LAUNCHER=$launcher"
+  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher"
+}
+
+# size_compiler_cache: room for both builds a few times over, but never more than a quarter of
+# what the disk has free besides the cache itself.
+size_compiler_cache() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  local dir free_mb used_mb limit_mb
+  dir=$(ccache --get-config cache_dir)
+  mkdir -p "$dir"
+  free_mb=$(df -Pm "$dir" | awk 'NR == 2 {print $4}')
+  used_mb=$(ccache --print-stats 2>/dev/null | awk '$1 == "cache_size_kibibyte" {print int($2 / 1024)}')
+  limit_mb=$(((free_mb + ${used_mb:-0}) / 4))
+  if [ "$limit_mb" -gt 12000 ]; then limit_mb=12000; fi
+  if [ "$limit_mb" -lt 1000 ]; then limit_mb=1000; fi
+  ccache --max-size "${limit_mb}M" >/dev/null
+}
+
+# The sanitizer build: line tables are all a report needs; -O1 keeps the tests and the fuzzers
+# quick. Assertions stay on (a Debug build).
+asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DLEDGRIN_SANITIZE=ON -DLEDGRIN_FUZZ=ON
+  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON)
+
+# configure <folder> [cmake options...]: (re)configures a build folder with these options.
+configure() {
+  local dir=$1; shift
+  local cache=()
+  mapfile -t cache < <(compiler_cache_options)
+  cmake -S "$here" -B "$dir" -G Ninja "${cache[@]}" "$@" >/dev/null
+}
+
+# configure_asan: the sanitizer build folder, made with clang.
+configure_asan() {
+  CC=clang CXX=clang++ configure "$here/build-asan" "${asan_options[@]}"
+}
