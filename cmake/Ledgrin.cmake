@@ -79,6 +79,15 @@ function(ledgrin_precompile target)
   endif()
 endfunction()
 
+# ledgrin_precompile_like(<target> <other target>)
+# Programs of one source each share the precompiled headers of the first of their kind; their
+# compile options must match it.
+function(ledgrin_precompile_like target other)
+  if(LEDGRIN_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${other})
+  endif()
+endfunction()
+
 # Clang stamps the time into a precompiled header; without the stamp the compiler cache can
 # reuse what was compiled against it.
 if(LEDGRIN_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")

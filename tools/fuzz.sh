@@ -79,7 +79,7 @@ export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # run_target <target>: one fuzz run, its report printed in one piece when it ends.
 run_target() {
-  local t=$1 corpus="$build/fuzz-corpus/$1" log="$build/fuzz-logs/$1.log" result=passed
+  local t=$1 corpus="$build/fuzz-corpus/$1" log="$here/$build/fuzz-logs/$1.log" result=passed
   mkdir -p "$corpus" "$build/fuzz-logs"
   while IFS= read -r f; do cp -f "$f" "$corpus/"; done < <(seed_files "$t")
   if ! (cd "$build" && "./fuzz/$t" -seed=1 -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
