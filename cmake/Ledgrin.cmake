@@ -88,12 +88,6 @@ function(ledgrin_precompile_like target other)
   endif()
 endfunction()
 
-# Clang stamps the time into a precompiled header; without the stamp the compiler cache can
-# reuse what was compiled against it.
-if(LEDGRIN_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
-endif()
-
 # ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [PUBLIC deps...] [PRIVATE deps...]
 #                 [UNITY_EXCLUDE file names...])
 # A folder without sources yet becomes an interface library carrying its deps. QT_GUI and

@@ -24,12 +24,16 @@ fuzz_jobs=$(jobs_for 2048)
 
 # compiler_cache_options: the CMake options that put the compiler cache in front of the compilers.
 # Paths below the checkout are rewritten relative to the build folder, so a fresh clone in another
-# folder finds what the developer's own build left; the precompiled headers need the sloppiness,
-# and Qt's test module passes the checkout's path in two macros that only its own main() and
-# QFINDTESTDATA read, neither of which the tests use.
+# folder finds what the developer's own build left. The build folder is left out of the hash too:
+# only the line tables of the sanitizer build name it, and a report reads as well with another
+# clone's folder there. The precompiled headers need the sloppiness, and Qt's test module passes
+# the checkout's path in two macros that only its own main() and QFINDTESTDATA read, neither of
+# which the tests use. The fuzz build's list of functions left without coverage hooks is passed
+# to the compiler by a relative path the cache does not read, so the cache hashes it itself.
 compiler_cache_options() {
   command -v ccache >/dev/null 2>&1 || return 0
-  local launcher="/usr/bin/env;CCACHE_BASEDIR=$here"
+  local launcher="/usr/bin/env;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true"
+  launcher+=";CCACHE_EXTRAFILES=$here/fuzz/coverage-ignore.txt"
   launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
   launcher+=";CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*;ccache"
   echo "-DCMAKE_C_COMPILER_LAUNCHER=$launcher"
@@ -52,10 +56,11 @@ size_compiler_cache() {
 }
 
 # The sanitizer build: line tables are all a report needs; -O1 keeps the tests and the fuzzers
-# quick. Assertions stay on (a Debug build).
+# quick. Assertions stay on (a Debug build). No precompiled headers: clang's record the absolute
+# paths of the checkout and its build folder, so the compiler cache could not serve another clone.
 asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
   -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DLEDGRIN_SANITIZE=ON -DLEDGRIN_FUZZ=ON
-  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON)
+  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON -DLEDGRIN_PCH=OFF)
 
 # configure <folder> [cmake options...]: (re)configures a build folder with these options.
 configure() {

@@ -48,11 +48,12 @@ ensure_test_locale() {
   fi
 }
 
-# The optimised build; the test command makes it with warnings as errors, and the other commands
-# keep what the folder has so that they do not rebuild it.
+# optimised_build [targets...]: the optimised build, all of it unless targets are named. The test
+# command makes it with warnings as errors; the other commands keep what the folder has, so that
+# they do not rebuild it.
 optimised_build() {
-  configure build "$@"
-  cmake --build build -j "$build_jobs"
+  configure build ${werror:+-DLEDGRIN_WERROR=$werror}
+  cmake --build build -j "$build_jobs" ${1:+--target "$@"}
 }
 
 sanitizer_build() {
@@ -98,19 +99,21 @@ if [ "$cmd" = test ]; then
 fi
 install_missing
 size_compiler_cache
+werror=
 case "$cmd" in
   build)
     optimised_build
     prepare_data
     ;;
   start)
-    optimised_build
+    optimised_build ledgrin ledgrin-regmerge
     prepare_data
     exec build/bin/ledgrin "${@:2}"
     ;;
   test)
     ensure_test_locale
-    step "optimised build" optimised_build -DLEDGRIN_WERROR=ON
+    werror=ON
+    step "optimised build" optimised_build
     prepare_data
     step "tests" run_ctest build
     step "sanitizer build" sanitizer_build
