@@ -116,7 +116,6 @@ function(ledgrin_library target folder)
   endif()
 endfunction()
 
-
 # ledgrin_test(<name> <main: core|gui|engine> <libraries...> [UNITY_EXCLUDE file names...])
 # Builds tests/<name>/*.cpp with the shared test main into ledgrin_<name>_tests.
 # The paths of the checkout live in the test support library only, so that what is compiled

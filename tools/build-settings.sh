@@ -22,22 +22,12 @@ asan_build_jobs=$(jobs_for 1500)
 # A fuzz target may take up to its 2 GB limit.
 fuzz_jobs=$(jobs_for 2048)
 
-# compiler_cache_options: the CMake options that put the compiler cache in front of the compilers.
-# Paths below the checkout are rewritten relative to the build folder, so a fresh clone in another
-# folder finds what the developer's own build left. The build folder is left out of the hash too:
-# only the line tables of the sanitizer build name it, and a report reads as well with another
-# clone's folder there. The precompiled headers need the sloppiness, and Qt's test module passes
-# the checkout's path in two macros that only its own main() and QFINDTESTDATA read, neither of
-# which the tests use. The fuzz build's list of functions left without coverage hooks is passed
-# to the compiler by a relative path the cache does not read, so the cache hashes it itself.
+# compiler_cache_options: the CMake options that put the compiler cache in front of the compilers
+# (tools/cached-compile.sh holds its settings).
 compiler_cache_options() {
   command -v ccache >/dev/null 2>&1 || return 0
-  local launcher="/usr/bin/env;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true"
-  launcher+=";CCACHE_EXTRAFILES=$here/fuzz/coverage-ignore.txt"
-  launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-  launcher+=";CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*;ccache"
-  echo "-DCMAKE_C_COMPILER_LAUNCHER=$launcher"
-  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher"
+  echo "-DCMAKE_C_COMPILER_LAUNCHER=$here/tools/cached-compile.sh"
+  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=$here/tools/cached-compile.sh"
 }
 
 # size_compiler_cache: room for both builds a few times over, but never more than a quarter of
