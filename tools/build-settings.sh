@@ -22,14 +22,6 @@ asan_build_jobs=$(jobs_for 1500)
 # A fuzz target may take up to its 2 GB limit.
 fuzz_jobs=$(jobs_for 2048)
 
-# compiler_cache_options: the CMake options that put the compiler cache in front of the compilers
-# (tools/cached-compile.sh holds its settings).
-compiler_cache_options() {
-  command -v ccache >/dev/null 2>&1 || return 0
-  echo "-DCMAKE_C_COMPILER_LAUNCHER=$here/tools/cached-compile.sh"
-  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=$here/tools/cached-compile.sh"
-}
-
 # size_compiler_cache: room for both builds a few times over, but never more than a quarter of
 # what the disk has free besides the cache itself.
 size_compiler_cache() {
@@ -52,11 +44,15 @@ asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-table
   -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DLEDGRIN_SANITIZE=ON -DLEDGRIN_FUZZ=ON
   -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON -DLEDGRIN_PCH=OFF)
 
-# configure <folder> [cmake options...]: (re)configures a build folder with these options.
+# configure <folder> [cmake options...]: (re)configures a build folder with these options, the
+# compiler cache in front of the compilers (tools/cached-compile.sh holds its settings).
 configure() {
   local dir=$1; shift
   local cache=()
-  mapfile -t cache < <(compiler_cache_options)
+  if command -v ccache >/dev/null 2>&1; then
+    cache=("-DCMAKE_C_COMPILER_LAUNCHER=$here/tools/cached-compile.sh"
+           "-DCMAKE_CXX_COMPILER_LAUNCHER=$here/tools/cached-compile.sh")
+  fi
   cmake -S "$here" -B "$dir" -G Ninja "${cache[@]}" "$@" >/dev/null
 }
 

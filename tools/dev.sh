@@ -56,6 +56,7 @@ optimised_build() {
   cmake --build build -j "$build_jobs" ${1:+--target "$@"}
 }
 
+# The sanitizer build: the tests again and the fuzz targets.
 sanitizer_build() {
   configure_asan
   cmake --build build-asan -j "$asan_build_jobs"
