@@ -6,16 +6,13 @@
 # Paths below the checkout are rewritten relative to the build folder, and the build folder is
 # left out of the hash (only the sanitizer build's line tables name it, and a report reads as well
 # with another clone's folder there), so a fresh clone in another folder finds what the developer's
-# own build left. The precompiled headers need the sloppiness. Qt's test module passes the
-# checkout's path in two macros that only its own main() and QFINDTESTDATA read, neither of which
-# the tests use. The fuzz build's list of functions left without coverage hooks reaches the
+# own build left. The precompiled headers need the sloppiness. The fuzz build's list of functions left without coverage hooks reaches the
 # compiler by a relative path the cache does not read, so the cache hashes the list itself.
 here=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=true
 export CCACHE_EXTRAFILES="$here/fuzz/coverage-ignore.txt"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
 
 # A precompiled header made again is removed first. GCC's are never the same twice, so a clone
 # finds the developer's compiles only through the cached header; and left in place, the old header
