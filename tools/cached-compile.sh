@@ -6,12 +6,14 @@
 # Paths below the checkout are rewritten relative to the build folder, and the build folder is
 # left out of the hash (only the sanitizer build's line tables name it, and a report reads as well
 # with another clone's folder there), so a fresh clone in another folder finds what the developer's
-# own build left. The precompiled headers need the sloppiness. The fuzz build's list of functions left without coverage hooks reaches the
-# compiler by a relative path the cache does not read, so the cache hashes the list itself.
+# own build left. The precompiled headers need the sloppiness. The fuzz build's list of functions
+# left without coverage hooks reaches the compiler by a relative path the cache does not read, so
+# the cache hashes the list itself. It hashes this file too: a change of these settings may change
+# what a compile makes.
 here=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=true
-export CCACHE_EXTRAFILES="$here/fuzz/coverage-ignore.txt"
+export CCACHE_EXTRAFILES="$here/fuzz/coverage-ignore.txt:$here/tools/cached-compile.sh"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # A precompiled header made again is removed first. GCC's are never the same twice, so a clone
