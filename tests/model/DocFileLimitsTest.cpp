@@ -152,6 +152,11 @@ TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
         EXPECT_EQ(testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-t"), file}, &log), 0)
             << log.constData();
     }
+    // The same kind of file written by the gcab tool.
+    typDocument fromTool;
+    ASSERT_TRUE(LoadDocFile(fromTool, testsupport::fixturePath(QStringLiteral("lgd/noise-stamp.lgd"))));
+    EXPECT_EQ(fromTool.Data[0].Stamp1->Width(), 128);
+    EXPECT_EQ(fromTool.Data[0].CustomerName, QStringLiteral("印影"));
 }
 
 TEST_F(DocFileLimitsTest, FilesBeyondTheLimitsAreRefusedAndTheOpenDocumentKept)
