@@ -4,6 +4,7 @@
 #include "CabinetTools.h"
 #include "DocFileData.h"
 #include "DocFileLayout.h"
+#include "DocFileLimits.h"
 #include "DocFileMembers.h"
 #include "Globals.h"
 #include "IniFiles.h"
@@ -51,11 +52,11 @@ void readDocument(typDocument& document, const UnicodeString& path, const TMemIn
 }
 
 // The one road from unpacked members into the document, whether they lie in a folder or in
-// memory. False, document unchanged, without a settings text.
+// memory. False, document unchanged, without a settings text or beyond the limits.
 bool readMembers(typDocument& document, const UnicodeString& path, const DocMembers& members)
 {
     TMemIniFile ini;
-    if (!ReadDocSettingsText(members, DocIniMemberName(), ini))
+    if (!ReadDocSettingsText(members, DocIniMemberName(), ini) || !DocReadBeyondLimits(ini, members).isEmpty())
         return false;
     readDocument(document, path, ini, &members);
     return true;
@@ -91,9 +92,11 @@ bool LoadDocFolder(typDocument& document, const UnicodeString& path, const Unico
 
 bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet)
 {
+    if (static_cast<quint64>(cabinet.size()) > MaxDocFileBytes)
+        return false;
     DocMemoryMembers members;
     UnicodeString error;
-    if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error))
+    if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error, DocCabinetLimits()))
         return false;
     return readMembers(document, path, members);
 }
@@ -109,13 +112,18 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path)
     const UnicodeString absolute = ExpandFileName(path);
     QByteArray cabinet;
     UnicodeString error;
-    if (!CabinetReadFile(absolute, &cabinet, &error))
+    if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes))
         return false;
     return LoadDocBytes(document, absolute, cabinet);
 }
 
 bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error)
 {
+    // A document beyond the limits would be saved but never open again.
+    if (const UnicodeString why = DocBeyondLimits(document); !why.isEmpty()) {
+        setError(error, why);
+        return false;
+    }
     QList<CabinetMember> pictures;
     try {
         TMemIniFile ini;
@@ -129,6 +137,10 @@ bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, 
         return false;
     }
     members->append(pictures);
+    if (const UnicodeString why = DocMembersBeyondLimits(*members); !why.isEmpty()) {
+        setError(error, why);
+        return false;
+    }
     return true;
 }
 

@@ -33,7 +33,9 @@ QStringList DocFileMemberNames();
 // into memory (see LoadDocBytes). An empty path gives an empty layout and the data defaults of a
 // new document (true). A relative path is taken from the current folder first. False, with the
 // document left exactly as it was, when the file is missing or no regular file, is no readable
-// cabinet, or holds no "TEMP_LGD.ini". Older format versions are brought up to version 2.
+// cabinet, holds no "TEMP_LGD.ini" or goes beyond the limits of DocFileLimits.h (a file that is
+// too long or no cabinet is refused from its length and first bytes alone). Older format
+// versions are brought up to version 2.
 bool LoadDocFile(typDocument& document, const UnicodeString& path);
 
 // Reads a document file held in memory (the bytes of its cabinet) as LoadDocFile does, the
@@ -47,7 +49,8 @@ bool LoadDocFolder(typDocument& document, const UnicodeString& path, const Unico
 
 // The members SaveDocFile packs for `document`, in packing order: the settings text ("PAPER_SIZE",
 // "ZOOM" and "DOCKIND" from the open document `Document`), then the nine pictures. False with
-// *error set (when given) on failure.
+// *error set (when given) on failure, and for a document beyond the limits of DocFileLimits.h,
+// which could not be opened again.
 bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error = nullptr);
 
 // Builds in memory the document file SaveDocFile writes for `document`; the document itself is

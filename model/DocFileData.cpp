@@ -202,6 +202,15 @@ void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers
     document.Modified = false;
 }
 
+int CountDocRows(const TMemIniFile& ini, int kind, int atMost)
+{
+    const UnicodeString section = dataSection(kind);
+    int n = 0;
+    while (n <= atMost && !Trim(ini.ReadString(section, rowKey(n + 1), UnicodeString())).isEmpty())
+        ++n;
+    return n;
+}
+
 void WriteDocData(TMemIniFile& ini, const typDocument& document, QList<CabinetMember>* pictures)
 {
     for (int kind = 0; kind < KindDefCount; ++kind) {

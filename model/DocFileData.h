@@ -18,3 +18,7 @@ void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers
 
 // Writes the three data sections and appends the nine pictures, as members, to *pictures.
 void WriteDocData(TMemIniFile& ini, const typDocument& document, QList<CabinetMember>* pictures);
+
+// The item rows of kind `kind` that ReadDocData would read from `ini`, counted up to `atMost + 1`
+// at most, so that a text of a million rows is not counted through.
+int CountDocRows(const TMemIniFile& ini, int kind, int atMost);

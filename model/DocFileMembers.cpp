@@ -3,6 +3,7 @@
 
 #include "Bitmap.h"
 #include "Classes.h"
+#include "DocFileLimits.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
 
@@ -39,7 +40,7 @@ bool DocMemoryMembers::Read(const UnicodeString& name, QByteArray* bytes) const
 bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini)
 {
     QByteArray bytes;
-    if (!members.Read(name, &bytes))
+    if (!members.Read(name, &bytes) || static_cast<quint64>(bytes.size()) > MaxDocSettingsTextBytes)
         return false;
     TTextEncoding encoding = TTextEncoding::Ansi;
     ini.SetText(DecodeTextFile(bytes, &encoding));

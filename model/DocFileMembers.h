@@ -41,7 +41,8 @@ public:
 };
 
 // Reads the settings text member `name` into `ini`: UTF-8 or UTF-16 when it starts with that
-// byte-order mark, else code page 932. False, `ini` untouched, when the member is missing.
+// byte-order mark, else code page 932. False, `ini` untouched, when the member is missing or
+// longer than a settings text may be (MaxDocSettingsTextBytes).
 bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini);
 
 // Reads a picture member into `bitmap`. A missing, empty or unreadable member gives an empty

@@ -5,6 +5,7 @@
 #include <libgcab.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -175,6 +176,22 @@ bool replaceFile(const std::string& path, const char* data, size_t size, std::st
     }
     return true;
 }
+
+// A descriptor closed on every path out of a function.
+struct OpenFile {
+    int fd;
+    explicit OpenFile(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 // Loads a cabinet from a stream, which must outlive the cabinet's use; `shown` names it in errors.
 bool loadStream(GInputStream* stream, const std::string& shown, GPtr<GCabCabinet>* cab, std::string* error)
@@ -498,16 +515,16 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
 
 bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
              const std::vector<std::string>& canonicalNames,
-             const std::function<bool(const std::string& bareName)>& accept)
+             const std::function<bool(const std::string& bareName)>& accept, const ReadLimits& limits)
 {
     std::vector<StoredMember> members;
     std::string why;
-    switch (ReadStoredCabinet(data, size, &members, &why)) {
+    switch (ReadStoredCabinet(data, size, &members, &why, limits)) {
     case StoredRead::Refused:
         *error = "not a valid cabinet in memory: " + why;
         return false;
     case StoredRead::NeedsLibrary:
-        return ReadAllThroughLibrary(data, size, sink, error, canonicalNames, accept);
+        return ReadAllThroughLibrary(data, size, sink, error, canonicalNames, accept, limits);
     case StoredRead::Read:
         break;
     }
@@ -525,12 +542,19 @@ bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string*
 
 bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink, std::string* error,
                            const std::vector<std::string>& canonicalNames,
-                           const std::function<bool(const std::string& bareName)>& accept)
+                           const std::function<bool(const std::string& bareName)>& accept,
+                           const ReadLimits& limits)
 {
     GPtr<GInputStream> stream(g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
     GPtr<GCabCabinet> cab;
     if (!loadStream(stream.get(), "in memory", &cab, error))
         return false;
+    std::vector<uint64_t> sizes;
+    forEachFile(cab.get(), [&](GCabFile* f) { sizes.push_back(gcab_file_get_size(f)); });
+    if (const std::string why = ExceedsLimits(sizes, limits); !why.empty()) {
+        *error = "not a valid cabinet in memory: " + why;
+        return false;
+    }
     std::vector<Out> outs;
     if (!collect(cab.get(), "in memory", canonicalNames, accept, &outs, error))
         return false;
@@ -543,6 +567,51 @@ bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* e
 {
     time_t mtime = 0;
     return readWholeFile(path, bytes, &mtime, error);
+}
+
+bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
+                     size_t* read, std::string* error)
+{
+    // Not blocking, so that a pipe in place of the file is refused instead of waited on.
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = file.fd;
+    if (fd < 0) {
+        *error = systemError("cannot open", path);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = "not a regular file: \"" + path + "\"";
+        return false;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    char signature[4] = {};
+    if (size < sizeof signature || ::pread(fd, signature, sizeof signature, 0) != ssize_t(sizeof signature) ||
+        std::memcmp(signature, "MSCF", sizeof signature) != 0) {
+        *error = "not a cabinet: \"" + path + "\"";
+        return false;
+    }
+    if (size > maxBytes || size > SIZE_MAX) {
+        *error = "\"" + path + "\" is " + std::to_string(size) + " bytes long, more than " + std::to_string(maxBytes) +
+                 " allowed";
+        return false;
+    }
+    char* out = buffer(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(size) - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = systemError("cannot read", path);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    *read = done;
+    return true;
 }
 
 } // namespace cabinet

@@ -4,6 +4,7 @@
 // paths are UTF-8 byte strings. CabinetTools.h offers the same work to the rest of the program.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct Blob {
     std::string name;
     const char* data = nullptr;
     size_t size = 0;
+};
+
+// The most a cabinet read into memory may unpack to, as its file table declares the members:
+// each one's size and all of them together. A cabinet beyond them is refused before anything
+// is decompressed, so that a small file cannot take the memory of a large one.
+struct ReadLimits {
+    uint64_t memberBytes = UINT64_MAX;  // each member
+    uint64_t totalBytes = UINT64_MAX;   // every member together
 };
 
 // Called with each member read into memory: its bare name (in the canonical spelling when one
@@ -70,21 +79,30 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
 // Reads a cabinet held in memory and hands every member to `sink` under the rules of ExtractAll
 // (bare names, refused names, canonical spellings, a later member of a name replacing an earlier
 // one, `accept`), without touching any file. Nothing reaches the sink when the cabinet is
-// damaged or a name is refused: false with *error set. Stored and MSZIP cabinets are read by
-// our own reader (CabinetReader.h), others by libgcab.
+// damaged, a name is refused or the members go beyond `limits`: false with *error set. Stored
+// and MSZIP cabinets are read by our own reader (CabinetReader.h), others by libgcab.
 bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
              const std::vector<std::string>& canonicalNames = {},
-             const std::function<bool(const std::string& bareName)>& accept = {});
+             const std::function<bool(const std::string& bareName)>& accept = {}, const ReadLimits& limits = {});
 
 // ReadAll through libgcab alone, whatever the compression: the reader our own one must agree
 // with, kept callable so that tests and the fuzz target can compare the two.
 bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink, std::string* error,
                            const std::vector<std::string>& canonicalNames = {},
-                           const std::function<bool(const std::string& bareName)>& accept = {});
+                           const std::function<bool(const std::string& bareName)>& accept = {},
+                           const ReadLimits& limits = {});
 
 // Reads a whole regular file into *bytes; anything else (a folder, a pipe, a device) is refused
 // without being opened for reading. False with *error set.
 bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error);
+
+// Reads a cabinet file whole into the storage `buffer` hands out for the file's size, and sets
+// *read to the bytes read (fewer when the file shrank meanwhile). Before reading the rest it
+// checks that the file is regular (a pipe is never waited on), starts with a cabinet's signature
+// and is at most `maxBytes` long, so a large file of another kind costs no more than its first
+// bytes. False with *error set.
+bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
+                     size_t* read, std::string* error);
 
 // The bare name under which a stored member name is extracted; empty when it is refused.
 std::string BareMemberName(const std::string& storedName);

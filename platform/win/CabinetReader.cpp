@@ -15,7 +15,10 @@
 namespace cabinet {
 namespace {
 
-constexpr size_t kBlockMax = 32768;  // the most a data block may hold, packed or not
+constexpr size_t kBlockMax = 32768;  // the most a data block may hold unpacked, and stored
+// A compressed block may be longer than what it unpacks to (incompressible data costs MSZIP a
+// few bytes a block); the library, like other readers, takes up to 6 KB more.
+constexpr size_t kPackedBlockMax = kBlockMax + 6144;
 constexpr uint16_t kFlagPrevious = 0x0001;
 constexpr uint16_t kFlagNext = 0x0002;
 constexpr uint16_t kFlagReserve = 0x0004;
@@ -188,7 +191,7 @@ public:
             *error = "unexpected end of the data";
             return false;
         }
-        if (packed > kBlockMax) {
+        if (packed > (compression_ == kStored ? kBlockMax : kPackedBlockMax)) {
             *error = "a data block of " + std::to_string(packed) + " packed bytes";
             return false;
         }
@@ -314,9 +317,34 @@ bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, 
     return true;
 }
 
+std::vector<uint64_t> fileSizes(const std::vector<FileEntry>& files)
+{
+    std::vector<uint64_t> sizes;
+    sizes.reserve(files.size());
+    for (const FileEntry& file : files)
+        sizes.push_back(file.size);
+    return sizes;
+}
+
 } // namespace
 
-StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMember>* members, std::string* error)
+std::string ExceedsLimits(const std::vector<uint64_t>& memberSizes, const ReadLimits& limits)
+{
+    uint64_t total = 0;
+    for (const uint64_t size : memberSizes) {
+        if (size > limits.memberBytes)
+            return "a member of " + std::to_string(size) + " bytes, more than " +
+                   std::to_string(limits.memberBytes) + " allowed";
+        total += size;  // 65,535 sizes of 32 bits cannot overflow it
+    }
+    if (total > limits.totalBytes)
+        return "members of " + std::to_string(total) + " bytes together, more than " +
+               std::to_string(limits.totalBytes) + " allowed";
+    return std::string();
+}
+
+StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMember>* members, std::string* error,
+                             const ReadLimits& limits)
 {
     members->clear();
     Cursor cursor(reinterpret_cast<const unsigned char*>(data), size);
@@ -382,6 +410,8 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         if (file.folder >= folderCount)
             return refuse("invalid folder index");
     }
+    if (const std::string why = ExceedsLimits(fileSizes(files), limits); !why.empty())
+        return refuse(why);
     // Members are handed out folder by folder, as the library lists them, and within a folder
     // in the order of the file table. Sorting by name as well shows a name twice in a folder.
     std::vector<size_t> order(files.size());

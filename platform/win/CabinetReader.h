@@ -5,7 +5,10 @@
 // (see Cabinet.h).
 #pragma once
 
+#include "Cabinet.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +31,16 @@ enum class StoredRead {
 
 // Reads every member of a cabinet held in memory, folder by folder and within a folder in the
 // order of the file table. Refuses what the cabinet library's reader refuses: a short header,
-// a file naming no folder, two files of one name in a folder, a data block over 32 KB, a
-// checksum that does not match, MSZIP data that is not "CK" and one whole deflate stream of
-// exactly the block's size, a member reaching past the data. Blocks are read only as far as
-// the members need them. Never reads outside [data, data + size).
-StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMember>* members, std::string* error);
+// a file naming no folder, two files of one name in a folder, a data block unpacking to more
+// than 32 KB, a stored block over 32 KB or a compressed one over 38 KB packed, a checksum that
+// does not match, MSZIP data that is not "CK" and one whole deflate stream of exactly the
+// block's size, a member reaching past the data. Refuses too, before anything is decompressed,
+// members that the file table declares beyond `limits`. Blocks are read only as far as the
+// members need them. Never reads outside [data, data + size).
+StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMember>* members, std::string* error,
+                             const ReadLimits& limits = {});
+
+// Why members of these sizes go beyond `limits`; empty when they stay within them.
+std::string ExceedsLimits(const std::vector<uint64_t>& memberSizes, const ReadLimits& limits);
 
 } // namespace cabinet

@@ -119,18 +119,25 @@ bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, Unico
     return true;
 }
 
-bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error)
+bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error, quint64 maxBytes)
 {
-    std::string bytes;
+    // Read straight into the array: a copy would hold the file twice.
+    QByteArray bytes;
+    const auto buffer = [&bytes](size_t size) {
+        bytes.resize(static_cast<qsizetype>(size));
+        return bytes.data();
+    };
+    size_t read = 0;
     std::string message;
-    if (!cabinet::ReadRegularFile(toPath(cabPath), &bytes, &message))
+    if (!cabinet::ReadCabinetFile(toPath(cabPath), maxBytes, buffer, &read, &message))
         return fail(error, message);
-    *cabinet = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    bytes.truncate(static_cast<qsizetype>(read));
+    *cabinet = std::move(bytes);
     return true;
 }
 
 bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHash<UnicodeString, QByteArray>* members,
-                        UnicodeString* error)
+                        UnicodeString* error, const cabinet::ReadLimits& limits)
 {
     members->clear();
     // Names match as the cabinet library matches them: ASCII letters folded, nothing else. The
@@ -152,7 +159,8 @@ bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHa
         read.insert(key, QByteArray(data, static_cast<qsizetype>(size)));
     };
     std::string message;
-    if (!cabinet::ReadAll(cabinet.constData(), static_cast<size_t>(cabinet.size()), keep, &message, canonical, wanted))
+    if (!cabinet::ReadAll(cabinet.constData(), static_cast<size_t>(cabinet.size()), keep, &message, canonical, wanted,
+                           limits))
         return fail(error, message);
     *members = std::move(read);
     return true;

@@ -2,6 +2,7 @@
 // stand-ins for the system tools "makecab" and "expand" with their command lines.
 #pragma once
 
+#include "Cabinet.h"
 #include "System.h"
 
 #include <QByteArray>
@@ -29,15 +30,18 @@ bool CabinetCreateFromMemory(const QList<CabinetMember>& members, const UnicodeS
 bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress = true);
 
 // Reads a whole cabinet file into memory. A folder, a pipe or a device is refused without being
-// waited on. False with *error set.
-bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error);
+// waited on, and a file that does not start with a cabinet's signature or is longer than
+// `maxBytes` without being read further. False with *error set.
+bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error,
+                     quint64 maxBytes = UINT64_MAX);
 
 // Decompresses a cabinet held in memory and keeps the members whose bare names equal one of
 // `names` without regard to ASCII case, keyed by that spelling (a later member of a name
 // replaces an earlier one); other members are dropped. A damaged cabinet or a refused member
-// name (see CabinetExtractAll) gives false with *error set and leaves *members empty.
+// name (see CabinetExtractAll) gives false with *error set and leaves *members empty, and so
+// do members beyond `limits` (all members count, wanted or not).
 bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHash<UnicodeString, QByteArray>* members,
-                        UnicodeString* error);
+                        UnicodeString* error, const cabinet::ReadLimits& limits = {});
 
 // Extracts every member of a cabinet into an existing folder under its bare name only (see
 // cabinet::ExtractAll): a stored folder part or ".." never leads outside the folder. Members

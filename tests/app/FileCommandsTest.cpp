@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "model/DocFile.h"
 #include "model/RegIni.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/gui/StatusBar.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,42 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
     EXPECT_EQ(w.dialogs[1].FileName, QStringLiteral("請求 A.lgd"));
     EXPECT_TRUE(Document.Modified);
     EXPECT_EQ(Document.FileName, saved);
+}
+
+// A scanned stamp does not compress: its blocks are packed longer than they unpack, and the
+// document must open again all the same.
+TEST(FileCommands, AStampThatDoesNotCompressIsSavedAndOpensAgain)
+{
+    FileWindow w;
+    QImage noise(150, 150, QImage::Format_RGB32);
+    QRandomGenerator random(150);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+    }
+    TBitmap picture;
+    picture.SetImage(noise);
+    const QString bmp = w.path(QStringLiteral("scan.bmp"));
+    picture.SaveToFile(bmp);
+
+    w.answers.push_back({bmp});
+    w.form->ModifyLabelPopupMenu->SetPopupComponent(w.form->FindPageControl(QStringLiteral("StampImage1")));
+    auto* setStamp = dynamic_cast<TMenuItem*>(w.form->FindComponent(QStringLiteral("SetStampImage")));
+    ASSERT_NE(setStamp, nullptr);
+    setStamp->Click();
+    ASSERT_EQ(Document.Data[0].Stamp1->Width(), 150);
+
+    w.answers.push_back({w.path(QStringLiteral("印影"))});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+    const QString saved = w.path(QStringLiteral("印影.lgd"));
+    ASSERT_EQ(Document.FileName, saved);
+
+    w.answers.push_back({saved});
+    w.click(w.form->OpenFileSettingSpBtn);
+    EXPECT_EQ(w.boxTexts(), QStringList());
+    EXPECT_EQ(Document.Data[0].Stamp1->Image().convertToFormat(QImage::Format_RGB32), noise);
+    QByteArray log;
+    EXPECT_EQ(testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-t"), saved}, &log), 0) << log.constData();
 }
 
 TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)

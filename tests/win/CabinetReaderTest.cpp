@@ -130,6 +130,28 @@ QByteArray mszipStored(const QByteArray& bytes, bool final = true)
     return b + bytes;
 }
 
+// One MSZIP block of `packed` bytes (32,775 or more) that does not compress: at most 32 KB as
+// deflate's stored kind, after as many empty stored blocks as make up the length.
+QByteArray mszipPadded(int packed, int* unpacked)
+{
+    const int padding = 5 * ((packed - 7 - 32768 + 4) / 5);
+    *unpacked = packed - 7 - padding;
+    QByteArray b("CK");
+    for (int i = 0; i < padding / 5; ++i)
+        b += mszipStored("", false).mid(2);
+    QByteArray bytes(*unpacked, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((uint32_t(i) * 2654435761u) >> 24);
+    return b + mszipStored(bytes).mid(2);
+}
+
+QByteArray withMszipBlockOf(int packed)
+{
+    int unpacked = 0;
+    const QByteArray block = mszipPadded(packed, &unpacked);
+    return build({{"a", uint32_t(unpacked), 0, 0}}, {{1, {{block, unpacked}}}});
+}
+
 const QByteArray kText = QByteArray("abcdefgh").repeated(10);
 
 using Members = std::vector<std::pair<std::string, std::string>>;
@@ -235,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"block of more than 32 KB packed", [] { return build({kWhole}, {{0, {{QByteArray(32769, 'a'), 100}}}}); },
              false},
         Case{"block of exactly 32 KB", [] { return build({kWhole}, {{0, {{QByteArray(32768, 'a')}}}}); }, true},
+        Case{"MSZIP block of 32 KB that does not compress", [] { return withMszipBlockOf(32775); }, true},
+        Case{"MSZIP block of the most packed bytes", [] { return withMszipBlockOf(38912); }, true},
+        Case{"MSZIP block of more packed bytes", [] { return withMszipBlockOf(38913); }, false},
         Case{"block of more than 32 KB unpacked", [] { return build({kWhole}, {{1, {{mszipStored(kText), 32769}}}}); },
              false},
         Case{"MSZIP without CK", [] { return build({kWhole}, {{1, {{mszipStored(kText).mid(2), 80}}}}); }, false},
@@ -319,6 +344,38 @@ TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
         cab[cab.size() - 100] = char(cab[cab.size() - 100] ^ 0x40);
         expectSameAsLibrary(cab, "damaged", &read);
         EXPECT_FALSE(read);
+    }
+}
+
+// Members the file table declares beyond the limits refuse the cabinet in both readers, before
+// any block is read: the blocks here are damaged, and the limits must be what refuses.
+TEST(CabinetReader, MembersBeyondTheLimitsAreRefusedBeforeTheirBlocks)
+{
+    const Folder damaged{0, {{QByteArray(100, 'd'), -1, true}}};
+    struct LimitCase {
+        const char* what;
+        std::vector<File> files;
+        bool withinLimits;
+    };
+    const LimitCase cases[] = {
+        {"a member at its limit", {{"a", 60, 0, 0}}, true},
+        {"a member beyond its limit", {{"a", 61, 0, 0}}, false},
+        {"members at the limit together", {{"a", 50, 0, 0}, {"b", 50, 50, 0}}, true},
+        {"members beyond the limit together", {{"a", 50, 0, 0}, {"b", 51, 49, 0}}, false},
+    };
+    const cabinet::ReadLimits limits{60, 100};
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray cab = build(c.files, {damaged});
+        for (bool library : {false, true}) {
+            std::string error;
+            const auto ignore = [](const std::string&, const char*, size_t) {};
+            const bool read = library ? cabinet::ReadAllThroughLibrary(cab.constData(), size_t(cab.size()), ignore, &error,
+                                                                       {}, {}, limits)
+                                      : cabinet::ReadAll(cab.constData(), size_t(cab.size()), ignore, &error, {}, {}, limits);
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error.find("allowed") == std::string::npos, c.withinLimits) << error;
+        }
     }
 }
 

@@ -1,0 +1,274 @@
+// The limits of a document file: pictures that do not compress save and open again, files
+// beyond the limits are refused with the open document kept, a file of another kind is refused
+// from its first bytes, and a document beyond the limits is not saved.
+#include "Bitmap.h"
+#include "CabinetTools.h"
+#include "CompanyInfo.h"
+#include "DocFile.h"
+#include "DocFileLimits.h"
+#include "Globals.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class DocFileLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        Document.ClearCompos();
+        Document.ResetAllData();
+        Document.FileName.clear();
+        Document.Modified = false;
+        OptionSettings.SetToday = false;
+        OptionSettings.BackupFile = false;
+        CompanyInfo[0].TaxRatio = QStringLiteral("10");
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // A document file of the settings text `ini` and the pictures given by member name; long
+    // members are stored as they are, which packs them far sooner.
+    QString writeDoc(const char* name, const QByteArray& ini, const QList<CabinetMember>& pictures = {},
+                     bool compress = true)
+    {
+        QList<CabinetMember> members{{DocIniMemberName(), ini}};
+        members += pictures;
+        QByteArray cabinet;
+        UnicodeString error;
+        EXPECT_TRUE(CabinetPack(members, &cabinet, &error, compress)) << error.toStdString();
+        const QString file = path(QString::fromLatin1(name));
+        EXPECT_TRUE(testsupport::writeFile(file, cabinet));
+        return file;
+    }
+
+    // Marks the open document, so that a refused open shows whether it changed.
+    static void markOpenDocument()
+    {
+        Document.FileName = QStringLiteral("/docs/open.lgd");
+        Document.Data[0].CustomerName = QStringLiteral("kept");
+        Document.Data[0].Rows.Clear();
+        Document.Data[0].Rows.Add(new typDocRow, true);
+        Document.Data[0].Stamp1->SetSize(3, 2);
+        Document.KindIndex = 2;
+    }
+
+    static void expectOpenDocumentKept()
+    {
+        EXPECT_EQ(Document.FileName, QStringLiteral("/docs/open.lgd"));
+        EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("kept"));
+        EXPECT_EQ(Document.Data[0].Rows.GetCount(), 1);
+        EXPECT_EQ(Document.Data[0].Stamp1->Width(), 3);
+        EXPECT_EQ(Document.KindIndex, 2);
+    }
+
+    QTemporaryDir dir_;
+};
+
+QImage noise(int side, quint32 seed)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    return image;
+}
+
+// A BMP info header declaring width × height pixels of 24 bits, with one byte of pixels: what
+// decoding it would allocate is in the header alone.
+QByteArray bmpHeader(int width, int height)
+{
+    QByteArray b("BM");
+    const auto put32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto put16 = [&b](quint32 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
+    put32(55);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(quint32(width));
+    put32(quint32(height));
+    put16(1);
+    put16(24);
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    return b.append('\0');
+}
+
+QByteArray settingsWithRows(int rows, const char* section = "DELIVERED-DOCDATA")
+{
+    QByteArray ini = QByteArray("[SETTING]\r\nPAPER_SIZE=A4P\r\nDOCKIND=BILL\r\nVERSION=2\r\n[") + section + "]\r\n";
+    for (int n = 1; n <= rows; ++n)
+        ini += QByteArray("D") + QByteArray::number(n).rightJustified(2, '0') + "=\"a\",\"b\",\"1\",\"2\",\"2\",\"c\"\r\n";
+    return ini;
+}
+
+// bytes read by this process so far, as the kernel counts them
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// Noise does not compress: its blocks are packed longer than they unpack, and the file must
+// still open, here and in an independent tool.
+TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
+{
+    for (const int side : {64, 150, 200, 2048}) {
+        SCOPED_TRACE(side);
+        const QImage stamp = noise(side, quint32(side));
+        Document.Data[0].Stamp1->SetImage(stamp);
+        Document.Data[2].Logo->SetImage(noise(side / 2, 7));
+        const QString file = path(QStringLiteral("noise-%1.lgd").arg(side));
+        UnicodeString error;
+        ASSERT_TRUE(SaveDocFile(Document, file, &error)) << error.toStdString();
+
+        typDocument back;
+        ASSERT_TRUE(LoadDocFile(back, file));
+        EXPECT_EQ(back.Data[0].Stamp1->Image().convertToFormat(QImage::Format_RGB32), stamp);
+        EXPECT_EQ(back.Data[2].Logo->Width(), side / 2);
+        QByteArray log;
+        EXPECT_EQ(testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-t"), file}, &log), 0)
+            << log.constData();
+    }
+    // The same kind of file written by the gcab tool.
+    typDocument fromTool;
+    ASSERT_TRUE(LoadDocFile(fromTool, testsupport::fixturePath(QStringLiteral("lgd/noise-stamp.lgd"))));
+    EXPECT_EQ(fromTool.Data[0].Stamp1->Width(), 128);
+    EXPECT_EQ(fromTool.Data[0].CustomerName, QStringLiteral("印影"));
+}
+
+TEST_F(DocFileLimitsTest, FilesBeyondTheLimitsAreRefusedAndTheOpenDocumentKept)
+{
+    const auto pictures = [](int count, const QByteArray& bytes) {
+        QList<CabinetMember> list;
+        const QStringList names = DocFileMemberNames();
+        for (int i = 1; i <= count; ++i)
+            list.append({names[i], bytes});
+        return list;
+    };
+    const QByteArray quarter = bmpHeader(4096, -2048);  // top-down, 2^23 pixels
+    struct Case {
+        const char* what;
+        std::function<QString()> file;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the most rows in each kind",
+         [&] { return writeDoc("rows.lgd", settingsWithRows(MaxDocRows) + settingsWithRows(MaxDocRows, "BILL-DOCDATA")); },
+         true},
+        {"one row too many in a kind", [&] { return writeDoc("rows+1.lgd", settingsWithRows(MaxDocRows + 1)); }, false},
+        {"a settings text too long",
+         [&] {
+             return writeDoc("text.lgd", settingsWithRows(1) + ";" + QByteArray(qsizetype(MaxDocSettingsTextBytes), 'x'), {},
+                             false);
+         },
+         false},
+        {"a picture member too long",
+         [&] {
+             return writeDoc("member.lgd", settingsWithRows(1), pictures(1, QByteArray(qsizetype(MaxDocPictureBytes) + 1, '\0')),
+                             false);
+         },
+         false},
+        {"a picture of the most pixels",
+         [&] { return writeDoc("4096.lgd", settingsWithRows(1), pictures(1, bmpHeader(4096, 4096))); }, true},
+        {"a picture of more pixels",
+         [&] { return writeDoc("4097.lgd", settingsWithRows(1), pictures(1, bmpHeader(4097, 4096))); }, false},
+        {"a picture of more pixels in a core header",
+         [&] {
+             QByteArray core = bmpHeader(1, 1);
+             core[14] = 12;
+             core[18] = core[20] = char(0xff);  // 65,535 × 65,535
+             core[19] = core[21] = char(0xff);
+             return writeDoc("core.lgd", settingsWithRows(1), pictures(1, core));
+         },
+         false},
+        {"pictures of the most pixels together",
+         [&] { return writeDoc("four.lgd", settingsWithRows(1), pictures(4, quarter)); }, true},
+        {"pictures of more pixels together",
+         [&] { return writeDoc("five.lgd", settingsWithRows(1), pictures(5, quarter)); }, false},
+        {"a file too long",
+         [&] {
+             const QString file = writeDoc("long.lgd", settingsWithRows(1));
+             QFile(file).resize(qint64(MaxDocFileBytes) + 1);  // sparse: no disk is spent
+             return file;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        markOpenDocument();
+        const QString file = c.file();
+        EXPECT_EQ(LoadDocFile(Document, file), c.opens);
+        if (c.opens)
+            EXPECT_EQ(Document.FileName, file);
+        else
+            expectOpenDocumentKept();
+    }
+    EXPECT_FALSE(LoadDocBytes(Document, path(QStringLiteral("x.lgd")), QByteArray(qsizetype(MaxDocFileBytes) + 1, 'x')));
+}
+
+// A large file is refused from its length and first bytes, without being read through.
+TEST_F(DocFileLimitsTest, ALargeFileIsRefusedFromItsFirstBytes)
+{
+    const qint64 large = qint64(MaxDocFileBytes) * 2;
+    for (const QByteArray& start : {QByteArray("PK\3\4"), QByteArray("MSCF")}) {
+        SCOPED_TRACE(start.constData());
+        const QString file = path(QStringLiteral("large.lgd"));
+        ASSERT_TRUE(testsupport::writeFile(file, start));
+        ASSERT_TRUE(QFile(file).resize(large));
+        markOpenDocument();
+        const qint64 before = bytesReadSoFar();
+        EXPECT_FALSE(LoadDocFile(Document, file));
+        EXPECT_LT(bytesReadSoFar() - before, 65536);
+        expectOpenDocumentKept();
+    }
+}
+
+// What would not open again is not written: the old file stays as it was.
+TEST_F(DocFileLimitsTest, ADocumentBeyondTheLimitsIsNotSaved)
+{
+    const QString file = path(QStringLiteral("doc.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, file));
+    const QByteArray before = testsupport::readFile(file);
+    const std::function<void(typDocument&)> beyond[] = {
+        [](typDocument& d) {
+            for (int n = 0; n <= MaxDocRows; ++n)
+                d.Data[1].Rows.Add(new typDocRow, true);
+        },
+        [](typDocument& d) { d.Data[2].Logo->SetSize(4097, 4096); },
+    };
+    for (const auto& make : beyond) {
+        typDocument doc;
+        make(doc);
+        doc.FileName = QStringLiteral("/docs/old.lgd");
+        doc.Modified = true;
+        UnicodeString error;
+        EXPECT_FALSE(SaveDocFile(doc, file, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(doc.FileName, QStringLiteral("/docs/old.lgd"));
+        EXPECT_TRUE(doc.Modified);
+        EXPECT_EQ(testsupport::readFile(file), before);
+    }
+}
