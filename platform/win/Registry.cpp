@@ -369,9 +369,12 @@ void TRegistryIniFile::WriteString(const UnicodeString& section, const UnicodeSt
                                    const UnicodeString& value)
 {
     TRegistry reg;
+    // The section and its value are one change of the store, written once.
+    reg.BeginUpdate();
     if (!openSection(reg, section, true))
         setFailed(ident);
     reg.WriteString(ident, value);
+    reg.EndUpdate();
 }
 
 int TRegistryIniFile::ReadInteger(const UnicodeString& section, const UnicodeString& ident, int defaultValue)
@@ -387,6 +390,7 @@ int TRegistryIniFile::ReadInteger(const UnicodeString& section, const UnicodeStr
 void TRegistryIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& ident, int value)
 {
     TRegistry reg;
+    reg.BeginUpdate();
     if (!openSection(reg, section, true))
         setFailed(ident);
     // A setting once stored as text stays text.
@@ -394,6 +398,7 @@ void TRegistryIniFile::WriteInteger(const UnicodeString& section, const UnicodeS
         reg.WriteString(ident, IntToStr(value));
     else
         reg.WriteInteger(ident, value);
+    reg.EndUpdate();
 }
 
 bool TRegistryIniFile::ReadBool(const UnicodeString& section, const UnicodeString& ident, bool defaultValue)

@@ -1,7 +1,8 @@
 // The class library's registry classes over our registry store: TRegistry works on keys and
 // typed values; TRegistryIniFile shows one key as an ini file whose sections are its subkeys.
-// Every operation reads the store as it is now and every change is written at once, so no
-// object caches anything and two objects (or two programs) see each other's writes.
+// Every operation reads the store as it is now and every change is written before the call
+// returns (an ini file's write, section and value together, as one rewrite), so no object
+// caches anything and two objects (or two programs) see each other's writes.
 #pragma once
 
 #include "Classes.h"

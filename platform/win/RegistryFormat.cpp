@@ -32,6 +32,59 @@ auto findVal(Node& node, const UnicodeString& name) -> decltype(&node.Values[0])
 
 // -- reading ---------------------------------------------------------------------------------
 
+// The text's lines one after another, as views into it; a text ending in "\n" has an empty last
+// line. Keeps no list of lines, so a file of one huge value costs no copy of it.
+class LineCursor {
+public:
+    explicit LineCursor(QStringView text) : text_(text) {}
+
+    // False after the last line.
+    bool next(QStringView* line)
+    {
+        if (pos_ > text_.size())
+            return false;
+        qsizetype end = text_.indexOf(u'\n', pos_);
+        if (end < 0)
+            end = text_.size();
+        *line = text_.sliced(pos_, end - pos_);
+        pos_ = end + 1;
+        ++number_;
+        return true;
+    }
+    // The number (from 1) of the line `next` gave last.
+    int number() const { return static_cast<int>(number_); }
+    // True when no line follows the one given last.
+    bool atEnd() const { return pos_ > text_.size(); }
+
+private:
+    QStringView text_;
+    qsizetype pos_ = 0;
+    qsizetype number_ = 0;
+};
+
+// Collects UTF-16 code units as REG_SZ bytes (little-endian, NUL-terminated), in one buffer
+// sized for the most the text can give.
+class TextDataWriter {
+public:
+    explicit TextDataWriter(qsizetype maxUnits) : data_((maxUnits + 1) * 2, Qt::Uninitialized) {}
+
+    void put(char16_t u)
+    {
+        data_[at_++] = static_cast<char>(u & 0xFF);
+        data_[at_++] = static_cast<char>(u >> 8);
+    }
+    QByteArray finish()
+    {
+        put(u'\0');
+        data_.truncate(at_);
+        return std::move(data_);
+    }
+
+private:
+    QByteArray data_;
+    qsizetype at_ = 0;
+};
+
 class Parser {
 public:
     Parser(const UnicodeString& source) : source_(source) {}
@@ -42,34 +95,49 @@ public:
             QStringLiteral("Registry file '%1' is damaged at line %2: %3").arg(source_).arg(line).arg(what));
     }
 
-    // Reads a quoted text starting at s[i] == '"'; i ends after the closing quote.
-    UnicodeString quoted(const QString& s, qsizetype& i, int line) const
+    // Reads a quoted text starting at s[i] == '"' into `out` unit by unit; i ends after the
+    // closing quote.
+    template <typename Out>
+    void quoted(QStringView s, qsizetype& i, int line, Out&& out) const
     {
-        UnicodeString out;
         ++i;
         while (i < s.size()) {
-            const QChar c = s[i];
+            const char16_t c = s[i].unicode();
             if (c == u'"') {
                 ++i;
-                return out;
+                return;
             }
             if (c == u'\\') {
                 if (i + 1 >= s.size())
                     break;
-                const QChar e = s[i + 1];
+                const char16_t e = s[i + 1].unicode();
                 if (e == u'n')
-                    out += u'\n';
+                    out(u'\n');
                 else if (e == u'r')
-                    out += u'\r';
+                    out(u'\r');
                 else
-                    out += e;  // \\ and \" and any other escaped character stand for themselves
+                    out(e);  // \\ and \" and any other escaped character stand for themselves
                 i += 2;
                 continue;
             }
-            out += c;
+            out(c);
             ++i;
         }
         fail(line, QStringLiteral("a quoted text has no closing quote"));
+    }
+
+    UnicodeString quotedText(QStringView s, qsizetype& i, int line) const
+    {
+        UnicodeString out;
+        quoted(s, i, line, [&out](char16_t u) { out += QChar(u); });
+        return out;
+    }
+
+    QByteArray quotedData(QStringView s, qsizetype& i, int line) const
+    {
+        TextDataWriter out(s.size() - i);
+        quoted(s, i, line, [&out](char16_t u) { out.put(u); });
+        return out.finish();
     }
 
     static bool hexDigit(QChar c, int* v)
@@ -86,49 +154,71 @@ public:
         return true;
     }
 
-    QByteArray hexList(const QString& text, int line) const
+    // The bytes of a hex list given as the trimmed pieces of its lines, read as if they were
+    // one text: comma-separated bytes of two hex digits each, blanks around them allowed.
+    QByteArray hexList(const std::vector<QStringView>& pieces, int line) const
     {
         QByteArray out;
-        const QString t = text.trimmed();
-        if (t.isEmpty())
+        bool blank = true;
+        qsizetype length = 0;
+        for (QStringView piece : pieces) {
+            blank = blank && piece.trimmed().isEmpty();
+            length += piece.size();
+        }
+        if (blank)
             return out;
-        for (const QString& part : t.split(u',')) {
-            const QString b = part.trimmed();
+        out.reserve(length / 3 + 1);
+        QString item;  // the text of the byte being read, kept for the message
+        auto endItem = [&] {
+            const QStringView b = QStringView(item).trimmed();
             int hi = 0, lo = 0;
             if (b.size() != 2 || !hexDigit(b[0], &hi) || !hexDigit(b[1], &lo))
                 fail(line, QStringLiteral("'%1' is not a hexadecimal byte").arg(b));
             out.append(static_cast<char>(hi * 16 + lo));
+            item.resize(0);
+        };
+        for (QStringView piece : pieces) {
+            for (QChar c : piece) {
+                if (c == u',')
+                    endItem();
+                else
+                    item += c;
+            }
         }
+        endItem();
         return out;
     }
 
-    TRegistryTree parse(const QString& text)
+    TRegistryTree parse(QStringView text)
     {
         TRegistryTree tree;
-        const QStringList lines = text.split(u'\n');
-        qsizetype n = 0;
+        LineCursor lines(text);
+        QStringView first;
         // The first non-blank line must be the header.
-        while (n < lines.size() && lines[n].trimmed().isEmpty())
-            ++n;
-        if (n >= lines.size())
+        bool found = false;
+        while (lines.next(&first)) {
+            if (!first.trimmed().isEmpty()) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
             return tree;
-        if (lines[n].trimmed() != QLatin1String(Header))
-            fail(static_cast<int>(n + 1), QStringLiteral("not a registry file (the first line must be \"%1\")")
-                                              .arg(QLatin1String(Header)));
+        if (first.trimmed() != QLatin1String(Header))
+            fail(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
+                                     .arg(QLatin1String(Header)));
         QStringList current;  // path of the key the values belong to; empty before the first key
         bool deletedKey = false;
-        for (qsizetype i = n + 1; i < lines.size(); ++i) {
-            const int lineNo = static_cast<int>(i + 1);
-            QString line = lines[i];
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            const QString t = line.trimmed();
+        QStringView line;
+        while (lines.next(&line)) {
+            const int lineNo = lines.number();
+            const QStringView t = line.trimmed();
             if (t.isEmpty() || t.startsWith(u';'))
                 continue;
             if (t.startsWith(u'[')) {
                 if (!t.endsWith(u']'))
                     fail(lineNo, QStringLiteral("a key line must end with ']'"));
-                QString path = t.mid(1, t.size() - 2);
+                QString path = t.sliced(1, t.size() - 2).toString();
                 const bool remove = path.startsWith(u'-');
                 if (remove)
                     path.remove(0, 1);
@@ -159,7 +249,7 @@ public:
             if (t.startsWith(u'@')) {
                 p = 1;
             } else if (t.startsWith(u'"')) {
-                name = quoted(t, p, lineNo);
+                name = quotedText(t, p, lineNo);
             } else {
                 fail(lineNo, QStringLiteral("a value line must start with '\"' or '@'"));
             }
@@ -170,18 +260,18 @@ public:
             ++p;
             while (p < t.size() && t[p].isSpace())
                 ++p;
-            const QString data = t.mid(p);
+            const QStringView data = t.sliced(p);
             TRegKeyNode& key = tree.CreateKey(current);
             if (data == u"-") {
                 key.RemoveValue(name);
             } else if (data.startsWith(u'"')) {
                 qsizetype q = 0;
-                const UnicodeString value = quoted(data, q, lineNo);
-                if (!data.mid(q).trimmed().isEmpty())
+                QByteArray value = quotedData(data, q, lineNo);
+                if (!data.sliced(q).trimmed().isEmpty())
                     fail(lineNo, QStringLiteral("text follows the closing quote"));
-                key.SetValue(name, REG_SZ, RegistryTextData(value));
+                key.SetValue(name, REG_SZ, value);
             } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-                const QString digits = data.mid(6).trimmed();
+                const QStringView digits = data.sliced(6).trimmed();
                 quint32 v = 0;
                 int d = 0;
                 if (digits.isEmpty() || digits.size() > 8)
@@ -200,25 +290,34 @@ public:
                 qsizetype colon = data.indexOf(u':');
                 if (colon < 0)
                     fail(lineNo, QStringLiteral("':' is missing after 'hex'"));
-                const QString kind = data.left(colon).trimmed();
+                const QStringView kind = data.first(colon).trimmed();
                 if (kind.compare(QLatin1String("hex"), Qt::CaseInsensitive) != 0) {
                     bool ok = false;
                     if (kind.size() > 5 && kind[3] == u'(' && kind.endsWith(u')'))
-                        type = kind.mid(4, kind.size() - 5).toUInt(&ok, 16);
+                        type = kind.sliced(4, kind.size() - 5).toUInt(&ok, 16);
                     if (!ok)
                         fail(lineNo, QStringLiteral("'%1' is not a value type").arg(kind));
                 }
-                QString list = data.mid(colon + 1).trimmed();
-                while (list.endsWith(u'\\')) {
-                    list.chop(1);
-                    ++i;
-                    if (i >= lines.size() || (i + 1 == lines.size() && lines[i].trimmed().isEmpty()))
+                // A list goes on over the following lines while a line ends with "\".
+                // The list's end is the end of its last piece that is not empty.
+                std::vector<QStringView> pieces{data.sliced(colon + 1).trimmed()};
+                std::vector<size_t> filled;
+                if (!pieces[0].isEmpty())
+                    filled.push_back(0);
+                while (!filled.empty() && pieces[filled.back()].endsWith(u'\\')) {
+                    pieces[filled.back()].chop(1);
+                    if (pieces[filled.back()].isEmpty())
+                        filled.pop_back();
+                    QStringView more;
+                    if (!lines.next(&more) || (lines.atEnd() && more.trimmed().isEmpty()))
                         fail(lineNo, QStringLiteral("a hexadecimal list ends with '\\' at the end of the file"));
-                    list += lines[i].trimmed();
+                    pieces.push_back(more.trimmed());
+                    if (!pieces.back().isEmpty())
+                        filled.push_back(pieces.size() - 1);
                 }
-                key.SetValue(name, type, hexList(list, lineNo));
+                key.SetValue(name, type, hexList(pieces, lineNo));
             } else {
-                fail(lineNo, QStringLiteral("'%1' is not a value").arg(data.left(40)));
+                fail(lineNo, QStringLiteral("'%1' is not a value").arg(data.first(std::min<qsizetype>(40, data.size()))));
             }
         }
         return tree;
@@ -249,55 +348,126 @@ QString escaped(const UnicodeString& s)
     return out;
 }
 
+char16_t unitAt(const QByteArray& data, qsizetype i)
+{
+    return static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
+                                 (static_cast<unsigned char>(data[2 * i + 1]) << 8));
+}
+
 // True when REG_SZ bytes can be written as a quoted text and read back to the same bytes.
 bool writableAsText(const QByteArray& data)
 {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
-    if (data[data.size() - 1] != '\0' || data[data.size() - 2] != '\0')
+    const qsizetype units = data.size() / 2;
+    bool unusual = false;
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t u = unitAt(data, i);
+        if (u == 0) {
+            if (i != units - 1)
+                return false;  // an embedded NUL would be lost
+            break;
+        }
+        unusual = unusual || (u >= 0xD800 && u < 0xE000) || (u >= 0xFDD0 && u < 0xFDF0) || u >= 0xFFFE;
+    }
+    if (unitAt(data, units - 1) != 0)
         return false;
+    if (!unusual)
+        return true;
+    // Surrogates and noncharacters take UTF-8's own verdict: lone surrogates do not survive.
     const UnicodeString text = RegistryDataText(data);
-    if (RegistryTextData(text) != data)
-        return false;  // an embedded NUL
-    return UnicodeString::fromUtf8(text.toUtf8()) == text;  // lone surrogates do not survive UTF-8
+    return UnicodeString::fromUtf8(text.toUtf8()) == text;
 }
 
-void writeHex(QString& out, const QString& prefix, const QByteArray& data)
+// Appends REG_SZ bytes (known to be writable as text) as escaped UTF-8.
+void appendEscapedText(QByteArray& out, const QByteArray& data)
 {
-    QString line = prefix;
+    const qsizetype units = data.size() / 2 - 1;
+    for (qsizetype i = 0; i < units; ++i) {
+        char32_t c = unitAt(data, i);
+        switch (c) {
+        case u'\\':
+            out.append("\\\\", 2);
+            continue;
+        case u'"':
+            out.append("\\\"", 2);
+            continue;
+        case u'\n':
+            out.append("\\n", 2);
+            continue;
+        case u'\r':
+            out.append("\\r", 2);
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x80) {
+            out.append(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.append(static_cast<char>(0xC0 | (c >> 6)));
+            out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+            // writableAsText let only whole pairs through.
+            const char32_t low = unitAt(data, ++i);
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            out.append(static_cast<char>(0xF0 | (c >> 18)));
+            out.append(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.append(static_cast<char>(0xE0 | (c >> 12)));
+            out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// Appends a hex list, wrapped with "\" once a line passes 76 characters.
+void writeHex(QByteArray& out, const QString& prefix, const QByteArray& data)
+{
+    static const char digits[] = "0123456789abcdef";
+    out.append(prefix.toUtf8());
+    qsizetype lineLength = prefix.size();
     for (qsizetype i = 0; i < data.size(); ++i) {
-        line += QString::asprintf("%02x", static_cast<unsigned char>(data[i]));
+        const auto b = static_cast<unsigned char>(data[i]);
+        out.append(digits[b >> 4]);
+        out.append(digits[b & 0xF]);
+        lineLength += 2;
         if (i + 1 < data.size()) {
-            line += u',';
-            if (line.size() > 76) {
-                out += line + QLatin1String("\\\n");
-                line = QStringLiteral("  ");
+            out.append(',');
+            ++lineLength;
+            if (lineLength > 76) {
+                out.append("\\\n  ", 4);
+                lineLength = 2;
             }
         }
     }
-    out += line + u'\n';
+    out.append('\n');
 }
 
-void writeKey(QString& out, const TRegKeyNode& key, const QString& path)
+void writeKey(QByteArray& out, const TRegKeyNode& key, const QString& path)
 {
     // A key with values, or with nothing below it, needs its own line; the others are implied.
     if (!key.Values.empty() || key.SubKeys.empty()) {
-        out += u'[' + path + QLatin1String("]\n");
+        out.append((u'[' + path + QLatin1String("]\n")).toUtf8());
         for (const TRegValue& v : key.Values) {
             const QString name = v.Name.isEmpty() ? QStringLiteral("@") : u'"' + escaped(v.Name) + u'"';
-            if (v.Type == REG_SZ && writableAsText(v.Data))
-                out += name + QLatin1String("=\"") + escaped(RegistryDataText(v.Data)) + QLatin1String("\"\n");
-            else if (v.Type == REG_DWORD && v.Data.size() == 4) {
+            if (v.Type == REG_SZ && writableAsText(v.Data)) {
+                out.append(name.toUtf8());
+                out.append("=\"", 2);
+                appendEscapedText(out, v.Data);
+                out.append("\"\n", 2);
+            } else if (v.Type == REG_DWORD && v.Data.size() == 4) {
                 quint32 d = 0;
                 for (int b = 3; b >= 0; --b)
                     d = (d << 8) | static_cast<unsigned char>(v.Data[b]);
-                out += name + QString::asprintf("=dword:%08x\n", d);
+                out.append((name + QString::asprintf("=dword:%08x\n", d)).toUtf8());
             } else if (v.Type == REG_BINARY)
                 writeHex(out, name + QLatin1String("=hex:"), v.Data);
             else
                 writeHex(out, name + QString::asprintf("=hex(%x):", v.Type), v.Data);
         }
-        out += u'\n';
+        out.append('\n');
     }
     for (const TRegKeyNode& sub : key.SubKeys)
         writeKey(out, sub, path + u'\\' + sub.Name);
@@ -429,10 +599,10 @@ TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& so
 
 QByteArray FormatRegistryText(const TRegistryTree& tree)
 {
-    QString out = QLatin1String(Header) + QLatin1String("\n\n");
+    QByteArray out = QByteArray(Header) + "\n\n";
     for (const TRegKeyNode& root : tree.Top().SubKeys)
         writeKey(out, root, root.Name);
-    return out.toUtf8();
+    return out;
 }
 
 QByteArray RegistryTextData(const UnicodeString& text)

@@ -44,7 +44,12 @@ struct TRegValue {
     // The stored bytes.
     QByteArray Data;
 
-    bool operator==(const TRegValue&) const = default;
+    // Same name, type and bytes; bytes shared between two copies are not compared again.
+    bool operator==(const TRegValue& o) const
+    {
+        const bool sameBytes = (Data.constData() == o.Data.constData() && Data.size() == o.Data.size()) || Data == o.Data;
+        return Type == o.Type && sameBytes && Name == o.Name;
+    }
 };
 
 // One key: its name as written (case kept), its values and subkeys in creation order.

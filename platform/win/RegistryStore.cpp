@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,13 +14,16 @@
 
 namespace {
 
-// Identity of one version of the file: a rewrite always makes a new inode.
+// Identity of one version of the file: a rewrite always makes a new inode, an edit in place
+// changes the size or the times.
 struct FileStamp {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = -1;
     timespec mtime{};
     timespec ctime{};
+
+    static FileStamp of(const struct stat& st) { return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
 
     bool operator==(const FileStamp& o) const
     {
@@ -29,9 +32,26 @@ struct FileStamp {
     }
 };
 
-struct CacheEntry {
+// The parsed file as this process last read or wrote it. The file stays open so that its inode
+// cannot be freed and handed to a later file: the same inode then means the same file.
+struct Cache {
+    QString path;
     FileStamp stamp;
+    int fd = -1;
+    // Set when the file was changed in the same clock tick as it was read: a second edit in
+    // that tick could leave size and times alone, so the stamp is not trusted.
+    bool racy = false;
     std::shared_ptr<const TRegistryTree> tree;
+
+    void forget()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        path.clear();
+        racy = false;
+        tree.reset();
+    }
 };
 
 // An open update: the lock, the file it belongs to and the working tree.
@@ -39,7 +59,7 @@ struct Update {
     int depth = 0;
     int lockFd = -1;
     QString path;
-    TRegistryTree tree;
+    std::shared_ptr<const TRegistryTree> tree;
     bool dirty = false;
 };
 
@@ -49,9 +69,9 @@ std::recursive_mutex& storeMutex()
     return m;
 }
 
-std::map<QString, CacheEntry>& cache()
+Cache& cache()
 {
-    static std::map<QString, CacheEntry> c;
+    static Cache c;
     return c;
 }
 
@@ -71,14 +91,31 @@ QString errnoText()
     throw ERegistryException(QStringLiteral("%1 '%2': %3").arg(what, path, errnoText()));
 }
 
-// Reads the file; false when it does not exist.
-bool readFile(const QString& path, QByteArray* bytes, FileStamp* stamp)
+// True when the file's last change is so recent that another one in the same tick of the
+// file system's clock (a few milliseconds; the margin is wider) would leave its times as they
+// are. The inode's change time is used because no program can set it back.
+bool changedJustNow(const struct stat& st)
 {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000LL +
+                            (now.tv_nsec - st.st_ctim.tv_nsec);
+    return ageNs < 50000000LL;
+}
+
+// Reads and parses the file into the cache; an empty tree when it does not exist.
+void readIntoCache(const QString& path)
+{
+    Cache& c = cache();
+    c.forget();
     const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return false;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            c.path = path;
+            c.tree = std::make_shared<const TRegistryTree>();
+            return;
+        }
         fail(QStringLiteral("Cannot read the registry file"), path);
     }
     struct stat st {};
@@ -90,8 +127,8 @@ bool readFile(const QString& path, QByteArray* bytes, FileStamp* stamp)
         ::close(fd);
         throw ERegistryException(QStringLiteral("The registry file '%1' is not a regular file").arg(path));
     }
-    *stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    bytes->clear();
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -103,29 +140,43 @@ bool readFile(const QString& path, QByteArray* bytes, FileStamp* stamp)
         }
         if (n == 0)
             break;
-        bytes->append(buffer, n);
+        bytes.append(buffer, n);
     }
-    ::close(fd);
-    return true;
+    const bool racy = changedJustNow(st);
+    std::shared_ptr<const TRegistryTree> tree;
+    try {
+        tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path));
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    c.path = path;
+    c.stamp = FileStamp::of(st);
+    c.fd = fd;
+    c.racy = racy;
+    c.tree = std::move(tree);
 }
 
-bool statFile(const QString& path, FileStamp* stamp)
+// The registry as the file holds it now: the cached tree while the file is the one read or
+// written last, else the file read afresh.
+std::shared_ptr<const TRegistryTree> current(const QString& path)
 {
+    Cache& c = cache();
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    *stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    return true;
-}
-
-// The file's registry, parsed afresh.
-TRegistryTree load(const QString& path)
-{
-    QByteArray bytes;
-    FileStamp stamp;
-    if (!readFile(path, &bytes, &stamp))
-        return {};
-    return ParseRegistryText(bytes, path);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            fail(QStringLiteral("Cannot read the registry file"), path);
+        if (c.path != path || c.fd >= 0) {
+            c.forget();
+            c.path = path;
+            c.tree = std::make_shared<const TRegistryTree>();
+        }
+        return c.tree;
+    }
+    if (c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st))
+        return c.tree;
+    readIntoCache(path);
+    return c.tree;
 }
 
 void writeAll(int fd, const QByteArray& bytes, const QString& path)
@@ -144,16 +195,16 @@ void writeAll(int fd, const QByteArray& bytes, const QString& path)
     }
 }
 
-// Writes the tree beside the file and renames it over the file.
-void store(const QString& path, const TRegistryTree& tree)
+// Writes the tree beside the file and renames it over the file; the cache then holds the tree
+// as the new file.
+void store(const QString& path, std::shared_ptr<const TRegistryTree> tree)
 {
-    const QByteArray bytes = FormatRegistryText(tree);
     QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         fail(QStringLiteral("Cannot write the registry file"), path);
     try {
-        writeAll(fd, bytes, path);
+        writeAll(fd, FormatRegistryText(*tree), path);
         if (::fsync(fd) != 0)
             fail(QStringLiteral("Cannot write the registry file"), path);
     } catch (...) {
@@ -161,16 +212,25 @@ void store(const QString& path, const TRegistryTree& tree)
         ::unlink(temp.constData());
         throw;
     }
-    ::close(fd);
     if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         const int saved = errno;
+        ::close(fd);
         ::unlink(temp.constData());
         errno = saved;
         fail(QStringLiteral("Cannot replace the registry file"), path);
     }
-    FileStamp stamp;
-    if (statFile(path, &stamp))
-        cache()[path] = CacheEntry{stamp, std::make_shared<const TRegistryTree>(tree)};
+    Cache& c = cache();
+    c.forget();
+    struct stat st {};
+    // The rename itself changes the inode's times, so the stamp is taken after it.
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;  // written all the same; the next access reads it back
+    }
+    c.path = path;
+    c.stamp = FileStamp::of(st);
+    c.fd = fd;
+    c.tree = std::move(tree);
 }
 
 // Takes the file's lock, creating its folder and the lock file when needed.
@@ -200,6 +260,16 @@ void unlock(int fd)
     ::close(fd);
 }
 
+// `base` after `change`, or null when the change left it as it was.
+std::shared_ptr<const TRegistryTree> changed(const TRegistryTree& base, const std::function<void(TRegistryTree&)>& change)
+{
+    auto work = std::make_shared<TRegistryTree>(base);
+    change(*work);
+    if (*work == base)
+        return nullptr;
+    return work;
+}
+
 } // namespace
 
 UnicodeString RegistryFilePath()
@@ -220,27 +290,8 @@ std::shared_ptr<const TRegistryTree> Snapshot()
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
     Update& u = update();
     if (u.depth > 0)
-        return std::make_shared<const TRegistryTree>(u.tree);
-
-    const QString path = RegistryFilePath();
-    FileStamp stamp;
-    if (!statFile(path, &stamp)) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            cache().erase(path);
-            return std::make_shared<const TRegistryTree>();
-        }
-        fail(QStringLiteral("Cannot read the registry file"), path);
-    }
-    auto it = cache().find(path);
-    if (it != cache().end() && it->second.stamp == stamp)
-        return it->second.tree;
-
-    QByteArray bytes;
-    if (!readFile(path, &bytes, &stamp))
-        return std::make_shared<const TRegistryTree>();
-    auto tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path));
-    cache()[path] = CacheEntry{stamp, tree};
-    return tree;
+        return u.tree;
+    return current(RegistryFilePath());
 }
 
 void Modify(const std::function<void(TRegistryTree&)>& change)
@@ -248,10 +299,8 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
     Update& u = update();
     if (u.depth > 0) {
-        TRegistryTree work = u.tree;
-        change(work);
-        if (!(work == u.tree)) {
-            u.tree = std::move(work);
+        if (auto after = changed(*u.tree, change)) {
+            u.tree = std::move(after);
             u.dirty = true;
         }
         return;
@@ -259,11 +308,8 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
     const QString path = RegistryFilePath();
     const int fd = lock(path);
     try {
-        const TRegistryTree before = load(path);
-        TRegistryTree work = before;
-        change(work);
-        if (!(work == before))
-            store(path, work);
+        if (auto after = changed(*current(path), change))
+            store(path, std::move(after));
     } catch (...) {
         unlock(fd);
         throw;
@@ -283,7 +329,7 @@ void BeginUpdate()
         u.path = RegistryFilePath();
         u.lockFd = lock(u.path);
         try {
-            u.tree = load(u.path);
+            u.tree = current(u.path);
         } catch (...) {
             unlock(u.lockFd);
             u.lockFd = -1;
@@ -307,14 +353,14 @@ void EndUpdate()
         return;
     }
     const bool dirty = u.dirty;
-    TRegistryTree tree = std::move(u.tree);
-    u.tree = TRegistryTree();
+    std::shared_ptr<const TRegistryTree> tree = std::move(u.tree);
+    u.tree.reset();
     u.dirty = false;
     const int fd = u.lockFd;
     u.lockFd = -1;
     try {
         if (dirty)
-            store(u.path, tree);
+            store(u.path, std::move(tree));
     } catch (...) {
         unlock(fd);
         storeMutex().unlock();

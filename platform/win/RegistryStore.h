@@ -1,6 +1,8 @@
-// Where the registry lives and how it is shared: one file per user, re-read whenever it
-// changed, rewritten whole and atomically after each change under an exclusive lock, so that
-// two running programs never lose each other's writes and a crash never leaves half a file.
+// Where the registry lives and how it is shared: one file per user, rewritten whole and
+// atomically after each change (or group of changes) under an exclusive lock, so that two
+// running programs never lose each other's writes and a crash never leaves half a file. The
+// process keeps the file's registry parsed in memory and reads the file again only when its
+// inode, size or times show that someone else changed it.
 //
 // The file is $LEDGRIN_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/ledgrin/registry.reg
 // (~/.config/ledgrin/registry.reg when XDG_CONFIG_HOME is unset). Its lock is the file
@@ -21,9 +23,9 @@ namespace RegistryStore {
 // Throws ERegistryException when the file cannot be read or is damaged.
 std::shared_ptr<const TRegistryTree> Snapshot();
 
-// Applies one change: locks the file, reads it afresh, lets `change` edit the tree, and when
-// the tree differs afterwards writes it to a temporary file beside the old one, flushes it and
-// renames it over the old one. Throws ERegistryException (leaving the file as it was) when the
+// Applies one change: locks the file, reads it again when it changed, lets `change` edit the
+// tree, and when the tree differs afterwards writes it to a temporary file beside the old one,
+// flushes it and renames it over the old one. Throws ERegistryException (leaving the file as it was) when the
 // file is damaged or cannot be written; an exception from `change` writes nothing.
 void Modify(const std::function<void(TRegistryTree&)>& change);
 

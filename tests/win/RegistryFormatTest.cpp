@@ -76,6 +76,43 @@ TEST(RegistryFormat, ReadsHandWrittenFileWithContinuationsAndCrLf)
     EXPECT_EQ(RegistryDataText(other->FindValue("Name")->Data), QString::fromUtf16(u"請求書 \"A\\B\"\n二行目"));
 }
 
+TEST(RegistryFormat, AHexListOverSeveralLinesReadsAsOneText)
+{
+    const QByteArray head = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\Test]\n\"a\"=hex:";
+    const struct {
+        const char* list;
+        const char* bytes;
+    } cases[] = {
+        {"01,\\\n  02,03\n", "010203"},
+        {"0\\\n1\n", "01"},                       // a byte split at the line end
+        {"01\\\n\n", "01"},                        // then a blank line, which ends the list
+        {"01\\\n\n\"b\"=dword:1\n", "01"},
+        {"01, \\\n  02 ,\\\n 03\n", "010203"},
+        {"\\\n01\n", "01"},
+        {" \n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const TRegistryTree tree = ParseRegistryText(head + c.list, "hex");
+        EXPECT_EQ(tree.FindKey(Key)->FindValue("a")->Data.toHex(), QByteArray(c.bytes));
+    }
+}
+
+TEST(RegistryFormat, BigValuesRoundTrip)
+{
+    TRegistryTree tree;
+    TRegKeyNode& key = tree.CreateKey(Key);
+    QByteArray binary(300000, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 7);
+    key.SetValue("Binary", REG_BINARY, binary);
+    QString text;
+    for (int i = 0; i < 50000; ++i)
+        text += QString::fromUtf16(u"請求書\"\\\n\r😀x");
+    key.SetValue("Text", REG_SZ, RegistryTextData(text));
+    EXPECT_EQ(ParseRegistryText(FormatRegistryText(tree), "big"), tree);
+}
+
 TEST(RegistryFormat, ReadsTheSystemEditorsUtf16ExportAndDeletions)
 {
     const QString text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
@@ -140,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{"bad hex byte", H + "\"a\"=hex:01,2,03\n", "line 3: '2' is not a hexadecimal byte"},
                       Broken{"bad hex type", H + "\"a\"=hex(zz):01\n", "line 3: 'hex(zz)' is not a value type"},
                       Broken{"continuation at the end", H + "\"a\"=hex:01,\\\n", "line 3: a hexadecimal list ends"},
+                      Broken{"backslash left in a list", H + "\"a\"=hex:01,\\\\\n\\\n02\n", "line 3: '\\02' is not a hexadecimal byte"},
                       Broken{"unknown data", H + "\"a\"=qword:1\n", "line 3: 'qword:1' is not a value"},
                       Broken{"stray line", H + "IS_REMAIN=1\n", "line 3: a value line must start"}));
 

@@ -10,6 +10,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -264,6 +268,130 @@ TEST(Registry, ConcurrentWritersLoseNothing)
     r.GetValueNames(&names);
     EXPECT_EQ(names.Count(), 80);
     EXPECT_EQ(r.ReadInteger("a39") + r.ReadInteger("b39"), 78);
+}
+
+// Counts, from the file system's side, how often the registry file is opened and how often a
+// new one is renamed into its place.
+class FileWatch {
+public:
+    explicit FileWatch(const ScopedRegistryFile& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(file.folder()).constData(), IN_OPEN | IN_MOVED_TO);
+    }
+    ~FileWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    // Opens and rewrites of "registry.reg" since the last call.
+    std::pair<int, int> take()
+    {
+        int opens = 0;
+        int rewrites = 0;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && std::strcmp(e->name, "registry.reg") == 0) {
+                    opens += (e->mask & IN_OPEN) != 0;
+                    rewrites += (e->mask & IN_MOVED_TO) != 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return {opens, rewrites};
+    }
+
+private:
+    int fd_;
+};
+
+TEST(Registry, AFileNobodyElseChangedIsReadOnceAndEachChangeWrittenOnce)
+{
+    ScopedRegistryFile file;
+    file.seed((Header + "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n\"IS_REMAIN\"=\"1\"\n\n").toUtf8());
+    FileWatch watch(file);
+    ASSERT_TRUE(watch.ok());
+    TRegistryIniFile ini("Software\\Brindlecove\\LedgrinPro");
+    EXPECT_EQ(ini.ReadString("SETTING", "IS_REMAIN", "0"), "1");
+    // A file changed just before it was read may be read once more; one this program wrote is
+    // known as it is.
+    ini.WriteString("SETTING", "IS_REMAIN", "0");
+    EXPECT_EQ(watch.take().second, 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int rewrites;
+    };
+    const Case cases[] = {
+        {"a value in a new section", [&] { ini.WriteString("NEW", "a", "b"); }, 1},
+        {"an integer in a new section", [&] { ini.WriteInteger("NEWER", "n", 5); }, 1},
+        {"a value that is there already", [&] { ini.WriteString("NEW", "a", "b"); }, 0},
+        {"twenty values in one update",
+         [&] {
+             ini.RegIniFile()->BeginUpdate();
+             for (int i = 0; i < 20; ++i)
+                 ini.WriteInteger("BATCH", QString("V%1").arg(i), i);
+             ini.RegIniFile()->EndUpdate();
+         },
+         1},
+        {"a section erased", [&] { ini.EraseSection("NEWER"); }, 1},
+        {"reads", [&] { EXPECT_EQ(ini.ReadInteger("BATCH", "V19", 0), 19); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const auto [opens, rewrites] = watch.take();
+        EXPECT_EQ(opens, 0) << "the file was read again";
+        EXPECT_EQ(rewrites, c.rewrites);
+    }
+    EXPECT_TRUE(file.text().contains("\"V19\"=dword:00000013"));
+    EXPECT_FALSE(file.text().contains("NEWER"));
+}
+
+TEST(Registry, AChangeByAnotherProgramIsSeenAndKept)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\S", true));
+    r.WriteString("mine", "1");
+    EXPECT_EQ(r.ReadString("theirs"), "");
+
+    // Another program replaces the file ...
+    EXPECT_EQ(inChild([] {
+                  TRegistry other;
+                  other.OpenKey("Software\\S", false);
+                  other.WriteString("theirs", "2");
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(r.ReadString("theirs"), "2");
+    r.WriteString("mine", "3");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"3\"\n\"theirs\"=\"2\""));
+
+    // ... or a hand edits it in place.
+    file.seed((Header + "[HKEY_CURRENT_USER\\Software\\S]\n\"mine\"=\"edited\"\n\n").toUtf8());
+    EXPECT_EQ(r.ReadString("mine"), "edited");
+    EXPECT_EQ(r.ReadString("theirs"), "");
+
+    // A file damaged meanwhile is reported, not served from memory, and left alone.
+    const QByteArray broken = (Header + "[HKEY_CURRENT_USER\\Software\\S]\n\"mine\"=dword:zz\n").toUtf8();
+    file.seed(broken);
+    try {
+        r.ReadString("mine");
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(file.path()));
+        EXPECT_TRUE(e.Message.contains("line 4"));
+    }
+    EXPECT_THROW(r.WriteString("mine", "4"), ERegistryException);
+    EXPECT_EQ(file.contents(), broken);
 }
 
 TEST(Registry, UpdateWritesOnceAtTheEnd)
