@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include "Canvas.h"
+#include "PictureLimits.h"
 
 #include <QFile>
 #include <QPainter>
@@ -24,10 +25,6 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kCoreHeaderSize = 12;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kV4HeaderSize = 108;  // carries an alpha mask, so transparency survives a write
-// Largest side and pixel count we accept: far beyond any stamp or logo, yet small enough that a
-// forged header cannot make us allocate gigabytes.
-constexpr int64_t kMaxSide = 65535;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
 // Compressed data can claim a large picture in a few bytes; hold it to a smaller size.
 constexpr int64_t kMaxRlePixels = int64_t(1) << 24;
 
@@ -180,7 +177,7 @@ void checkHeader(const Header& h)
 {
     if (h.width <= 0 || h.height <= 0)
         invalid("size");
-    if (h.width > kMaxSide || h.height > kMaxSide || h.width * h.height > kMaxPixels)
+    if (!PictureSizeAllowed(h.width, h.height))
         invalid("too large");
     switch (h.compression) {
     case kBiRgb:
@@ -229,12 +226,13 @@ std::vector<QRgb> readPalette(const Reader& r, const Header& h)
     return palette;
 }
 
+// Bytes of one stored row of uncompressed pixels, padded to a word.
+int64_t rowStride(const Header& h) { return ((h.width * h.bitCount + 31) / 32) * 4; }
+
 void decodeRows(const Reader& r, const Header& h, int64_t dataOffset,
                 const std::vector<QRgb>& palette, QImage& image, bool& anyAlpha)
 {
-    const int64_t stride = ((h.width * h.bitCount + 31) / 32) * 4;
-    if (!r.has(dataOffset, stride * h.height))
-        invalid("truncated pixel data");
+    const int64_t stride = rowStride(h);
 
     Channel red, green, blue, alpha;
     if (h.bitCount == 16 || h.bitCount == 32) {
@@ -387,12 +385,17 @@ QImage DecodeBmp(const QByteArray& bytes)
     if (dataOffset < kFileHeaderSize + (h.core ? kCoreHeaderSize : kInfoHeaderSize) ||
         dataOffset >= r.size())
         invalid("pixel data offset");
+    // Uncompressed rows must all be there; checked before the image is made, so a few bytes
+    // claiming a large picture cost no allocation.
+    const bool compressed = h.compression == kBiRle8 || h.compression == kBiRle4;
+    if (!compressed && !r.has(dataOffset, rowStride(h) * h.height))
+        invalid("truncated pixel data");
 
     QImage image(int(h.width), int(h.height), QImage::Format_ARGB32);
     if (image.isNull())
         invalid("out of memory");
     bool anyAlpha = false;
-    if (h.compression == kBiRle8 || h.compression == kBiRle4)
+    if (compressed)
         decodeRle(r, h, dataOffset, palette, image);
     else
         decodeRows(r, h, dataOffset, palette, image, anyAlpha);

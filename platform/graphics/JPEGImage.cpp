@@ -1,5 +1,7 @@
 #include "JPEGImage.h"
 
+#include "PictureLimits.h"
+
 #include <QFile>
 #include <QPainter>
 #include <cstdio>
@@ -31,6 +33,9 @@ QImage decode(const QByteArray& bytes)
     try {
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&info, TRUE);
+        // The header states the size; decoding allocates for it, so a forged one stops here.
+        if (!PictureSizeAllowed(info.image_width, info.image_height))
+            throw std::runtime_error("picture too large");
         info.out_color_space = JCS_RGB;
         jpeg_start_decompress(&info);
         image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);

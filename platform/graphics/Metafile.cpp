@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "MetafileRecords.h"
+#include "PictureLimits.h"
 
 #include "platform/rtl/FileBatch.h"
 
@@ -18,12 +19,13 @@ using namespace emf;
 
 namespace {
 
-// Frame edges (hundredths of a millimetre, inclusive) to reference pixels and back.
-int frameToPixels(std::int64_t hmm, int pixelsPerInch = 96) { return int(std::lround(double(hmm) * pixelsPerInch / 2540.0)); }
-
-// The largest source rectangle of a stored bitmap that playback copies out: the pixel limit of
-// the bitmap reader.
-constexpr std::int64_t MaxSourcePixels = std::int64_t(1) << 26;
+// Frame edges (hundredths of a millimetre, inclusive) to reference pixels and back. A loaded
+// frame may be as wide as an int holds, which at a printer's resolution is more pixels than that.
+int frameToPixels(std::int64_t hmm, int pixelsPerInch = 96)
+{
+    const long pixels = std::lround(double(hmm) * pixelsPerInch / 2540.0);
+    return int(std::min<long>(pixels, std::numeric_limits<std::int32_t>::max()));
+}
 
 // The extent of an inclusive frame, which a loaded header may set to any pair of edges.
 int frameExtent(std::int32_t from, std::int32_t to)
@@ -203,7 +205,9 @@ void TMetafile::Clear()
 
 QImage TMetafile::ImageForDrawing() const
 {
-    if (bytes_.isEmpty() || width_ <= 0 || height_ <= 0)
+    // The size comes from the file's frame, which may claim any extent; a picture larger than
+    // any reader decodes is not rendered.
+    if (bytes_.isEmpty() || !PictureSizeAllowed(width_, height_))
         return QImage();
     QImage image(width_, height_, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -494,7 +498,7 @@ private:
         if (xSrc != 0 || ySrc != 0 || cxSrc != image.width() || cySrc != image.height()) {
             // The source rectangle comes from the file and may claim any size; the copy would
             // allocate all of it, so one larger than a bitmap could be is not drawn.
-            if (cxSrc <= 0 || cySrc <= 0 || std::int64_t(cxSrc) * cySrc > MaxSourcePixels)
+            if (!PictureSizeAllowed(cxSrc, cySrc))
                 return;
             image = image.copy(xSrc, ySrc, cxSrc, cySrc);
         }

@@ -47,7 +47,8 @@ public:
     // Saving writes an enhanced metafile when true, a placeable old-style one when false.
     bool Enhanced = true;
 
-    // The picture rendered at its own size on white.
+    // The picture rendered at its own size on white; a null image when that size is beyond what
+    // a picture may have (PictureLimits.h).
     QImage ImageForDrawing() const override;
     bool PlaysThroughCanvas() const override { return true; }
     // Replays the records on the canvas, mapping the picture's pixels onto the rectangle.

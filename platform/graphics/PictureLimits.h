@@ -1,0 +1,21 @@
+// The largest picture any reader decodes. A picture file states its size in a few header bytes
+// and the pixels are allocated from that statement, so a forged size of a few bytes could
+// otherwise make us allocate gigabytes and decode for minutes. The bound lies far beyond any
+// stamp, logo or scanned page.
+#pragma once
+
+#include <cstdint>
+
+// Most pixels a decoded picture may have: 8192 × 8192, 256 MB in 32-bit pixels.
+inline constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 26;
+// Longest side a decoded picture may have.
+inline constexpr std::int64_t MaxPictureSide = 65535;
+
+// True when a picture of this stated size may be decoded: both sides positive and within
+// MaxPictureSide, and no more than MaxPicturePixels pixels in all.
+constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height)
+{
+    // The sides are checked first, so that the product cannot overflow.
+    return width > 0 && height > 0 && width <= MaxPictureSide && height <= MaxPictureSide &&
+           width * height <= MaxPicturePixels;
+}
