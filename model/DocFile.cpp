@@ -152,14 +152,18 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     }
     const UnicodeString absolute = ExpandFileName(path);
 
-    // The previous state of the open document's file, whatever is being written now.
-    if (OptionSettings.BackupFile && !Document.FileName.isEmpty() && FileExists(Document.FileName))
-        CopyFile(Document.FileName, Document.FileName + QStringLiteral(".bak"), false);
+    // The previous state of the open document's file, whatever is being written now. Without it
+    // the save does not go on: the user asked to keep that state.
+    UnicodeString message;
+    if (OptionSettings.BackupFile && !Document.FileName.isEmpty() && FileExists(Document.FileName)
+        && !CopyFile(Document.FileName, Document.FileName + QStringLiteral(".bak"), false, &message)) {
+        setError(error, message);
+        return false;
+    }
 
     QList<CabinetMember> members;
     if (!PackDocMembers(document, &members, error))
         return false;
-    UnicodeString message;
     if (!CabinetCreateFromMemory(members, absolute, &message)) {
         setError(error, message);
         return false;

@@ -1,6 +1,7 @@
 // Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
 #include "Cabinet.h"
 #include "CabinetReader.h"
+#include "FileReplacement.h"
 
 #include <libgcab.h>
 
@@ -147,33 +148,14 @@ bool writeMemberFile(const std::string& path, const char* data, size_t size, std
     return true;
 }
 
-// Writes bytes beside `path` and renames them over it.
+// Writes bytes beside `path` and renames them over it (see FileReplacement.h).
 bool replaceFile(const std::string& path, const char* data, size_t size, std::string* error)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        *error = systemError("cannot create a file beside", path);
-        return false;
-    }
-    // mkstemp makes the file private; give it the mode a newly created file would have.
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    ::fchmod(fd, 0666 & ~mask);
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (!ok)
-            errno = savedErrno;
-        *error = systemError("cannot write", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (ReplaceFileContents(path, data, size, &reason))
+        return true;
+    *error = "cannot write \"" + path + "\": " + reason;
+    return false;
 }
 
 // Loads a cabinet from a stream, which must outlive the cabinet's use; `shown` names it in errors.
