@@ -62,7 +62,9 @@ bool followLinks(const std::string& path, std::string* target)
     return false;
 }
 
-bool writeAll(int fd, const char* data, size_t size)
+} // namespace
+
+bool WriteAllBytes(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -78,8 +80,6 @@ bool writeAll(int fd, const char* data, size_t size)
     }
     return true;
 }
-
-} // namespace
 
 TFileReplacement::TFileReplacement(std::string path, TReadOnly readOnly)
     : path_(std::move(path)), readOnly_(readOnly)
@@ -158,7 +158,7 @@ bool TFileReplacement::Write(const char* data, size_t size)
 {
     if (fd_ < 0 || finished_)
         return fail(TStep::Write, EBADF);
-    if (!writeAll(fd_, data, size))
+    if (!WriteAllBytes(fd_, data, size))
         return fail(TStep::Write, errno);
     written_ += size;
     return true;

@@ -61,6 +61,10 @@ private:
     TStep failedStep_ = TStep::None;
 };
 
+// Writes all the bytes to an open file, going on after interruptions; false with errno set (a
+// write that took nothing counts as ENOSPC).
+bool WriteAllBytes(int fd, const char* data, size_t size);
+
 // Replaces the file at `path` by the bytes in one go (see TFileReplacement); false with *reason
 // set to the system's reason on failure, the old file then left as it was.
 bool ReplaceFileContents(const std::string& path, const char* data, size_t size, std::string* reason);

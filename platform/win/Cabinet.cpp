@@ -104,20 +104,6 @@ bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, s
     return true;
 }
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes a new file where no file (or a symbolic link, which is removed, not followed) stands.
 bool writeMemberFile(const std::string& path, const char* data, size_t size, std::string* error)
 {
@@ -137,7 +123,7 @@ bool writeMemberFile(const std::string& path, const char* data, size_t size, std
         *error = systemError("cannot create", path);
         return false;
     }
-    const bool ok = writeAll(fd, data, size);
+    const bool ok = WriteAllBytes(fd, data, size);
     const int savedErrno = errno;
     if (::close(fd) != 0 || !ok) {
         errno = ok ? errno : savedErrno;

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -22,18 +21,6 @@ namespace {
 using filetest::FileWindow;
 
 const QString CannotSave = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
-
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
 
 void setMode(const QString& path, mode_t mode)
 {
@@ -52,7 +39,7 @@ void expectSaveFailure(const FileWindow& w, const QString& path, int error)
     const QStringList texts = w.boxTexts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(CannotSave.arg(path))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].endsWith(reasonOf(error))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith(testsupport::systemReason(error))) << texts[0].toStdString();
 }
 
 } // namespace
@@ -137,7 +124,7 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         w.typeWork();
         w.ctrlKey(Qt::Key_S);
 
-        EXPECT_EQ(modeOf(real), c.mode);
+        EXPECT_EQ(testsupport::fileMode(real), c.mode);
         if (c.throughLink) {
             EXPECT_TRUE(QFileInfo(opened).isSymLink()) << "the link stays a link";
         }
@@ -153,7 +140,7 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         ASSERT_TRUE(LoadDocFile(back, real));
         EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
         EXPECT_EQ(testsupport::readFile(opened + QStringLiteral(".bak")), before);
-        EXPECT_EQ(modeOf(opened + QStringLiteral(".bak")), c.mode);
+        EXPECT_EQ(testsupport::fileMode(opened + QStringLiteral(".bak")), c.mode);
         EXPECT_EQ(QDir(w.path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak")}))
             << "no temporary left behind";

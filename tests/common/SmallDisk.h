@@ -3,7 +3,14 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace testsupport {
+
+// The system's text for an error number, as the program's messages give it.
+QString systemReason(int error);
+// The permission bits of a file (links followed); 0 when there is no file.
+mode_t fileMode(const QString& path);
 
 // A tmpfs of a few kilobytes mounted on a fresh folder for one scope. Mounting needs the right
 // to do so; without it mounted() is false and why() says what the system answered.

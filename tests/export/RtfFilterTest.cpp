@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 using exporttest::Page;
 
@@ -139,7 +138,7 @@ TEST(RtfFilter, AFullDiskRaisesAtTheEndAndKeepsTheOlderDocument)
         exporttest::Run(rtf, {Page{{100, 100, QStringLiteral("x")}}}, &exporttest::ReportFont());
         ADD_FAILURE() << "the document was reported written";
     } catch (const EInOutError& e) {
-        EXPECT_TRUE(e.Message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(testsupport::systemReason(ENOSPC))) << e.Message.toStdString();
     }
     EXPECT_EQ(testsupport::readFile(path), QByteArray("older"));
     EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name),

@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 
 using namespace xdoctest;
 
@@ -285,7 +284,7 @@ TEST_F(ConvertTest, AFullDiskRaisesAWriteErrorAndKeepsTheOlderFile)
         doc.SaveAsHTMLFile(htm);
         ADD_FAILURE() << "the page was reported written";
     } catch (const EWriteError& e) {
-        EXPECT_TRUE(e.Message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(testsupport::systemReason(ENOSPC))) << e.Message.toStdString();
     }
     EXPECT_THROW(doc.SaveAsPDFFile(pdf), EWriteError);
     EXPECT_EQ(testsupport::readFile(htm), QByteArray("older page"));

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,18 +23,6 @@
 namespace {
 
 const QByteArray OldBytes = "the contents before the save\r\n";
-
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
 
 QStringList entriesIn(const QString& folder)
 {
@@ -93,7 +80,7 @@ TEST(FileReplacement, AFullDiskFailsEveryWriterAndKeepsTheOldFile)
             ADD_FAILURE() << "the write reported success";
         } catch (const Exception& e) {
             EXPECT_TRUE(e.Message.contains(target)) << e.Message.toStdString();
-            EXPECT_TRUE(e.Message.contains(reasonOf(ENOSPC))) << e.Message.toStdString();
+            EXPECT_TRUE(e.Message.contains(testsupport::systemReason(ENOSPC))) << e.Message.toStdString();
         }
         EXPECT_EQ(testsupport::readFile(target), OldBytes);
         EXPECT_EQ(entriesIn(disk.path(QString())), (QStringList{QStringLiteral(".filler"), QStringLiteral("settings.ini")}));
@@ -138,14 +125,14 @@ TEST(FileReplacement, TheFilesProtectionSurvivesTheWrite)
                 WriteFileAtomically(written, "new");
                 ADD_FAILURE() << "a read-only file was replaced";
             } catch (const EInOutError& e) {
-                EXPECT_TRUE(e.Message.contains(reasonOf(EACCES))) << e.Message.toStdString();
+                EXPECT_TRUE(e.Message.contains(testsupport::systemReason(EACCES))) << e.Message.toStdString();
             }
             EXPECT_EQ(testsupport::readFile(real), OldBytes);
         } else {
             WriteFileAtomically(written, "new");
             EXPECT_EQ(testsupport::readFile(real), QByteArray("new"));
         }
-        EXPECT_EQ(modeOf(real), c.mode);
+        EXPECT_EQ(testsupport::fileMode(real), c.mode);
         if (!c.link.isEmpty()) {
             EXPECT_TRUE(QFileInfo(written).isSymLink()) << "the link stays a link";
         }
@@ -164,5 +151,5 @@ TEST(FileReplacement, ALinkToNothingMakesItsFileWithTheUsualMode)
     ::umask(mask);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testsupport::readFile(dir.filePath(QStringLiteral("made.ini"))), QByteArray("new"));
-    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("made.ini"))), mode_t(0644));
+    EXPECT_EQ(testsupport::fileMode(dir.filePath(QStringLiteral("made.ini"))), mode_t(0644));
 }
