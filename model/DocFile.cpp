@@ -5,9 +5,12 @@
 #include "DocFileData.h"
 #include "DocFileLayout.h"
 #include "DocFileMembers.h"
+#include "FileReplacement.h"
 #include "Globals.h"
 #include "IniFiles.h"
 #include "ShellFiles.h"
+
+#include <QFile>
 
 #include <exception>
 
@@ -152,6 +155,13 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     }
     const UnicodeString absolute = ExpandFileName(path);
 
+    // A refused target is found before the backup, which would otherwise replace an older
+    // backup for a save that never happens.
+    std::string refusal;
+    if (!CanReplaceFile(QFile::encodeName(absolute).toStdString(), &refusal)) {
+        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(refusal)));
+        return false;
+    }
     // The previous state of the open document's file, whatever is being written now. Without it
     // the save does not go on: the user asked to keep that state.
     UnicodeString message;

@@ -59,7 +59,7 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
 // file is first copied to its name plus ".bak" with its mode, and nothing is written when that
 // copy fails. The cabinet is built in memory and written beside the target, then renamed over
 // it, keeping the target's mode and writing through a symbolic link; a read-only target is
-// refused. A failure at any step returns false (with *error set to a text that ends in the
+// refused before the backup is made. A failure at any step returns false (with *error set to a text that ends in the
 // system's reason, when given) and leaves the target, the .bak, the file name and the modified
 // flag as they were. On success the file name becomes the (absolute) path and the modified
 // flag clears.

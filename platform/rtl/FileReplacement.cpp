@@ -62,6 +62,25 @@ bool followLinks(const std::string& path, std::string* target)
     return false;
 }
 
+// What stands in the way of replacing the file `path` stands for: 0 when nothing does, else the
+// error number. *target receives the real file, *old and *exists what is there now.
+int checkTarget(const std::string& path, TFileReplacement::TReadOnly readOnly, std::string* target,
+                struct stat* old, bool* exists)
+{
+    if (path.empty())
+        return ENOENT;
+    if (!followLinks(path, target))
+        return errno;
+    *exists = ::stat(target->c_str(), old) == 0;
+    if (*exists && S_ISDIR(old->st_mode))
+        return EISDIR;
+    // Decided from the mode bits, not access(): a process with every right would otherwise
+    // replace what the user marked read-only.
+    if (*exists && readOnly == TFileReplacement::TReadOnly::Refuse && (old->st_mode & S_IWUSR) == 0)
+        return EACCES;
+    return 0;
+}
+
 } // namespace
 
 bool WriteAllBytes(int fd, const char* data, size_t size)
@@ -120,18 +139,10 @@ bool TFileReplacement::Open()
     Discard();
     finished_ = false;
     written_ = 0;
-    if (path_.empty())
-        return fail(TStep::Create, ENOENT);
-    if (!followLinks(path_, &target_))
-        return fail(TStep::Create, errno);
     struct stat old {};
-    const bool exists = ::stat(target_.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        return fail(TStep::Create, EISDIR);
-    // Decided from the mode bits, not access(): a process with every right would otherwise
-    // replace what the user marked read-only.
-    if (exists && readOnly_ == TReadOnly::Refuse && (old.st_mode & S_IWUSR) == 0)
-        return fail(TStep::Create, EACCES);
+    bool exists = false;
+    if (const int error = checkTarget(path_, readOnly_, &target_, &old, &exists))
+        return fail(TStep::Create, error);
 
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
@@ -203,6 +214,17 @@ bool TFileReplacement::Commit(bool syncFolder)
         }
     }
     return true;
+}
+
+bool CanReplaceFile(const std::string& path, std::string* reason)
+{
+    std::string target;
+    struct stat old {};
+    bool exists = false;
+    const int error = checkTarget(path, TFileReplacement::TReadOnly::Refuse, &target, &old, &exists);
+    if (error && reason)
+        *reason = std::strerror(error);
+    return error == 0;
 }
 
 bool ReplaceFileContents(const std::string& path, const char* data, size_t size, std::string* reason)

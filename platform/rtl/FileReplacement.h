@@ -65,6 +65,10 @@ private:
 // write that took nothing counts as ENOSPC).
 bool WriteAllBytes(int fd, const char* data, size_t size);
 
+// False, with *reason set to the system's reason, when TFileReplacement would refuse to replace
+// the file at `path` at once: a folder there, a read-only file, links that go round.
+bool CanReplaceFile(const std::string& path, std::string* reason);
+
 // Replaces the file at `path` by the bytes in one go (see TFileReplacement); false with *reason
 // set to the system's reason on failure, the old file then left as it was.
 bool ReplaceFileContents(const std::string& path, const char* data, size_t size, std::string* reason);

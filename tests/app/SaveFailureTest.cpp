@@ -109,14 +109,15 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("real")));
         const QString real = w.path(QStringLiteral("real/doc.lgd"));
         ASSERT_TRUE(SaveDocFile(Document, real));
-        ASSERT_TRUE(testsupport::writeFile(real + QStringLiteral(".bak"), "an older backup"));
-        setMode(real + QStringLiteral(".bak"), 0644);
         setMode(real, c.mode);
         QString opened = real;
         if (c.throughLink) {
             opened = w.path(QStringLiteral("doc.lgd"));
             ASSERT_EQ(::symlink("real/doc.lgd", QFile::encodeName(opened).constData()), 0);
         }
+        const QString bak = opened + QStringLiteral(".bak");
+        ASSERT_TRUE(testsupport::writeFile(bak, "an older backup"));
+        setMode(bak, 0644);
         w.drop({opened});
         ASSERT_EQ(Document.FileName, opened);
         const QByteArray before = testsupport::readFile(real);
@@ -131,6 +132,7 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         if (c.refused) {
             expectSaveFailure(w, opened, EACCES);
             EXPECT_EQ(testsupport::readFile(real), before);
+            EXPECT_EQ(testsupport::readFile(bak), QByteArray("an older backup")) << "no save, no new backup";
             EXPECT_TRUE(Document.Modified);
             continue;
         }
@@ -139,10 +141,11 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         typDocument back;
         ASSERT_TRUE(LoadDocFile(back, real));
         EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
-        EXPECT_EQ(testsupport::readFile(opened + QStringLiteral(".bak")), before);
-        EXPECT_EQ(testsupport::fileMode(opened + QStringLiteral(".bak")), c.mode);
-        EXPECT_EQ(QDir(w.path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                  (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak")}))
+        EXPECT_EQ(testsupport::readFile(bak), before);
+        EXPECT_EQ(testsupport::fileMode(bak), c.mode);
+        const QStringList inReal = c.throughLink ? QStringList{QStringLiteral("doc.lgd")}
+                                                 : QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak")};
+        EXPECT_EQ(QDir(w.path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden, QDir::Name), inReal)
             << "no temporary left behind";
     }
 }
