@@ -533,8 +533,8 @@ private:
     bool openStartupDocument(const UnicodeString& path);
     // "Could not open" for a document path.
     void showOpenFailure(const UnicodeString& path);
-    // "Could not save" for a document path.
-    void showSaveFailure(const UnicodeString& path);
+    // "Could not save" for a document path, followed by the reason when there is one.
+    void showSaveFailure(const UnicodeString& path, const UnicodeString& reason);
     // Reads a document and shows it; a file that cannot be read is reported and changes nothing.
     bool openDocument(const UnicodeString& path);
     // Writes the document to `path`; false after the failure message.

@@ -209,14 +209,19 @@ bool TMainForm::OverwriteSave()
 bool TMainForm::saveDocumentTo(const UnicodeString& path)
 {
     // A failed save keeps the file name, the modified flag and any file that was there.
-    if (!SaveDocFile(Document, path)) {
-        showSaveFailure(path);
+    UnicodeString reason;
+    if (!SaveDocFile(Document, path, &reason)) {
+        showSaveFailure(path, reason);
         return false;
     }
     return true;
 }
 
-void TMainForm::showSaveFailure(const UnicodeString& path)
+void TMainForm::showSaveFailure(const UnicodeString& path, const UnicodeString& reason)
 {
-    ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
+    // The reason tells the user what to mend: a full disk, a read-only file, a missing folder.
+    if (reason.isEmpty())
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
+    else
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。\n%s"), {path, reason});
 }

@@ -6,9 +6,12 @@
 #include "DocFileLayout.h"
 #include "DocFileLimits.h"
 #include "DocFileMembers.h"
+#include "FileReplacement.h"
 #include "Globals.h"
 #include "IniFiles.h"
 #include "ShellFiles.h"
+
+#include <QFile>
 
 #include <exception>
 
@@ -164,14 +167,25 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     }
     const UnicodeString absolute = ExpandFileName(path);
 
-    // The previous state of the open document's file, whatever is being written now.
-    if (OptionSettings.BackupFile && !Document.FileName.isEmpty() && FileExists(Document.FileName))
-        CopyFile(Document.FileName, Document.FileName + QStringLiteral(".bak"), false);
+    // A refused target is found before the backup, which would otherwise replace an older
+    // backup for a save that never happens.
+    std::string refusal;
+    if (!CanReplaceFile(QFile::encodeName(absolute).toStdString(), &refusal)) {
+        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(refusal)));
+        return false;
+    }
+    // The previous state of the open document's file, whatever is being written now. Without it
+    // the save does not go on: the user asked to keep that state.
+    UnicodeString message;
+    if (OptionSettings.BackupFile && !Document.FileName.isEmpty() && FileExists(Document.FileName)
+        && !CopyFile(Document.FileName, Document.FileName + QStringLiteral(".bak"), false, &message)) {
+        setError(error, message);
+        return false;
+    }
 
     QList<CabinetMember> members;
     if (!PackDocMembers(document, &members, error))
         return false;
-    UnicodeString message;
     if (!CabinetCreateFromMemory(members, absolute, &message)) {
         setError(error, message);
         return false;

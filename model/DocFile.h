@@ -59,10 +59,13 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
 
 // Writes `document` to a document file. "PAPER_SIZE", "ZOOM" and "DOCKIND" come from the open
 // document `Document`, as the page shows them. With the backup option on, the open document's
-// file is first copied to its name plus ".bak". The cabinet is built in memory and written
-// beside the target, then renamed over it, so a failure at any step returns false (with *error
-// set, when given) and leaves the target, the file name and the modified flag as they were. On
-// success the file name becomes the (absolute) path and the modified flag clears.
+// file is first copied to its name plus ".bak" with its mode, and nothing is written when that
+// copy fails. The cabinet is built in memory and written beside the target, then renamed over
+// it, keeping the target's mode and writing through a symbolic link; a read-only target is
+// refused before the backup is made. A failure at any step returns false (with *error set to a text that ends in the
+// system's reason, when given) and leaves the target, the .bak, the file name and the modified
+// flag as they were. On success the file name becomes the (absolute) path and the modified
+// flag clears.
 bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr);
 
 // Reads the data sections of the three kinds from the settings text at `iniPath` (pictures from

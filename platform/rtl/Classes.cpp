@@ -334,9 +334,9 @@ void TStringList::Sort()
 // -- text files ------------------------------------------------------------------------------
 
 #include "CodePage.h"
+#include "FileReplacement.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 UnicodeString DecodeTextFile(const QByteArray& bytes, TTextEncoding* found)
 {
@@ -385,9 +385,10 @@ QByteArray EncodeTextFile(const UnicodeString& text, TTextEncoding encoding)
 
 void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, f.errorString()));
+    std::string reason;
+    if (!ReplaceFileContents(QFile::encodeName(fileName).toStdString(), bytes.constData(),
+                             static_cast<size_t>(bytes.size()), &reason))
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, QString::fromLocal8Bit(reason)));
 }
 
 void LoadStringsFromFile(TStrings& strings, const UnicodeString& fileName)

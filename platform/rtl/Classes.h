@@ -135,8 +135,10 @@ enum class TTextEncoding {
 UnicodeString DecodeTextFile(const QByteArray& bytes, TTextEncoding* found = nullptr);
 // Encodes text for a file in the given encoding, with its byte-order mark where it has one.
 QByteArray EncodeTextFile(const UnicodeString& text, TTextEncoding encoding);
-// Writes bytes to a file through a temporary file beside it that is renamed over it, so that a
-// failure leaves the old file as it was; throws EInOutError on failure.
+// Replaces a file by the bytes through a temporary file beside it that is checked, synced and
+// renamed over it (see FileReplacement.h): the old file's mode is kept, a symbolic link is
+// written through, a read-only file is refused. Throws EInOutError with the system's reason on
+// failure, the old file then left as it was.
 void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes);
 // Replaces the contents of a list by the lines of a text file (see DecodeTextFile); throws
 // EInOutError when the file cannot be read.

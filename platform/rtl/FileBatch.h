@@ -1,11 +1,14 @@
 // Files written as one lot: each goes to a temporary file beside its name, the lot is synced to
 // disk once, then each temporary is renamed over its name. A file is thus whole or absent, an
 // older file stays as it was until the lot commits, and a run of many small files (a report's
-// page pictures) pays for one sync instead of one per file.
+// page pictures) pays for one sync instead of one per file. Each file is written as
+// TFileReplacement writes one: mode kept, links written through, read-only files refused.
 #pragma once
 
+#include "FileReplacement.h"
 #include "Streams.h"
 
+#include <memory>
 #include <vector>
 
 class TFileBatch {
@@ -26,7 +29,7 @@ public:
 private:
     struct Entry {
         UnicodeString target;
-        QByteArray temporary;  // path in the file system's encoding
+        std::unique_ptr<TFileReplacement> file;
     };
     void discard();
 

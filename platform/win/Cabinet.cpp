@@ -1,6 +1,7 @@
 // Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
 #include "Cabinet.h"
 #include "CabinetReader.h"
+#include "FileReplacement.h"
 
 #include <libgcab.h>
 
@@ -104,20 +105,6 @@ bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, s
     return true;
 }
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes a new file where no file (or a symbolic link, which is removed, not followed) stands.
 bool writeMemberFile(const std::string& path, const char* data, size_t size, std::string* error)
 {
@@ -137,7 +124,7 @@ bool writeMemberFile(const std::string& path, const char* data, size_t size, std
         *error = systemError("cannot create", path);
         return false;
     }
-    const bool ok = writeAll(fd, data, size);
+    const bool ok = WriteAllBytes(fd, data, size);
     const int savedErrno = errno;
     if (::close(fd) != 0 || !ok) {
         errno = ok ? errno : savedErrno;
@@ -148,33 +135,14 @@ bool writeMemberFile(const std::string& path, const char* data, size_t size, std
     return true;
 }
 
-// Writes bytes beside `path` and renames them over it.
+// Writes bytes beside `path` and renames them over it (see FileReplacement.h).
 bool replaceFile(const std::string& path, const char* data, size_t size, std::string* error)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        *error = systemError("cannot create a file beside", path);
-        return false;
-    }
-    // mkstemp makes the file private; give it the mode a newly created file would have.
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    ::fchmod(fd, 0666 & ~mask);
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (!ok)
-            errno = savedErrno;
-        *error = systemError("cannot write", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (ReplaceFileContents(path, data, size, &reason))
+        return true;
+    *error = "cannot write \"" + path + "\": " + reason;
+    return false;
 }
 
 // A descriptor closed on every path out of a function.

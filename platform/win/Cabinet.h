@@ -43,7 +43,8 @@ struct ReadLimits {
 using MemorySink = std::function<void(const std::string& name, const char* data, size_t size)>;
 
 // Writes one cabinet holding the given files in one folder with no size limit, compressed with
-// MSZIP unless `compress` is false. The cabinet is written beside `cabPath` and renamed over it,
+// MSZIP unless `compress` is false. The cabinet is written beside `cabPath` and renamed over it
+// (FileReplacement.h: the mode is kept, a link is written through, a read-only file is refused),
 // so a failure leaves an existing file as it was. False with *error set when anything fails: a
 // file that cannot be read, two members of the same name (ASCII case ignored), a cabinet that
 // cannot be written.

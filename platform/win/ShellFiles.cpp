@@ -1,6 +1,6 @@
 #include "ShellFiles.h"
 
-#include "Classes.h"
+#include "FileReplacement.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -84,13 +84,15 @@ bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool f
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open \"%1\": %2").arg(existing, in.errorString()));
     const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
+    struct stat source {};
+    if (in.error() != QFileDevice::NoError || ::fstat(in.handle(), &source) != 0)
         return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, in.errorString()));
-    try {
-        WriteFileAtomically(target, bytes);
-    } catch (const Exception& e) {
-        return fail(e.Message);
-    }
+    // The copy carries the original's protection, so it may stand where an earlier read-only
+    // copy stands.
+    TFileReplacement copy(QFile::encodeName(target).toStdString(), TFileReplacement::TReadOnly::Replace);
+    copy.SetMode(source.st_mode);
+    if (!copy.Open() || !copy.Write(bytes.constData(), static_cast<size_t>(bytes.size())) || !copy.Commit())
+        return fail(QStringLiteral("cannot write \"%1\": %2").arg(target, QString::fromLocal8Bit(copy.Reason())));
     return true;
 }
 

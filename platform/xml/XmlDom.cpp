@@ -1,7 +1,8 @@
 #include "XmlDom.h"
 
+#include "platform/rtl/FileReplacement.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -251,13 +252,9 @@ bool TXMLDocument::SaveToFile(const UnicodeString& fileName) const
 {
     if (!doc_)
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray bytes = SaveToBytes();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return ReplaceFileContents(QFile::encodeName(fileName).toStdString(), bytes.constData(),
+                               static_cast<size_t>(bytes.size()), nullptr);
 }
 
 TXMLNode TXMLDocument::DocumentElement() const

@@ -6,9 +6,9 @@
 #include "report/RororAvu.h"
 
 #include "platform/rtl/CodePageConvert.h"
+#include "platform/rtl/ReplacedFile.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace QRPDFFilt {
 UnicodeString Codepage = QStringLiteral("932");
@@ -224,11 +224,9 @@ void TQRPDFDocumentFilter::saveDocument(const QByteArray& document)
         return;
     }
     // Written beside the target and renamed over it: a failure leaves the earlier file whole.
-    QSaveFile file(FFilename);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FFilename, file.errorString()));
-    if (file.write(document) != document.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFilename, file.errorString()));
+    TReplacedFile file(FFilename);
+    file.Write(document);
+    file.Commit();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/graphics/InstalledFonts.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,9 +146,10 @@ void TQRRTFExportFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
     readPageGeometry(landscape, paperSize);
     QRRTFFillFontList();
     // The document goes beside its name and replaces it only when whole.
-    aFile = std::make_unique<QSaveFile>(FFilename);
-    if (!aFile->open(QIODevice::WriteOnly)) {
-        const UnicodeString reason = aFile->errorString();
+    aFile = std::make_unique<TFileReplacement>(QFile::encodeName(FFilename).toStdString());
+    aPending.clear();
+    if (!aFile->Open()) {
+        const UnicodeString reason = QString::fromLocal8Bit(aFile->Reason());
         aFile.reset();
         throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(FFilename, reason));
     }
@@ -187,9 +190,21 @@ void TQRRTFExportFilter::writeLine(const UnicodeString& line)
 {
     if (!aFile)
         throw EInOutError(QStringLiteral("File not open: \"%1\"").arg(FFilename));
-    const QByteArray bytes = line.toLatin1() + "\r\n";  // escaped text is ASCII
-    if (aFile->write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(FFilename, aFile->errorString()));
+    aPending += line.toLatin1() + "\r\n";  // escaped text is ASCII
+    // Handed over in large pieces: one system call a line would cost more than the writing.
+    if (aPending.size() >= 65536)
+        flushLines();
+}
+
+void TQRRTFExportFilter::flushLines()
+{
+    const bool ok = aFile->Write(aPending.constData(), static_cast<size_t>(aPending.size()));
+    aPending.clear();
+    if (!ok) {
+        const UnicodeString reason = QString::fromLocal8Bit(aFile->Reason());
+        aFile.reset();
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(FFilename, reason));
+    }
 }
 
 void TQRRTFExportFilter::CreateRTFLines()
@@ -308,9 +323,10 @@ void TQRRTFExportFilter::Finish()
         return;
     if (aFile) {
         writeLine(QStringLiteral("\\par }"));
-        std::unique_ptr<QSaveFile> file = std::move(aFile);
-        if (!file->commit())
-            throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(FFilename, file->errorString()));
+        flushLines();
+        std::unique_ptr<TFileReplacement> file = std::move(aFile);
+        if (!file->Commit())
+            throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(FFilename, QString::fromLocal8Bit(file->Reason())));
     }
     DestroyRTFLines();
     Started = false;

@@ -7,7 +7,9 @@
 
 #include "platform/graphics/GraphicsObjects.h"
 
-#include <QSaveFile>
+#include "platform/rtl/FileReplacement.h"
+
+#include <QByteArray>
 
 #include <memory>
 #include <vector>
@@ -72,9 +74,11 @@ public:
 
 private:
     void writeLine(const UnicodeString& line);
+    void flushLines();
     void readPageGeometry(bool& landscape, int& paperSize);
 
-    std::unique_ptr<QSaveFile> aFile;
+    std::unique_ptr<TFileReplacement> aFile;
+    QByteArray aPending;  // lines not yet handed to the file
 };
 
 // One installed face of the document's font table and its family number.

@@ -8,9 +8,10 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/JPEGImage.h"
+#include "platform/rtl/ReplacedFile.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <memory>
@@ -77,8 +78,8 @@ bool numberAttribute(TXMLNode item, const char* name, Extended* value)
 // Writes bytes beside the file and renames them over it, so a failure leaves no half file.
 bool writeWhole(const UnicodeString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return ReplaceFileContents(QFile::encodeName(path).toStdString(), bytes.constData(),
+                               static_cast<size_t>(bytes.size()), nullptr);
 }
 
 } // namespace
@@ -94,15 +95,12 @@ void TQRXDocument::WriteToStream(const UnicodeString& text)
 void TQRXDocument::SaveAsHTMLFile(const UnicodeString& htmfile)
 {
     // The page is opened first so that an unwritable place fails before any picture is written.
-    QSaveFile file(htmfile);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(htmfile, file.errorString()));
+    TReplacedFile file(htmfile);
     TMemoryStream page;
     const UnicodeString folder = QFileInfo(htmfile).absolutePath();
     SaveAsHTMLStream(&page, folder);
-    const QByteArray bytes = page.Bytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(htmfile, file.errorString()));
+    file.Write(page.Bytes());
+    file.Commit();
 }
 
 void TQRXDocument::SaveAsHTMLStream(TStream* htmstream, const UnicodeString& imagefolder)

@@ -8,8 +8,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/ReplacedFile.h"
 
-#include <QSaveFile>
 
 #include <cmath>
 #include <memory>
@@ -185,14 +185,11 @@ private:
 
 void TQRXDocument::SaveAsPDFFile(const UnicodeString& pdffile)
 {
-    QSaveFile file(pdffile);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(pdffile, file.errorString()));
+    TReplacedFile file(pdffile);
     TMemoryStream document;
     SaveAsPDFStream(&document);
-    const QByteArray bytes = document.Bytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(pdffile, file.errorString()));
+    file.Write(document.Bytes());
+    file.Commit();
 }
 
 void TQRXDocument::SaveAsPDFStream(TStream* pdfstream)

@@ -209,7 +209,8 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
 
         EXPECT_FALSE(c.save(w));
 
-        EXPECT_EQ(w.boxTexts(), QStringList{CannotSave.arg(target)});
+        ASSERT_EQ(w.boxTexts().size(), 1);
+        EXPECT_TRUE(w.boxTexts()[0].startsWith(CannotSave.arg(target) + QLatin1Char('\n'))) << w.boxTexts()[0].toStdString();
         EXPECT_EQ(Document.FileName, nameBefore);
         EXPECT_EQ(w.form->Caption(), caption);
         EXPECT_EQ(w.recent(), recent);

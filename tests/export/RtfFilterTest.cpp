@@ -3,6 +3,8 @@
 // reads of it.
 #include "ExportRun.h"
 
+#include "common/SmallDisk.h"
+
 #include "report/FakePrinters.h"
 
 #include "report/export/QRRTFExportFilter.h"
@@ -14,10 +16,13 @@
 #include "platform/graphics/RtfReader.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using exporttest::Page;
 
@@ -118,6 +123,26 @@ TEST(RtfFilter, FailuresRaiseAndKeepTheOlderDocument)
         exporttest::SendPages(rtf, {Page{{100, 100, QStringLiteral("x")}}});
     }
     EXPECT_EQ(testsupport::readFile(path), QByteArray("older"));
+}
+
+TEST(RtfFilter, AFullDiskRaisesAtTheEndAndKeepsTheOlderDocument)
+{
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.filePath(QStringLiteral("disk")));
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const QString path = disk.path(QStringLiteral("doc.rtf"));
+    ASSERT_TRUE(testsupport::writeFile(path, "older"));
+    ASSERT_TRUE(disk.fill());
+    TQRRTFExportFilter rtf(path);
+    try {
+        exporttest::Run(rtf, {Page{{100, 100, QStringLiteral("x")}}}, &exporttest::ReportFont());
+        ADD_FAILURE() << "the document was reported written";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message.contains(testsupport::systemReason(ENOSPC))) << e.Message.toStdString();
+    }
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("older"));
+    EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("doc.rtf")}));
 }
 
 TEST(RtfFilter, ConcatenatedReportsShareOneHead)

@@ -7,6 +7,7 @@
 #include "report/export/QRXDocument.h"
 
 #include "common/PdfTools.h"
+#include "common/SmallDisk.h"
 
 #include "platform/graphics/Bitmap.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 
 using namespace xdoctest;
@@ -267,6 +269,28 @@ TEST_F(ConvertTest, UnwritablePlaceRaisesAFileErrorAndLeavesNothing)
     EXPECT_THROW(doc.SaveAsHTMLFile(htm), EFCreateError);
     EXPECT_THROW(doc.SaveAsPDFFile(path(QStringLiteral("plain/report.pdf"))), EFCreateError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("plain")});
+}
+
+// A disk that fills up fails the conversion with the system's reason and keeps the older file.
+TEST_F(ConvertTest, AFullDiskRaisesAWriteErrorAndKeepsTheOlderFile)
+{
+    testsupport::SmallDisk disk(path(QStringLiteral("disk")));
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const QString htm = disk.path(QStringLiteral("report.htm")), pdf = disk.path(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(testsupport::writeFile(htm, "older page"));
+    ASSERT_TRUE(testsupport::writeFile(pdf, "older document"));
+    ASSERT_TRUE(disk.fill());
+    try {
+        doc.SaveAsHTMLFile(htm);
+        ADD_FAILURE() << "the page was reported written";
+    } catch (const EWriteError& e) {
+        EXPECT_TRUE(e.Message.contains(testsupport::systemReason(ENOSPC))) << e.Message.toStdString();
+    }
+    EXPECT_THROW(doc.SaveAsPDFFile(pdf), EWriteError);
+    EXPECT_EQ(testsupport::readFile(htm), QByteArray("older page"));
+    EXPECT_EQ(testsupport::readFile(pdf), QByteArray("older document"));
+    EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("report.htm"), QStringLiteral("report.pdf")}));
 }
 
 TEST(ConvertItems, DamagedAndOversizedPicturesAreSkippedAndItemsWithoutLayerConverted)

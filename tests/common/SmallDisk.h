@@ -1,0 +1,42 @@
+// A small file system of the test's own, to make a disk full on purpose.
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+// The system's text for an error number, as the program's messages give it.
+QString systemReason(int error);
+// The permission bits of a file (links followed); 0 when there is no file.
+mode_t fileMode(const QString& path);
+
+// A tmpfs of a few kilobytes mounted on a fresh folder for one scope. Mounting needs the right
+// to do so; without it mounted() is false and why() says what the system answered.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, int kilobytes = 64);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+    QString path(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
+    // Fills the disk with a file of its own until not one more byte fits; false if it never filled.
+    bool fill() const;
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+} // namespace testsupport
+
+// Skips the test when no small disk could be mounted.
+#define SKIP_WITHOUT_SMALL_DISK(disk)                                                                  \
+    if (!(disk).mounted())                                                                             \
+    GTEST_SKIP() << "cannot mount a small tmpfs to fill (" << (disk).why().toStdString()              \
+                 << "); the full-disk behaviour is not tested here"
