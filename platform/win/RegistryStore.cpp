@@ -1,5 +1,7 @@
 #include "RegistryStore.h"
 
+#include "FileReplacement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,52 +181,30 @@ std::shared_ptr<const TRegistryTree> current(const QString& path)
     return c.tree;
 }
 
-void writeAll(int fd, const QByteArray& bytes, const QString& path)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(QStringLiteral("Cannot write the registry file"), path);
-        }
-        p += n;
-        left -= n;
-    }
-}
-
-// Writes the tree beside the file and renames it over the file; the cache then holds the tree
-// as the new file.
+// Writes the tree through the program's one road for replacing a file (checked, synced, renamed,
+// the file's protection kept); the cache then holds the tree as the new file. A settings file
+// made for the first time is private to its user, as the user's own registry is.
 void store(const QString& path, std::shared_ptr<const TRegistryTree> tree)
 {
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        fail(QStringLiteral("Cannot write the registry file"), path);
-    try {
-        writeAll(fd, FormatRegistryText(*tree), path);
-        if (::fsync(fd) != 0)
-            fail(QStringLiteral("Cannot write the registry file"), path);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        throw;
-    }
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        errno = saved;
-        fail(QStringLiteral("Cannot replace the registry file"), path);
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray bytes = FormatRegistryText(*tree);
+    TFileReplacement replacement(native.toStdString());
+    struct stat old {};
+    if (::stat(native.constData(), &old) != 0)
+        replacement.SetMode(0600);
+    if (!replacement.Open() || !replacement.Write(bytes.constData(), static_cast<size_t>(bytes.size()))
+        || !replacement.Commit()) {
+        throw ERegistryException(QStringLiteral("Cannot write the registry file '%1': %2")
+                                     .arg(path, QString::fromLocal8Bit(replacement.Reason().c_str())));
     }
     Cache& c = cache();
     c.forget();
+    // The file just written is kept open, so that its inode cannot come back as another file's.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    // The rename itself changes the inode's times, so the stamp is taken after it.
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return;  // written all the same; the next access reads it back
     }
     c.path = path;

@@ -4,8 +4,11 @@
 #include "RegistryStore.h"
 
 #include "common/RegistryTestSupport.h"
+#include "common/SmallDisk.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -270,14 +274,14 @@ TEST(Registry, ConcurrentWritersLoseNothing)
     EXPECT_EQ(r.ReadInteger("a39") + r.ReadInteger("b39"), 78);
 }
 
-// Counts, from the file system's side, how often the registry file is opened and how often a
-// new one is renamed into its place.
+// Counts, from the file system's side, how often the registry file is read and how often a new
+// one is renamed into its place.
 class FileWatch {
 public:
     explicit FileWatch(const ScopedRegistryFile& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(file.folder()).constData(), IN_OPEN | IN_MOVED_TO);
+            inotify_add_watch(fd_, QFile::encodeName(file.folder()).constData(), IN_ACCESS | IN_MOVED_TO);
     }
     ~FileWatch()
     {
@@ -285,10 +289,10 @@ public:
             ::close(fd_);
     }
     bool ok() const { return fd_ >= 0; }
-    // Opens and rewrites of "registry.reg" since the last call.
+    // Reads and rewrites of "registry.reg" since the last call.
     std::pair<int, int> take()
     {
-        int opens = 0;
+        int reads = 0;
         int rewrites = 0;
         alignas(inotify_event) char buffer[65536];
         for (;;) {
@@ -298,13 +302,13 @@ public:
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
                 if (e->len > 0 && std::strcmp(e->name, "registry.reg") == 0) {
-                    opens += (e->mask & IN_OPEN) != 0;
+                    reads += (e->mask & IN_ACCESS) != 0;
                     rewrites += (e->mask & IN_MOVED_TO) != 0;
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
         }
-        return {opens, rewrites};
+        return {reads, rewrites};
     }
 
 private:
@@ -347,8 +351,8 @@ TEST(Registry, AFileNobodyElseChangedIsReadOnceAndEachChangeWrittenOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
-        const auto [opens, rewrites] = watch.take();
-        EXPECT_EQ(opens, 0) << "the file was read again";
+        const auto [reads, rewrites] = watch.take();
+        EXPECT_EQ(reads, 0) << "the file was read again";
         EXPECT_EQ(rewrites, c.rewrites);
     }
     EXPECT_TRUE(file.text().contains("\"V19\"=dword:00000013"));
@@ -406,6 +410,48 @@ TEST(Registry, UpdateWritesOnceAtTheEnd)
     EXPECT_FALSE(file.text().contains("\"a\""));
     r.EndUpdate();
     EXPECT_TRUE(file.text().contains("\"a\"=\"1\"\n\"b\"=\"2\""));
+}
+
+// The settings file on a disk that fills up, behind a symbolic link, with its own permissions: a
+// failed rewrite says why and keeps the file byte for byte, a good one writes through the link
+// and keeps the mode, and a file made anew is private.
+TEST(Registry, TheSettingsFileKeepsItsBytesItsLinkAndItsMode)
+{
+    ScopedRegistryFile scope;
+    testsupport::SmallDisk disk(scope.folder() + "/disk");
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    const QString real = disk.path("settings.reg");
+    const QString link = scope.folder() + "/link.reg";
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(real));
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\P", true));
+    r.WriteString("keep", "old");
+    EXPECT_EQ(testsupport::fileMode(real), 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(real, link));
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(link));
+    TRegistry viaLink;
+    ASSERT_TRUE(viaLink.OpenKey("Software\\P", false));
+    viaLink.WriteString("more", "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::fileMode(real), 0640u);
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    EXPECT_TRUE(before.contains("\"more\"=\"new\""));
+
+    ASSERT_TRUE(disk.fill());
+    try {
+        viaLink.WriteString("big", QString(20000, 'x'));
+        ADD_FAILURE() << "a rewrite on a full disk was reported as done";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(testsupport::systemReason(ENOSPC))) << e.Message.toStdString();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(testsupport::fileMode(real), 0640u);
 }
 
 } // namespace
