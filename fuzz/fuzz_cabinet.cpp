@@ -74,12 +74,6 @@ void repairChecksums(std::string& b)
 
 } // namespace
 
-// See fuzz_docfile.cpp: the same allocation settings keep the library's large buffers cheap.
-extern "C" const char* __asan_default_options()
-{
-    return "quarantine_size_mb=8:malloc_context_size=10";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)

@@ -72,18 +72,6 @@ bool roundTripped(const uint8_t* data, size_t size)
 
 } // namespace
 
-// zlib takes a few buffers for every cabinet written here. With the default 256 MB quarantine
-// each of them lands on pages never touched before, which costs more than the reading itself;
-// 8 MB still holds every block freed within a run. A run makes thousands of small allocations:
-// recording 30 frames for each is a fifth of the time (6 frames still show where a block came
-// from, and a finding is replayed with the full stack anyway), and filling each new block with
-// a pattern is another twentieth (the reader never reads what it has not written: that is what
-// the sanitizers check). ASAN_OPTIONS given at run time still decide.
-extern "C" const char* __asan_default_options()
-{
-    return "quarantine_size_mb=8:malloc_context_size=6:max_malloc_fill_size=0";
-}
-
 // Without TZ the C library looks at /etc/localtime again every time the clock is read as local
 // time (the packer stamps every member), a few system calls per run; with TZ naming that same
 // file it reads it once.

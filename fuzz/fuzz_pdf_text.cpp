@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <cstdlib>
@@ -45,10 +46,21 @@ const char* const Faces[] = {"MS-PGothic", "MS-Gothic,Bold", "MS-Mincyo", "MS-PM
 
 } // namespace
 
+// The scratch file goes to memory where the system has a memory file system: the save's flush
+// to disk would otherwise cost more than the drawing.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Input in(data, size);
-    PdfWriter writer;
+    // One writer for the whole run: each input is a new document on it, and the Japanese
+    // encodings are built once.
+    static PdfWriter writer;
     if (!writer.Create())
         std::abort();
     writer.AddPage(in.take(1) % 13, int(in.take(1) % 2), in.take(2) % 500, in.take(2) % 500);

@@ -5,6 +5,8 @@
 
 #include "platform/graphics/FontSetup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -19,7 +21,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     InitPlatformFonts();
     static QGuiApplication app(*argc, *argv);
-    static QTemporaryDir scratch;
+    // The pictures go to memory where the system has a memory file system: each is flushed to
+    // disk when saved, which would cost more than the conversion.
+    static QTemporaryDir scratch(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                     ? QStringLiteral("/dev/shm/fuzz_xmlconvert-XXXXXX")
+                                     : QDir::temp().filePath(QStringLiteral("fuzz_xmlconvert-XXXXXX")));
     pictures = &scratch;
     return 0;
 }

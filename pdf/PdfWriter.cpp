@@ -64,12 +64,21 @@ void PdfWriter::forgetError()
 
 bool PdfWriter::Create()
 {
-    Free();
-    document_ = HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
-    if (!document_)
-        return false;
-    HPDF_UseJPFonts(document_);
-    HPDF_UseJPEncodings(document_);
+    if (document_) {
+        // A writer used again starts its next document on the same handle: libharu keeps the
+        // Japanese encodings and font definitions it has built (large tables, made once), while
+        // the pages, fonts and objects of the document before are all freed.
+        forgetDocument();
+        if (HPDF_NewDoc(document_) != HPDF_OK)
+            Free();
+    }
+    if (!document_) {
+        document_ = HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
+        if (!document_)
+            return false;
+        HPDF_UseJPFonts(document_);
+        HPDF_UseJPEncodings(document_);
+    }
     HPDF_SetInfoAttr(document_, HPDF_INFO_PRODUCER, "Ledgrin");
     HPDF_SetInfoAttr(document_, HPDF_INFO_CREATOR, "Ledgrin");
     forgetError();
@@ -82,6 +91,11 @@ void PdfWriter::Free()
     if (document_)
         HPDF_Free(document_);
     document_ = nullptr;
+    forgetDocument();
+}
+
+void PdfWriter::forgetDocument()
+{
     page_ = nullptr;
     font_ = nullptr;
     pages_ = 0;

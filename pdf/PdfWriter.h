@@ -24,7 +24,8 @@ public:
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
-    // Creates the document with the Japanese fonts and encodings; false when libharu cannot.
+    // Creates the document with the Japanese fonts and encodings, in place of any document made
+    // before; false when libharu cannot.
     bool Create();
     // Releases the document (also done by the destructor).
     void Free();
@@ -73,6 +74,8 @@ private:
     float mapY(double y) const;
     // Clears an error whose call the writer goes on from, so it cannot fail the save.
     void forgetError();
+    // Drops what points into the document: its pages and fonts.
+    void forgetDocument();
     // The font of the name, translating older spellings and falling back to MS-PGothic.
     HPDF_Font fontNamed(const UnicodeString& name);
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).

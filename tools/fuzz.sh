@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in the sanitizer build (build-asan/, clang) and runs each for the
-# given seconds, as many at once as the machine has cores and memory for.
+# given seconds or a million inputs, whichever comes first, as many at once as the machine has
+# cores and memory for, then sums up each target: inputs run, inputs a second and seeds given.
 #   bash tools/fuzz.sh [seconds per target, default 60]
 # Seeds come from fuzz/corpus/<target without "fuzz_"> and tests/fixtures; the growing corpus
 # stays in build-asan/fuzz-corpus/, so the source tree is not changed. A crash leaves its input in
@@ -61,35 +62,101 @@ cabinet_seeds() {
   find "$seeds" -type f
 }
 
+# rtf_seeds: the rich-text fixtures behind the two bytes that size the page range (see
+# fuzz/fuzz_rtf.cpp): a narrow column and a page-sized one.
+rtf_seeds() {
+  local seeds="$build/fuzz-seeds/fuzz_rtf"
+  mkdir -p "$seeds"
+  for f in tests/fixtures/rtf/*.rtf; do
+    { printf '\010\010'; cat "$f"; } > "$seeds/narrow-$(basename "$f")"
+    { printf '\123\165'; cat "$f"; } > "$seeds/page-$(basename "$f")"
+  done
+  find "$seeds" -type f
+}
+
+# lzw_seeds: the packed pictures of the XML report document fixtures, unpacked from hexadecimal.
+lzw_seeds() {
+  local seeds="$build/fuzz-seeds/fuzz_lzw"
+  mkdir -p "$seeds"
+  local n=0
+  for f in tests/fixtures/qrx/*.qrx fuzz/corpus/xmldoc/*.qrx; do
+    while IFS= read -r hex; do
+      n=$((n + 1))
+      printf '%s' "$hex" | xxd -r -p > "$seeds/item-$n.lzw"
+    done < <(grep -A1 -i 'Cmp="lzw"' "$f" | grep -v -i -e 'Cmp=' -e '^--$' | tr -cd '0-9A-Fa-f\n')
+  done
+  find "$seeds" -type f
+}
+
+# pdf_text_seeds: the fixtures' plain texts laid out as fuzz/fuzz_pdf_text.cpp reads its input:
+# an A4 page, the source size, then one text call per line in each of the known faces.
+pdf_text_seeds() {
+  local seeds="$build/fuzz-seeds/fuzz_pdf_text"
+  mkdir -p "$seeds"
+  for f in tests/fixtures/rtf/*.txt; do
+    local out="$seeds/$(basename "$f" .txt)" face=0
+    # page code, orientation, width and height in mm; source size 2100 x 2970
+    printf '\003\000\000\322\001\051\010\064\013\232' > "$out"
+    while IFS= read -r line && [ $face -lt 7 ]; do
+      local units; units=$(printf '%s' "$line" | iconv -f UTF-8 -t UTF-16BE | wc -c)
+      units=$((units / 2 > 200 ? 200 : units / 2))
+      # rectangle 100,100 - 1900,400; the face; 10.5 points; left, centred, no margin
+      printf '\000\144\000\144\007\154\001\220' >> "$out"
+      printf "\\$(printf '%03o' $face)\\000\\052\\000\\001\\000\\$(printf '%03o' $units)" >> "$out"
+      printf '%s' "$line" | iconv -f UTF-8 -t UTF-16BE | head -c $((units * 2)) >> "$out"
+      face=$((face + 1))
+    done < "$f"
+  done
+  find "$seeds" -type f
+}
+
+# seed_files <target>: the target's own corpus in fuzz/corpus, and the fixtures in its format.
 seed_files() {
+  find "fuzz/corpus/${1#fuzz_}" -type f 2>/dev/null || true
   case "$1" in
-    fuzz_ini) find fuzz/corpus/ini tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
+    fuzz_ini) find tests/fixtures -type f -name '*.ini' 2>/dev/null ;;
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
     fuzz_docfile) docfile_seeds ;;
     fuzz_cabinet) cabinet_seeds ;;
     fuzz_free_history) find tests/fixtures/registry -type f -name '*.reg' 2>/dev/null ;;
-    fuzz_xmlconvert) find tests/fixtures/qrx -type f -name '*.qrx' 2>/dev/null ;;
-    fuzz_pagefile|fuzz_device_pagefile) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
-    *) find "fuzz/corpus/${1#fuzz_}" -type f 2>/dev/null || true ;;
+    fuzz_xmlconvert|fuzz_xmldoc) find tests/fixtures/qrx fuzz/corpus/xmldoc -type f -name '*.qrx' 2>/dev/null ;;
+    fuzz_pagefile|fuzz_device_pagefile|fuzz_page_search) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
+    fuzz_wmf_convert) find tests/fixtures -type f \( -name '*.emf' -o -name '*.wmf' \) 2>/dev/null ;;
+    fuzz_rtf) rtf_seeds ;;
+    fuzz_lzw) lzw_seeds ;;
+    fuzz_pdf_text) pdf_text_seeds ;;
+    # The program's own window descriptions are report-file text like any other.
+    fuzz_report_file) find forms -type f -name '*.form' 2>/dev/null ;;
   esac
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# run_target <target>: one fuzz run, its report printed in one piece when it ends.
+# A target that passes this many inputs has been fuzzed enough for one run, however little of
+# its time it took.
+runs=1000000
+# run_target <target>: one fuzz run, its report printed in one piece when it ends, and its line of
+# the summary (result, inputs run, inputs a second, seeds) kept for the end.
 run_target() {
   local t=$1 corpus="$build/fuzz-corpus/$1" log="$here/$build/fuzz-logs/$1.log" result=passed
   mkdir -p "$corpus" "$build/fuzz-logs"
-  while IFS= read -r f; do cp -f "$f" "$corpus/"; done < <(seed_files "$t")
-  if ! (cd "$build" && "./fuzz/$t" -seed=1 -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-          -print_final_stats=1 "fuzz-corpus/$t" >"$log" 2>&1); then
+  local seeds=0
+  while IFS= read -r f; do cp -f "$f" "$corpus/"; seeds=$((seeds + 1)); done < <(seed_files "$t")
+  if ! (cd "$build" && "./fuzz/$t" -seed=1 -max_total_time="$seconds" -runs="$runs" -max_len=65536 \
+          -rss_limit_mb=2048 -print_final_stats=1 "fuzz-corpus/$t" >"$log" 2>&1); then
     result=FAILED
   fi
   printf '== %s for %ss: %s\n%s\n' "$t" "$seconds" "$result" "$(tail -n 12 "$log")"
+  local done_runs speed
+  done_runs=$(awk '/^stat::number_of_executed_units:/ {print $2}' "$log")
+  speed=$(awk '/^stat::average_exec_per_sec:/ {print $2}' "$log")
+  printf '%-24s %-7s %10s %8s %6s\n' "$t" "$result" "${done_runs:-?}" "${speed:-?}" "$seeds" \
+    > "$build/fuzz-logs/$t.summary"
   [ "$result" = passed ]
 }
 
+rm -f "$build"/fuzz-logs/*.summary
 status=0
 running=0
 for t in "${targets[@]}"; do
@@ -104,4 +171,6 @@ while [ "$running" -gt 0 ]; do
   wait -n || status=1
   running=$((running - 1))
 done
+printf '\n%-24s %-7s %10s %8s %6s\n' target result runs exec/s seeds
+cat "$build"/fuzz-logs/*.summary
 exit $status

@@ -73,6 +73,15 @@ std::map<QString, TFontFileRef>& privateFiles()
     return files;
 }
 
+// The files fontconfig chose, by face, style and language: choosing reads the chosen file's
+// character coverage, which costs more than most exports of a page, and the answer stays the same
+// while the program runs.
+std::map<QString, TFontFileRef>& locatedFiles()
+{
+    static std::map<QString, TFontFileRef> files;
+    return files;
+}
+
 const char* languageOf(int charset)
 {
     switch (charset) {
@@ -169,12 +178,20 @@ TFontFileRef LocateFontFile(const UnicodeString& Face, bool Bold, bool Italic, i
         if (found != privateFiles().end())
             return found->second;
     }
+    const char* language = languageOf(Charset);
+    const QString key = Face + QLatin1Char('\t') + QLatin1Char(Bold ? 'B' : '-') + QLatin1Char(Italic ? 'I' : '-') +
+                        QLatin1Char('\t') + QLatin1String(language ? language : "");
+    {
+        std::lock_guard<std::mutex> lock(privateFilesMutex());
+        const auto found = locatedFiles().find(key);
+        if (found != locatedFiles().end())
+            return found->second;
+    }
     const QByteArray family = MappedFontFamily(Face).toUtf8();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
     FcPatternAddInteger(pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    const char* language = languageOf(Charset);
     if (language)
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
     TFontFileRef ref = matchPattern(pattern);
@@ -190,6 +207,8 @@ TFontFileRef LocateFontFile(const UnicodeString& Face, bool Bold, bool Italic, i
         if (!other.FileName.isEmpty())
             ref = other;
     }
+    std::lock_guard<std::mutex> lock(privateFilesMutex());
+    locatedFiles()[key] = ref;
     return ref;
 }
 

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iconv.h>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -245,7 +247,13 @@ private:
         apply(param, hasParam);
     }
 
-    bool is(const char* name) const { return word_ == QByteArrayView(name); }
+    // The length is compared first: nearly every word differs from nearly every name in it, and
+    // a control word is looked up against dozens of names.
+    template <std::size_t N>
+    bool is(const char (&name)[N]) const
+    {
+        return word_.size() == qsizetype(N - 1) && std::memcmp(word_.data(), name, N - 1) == 0;
+    }
 
     void apply(int param, bool hasParam)
     {
@@ -308,20 +316,22 @@ private:
         bodyWord(param, hasParam);
     }
 
-    // Destinations that hold nothing to show.
+    // Destinations that hold nothing to show, in byte order for a binary search.
     bool skipsGroup() const
     {
-        static const char* const skipped[] = {
-            "stylesheet", "info", "pict", "object", "fldinst", "header", "headerl", "headerr", "headerf",
-            "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid", "atnauthor",
-            "xe", "tc", "txe", "rxe", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
-            "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "pgdsctbl",
-            "nonshppict", "shp", "shpinst", "shppict", "filetbl", "private", "template", "userprops",
-            "mmathPr", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "bkmkstart", "bkmkend",
-            "fchars", "lchars", "pnseclvl", "docvar", "operator", "comment", "title", "subject", "author",
-            "keywords", "doccomm", "hlinkbase", "company", "category", "manager", "falt", "panose", "fname",
-            "pn", "pntxta", "pntxtb", "listpicture"};
-        return std::any_of(std::begin(skipped), std::end(skipped), [this](const char* w) { return is(w); });
+        static constexpr std::string_view skipped[] = {
+            "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnid", "author", "bkmkend",
+            "bkmkstart", "category", "colorschememapping", "comment", "company", "datastore", "doccomm",
+            "docvar", "falt", "fchars", "filetbl", "fldinst", "fname", "footer", "footerf", "footerl",
+            "footerr", "footnote", "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl",
+            "headerr", "hlinkbase", "info", "keywords", "latentstyles", "lchars", "listoverridetable",
+            "listpicture", "listtable", "manager", "mmathPr", "nonshppict", "object", "operator", "panose",
+            "pgdsctbl", "pict", "pn", "pnseclvl", "pntxta", "pntxtb", "private", "revtbl", "rsidtbl", "rxe",
+            "shp", "shpinst", "shppict", "stylesheet", "subject", "tc", "template", "themedata", "title",
+            "txe", "userprops", "xe", "xmlnstbl"};
+        static_assert(std::is_sorted(std::begin(skipped), std::end(skipped)));
+        return std::binary_search(std::begin(skipped), std::end(skipped),
+                                  std::string_view(word_.data(), size_t(word_.size())));
     }
 
     void bodyWord(int param, bool hasParam)

@@ -1,5 +1,6 @@
 #include "Lzw.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -72,7 +73,14 @@ class EncoderTable {
 public:
     EncoderTable() : slots_(kSlots) {}
 
-    void clear() { ++generation_; }
+    void clear()
+    {
+        if (++generation_ == 0) {
+            // After four billion clears the oldest entries would count again.
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            generation_ = 1;
+        }
+    }
     // The code of prefix + byte, or -1.
     int find(int prefix, unsigned char byte) const
     {
@@ -119,7 +127,10 @@ void LZWEncode(TMemoryStream* Source, TMemoryStream* Dest)
     const auto* data = static_cast<const unsigned char*>(static_cast<const TMemoryStream*>(Source)->Memory());
     const std::int64_t size = Source->Size();
     CodeWriter out(Dest);
-    EncoderTable table;
+    // One table for every encoding of the thread, cleared by generation: a fresh one is 200 KB
+    // to fill with zeros, more than encoding most pictures costs.
+    thread_local EncoderTable table;
+    table.clear();
     int width = 9;
     int nextFree = kFirstFree;
     out.put(kClearCode, width);

@@ -179,6 +179,31 @@ TEST_F(PdfWriterTest, TextIsJapaneseInLibharusFontsAlignedAndCentred)
     EXPECT_LT(left->box.top(), 400 * 0.75 + 3) << "without centring the text starts at the top";
 }
 
+TEST_F(PdfWriterTest, AWriterCreatedAgainWritesAWholeNewDocument)
+{
+    a4AtThreeQuarters();
+    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 0, false, QStringLiteral("前の文書"), 0);
+    ASSERT_TRUE(writer.AddPage(4, 1, 0, 0));
+    const QString first = saved();
+
+    ASSERT_TRUE(writer.Create());
+    a4AtThreeQuarters();
+    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-Gothic"), 13.333, 0, false, QStringLiteral("次の文書"), 0);
+    const QString second = path(QStringLiteral("second.pdf"));
+    ASSERT_TRUE(writer.SaveToFile(second)) << writer.LastError().toStdString();
+    QString report;
+    EXPECT_TRUE(QpdfCheck(second, &report)) << report.toStdString();
+
+    EXPECT_EQ(PdfPageCount(PdfInfo(second)), 1) << "only the new document's page";
+    const QStringList fonts = PdfFonts(second);
+    EXPECT_TRUE(fonts.contains(QStringLiteral("MS-Gothic CID Type 0 90ms-RKSJ-H no"))) << fonts.join(u'\n').toStdString();
+    EXPECT_FALSE(fonts.join(u'\n').contains(QStringLiteral("MS-Mincho"))) << "no font of the document before";
+    const QString text = wordsOf(PdfWords(second, 1));
+    EXPECT_TRUE(text.contains(QStringLiteral("次の文書"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("前の文書"))) << text.toStdString();
+    EXPECT_TRUE(wordsOf(PdfWords(first, 1)).contains(QStringLiteral("前の文書"))) << "the first document stays whole";
+}
+
 TEST_F(PdfWriterTest, LinesBreakEvenWithoutBlanksAndStopAtTheBox)
 {
     a4AtThreeQuarters();
