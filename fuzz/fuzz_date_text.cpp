@@ -26,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const UnicodeString shortText = FormatDateTime(QStringLiteral("c"), value);
     TDateTime again = 0;
-    if (!TryStrToDateTime(shortText, &again) || FormatDateTime(QStringLiteral("c"), again) != shortText)
+    if (!TryStrToDateTime(shortText, &again))
+        std::abort();
+    // "c" leaves the time out only when the value has none, so a time under a second is written
+    // as 0:00:00 and reads back as midnight, which "c" writes as the date alone.
+    const UnicodeString readBack = FormatDateTime(QStringLiteral("c"), again);
+    if (readBack != shortText && shortText != readBack + QStringLiteral(" 0:00:00"))
         std::abort();
     return 0;
 }

@@ -11,6 +11,9 @@
 // about four readings, so it runs for one input in sixteen, picked by a hash of the input: the
 // same input always takes the same road, and the reader, which faces the outside, gets the time.
 #include "model/DocFile.h"
+#include "model/DocFileLimits.h"
+#include "model/DocFileMembers.h"
+#include "platform/rtl/IniFiles.h"
 #include "model/Globals.h"
 #include "platform/win/CabinetTools.h"
 
@@ -63,6 +66,17 @@ bool sameMembers(const QList<CabinetMember>& a, const QList<CabinetMember>& b)
     return true;
 }
 
+// True when the members of an even input go beyond the limits of a document, which the reader
+// refuses as a whole: the settings text too long, or the rows or pictures it leads to too many.
+bool beyondLimits(const QList<CabinetMember>& members)
+{
+    DocMemoryMembers memory;
+    for (const CabinetMember& m : members)
+        memory.Buffers.insert(m.name, m.bytes);
+    TMemIniFile ini;
+    return !ReadDocSettingsText(memory, DocIniMemberName(), ini) || !DocReadBeyondLimits(ini, memory).isEmpty();
+}
+
 // True for the inputs whose document is saved and read back; see the top of the file.
 bool roundTripped(const uint8_t* data, size_t size)
 {
@@ -90,10 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = QStringLiteral("/fuzz/in.lgd");
 
     QByteArray cabinet;
+    QList<CabinetMember> members;
     if (data[0] & 1) {
         cabinet = QByteArray(body, static_cast<qsizetype>(length));
     } else {
-        const QList<CabinetMember> members = splitMembers(body, length);
+        members = splitMembers(body, length);
         UnicodeString error;
         if (!CabinetPack(members, &cabinet, &error, (data[0] & 2) != 0))
             std::abort();  // any bytes under the document's names make a cabinet
@@ -102,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // settings written come from the open document, which takes the indexes read.
     typDocument document;
     const bool read = LoadDocBytes(document, path, cabinet);
-    if (!(data[0] & 1) && !read)
-        std::abort();  // the settings text is there: reading must succeed
+    if (!(data[0] & 1) && !read && !beyondLimits(members))
+        std::abort();  // the settings text is there and within the limits: reading must succeed
     if (!read || !roundTripped(data, size))
         return 0;
     Document.PaperIndex = document.PaperIndex;
