@@ -50,15 +50,23 @@ docfile_seeds() {
   find "$seeds" -type f
 }
 
+# prefix_each <folder> <name> <bytes> <files...>: each file, with the bytes (printf escapes) put
+# before it, as <folder>/<name>-<file's name>.
+prefix_each() {
+  local folder=$1 name=$2 bytes=$3 f
+  shift 3
+  mkdir -p "$folder"
+  for f; do
+    { printf "$bytes"; cat "$f"; } > "$folder/$name-$(basename "$f")"
+  done
+}
+
 # The cabinet reader's first input byte says whether the block checksums are made right first
 # (even) or the rest is taken as it is (odd); every cabinet fixture is given both ways.
 cabinet_seeds() {
   local seeds="$build/fuzz-seeds/fuzz_cabinet"
-  mkdir -p "$seeds"
-  for f in tests/fixtures/cab/*.cab tests/fixtures/lgd/*.lgd; do
-    { printf '\000'; cat "$f"; } > "$seeds/fixed-$(basename "$f")"
-    { printf '\001'; cat "$f"; } > "$seeds/raw-$(basename "$f")"
-  done
+  prefix_each "$seeds" fixed '\000' tests/fixtures/cab/*.cab tests/fixtures/lgd/*.lgd
+  prefix_each "$seeds" raw '\001' tests/fixtures/cab/*.cab tests/fixtures/lgd/*.lgd
   find "$seeds" -type f
 }
 
@@ -66,11 +74,8 @@ cabinet_seeds() {
 # fuzz/fuzz_rtf.cpp): a narrow column and a page-sized one.
 rtf_seeds() {
   local seeds="$build/fuzz-seeds/fuzz_rtf"
-  mkdir -p "$seeds"
-  for f in tests/fixtures/rtf/*.rtf; do
-    { printf '\010\010'; cat "$f"; } > "$seeds/narrow-$(basename "$f")"
-    { printf '\123\165'; cat "$f"; } > "$seeds/page-$(basename "$f")"
-  done
+  prefix_each "$seeds" narrow '\010\010' tests/fixtures/rtf/*.rtf
+  prefix_each "$seeds" page '\123\165' tests/fixtures/rtf/*.rtf
   find "$seeds" -type f
 }
 
