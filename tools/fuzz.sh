@@ -154,8 +154,8 @@ run_target() {
   fi
   printf '== %s for %ss: %s\n%s\n' "$t" "$seconds" "$result" "$(tail -n 12 "$log")"
   local done_runs speed
-  done_runs=$(awk '/^stat::number_of_executed_units:/ {print $2}' "$log")
-  speed=$(awk '/^stat::average_exec_per_sec:/ {print $2}' "$log")
+  done_runs=$(awk '/^stat::number_of_executed_units:/ {n = $2} END {print n}' "$log")
+  speed=$(awk '/^stat::average_exec_per_sec:/ {n = $2} END {print n}' "$log")
   printf '%-24s %-7s %10s %8s %6s\n' "$t" "$result" "${done_runs:-?}" "${speed:-?}" "$seeds" \
     > "$build/fuzz-logs/$t.summary"
   [ "$result" = passed ]
