@@ -11,6 +11,9 @@
 // about four readings, so it runs for one input in sixteen, picked by a hash of the input: the
 // same input always takes the same road, and the reader, which faces the outside, gets the time.
 #include "model/DocFile.h"
+#include "model/DocFileLimits.h"
+#include "model/DocFileMembers.h"
+#include "platform/rtl/IniFiles.h"
 #include "model/Globals.h"
 #include "platform/win/CabinetTools.h"
 
@@ -63,6 +66,17 @@ bool sameMembers(const QList<CabinetMember>& a, const QList<CabinetMember>& b)
     return true;
 }
 
+// True when the members of an even input go beyond what a document may hold (rows, the pixels
+// the pictures' headers name): the reader refuses those, as it should.
+bool beyondLimits(const char* data, size_t size)
+{
+    DocMemoryMembers members;
+    for (const CabinetMember& member : splitMembers(data, size))
+        members.Buffers.insert(member.name, member.bytes);
+    TMemIniFile ini;
+    return !ReadDocSettingsText(members, DocIniMemberName(), ini) || !DocReadBeyondLimits(ini, members).isEmpty();
+}
+
 // True for the inputs whose document is saved and read back; see the top of the file.
 bool roundTripped(const uint8_t* data, size_t size)
 {
@@ -102,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // settings written come from the open document, which takes the indexes read.
     typDocument document;
     const bool read = LoadDocBytes(document, path, cabinet);
-    if (!(data[0] & 1) && !read)
+    if (!(data[0] & 1) && !read && !beyondLimits(body, length))
         std::abort();  // the settings text is there: reading must succeed
     if (!read || !roundTripped(data, size))
         return 0;
