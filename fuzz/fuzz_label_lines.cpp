@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // does not run merely because the input was first at its zoom.
     for (int zoom = 1; zoom <= 300; ++zoom) {
         controls->report->SetZoom(zoom);
-        controls->label->SetCaption(QStringLiteral("Aa 1 あア漢"));
+        controls->label->SetCaption(QStringLiteral("Aa 1 あア漢 한 ไ Ω Ж א ع"));
         controls->memo->Lines()->Clear();
-        controls->memo->Lines()->Add(QStringLiteral("Aa 1 あア漢"));
+        controls->memo->Lines()->Add(QStringLiteral("Aa 1 あア漢 한 ไ Ω Ж א ع"));
         controls->memo->FormatLines();
     }
     controls->label->SetCaption(QString());
