@@ -52,6 +52,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     controls->label->SetParent(band);
     controls->memo = new TQRMemo(controls->report);
     controls->memo->SetParent(band);
+    // Each zoom draws the controls' font at a size of its own, whose font engine is loaded once
+    // per process and then kept. Loaded here for every zoom an input can choose, so that an input
+    // costs what its text costs, and the leak check that follows an input leaving memory behind
+    // does not run merely because the input was first at its zoom.
+    for (int zoom = 1; zoom <= 300; ++zoom) {
+        controls->report->SetZoom(zoom);
+        controls->label->SetCaption(QStringLiteral("Aa 1 あア漢 한 ไ Ω Ж א ع"));
+        controls->memo->Lines()->Clear();
+        controls->memo->Lines()->Add(QStringLiteral("Aa 1 あア漢 한 ไ Ω Ж א ع"));
+        controls->memo->FormatLines();
+    }
+    controls->label->SetCaption(QString());
+    controls->memo->Lines()->Clear();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/print/FakePrinterBackend.h"
 #include "report/QRPageList.h"
 #include "report/QRPreviewImage.h"
 #include "report/QRPreviewInterface.h"
@@ -21,6 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     InitPlatformFonts();
     static QGuiApplication app(*argc, *argv);
+    // The device asks the print system for its printers when it is made, which is a connection
+    // to the print service for every input; painting and searching pages takes no printer, so
+    // the device gets none, as on a machine without a print service.
+    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
     return 0;
 }
 

@@ -56,6 +56,10 @@ std::int64_t BmpHeaderPixels(const QByteArray& bytes)
     const std::uint32_t headerSize = le32(bytes, fileHeader);
     if (headerSize == 12)
         return std::int64_t(le16(bytes, fileHeader + 4)) * le16(bytes, fileHeader + 6);
+    // Any other header length is refused by the decoder before it allocates anything, so the
+    // size such a header names is no cost: the picture is read as none.
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return 0;
     if (bytes.size() < fileHeader + 16)
         return 0;
     // Bottom-up pictures have a positive height, top-down ones a negative one.

@@ -7,9 +7,12 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -371,9 +374,38 @@ TFontData::TFontData(const UnicodeString& Face, const TFontFileRef& File)
 
 TFontData::~TFontData() = default;
 
-std::unique_ptr<TFontData> TFontData::Load(const UnicodeString& Face, bool Bold, bool Italic, int Charset)
+std::shared_ptr<const TFontData> TFontData::Load(const UnicodeString& Face, bool Bold, bool Italic, int Charset)
 {
-    return std::make_unique<TFontData>(Face, LocateFontFile(Face, Bold, Italic, Charset));
+    // Every export loads the faces of its report: opening and parsing a face of several
+    // megabytes each time costs more than writing most reports. Kept per thread, since the
+    // FreeType face behind one is not to be used by two threads at once; a file replaced on
+    // disk (its size or time changed) is read again.
+    struct Loaded {
+        QString fileName;
+        int faceIndex;
+        qint64 size;
+        QDateTime modified;
+        std::shared_ptr<const TFontData> data;
+    };
+    constexpr std::size_t kept = 8;
+    thread_local std::deque<Loaded> recent;
+    const TFontFileRef file = LocateFontFile(Face, Bold, Italic, Charset);
+    const QFileInfo info(file.FileName);
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->fileName == file.FileName && it->faceIndex == file.FaceIndex) {
+            if (it->size == size && it->modified == modified)
+                return it->data;
+            recent.erase(it);
+            break;
+        }
+    }
+    auto data = std::make_shared<const TFontData>(Face, file);
+    recent.push_front({file.FileName, file.FaceIndex, size, modified, data});
+    if (recent.size() > kept)
+        recent.pop_back();
+    return data;
 }
 
 int TFontData::scaled(long fontUnits) const

@@ -62,8 +62,9 @@ public:
     TFontData(const TFontData&) = delete;
     TFontData& operator=(const TFontData&) = delete;
 
-    // Locates and loads the face with the style and character set.
-    static std::unique_ptr<TFontData> Load(const UnicodeString& Face, bool Bold, bool Italic, int Charset);
+    // Locates and loads the face with the style and character set. A face loaded lately on this
+    // thread from a file that has not changed since is handed out again, not read anew.
+    static std::shared_ptr<const TFontData> Load(const UnicodeString& Face, bool Bold, bool Italic, int Charset);
 
     const TFontFileRef& File() const { return file_; }
     // The face as a font file of its own (for embedding), and whether it can be embedded as a

@@ -179,10 +179,15 @@ void TFormatRange::layOut(double width96)
         layout_.reset(source_->clone());
         layout_->setUndoRedoEnabled(false);
         layout_->setDocumentMargin(0);
+        // A null page size keeps the layout from working until the formats and the width are
+        // final: otherwise every format change below would lay its paragraph out again.
+        layout_->setPageSize(QSizeF(0, 0));
         layout_->documentLayout()->setPaintDevice(&device96_);
-        // Each run measured in the very font that will draw it at 96 pixels per inch.
+        // Each run measured in the very font that will draw it at 96 pixels per inch. One edit
+        // block, so that the cursor does not place itself in a laid-out line at every move.
         const QFont fallback = layout_->defaultFont();
         QTextCursor cursor(layout_.get());
+        cursor.beginEditBlock();
         for (QTextBlock b = layout_->begin(); b.isValid(); b = b.next()) {
             cursor.setPosition(b.position());
             cursor.setBlockCharFormat(measuredFormat(b.charFormat(), fallback));
@@ -199,6 +204,7 @@ void TFormatRange::layOut(double width96)
                 cursor.setCharFormat(measuredFormat(r.format, fallback));
             }
         }
+        cursor.endEditBlock();
         width96_ = -1;
     }
     if (width96 != width96_) {

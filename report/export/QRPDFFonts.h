@@ -64,7 +64,7 @@ private:
         UINT codePage = 1252;
         Kind kind = Type1;
         bool embed = false;
-        std::unique_ptr<TFontData> data;
+        std::shared_ptr<const TFontData> data;
         std::vector<int> widths;                 // codes 0-255, thousandths of an em
         std::map<unsigned, char32_t> glyphs;     // glyphs drawn (Identity), with their character
         int firstObject = 0;

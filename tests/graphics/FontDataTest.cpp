@@ -177,3 +177,26 @@ TEST(FontData, PrivateFilesComeFirst)
     RemovePrivateFontFile(QStringLiteral("My Face"));
     EXPECT_NE(LocateFontFile(QStringLiteral("My Face"), false, false, 0).FileName, kSerifBold);
 }
+
+TEST(FontData, AFaceIsLoadedOnceUntilItsFileChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("face.ttf"));
+    ASSERT_TRUE(QFile::copy(kSans, path));
+    AddPrivateFontFile(QStringLiteral("Reused Face"), {path, 0});
+    const auto first = TFontData::Load(QStringLiteral("Reused Face"), false, false, 0);
+    EXPECT_EQ(TFontData::Load(QStringLiteral("Reused Face"), false, false, 0), first);
+
+    // Another font put in its place is read anew.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(kSerifBold, path));
+    const auto second = TFontData::Load(QStringLiteral("Reused Face"), false, false, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->PostScriptName(), "LiberationSerif-Bold");
+    EXPECT_NE(first->PostScriptName(), second->PostScriptName());
+
+    // A file gone raises the error again rather than handing out the face it had.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_THROW(TFontData::Load(QStringLiteral("Reused Face"), false, false, 0), EFontDataError);
+    RemovePrivateFontFile(QStringLiteral("Reused Face"));
+}

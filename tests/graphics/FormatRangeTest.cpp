@@ -3,6 +3,8 @@
 #include "platform/graphics/FormatRange.h"
 #include "platform/graphics/RtfReader.h"
 
+#include "common/TestSupport.h"
+
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -174,4 +176,42 @@ TEST(FormatRange, LinesBreakAlikeAtEveryResolutionAndRunsKeepTheirFormats)
     measure.Font()->SetName(right.face);
     measure.Font()->SetSize(12);
     EXPECT_NEAR(right.x + measure.TextWidth(QStringLiteral("right")), 96 + 192, 3);
+}
+
+// Every rich-text fixture paged through a narrow and a wide rectangle: where each page stops and
+// where each piece of text lands, line for line as recorded in the fixture beside them. Layout
+// work that only saves time must leave every line as it was.
+TEST(FormatRange, FixturesPageAsRecorded)
+{
+    QString actual;
+    for (const char* name : {"richedit-field-picture", "richedit-japanese", "writer-style", "writer-written"}) {
+        QTextDocument doc;
+        ReadRtf(testsupport::readFile(testsupport::fixturePath(QStringLiteral("rtf/%1.rtf").arg(QLatin1String(name)))), &doc);
+        TFormatRange range(&doc);
+        for (const int width : {2 * 1440, 6 * 1440}) {
+            TCanvas canvas;
+            TextLog log;
+            canvas.SetRecorder(&log);
+            TFormatRangeRequest r;
+            r.hdc = &canvas;
+            r.rc = twips(width, 2 * 1440);
+            actual += QStringLiteral("%1 %2\n").arg(QLatin1String(name)).arg(width);
+            while (r.cpMin <= range.TextLength()) {
+                log.texts.clear();
+                r.atLeastOneLine = true;
+                const int next = range.Format(true, r);
+                ASSERT_GT(next, r.cpMin);
+                actual += QStringLiteral("stop %1\n").arg(next);
+                for (const TextLog::Text& t : log.texts)
+                    actual += QStringLiteral("%1,%2 %3 %4\n").arg(t.x).arg(t.y).arg(t.face, t.text);
+                r.cpMin = next;
+            }
+        }
+    }
+    const QString expected = QString::fromUtf8(testsupport::readFile(testsupport::fixturePath(QStringLiteral("rtf/pages.txt"))));
+    const QStringList want = expected.split(u'\n');
+    const QStringList got = actual.split(u'\n');
+    for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(got.size(), want.size());
 }

@@ -204,6 +204,15 @@ TEST_F(DocFileLimitsTest, FilesBeyondTheLimitsAreRefusedAndTheOpenDocumentKept)
              return writeDoc("core.lgd", settingsWithRows(1), pictures(1, core));
          },
          false},
+        {"a picture whose header no decoder takes, however large the size it names",
+         [&] {
+             QByteArray damaged = bmpHeader(1, 1);
+             damaged[17] = 0x28;  // a header length of 0x28000028
+             damaged[21] = 0x07;  // some 0x07000000 × 0x05000000 pixels
+             damaged[25] = 0x05;
+             return writeDoc("damaged.lgd", settingsWithRows(1), pictures(1, damaged));
+         },
+         true},
         {"pictures of the most pixels together",
          [&] { return writeDoc("four.lgd", settingsWithRows(1), pictures(4, quarter)); }, true},
         {"pictures of more pixels together",
