@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <ranges>
 
 void GridAxis::Set(int index, int size)
 {
@@ -66,6 +65,21 @@ int toPixels(long long position)
     return int(std::min<long long>(position, INT_MAX));
 }
 
+// The first index from `first` up to `end` where `holds` fails, for a test that holds over a
+// leading run of the indexes only; `end` when it never fails.
+template <class Test>
+int endOfRun(int first, int end, Test holds)
+{
+    while (first < end) {
+        const int middle = first + (end - first) / 2;
+        if (holds(middle))
+            first = middle + 1;
+        else
+            end = middle;
+    }
+    return first;
+}
+
 } // namespace
 
 long long GridLayout::scrollingStart(int index) const
@@ -92,8 +106,7 @@ int GridLayout::WholeCount() const
         const long long start = scrollingStart(index);
         return (index == First || start < Client) && start + Cells.Size(index) <= Client;
     };
-    const auto cells = std::views::iota(First, std::max(First, Cells.Count()));
-    return std::max(int(std::ranges::partition_point(cells, whole) - cells.begin()), 1);
+    return std::max(endOfRun(First, Cells.Count(), whole) - First, 1);
 }
 
 int GridLayout::FirstShowingWhole(int from, int last) const
@@ -101,6 +114,5 @@ int GridLayout::FirstShowingWhole(int from, int last) const
     from = std::min(from, last);
     const long long fixed = Cells.Span(0, Fixed, Line);
     auto tooLong = [&](int first) { return fixed + Cells.Span(first, last + 1, Line) - Line > Client; };
-    const auto firsts = std::views::iota(from, last);
-    return from + int(std::ranges::partition_point(firsts, tooLong) - firsts.begin());
+    return endOfRun(from, last, tooLong);
 }
