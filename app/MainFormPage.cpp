@@ -178,13 +178,13 @@ bool TMainForm::FitGridRowHeights()
     const int height = Grid->Height();
     const int each = std::max(height / rows, 1);
     Grid->SetDefaultRowHeight(each);
-    for (int r = 0; r < rows; ++r)
-        Grid->SetRowHeights(r, each);
+    // The pixels left over (or missing) go to the first rows, all in one step: row by row, each
+    // change would lay the whole grid out again.
     const int d = height - rows * each;
-    for (int r = 0; r < d && r < rows; ++r)
-        Grid->SetRowHeights(r, each + 1);
-    for (int r = 0; r < -d && r < rows; ++r)
-        Grid->SetRowHeights(r, std::max(each - 1, 1));
+    if (d > 0)
+        Grid->SetRowHeightsFrom(0, std::min(d, rows), each + 1);
+    else if (d < 0)
+        Grid->SetRowHeightsFrom(0, std::min(-d, rows), std::max(each - 1, 1));
     return true;
 }
 
