@@ -195,9 +195,10 @@ bool TMainForm::StoreControlToCompo(TControl* control)
         record->Height = PixelToMmY(top + Grid->Height() - 1) - record->Top;
         StoreFontInfo(record->Font, Grid->Font(), true);
         int x = left;
+        PageRecordIndex records(Document);
         for (int c = 0; c < Grid->ColCount(); ++c) {
             const UnicodeString name = GridColumnName(0, c);
-            typDocCompo* column = FindCompo(name);
+            typDocCompo* column = records.Find(name);
             if (!column) {
                 column = appendRecord(Document, name, otCell);
                 StoreFontInfo(column->Font, Grid->Font(), true);

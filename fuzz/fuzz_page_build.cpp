@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         compo->RowNum = countAt(r + 20) * 997;
         compo->ColNum = countAt(r + 22);
         compo->Figures = countAt(r + 22);
-        compo->Font.Size = countAt(r + 20) * 65537;
+        // Wraps in unsigned arithmetic: the product of the widest counts would overflow an int.
+        compo->Font.Size = int32_t(uint32_t(countAt(r + 20)) * 65537u);
         Document.Compos.Add(compo);
         given.insert(compo->Name);
     }
@@ -138,5 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             control->Height() < 0)
             std::abort();
     }
+    // The input's records and data go with it: what a run leaves allocated makes the fuzzer run
+    // it a second time to look for a leak.
+    Document.ClearCompos();
+    Document.ResetAllData();
     return 0;
 }

@@ -341,6 +341,9 @@ TGridCoord TCustomGrid::MouseCoord(int x, int y) const
 
 void TCustomGrid::InvalidateCell(int col, int row)
 {
+    // A window that does not show ignores updates: filling a hidden grid need not place its cells.
+    if (!Widget()->isVisible())
+        return;
     const TRect r = CellRect(col, row);
     if (r.Width() > 0 && r.Height() > 0)
         Widget()->update(r.Left, r.Top, r.Width(), r.Height());
