@@ -6,6 +6,7 @@
 #include "model/Document.h"
 #include "platform/gui/Control.h"
 
+#include <QHashFunctions>
 #include <cstdint>
 #include <unordered_map>
 

@@ -349,6 +349,14 @@ void TCustomGrid::InvalidateCell(int col, int row)
         Widget()->update(r.Left, r.Top, r.Width(), r.Height());
 }
 
+void TCustomGrid::InvalidateRowCells(int row, int count)
+{
+    if (!Widget()->isVisible())
+        return;
+    for (int col = 0; col < count; ++col)
+        InvalidateCell(col, row);
+}
+
 // ---- current cell, selection, scrolling
 
 TGridRect TCustomGrid::Selection() const

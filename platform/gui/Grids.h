@@ -126,6 +126,8 @@ public:
     TGridCoord MouseCoord(int x, int y) const;
     // Repaints one cell in the next cycle.
     void InvalidateCell(int col, int row);
+    // Repaints the first `count` cells of a row in the next cycle.
+    void InvalidateRowCells(int row, int count);
     void InvalidateGrid() { Invalidate(); }
 
     // True while the in-place editor is meant to show.

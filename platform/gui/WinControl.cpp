@@ -9,6 +9,7 @@
 #include "VirtualKeys.h"
 
 #include <QApplication>
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
@@ -501,6 +502,10 @@ void TWinControl::SetTabStop(bool tabStop)
 
 void TWinControl::SetTabOrder(int tabOrder)
 {
+    // The window chain already follows the orders: setting one again would only sort the
+    // siblings to the same chain.
+    if (tabOrder == tabOrder_)
+        return;
     tabOrder_ = tabOrder;
     if (Parent())
         Parent()->applyTabOrder();
