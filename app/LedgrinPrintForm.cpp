@@ -5,6 +5,9 @@
 #include "report/QRPrintable.h"
 #include "report/RororAvu.h"
 
+#include <map>
+#include <tuple>
+
 TLedgrinPrintForm* LedgrinPrintForm = nullptr;
 
 namespace {
@@ -105,4 +108,20 @@ void SetUpPrintPaper(TLedgrinPrintForm& form, const typPaperDef& paper, int zoom
         page->SetValue(1, paper.Length);
         page->SetValue(3, paper.Width);
     }
+}
+
+typPageMeasure MeasurePage(const typPaperDef& paper, int zoom)
+{
+    using Key = std::tuple<std::uint8_t, std::uint8_t, double, double, int>;
+    static std::map<Key, typPageMeasure> measured;
+    const Key key{paper.PaperSize, paper.Orientation, paper.Width, paper.Length, zoom};
+    if (const auto found = measured.find(key); found != measured.end())
+        return found->second;
+    // A private printing form: nobody else sees its report change paper and zoom.
+    TLedgrinPrintForm form(nullptr);
+    SetUpPrintPaper(form, paper, zoom);
+    const TQRPage* page = form.LedgrinRep->Page();
+    const typPageMeasure measure{form.LedgrinRep->Width(), form.LedgrinRep->Height(), page->Width(), page->Length()};
+    measured.emplace(key, measure);
+    return measure;
 }

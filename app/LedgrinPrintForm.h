@@ -48,5 +48,19 @@ public:
 // size) and its zoom, as page building and printing both do.
 void SetUpPrintPaper(TLedgrinPrintForm& form, const typPaperDef& paper, int zoom);
 
+// A page's size in pixels at a zoom and its paper's size in millimetres, as the printing form's
+// report gives them.
+struct typPageMeasure {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    Extended PaperWidth = 0;
+    Extended PaperLength = 0;
+};
+
+// Measures a paper row at a zoom with a private printing form. Each paper and zoom is measured
+// once and the measure kept: it depends on nothing else, and a printing form costs about as much
+// as the rest of a page build.
+typPageMeasure MeasurePage(const typPaperDef& paper, int zoom);
+
 // The printing form of the running print command (set only by that command), or nullptr.
 extern TLedgrinPrintForm* LedgrinPrintForm;

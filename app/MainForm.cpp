@@ -442,14 +442,19 @@ void ApplyFontInfo(const typFontInfo& info, TFont* font, bool scale)
 {
     if (!font)
         return;
-    font->SetName(info.Name);
+    // The record's look is put together aside and handed over at once: every attribute set on the
+    // control's own font makes the control take the font again.
+    TFont wanted;
+    wanted.SetPixelsPerInch(font->PixelsPerInch());
+    wanted.Assign(font);
+    wanted.SetName(info.Name);
     int size = info.Size;
     if (scale) {
         size = int(static_cast<long long>(info.Size) * currentZoomPercent() / 100);
     }
-    font->SetSize(size);
-    font->SetColor(TColor(info.Color));
-    TFontStyles style = font->Style();
+    wanted.SetSize(size);
+    wanted.SetColor(TColor(info.Color));
+    TFontStyles style = wanted.Style();
     auto setStyle = [&style](TFontStyle bit, bool on) {
         if (on)
             style << bit;
@@ -459,5 +464,6 @@ void ApplyFontInfo(const typFontInfo& info, TFont* font, bool scale)
     setStyle(fsBold, info.Bold);
     setStyle(fsItalic, info.Italic);
     setStyle(fsUnderline, info.Underline);
-    font->SetStyle(style);
+    wanted.SetStyle(style);
+    font->Assign(&wanted);
 }

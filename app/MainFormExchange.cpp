@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -159,6 +160,8 @@ void TMainForm::ShowDocumentOnScreen()
         setEditText(FindPageControl(QString::fromLatin1(f.name)), data.*f.field);
     for (const AmountField& f : AmountFields)
         setEditText(FindPageControl(QString::fromLatin1(f.name)), amountText(data.*f.field));
+    // Row by row: a grid may hold a thousand rows of a hundred columns.
+    std::vector<UnicodeString> texts;
     for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
         const int index = r - Grid->FixedRows();
         const typDocRow* row = index < data.Rows.GetCount() ? data.Rows[index] : nullptr;
@@ -166,8 +169,9 @@ void TMainForm::ShowDocumentOnScreen()
             row ? std::array<UnicodeString, 6>{row->Item, row->ItemName, amountText(row->Quantity), row->Unit, amountText(row->UnitPrice),
                                                amountText(row->Amount)}
                 : std::array<UnicodeString, 6>{};
-        for (int c = 0; c < Grid->ColCount(); ++c)
-            Grid->SetCellText(c, r, c < 6 ? cells[size_t(c)] : UnicodeString());
+        texts.assign(size_t(std::max(Grid->ColCount(), 0)), UnicodeString());
+        std::copy_n(cells.begin(), std::min(texts.size(), cells.size()), texts.begin());
+        Grid->SetRowTexts(r, texts);
     }
     for (int i = 0; i < typDocData::LabelCount && i < CompoDefCount; ++i)
         if (auto* label = dynamic_cast<TWinLabel*>(FindPageControl(CompoDefs[i].Name)))
@@ -195,9 +199,10 @@ bool TMainForm::StoreControlToCompo(TControl* control)
         record->Height = PixelToMmY(top + Grid->Height() - 1) - record->Top;
         StoreFontInfo(record->Font, Grid->Font(), true);
         int x = left;
+        PageRecordIndex records(Document);
         for (int c = 0; c < Grid->ColCount(); ++c) {
             const UnicodeString name = GridColumnName(0, c);
-            typDocCompo* column = FindCompo(name);
+            typDocCompo* column = records.Find(name);
             if (!column) {
                 column = appendRecord(Document, name, otCell);
                 StoreFontInfo(column->Font, Grid->Font(), true);

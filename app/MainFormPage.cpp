@@ -16,10 +16,8 @@
 #include "model/Catalogue.h"
 #include "model/CatalogueLookup.h"
 #include "model/Globals.h"
-#include "report/RororAvu.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -68,6 +66,10 @@ private:
 void TMainForm::RebuildPage()
 {
     const bool wasVisible = MainPanel->Visible();
+    // No page control is aligned: each move would still look through every control of the page
+    // for aligned ones, so the page is aligned once, after the build.
+    MainPanel->DisableAlign();
+    bool alignHeld = true;
     try {
         UpdatePageMetrics();
         MainPanel->SetVisible(false);
@@ -76,10 +78,14 @@ void TMainForm::RebuildPage()
         ApplyAllCompos();
         RestoreZOrder();
         ShowDocumentOnScreen();
+        alignHeld = false;
+        MainPanel->EnableAlign();
         PlacePage();
         MainPanel->SetVisible(true);
         UpdateCaption();
     } catch (...) {
+        if (alignHeld)
+            MainPanel->EnableAlign();
         MainPanel->SetVisible(wasVisible);
         throw;
     }
@@ -87,21 +93,11 @@ void TMainForm::RebuildPage()
 
 void TMainForm::UpdatePageMetrics()
 {
-    const typPaperDef& paper = CurrentPaperDef(Document);
-    // A private printing form: nobody else sees its report change paper and zoom.
-    std::unique_ptr<TLedgrinPrintForm> form(new TLedgrinPrintForm(nullptr));
-    TQRPage* page = form->LedgrinRep->Page();
-    page->SetPaperSize(static_cast<TQRPaperSize>(paper.PaperSize));
-    page->SetOrientation(paper.Orientation == 1 ? poLandscape : poPortrait);
-    form->LedgrinRep->SetZoom(CurrentZoomPercent(Document));
-    if (page->GetPaperSize() == TQRPaperSize::Custom) {
-        page->SetValue(1, paper.Length);
-        page->SetValue(3, paper.Width);
-    }
-    PageWidth = form->LedgrinRep->Width();
-    PageHeight = form->LedgrinRep->Height();
-    PaperWidth = page->Width();
-    PaperLength = page->Length();
+    const typPageMeasure measure = MeasurePage(CurrentPaperDef(Document), CurrentZoomPercent(Document));
+    PageWidth = measure.Width;
+    PageHeight = measure.Height;
+    PaperWidth = measure.PaperWidth;
+    PaperLength = measure.PaperLength;
 }
 
 int TMainForm::MmToPixelX(Extended mm) const
@@ -126,7 +122,8 @@ Extended TMainForm::PixelToMmY(int px) const
 
 bool TMainForm::LayoutGrid()
 {
-    typDocCompo* record = FindCompo(QStringLiteral("Grid"));
+    PageRecordIndex records(Document);
+    typDocCompo* record = records.Find(QStringLiteral("Grid"));
     if (!record)
         return CreateDefaultCompo(QStringLiteral("Grid"));
     const int cols = BoundedGridCols(record->ColNum);
@@ -143,7 +140,7 @@ bool TMainForm::LayoutGrid()
     std::vector<typDocCompo*> columns(static_cast<size_t>(cols), nullptr);
     bool complete = true;
     for (int c = 0; c < cols; ++c) {
-        columns[size_t(c)] = FindCompo(GridColumnName(0, c));
+        columns[size_t(c)] = records.Find(GridColumnName(0, c));
         complete = complete && columns[size_t(c)];
     }
     ColumnWidthsQuiet quiet(Grid);
@@ -178,13 +175,13 @@ bool TMainForm::FitGridRowHeights()
     const int height = Grid->Height();
     const int each = std::max(height / rows, 1);
     Grid->SetDefaultRowHeight(each);
-    for (int r = 0; r < rows; ++r)
-        Grid->SetRowHeights(r, each);
+    // The pixels left over (or missing) go to the first rows, all in one step: row by row, each
+    // change would lay the whole grid out again.
     const int d = height - rows * each;
-    for (int r = 0; r < d && r < rows; ++r)
-        Grid->SetRowHeights(r, each + 1);
-    for (int r = 0; r < -d && r < rows; ++r)
-        Grid->SetRowHeights(r, std::max(each - 1, 1));
+    if (d > 0)
+        Grid->SetRowHeightsFrom(0, std::min(d, rows), each + 1);
+    else if (d < 0)
+        Grid->SetRowHeightsFrom(0, std::min(-d, rows), std::max(each - 1, 1));
     return true;
 }
 
@@ -198,8 +195,10 @@ bool TMainForm::ApplyAllCompos()
             records.push_back(compo);
     for (typDocCompo* compo : records)
         ApplyCompoToControl(compo);
+    // Making a default appends only its own record, which the index takes in.
+    PageRecordIndex defaults(Document);
     for (const typCompoDef& def : CompoDefs)
-        if (!FindCompo(def.Name) || !FindPageControl(def.Name))
+        if (!defaults.Find(def.Name) || !FindPageControl(def.Name))
             CreateDefaultCompo(def.Name);
     SetTabOrderByPosition(MainPanel);
     return true;
@@ -450,14 +449,7 @@ TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectTyp
 
 TControl* TMainForm::FindPageControl(const UnicodeString& name) const
 {
-    if (name.isEmpty())
-        return nullptr;
-    for (int i = 0; i < MainPanel->ControlCount(); ++i) {
-        TControl* control = MainPanel->Controls(i);
-        if (control->Name() == name)
-            return control;
-    }
-    return nullptr;
+    return MainPanel->ChildNamed(name);
 }
 
 int TMainForm::GetControlKind(TControl* control) const

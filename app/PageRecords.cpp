@@ -52,3 +52,23 @@ TAlignment DocAlignmentToAlignment(std::uint8_t alignment)
         return taLeftJustify;
     }
 }
+
+typDocCompo* PageRecordIndex::Find(const UnicodeString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    // Another paper or kind, or fewer records than were read, is another set of records.
+    if (paper_ != document_.PaperIndex || kind_ != document_.KindIndex || taken_ > document_.Compos.GetCount()) {
+        first_.clear();
+        taken_ = 0;
+        paper_ = document_.PaperIndex;
+        kind_ = document_.KindIndex;
+    }
+    for (; taken_ < document_.Compos.GetCount(); ++taken_) {
+        typDocCompo* compo = document_.Compos[taken_];
+        if (compo && compo->PaperIndex == paper_ && compo->KindIndex == kind_ && !compo->Name.isEmpty())
+            first_.emplace(compo->Name, compo);
+    }
+    const auto found = first_.find(name);
+    return found == first_.end() ? nullptr : found->second;
+}

@@ -6,7 +6,9 @@
 #include "model/Document.h"
 #include "platform/gui/Control.h"
 
+#include <QHashFunctions>
 #include <cstdint>
+#include <unordered_map>
 
 // Row and column counts a grid record may ask for; a file asking for more gets these.
 constexpr int MaxGridRows = 1000;
@@ -32,3 +34,22 @@ int BoundedGridRows(int rows);
 int BoundedGridCols(int cols);
 // Record alignment (0 left, 1 right, 2 centre) to a control's alignment; unknown codes are left.
 TAlignment DocAlignmentToAlignment(std::uint8_t alignment);
+
+// The records of the document's current paper and kind by name, for a run of many lookups: the
+// first record of a name answers, as FindCompo's walk does. Records appended to the document
+// meanwhile are taken in at the next lookup; no record may be removed, inserted before others or
+// renamed while an index is in use.
+class PageRecordIndex {
+public:
+    // An index over the document's records; it reads them at the first lookup.
+    explicit PageRecordIndex(const typDocument& document) : document_(document) {}
+    // The record of exactly that name, or nullptr (always for an empty name).
+    typDocCompo* Find(const UnicodeString& name);
+
+private:
+    const typDocument& document_;
+    std::int32_t paper_ = -1;
+    std::int32_t kind_ = -1;
+    std::int32_t taken_ = 0;
+    std::unordered_map<UnicodeString, typDocCompo*> first_;
+};

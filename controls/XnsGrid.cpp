@@ -64,6 +64,15 @@ void XnsGrid::SetCellText(int ACol, int ARow, const UnicodeString& text)
     InvalidateCell(ACol, ARow);
 }
 
+void XnsGrid::SetRowTexts(int ARow, const std::vector<UnicodeString>& texts)
+{
+    if (ARow < 0 || texts.empty())
+        return;
+    growStore(int(texts.size()) - 1, ARow);
+    std::copy(texts.begin(), texts.end(), store_[size_t(ARow)].begin());
+    InvalidateRowCells(ARow, int(texts.size()));
+}
+
 UnicodeString XnsGrid::GetCellText(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)

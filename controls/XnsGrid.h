@@ -69,6 +69,8 @@ public:
     void SetCellText(int ACol, int ARow, const UnicodeString& text);
     // The stored text (column first), "" when never set; a negative index reads "".
     UnicodeString GetCellText(int ACol, int ARow);
+    // Stores the texts of a row's first cells in one step (one text a column, from column 0).
+    void SetRowTexts(int ARow, const std::vector<UnicodeString>& texts);
     // SetCellText with the row first; true.
     bool SetCell(int ARow, int ACol, const UnicodeString& text);
     // Raises OnSetEditText, then stores the text (row first); true.

@@ -1,9 +1,13 @@
-// Linear lookups over the catalogue tables and the document's records. Every key comparison
-// goes through SameKey, so the whole model compares names and codes the same way.
+// Lookups over the catalogue tables and the document's records. Keys compare exactly, by UTF-16
+// unit, and an empty key finds nothing: through SameKey on the walks, and through the same
+// equality in the table of catalogue object names, so the whole model compares alike.
 #include "CatalogueLookup.h"
 
 #include "Globals.h"
 #include "SysUtils.h"
+
+#include <QHashFunctions>
+#include <unordered_map>
 
 namespace {
 
@@ -49,16 +53,26 @@ const typZoomDef* FindZoomDef(const UnicodeString& code)
 
 const typCompoDef* FindCompoDef(const UnicodeString& name)
 {
-    for (typCompoDef& row : CompoDefs) {
-        if (!SameKey(name, row.Name))
-            continue;
-        if (row.Id == 0) {
-            const std::int32_t kind = Document.KindIndex;
-            row.Caption = KindTitles[kind == kindDelivered || kind == kindEstimated ? kind : kindBill];
-        }
-        return &row;
+    // The catalogue's names never change: a page build asks for every record's row, so the rows
+    // are found through a table of names, made once, instead of a walk each time.
+    static const std::unordered_map<UnicodeString, typCompoDef*> byName = [] {
+        std::unordered_map<UnicodeString, typCompoDef*> rows;
+        for (typCompoDef& row : CompoDefs)
+            if (!row.Name.isEmpty())
+                rows.emplace(row.Name, &row);
+        return rows;
+    }();
+    if (name.isEmpty())
+        return nullptr;
+    const auto found = byName.find(name);
+    if (found == byName.end())
+        return nullptr;
+    typCompoDef& row = *found->second;
+    if (row.Id == 0) {
+        const std::int32_t kind = Document.KindIndex;
+        row.Caption = KindTitles[kind == kindDelivered || kind == kindEstimated ? kind : kindBill];
     }
-    return nullptr;
+    return &row;
 }
 
 typDocCompo* FindCompo(const typDocument& document, const UnicodeString& name)

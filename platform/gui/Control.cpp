@@ -318,6 +318,15 @@ void TControl::Repaint()
         parent_->ClientWidget()->repaint(left_, top_, width_, height_);
 }
 
+void TControl::SetName(const UnicodeString& name)
+{
+    if (name == Name())
+        return;
+    TComponent::SetName(name);
+    if (parent_)
+        parent_->childRenamed();
+}
+
 void TControl::BringToFront()
 {
     if (!parent_)
@@ -325,6 +334,7 @@ void TControl::BringToFront()
     auto& list = parent_->graphicChildren_;
     list.erase(std::find(list.begin(), list.end(), this));
     list.push_back(this);
+    parent_->childReordered();
     Invalidate();
 }
 
@@ -335,6 +345,7 @@ void TControl::SendToBack()
     auto& list = parent_->graphicChildren_;
     list.erase(std::find(list.begin(), list.end(), this));
     list.insert(list.begin(), this);
+    parent_->childReordered();
     Invalidate();
 }
 

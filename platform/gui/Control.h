@@ -77,6 +77,8 @@ public:
     TWinControl* Parent() const { return parent_; }
     // Moves the control into another parent (nullptr takes it off screen).
     virtual void SetParent(TWinControl* parent);
+    // Renames the control; its parent's lookup by name follows.
+    void SetName(const UnicodeString& name) override;
 
     int Left() const { return left_; }
     int Top() const { return top_; }

@@ -71,8 +71,8 @@ int clampTo(int v, int lo, int hi)
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner)
 {
-    colWidths_.assign(5, defaultColWidth_);
-    rowHeights_.assign(5, defaultRowHeight_);
+    cols_.Resize(5, defaultColWidth_);
+    rows_.Resize(5, defaultRowHeight_);
     options_ = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
     SetTabStop(true);
     SetColor(clWindow);
@@ -103,7 +103,7 @@ void TCustomGrid::SetColCount(int count)
     count = std::max(count, 1);
     if (count <= fixedCols_)
         fixedCols_ = count - 1;
-    colWidths_.resize(size_t(count), defaultColWidth_);
+    cols_.Resize(count, defaultColWidth_);
     current_.X = clampTo(current_.X, fixedCols_, count - 1);
     anchor_.X = clampTo(anchor_.X, fixedCols_, count - 1);
     topLeft_.X = clampTo(topLeft_.X, fixedCols_, count - 1);
@@ -116,7 +116,7 @@ void TCustomGrid::SetBaseRowCount(int count)
     count = std::max(count, 1);
     if (count <= fixedRows_)
         fixedRows_ = count - 1;
-    rowHeights_.resize(size_t(count), defaultRowHeight_);
+    rows_.Resize(count, defaultRowHeight_);
     current_.Y = clampTo(current_.Y, fixedRows_, count - 1);
     anchor_.Y = clampTo(anchor_.Y, fixedRows_, count - 1);
     topLeft_.Y = clampTo(topLeft_.Y, fixedRows_, count - 1);
@@ -152,7 +152,7 @@ void TCustomGrid::resetToFirstCell()
 void TCustomGrid::SetDefaultColWidth(int width)
 {
     defaultColWidth_ = std::max(width, 0);
-    std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
+    cols_.Fill(defaultColWidth_);
     updateScrollBars();
     ColWidthsChanged();
     Invalidate();
@@ -161,7 +161,7 @@ void TCustomGrid::SetDefaultColWidth(int width)
 void TCustomGrid::SetDefaultRowHeight(int height)
 {
     defaultRowHeight_ = std::max(height, 0);
-    std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
+    rows_.Fill(defaultRowHeight_);
     updateScrollBars();
     RowHeightsChanged();
     Invalidate();
@@ -169,14 +169,14 @@ void TCustomGrid::SetDefaultRowHeight(int height)
 
 int TCustomGrid::ColWidths(int col) const
 {
-    return col >= 0 && col < ColCount() ? colWidths_[size_t(col)] : defaultColWidth_;
+    return col >= 0 && col < ColCount() ? cols_.Size(col) : defaultColWidth_;
 }
 
 void TCustomGrid::SetColWidths(int col, int width)
 {
     if (col < 0 || col >= ColCount())
         throw EInvalidOperation(QStringLiteral("Grid index out of range"));
-    colWidths_[size_t(col)] = std::max(width, 0);
+    cols_.Set(col, std::max(width, 0));
     updateScrollBars();
     ColWidthsChanged();
     Invalidate();
@@ -184,14 +184,24 @@ void TCustomGrid::SetColWidths(int col, int width)
 
 int TCustomGrid::RowHeights(int row) const
 {
-    return row >= 0 && row < BaseRowCount() ? rowHeights_[size_t(row)] : defaultRowHeight_;
+    return row >= 0 && row < BaseRowCount() ? rows_.Size(row) : defaultRowHeight_;
 }
 
 void TCustomGrid::SetRowHeights(int row, int height)
 {
     if (row < 0 || row >= BaseRowCount())
         throw EInvalidOperation(QStringLiteral("Grid index out of range"));
-    rowHeights_[size_t(row)] = std::max(height, 0);
+    rows_.Set(row, std::max(height, 0));
+    updateScrollBars();
+    RowHeightsChanged();
+    Invalidate();
+}
+
+void TCustomGrid::SetRowHeightsFrom(int first, int count, int height)
+{
+    if (first < 0 || count < 0 || count > BaseRowCount() - first)
+        throw EInvalidOperation(QStringLiteral("Grid index out of range"));
+    rows_.SetRun(first, count, std::max(height, 0));
     updateScrollBars();
     RowHeightsChanged();
     Invalidate();
@@ -229,90 +239,34 @@ int TCustomGrid::rowLineWidth() const
     return options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
 }
 
+GridLayout TCustomGrid::colLayout() const
+{
+    return {cols_, fixedCols_, topLeft_.X, colLineWidth(), ClientWidth()};
+}
+
+GridLayout TCustomGrid::rowLayout() const
+{
+    return {rows_, fixedRows_, topLeft_.Y, rowLineWidth(), ClientHeight()};
+}
+
 int TCustomGrid::colLeft(int col) const
 {
-    if (col < 0 || col >= ColCount())
-        return -1;
-    const int lw = colLineWidth();
-    int x = 0;
-    if (col < fixedCols_) {
-        for (int i = 0; i < col; ++i)
-            x += colWidths_[size_t(i)] + lw;
-        return x;
-    }
-    if (col < topLeft_.X)
-        return -1;
-    for (int i = 0; i < fixedCols_; ++i)
-        x += colWidths_[size_t(i)] + lw;
-    for (int i = topLeft_.X; i < col; ++i) {
-        x += colWidths_[size_t(i)] + lw;
-        if (x >= ClientWidth())
-            return -1;
-    }
-    return x < ClientWidth() || col == topLeft_.X ? x : -1;
+    return colLayout().Start(col);
 }
 
 int TCustomGrid::rowTop(int row) const
 {
-    if (row < 0 || row >= BaseRowCount())
-        return -1;
-    const int lw = rowLineWidth();
-    int y = 0;
-    if (row < fixedRows_) {
-        for (int i = 0; i < row; ++i)
-            y += rowHeights_[size_t(i)] + lw;
-        return y;
-    }
-    if (row < topLeft_.Y)
-        return -1;
-    for (int i = 0; i < fixedRows_; ++i)
-        y += rowHeights_[size_t(i)] + lw;
-    for (int i = topLeft_.Y; i < row; ++i) {
-        y += rowHeights_[size_t(i)] + lw;
-        if (y >= ClientHeight())
-            return -1;
-    }
-    return y < ClientHeight() || row == topLeft_.Y ? y : -1;
-}
-
-int TCustomGrid::lastVisibleCol() const
-{
-    int last = topLeft_.X;
-    for (int c = topLeft_.X + 1; c < ColCount() && colLeft(c) >= 0; ++c)
-        last = c;
-    return last;
-}
-
-int TCustomGrid::lastVisibleRow() const
-{
-    int last = topLeft_.Y;
-    for (int r = topLeft_.Y + 1; r < BaseRowCount() && rowTop(r) >= 0; ++r)
-        last = r;
-    return last;
+    return rowLayout().Start(row);
 }
 
 int TCustomGrid::VisibleColCount() const
 {
-    int n = 0;
-    for (int c = topLeft_.X; c < ColCount(); ++c) {
-        const int x = colLeft(c);
-        if (x < 0 || x + colWidths_[size_t(c)] > ClientWidth())
-            break;
-        ++n;
-    }
-    return std::max(n, 1);
+    return colLayout().WholeCount();
 }
 
 int TCustomGrid::VisibleRowCount() const
 {
-    int n = 0;
-    for (int r = topLeft_.Y; r < BaseRowCount(); ++r) {
-        const int y = rowTop(r);
-        if (y < 0 || y + rowHeights_[size_t(r)] > ClientHeight())
-            break;
-        ++n;
-    }
-    return std::max(n, 1);
+    return rowLayout().WholeCount();
 }
 
 TRect TCustomGrid::CellRect(int col, int row) const
@@ -321,7 +275,7 @@ TRect TCustomGrid::CellRect(int col, int row) const
     const int y = rowTop(row);
     if (x < 0 || y < 0)
         return {};
-    return Rect(x, y, x + colWidths_[size_t(col)], y + rowHeights_[size_t(row)]);
+    return Rect(x, y, x + cols_.Size(col), y + rows_.Size(row));
 }
 
 TRect TCustomGrid::BoxRect(int left, int top, int right, int bottom) const
@@ -341,7 +295,7 @@ TRect TCustomGrid::BoxRect(int left, int top, int right, int bottom) const
             continue;
         if (x0 < 0)
             x0 = x;
-        x1 = x + colWidths_[size_t(c)];
+        x1 = x + cols_.Size(c);
     }
     for (int r = top; r <= bottom; ++r) {
         const int y = rowTop(r);
@@ -349,7 +303,7 @@ TRect TCustomGrid::BoxRect(int left, int top, int right, int bottom) const
             continue;
         if (y0 < 0)
             y0 = y;
-        y1 = y + rowHeights_[size_t(r)];
+        y1 = y + rows_.Size(r);
     }
     if (x0 < 0 || y0 < 0)
         return {};
@@ -369,7 +323,7 @@ TGridCoord TCustomGrid::MouseCoord(int x, int y) const
     const int lw = colLineWidth();
     for (int c = 0; c < ColCount(); ++c) {
         const int left = colLeft(c);
-        if (left >= 0 && x >= left && x < left + colWidths_[size_t(c)] + lw) {
+        if (left >= 0 && x >= left && x < left + cols_.Size(c) + lw) {
             result.X = c;
             break;
         }
@@ -377,7 +331,7 @@ TGridCoord TCustomGrid::MouseCoord(int x, int y) const
     const int lh = rowLineWidth();
     for (int r = 0; r < BaseRowCount(); ++r) {
         const int top = rowTop(r);
-        if (top >= 0 && y >= top && y < top + rowHeights_[size_t(r)] + lh) {
+        if (top >= 0 && y >= top && y < top + rows_.Size(r) + lh) {
             result.Y = r;
             break;
         }
@@ -387,9 +341,20 @@ TGridCoord TCustomGrid::MouseCoord(int x, int y) const
 
 void TCustomGrid::InvalidateCell(int col, int row)
 {
+    // A window that does not show ignores updates: filling a hidden grid need not place its cells.
+    if (!Widget()->isVisible())
+        return;
     const TRect r = CellRect(col, row);
     if (r.Width() > 0 && r.Height() > 0)
         Widget()->update(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TCustomGrid::InvalidateRowCells(int row, int count)
+{
+    if (!Widget()->isVisible())
+        return;
+    for (int col = 0; col < count; ++col)
+        InvalidateCell(col, row);
 }
 
 // ---- current cell, selection, scrolling
@@ -439,39 +404,11 @@ void TCustomGrid::scrollIntoView(int col, int row)
 {
     int left = topLeft_.X;
     int top = topLeft_.Y;
-    if (col >= fixedCols_) {
-        if (col < left) {
-            left = col;
-        } else {
-            // Scroll right until the column ends inside the client area (or is the first one shown).
-            auto fits = [&](int l) {
-                int x = 0;
-                for (int i = 0; i < fixedCols_; ++i)
-                    x += colWidths_[size_t(i)] + colLineWidth();
-                for (int i = l; i <= col; ++i)
-                    x += colWidths_[size_t(i)] + (i < col ? colLineWidth() : 0);
-                return x <= ClientWidth();
-            };
-            while (left < col && !fits(left))
-                ++left;
-        }
-    }
-    if (row >= fixedRows_) {
-        if (row < top) {
-            top = row;
-        } else {
-            auto fits = [&](int t) {
-                int y = 0;
-                for (int i = 0; i < fixedRows_; ++i)
-                    y += rowHeights_[size_t(i)] + rowLineWidth();
-                for (int i = t; i <= row; ++i)
-                    y += rowHeights_[size_t(i)] + (i < row ? rowLineWidth() : 0);
-                return y <= ClientHeight();
-            };
-            while (top < row && !fits(top))
-                ++top;
-        }
-    }
+    // Scroll on until the cell ends inside the client area (or is the first one shown).
+    if (col >= fixedCols_)
+        left = col < left ? col : colLayout().FirstShowingWhole(left, col);
+    if (row >= fixedRows_)
+        top = row < top ? row : rowLayout().FirstShowingWhole(top, row);
     setTopLeft(left, top);
 }
 
@@ -510,9 +447,7 @@ void TCustomGrid::MoveRow(int fromIndex, int toIndex)
         throw EInvalidOperation(QStringLiteral("Grid index out of range"));
     if (fromIndex == toIndex)
         return;
-    const int h = rowHeights_[size_t(fromIndex)];
-    rowHeights_.erase(rowHeights_.begin() + fromIndex);
-    rowHeights_.insert(rowHeights_.begin() + toIndex, h);
+    rows_.Move(fromIndex, toIndex);
     RowMoved(fromIndex, toIndex);
     Invalidate();
 }
@@ -523,9 +458,7 @@ void TCustomGrid::MoveColumn(int fromIndex, int toIndex)
         throw EInvalidOperation(QStringLiteral("Grid index out of range"));
     if (fromIndex == toIndex)
         return;
-    const int w = colWidths_[size_t(fromIndex)];
-    colWidths_.erase(colWidths_.begin() + fromIndex);
-    colWidths_.insert(colWidths_.begin() + toIndex, w);
+    cols_.Move(fromIndex, toIndex);
     ColumnMoved(fromIndex, toIndex);
     Invalidate();
 }
@@ -734,30 +667,12 @@ void TCustomGrid::Resize()
 
 int TCustomGrid::maxTopRow() const
 {
-    int fixed = 0;
-    for (int i = 0; i < fixedRows_; ++i)
-        fixed += rowHeights_[size_t(i)] + rowLineWidth();
-    int top = BaseRowCount() - 1;
-    int used = rowHeights_[size_t(top)];
-    while (top > fixedRows_ && fixed + used + rowLineWidth() + rowHeights_[size_t(top - 1)] <= ClientHeight()) {
-        --top;
-        used += rowLineWidth() + rowHeights_[size_t(top)];
-    }
-    return std::max(top, fixedRows_);
+    return rowLayout().FirstShowingWhole(fixedRows_, BaseRowCount() - 1);
 }
 
 int TCustomGrid::maxLeftCol() const
 {
-    int fixed = 0;
-    for (int i = 0; i < fixedCols_; ++i)
-        fixed += colWidths_[size_t(i)] + colLineWidth();
-    int left = ColCount() - 1;
-    int used = colWidths_[size_t(left)];
-    while (left > fixedCols_ && fixed + used + colLineWidth() + colWidths_[size_t(left - 1)] <= ClientWidth()) {
-        --left;
-        used += colLineWidth() + colWidths_[size_t(left)];
-    }
-    return std::max(left, fixedCols_);
+    return colLayout().FirstShowingWhole(fixedCols_, ColCount() - 1);
 }
 
 void TCustomGrid::updateScrollBars()
@@ -765,14 +680,8 @@ void TCustomGrid::updateScrollBars()
     if (!horzBar_ || !vertBar_)
         return;
     const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vertBar_);
-    auto total = [](const std::vector<int>& sizes, int line) {
-        int sum = 0;
-        for (int size : sizes)
-            sum += size + line;
-        return sum;
-    };
-    const int rowsHeight = total(rowHeights_, rowLineWidth()) - rowLineWidth();
-    const int colsWidth = total(colWidths_, colLineWidth()) - colLineWidth();
+    const long long rowsHeight = rows_.Span(0, BaseRowCount(), rowLineWidth()) - rowLineWidth();
+    const long long colsWidth = cols_.Span(0, ColCount(), colLineWidth()) - colLineWidth();
     const bool mayVert = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
     const bool mayHorz = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
     // A bar that shows narrows the other direction, which may call for the other bar too.
@@ -810,12 +719,12 @@ void TCustomGrid::paintLines()
     for (int c = 0; c < ColCount() && lw > 0; ++c) {
         const int x = colLeft(c);
         if (x >= 0)
-            canvas->FillRect(Rect(x + colWidths_[size_t(c)], 0, x + colWidths_[size_t(c)] + lw, all.Bottom + lh));
+            canvas->FillRect(Rect(x + cols_.Size(c), 0, x + cols_.Size(c) + lw, all.Bottom + lh));
     }
     for (int r = 0; r < BaseRowCount() && lh > 0; ++r) {
         const int y = rowTop(r);
         if (y >= 0)
-            canvas->FillRect(Rect(0, y + rowHeights_[size_t(r)], all.Right + lw, y + rowHeights_[size_t(r)] + lh));
+            canvas->FillRect(Rect(0, y + rows_.Size(r), all.Right + lw, y + rows_.Size(r) + lh));
     }
 }
 
@@ -903,7 +812,7 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         if (options_.Contains(goColSizing) && fixedRows_ > 0 && y < fixedArea.Bottom) {
             for (int c = 0; c < ColCount(); ++c) {
                 const int left = colLeft(c);
-                const int edge = left + colWidths_[size_t(c)];
+                const int edge = left + cols_.Size(c);
                 if (left >= 0 && std::abs(x - edge) <= 2) {
                     sizingCol_ = c;
                     sizingOrigin_ = left;
@@ -913,7 +822,7 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         } else if (options_.Contains(goRowSizing) && fixedCols_ > 0 && x < fixedArea.Right) {
             for (int r = 0; r < BaseRowCount(); ++r) {
                 const int top = rowTop(r);
-                const int edge = top + rowHeights_[size_t(r)];
+                const int edge = top + rows_.Size(r);
                 if (top >= 0 && std::abs(y - edge) <= 2) {
                     sizingRow_ = r;
                     sizingOrigin_ = top;
@@ -938,10 +847,10 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 void TCustomGrid::MouseMove(TShiftState shift, int x, int y)
 {
     if (sizingCol_ >= 0) {
-        colWidths_[size_t(sizingCol_)] = std::max(x - sizingOrigin_, 0);
+        cols_.Set(sizingCol_, std::max(x - sizingOrigin_, 0));
         Invalidate();
     } else if (sizingRow_ >= 0) {
-        rowHeights_[size_t(sizingRow_)] = std::max(y - sizingOrigin_, 0);
+        rows_.Set(sizingRow_, std::max(y - sizingOrigin_, 0));
         Invalidate();
     } else if (selectingRange_) {
         const TGridCoord cell = MouseCoord(x, y);

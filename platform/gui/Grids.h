@@ -3,6 +3,7 @@
 // editor that the grid shows over the current cell.
 #pragma once
 
+#include "GridAxis.h"
 #include "WinControl.h"
 
 #include <map>
@@ -55,11 +56,11 @@ public:
     explicit TCustomGrid(TComponent* owner);
     ~TCustomGrid() override;
 
-    int ColCount() const { return int(colWidths_.size()); }
+    int ColCount() const { return cols_.Count(); }
     // Changes the number of columns (at least 1, and more than FixedCols).
     void SetColCount(int count);
     // The base row count; see RowCount in descendants.
-    int BaseRowCount() const { return int(rowHeights_.size()); }
+    int BaseRowCount() const { return rows_.Count(); }
     // Changes the number of rows (at least 1, and more than FixedRows).
     void SetBaseRowCount(int count);
     int FixedCols() const { return fixedCols_; }
@@ -78,6 +79,8 @@ public:
     int RowHeights(int row) const;
     // Sets one row's height; runs RowHeightsChanged.
     void SetRowHeights(int row, int height);
+    // Sets `count` rows from `first` to one height, with one RowHeightsChanged for them all.
+    void SetRowHeightsFrom(int first, int count, int height);
     // Width of the lines between cells while line options are on.
     int GridLineWidth() const { return gridLineWidth_; }
     void SetGridLineWidth(int width);
@@ -123,6 +126,8 @@ public:
     TGridCoord MouseCoord(int x, int y) const;
     // Repaints one cell in the next cycle.
     void InvalidateCell(int col, int row);
+    // Repaints the first `count` cells of a row in the next cycle.
+    void InvalidateRowCells(int row, int count);
     void InvalidateGrid() { Invalidate(); }
 
     // True while the in-place editor is meant to show.
@@ -188,10 +193,11 @@ private:
     void setTopLeft(int col, int row);
     int colLineWidth() const;
     int rowLineWidth() const;
+    // Each direction as laid out now: sizes, fixed cells, first scrolling cell, lines, client room.
+    GridLayout colLayout() const;
+    GridLayout rowLayout() const;
     int colLeft(int col) const;   // -1 when scrolled out
     int rowTop(int row) const;
-    int lastVisibleCol() const;
-    int lastVisibleRow() const;
     void paintLines();
     // Shows or hides the scroll bars for the rows and columns and brings them to TopLeft.
     void updateScrollBars();
@@ -201,8 +207,8 @@ private:
     // Typed characters that reach the grid while its editor shows go into the editor.
     void deliverTyped(const QString& text, bool editorWasShown);
 
-    std::vector<int> colWidths_;
-    std::vector<int> rowHeights_;
+    GridAxis cols_;
+    GridAxis rows_;
     int fixedCols_ = 1;
     int fixedRows_ = 1;
     int defaultColWidth_ = 64;

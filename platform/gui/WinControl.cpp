@@ -9,10 +9,12 @@
 #include "VirtualKeys.h"
 
 #include <QApplication>
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -50,6 +52,13 @@ bool buttonOf(Qt::MouseButton b, TMouseButton* out)
 }
 
 } // namespace
+
+struct TWinControl::ChildNameIndex {
+    // Each name's first child in stacking order.
+    std::unordered_map<UnicodeString, TControl*> first;
+    // Some name belongs to more than one child: then a change of order can change an answer.
+    bool namesRepeat = false;
+};
 
 TWinControl::TWinControl(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QWidget>(true)) {}
 
@@ -181,8 +190,59 @@ bool TWinControl::ContainsControl(const TControl* control) const
     return false;
 }
 
+TControl* TWinControl::ChildNamed(const UnicodeString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (!childNames_) {
+        childNames_ = std::make_unique<ChildNameIndex>();
+        for (int i = 0; i < ControlCount(); ++i) {
+            TControl* child = Controls(i);
+            if (!child->Name().isEmpty() && !childNames_->first.emplace(child->Name(), child).second)
+                childNames_->namesRepeat = true;
+        }
+    }
+    const auto found = childNames_->first.find(name);
+    return found == childNames_->first.end() ? nullptr : found->second;
+}
+
+void TWinControl::childNameAdded(const TControl* child)
+{
+    if (!childNames_ || child->Name().isEmpty())
+        return;
+    // A windowless child comes before every windowed one, so a name already known may now be
+    // answered by the new child: the index is made anew then.
+    if (!childNames_->first.emplace(child->Name(), const_cast<TControl*>(child)).second)
+        childNames_.reset();
+}
+
+void TWinControl::childNameRemoved(const TControl* child)
+{
+    if (!childNames_ || child->Name().isEmpty())
+        return;
+    if (childNames_->namesRepeat) {
+        childNames_.reset();
+        return;
+    }
+    const auto found = childNames_->first.find(child->Name());
+    if (found != childNames_->first.end() && found->second == child)
+        childNames_->first.erase(found);
+}
+
+void TWinControl::childRenamed()
+{
+    childNames_.reset();
+}
+
+void TWinControl::childReordered()
+{
+    if (childNames_ && childNames_->namesRepeat)
+        childNames_.reset();
+}
+
 void TWinControl::addChild(TControl* child)
 {
+    childNameAdded(child);
     if (auto* win = dynamic_cast<TWinControl*>(child)) {
         winChildren_.push_back(win);
         if (win->tabOrder_ < 0)
@@ -209,6 +269,7 @@ void TWinControl::removeChild(TControl* child)
         if (it == winChildren_.end())
             return;
         winChildren_.erase(it);
+        childNameRemoved(child);
         if (win->widget_ && (!win->Destroying() || win->widget_->parentWidget() == ClientWidget())) {
             win->widget_->hide();
             win->widget_->setParent(nullptr);
@@ -222,6 +283,7 @@ void TWinControl::removeChild(TControl* child)
         if (widget_)
             ClientWidget()->update(child->Left(), child->Top(), child->Width(), child->Height());
         graphicChildren_.erase(it);
+        childNameRemoved(child);
     }
 }
 
@@ -387,6 +449,7 @@ void TWinControl::BringToFront()
         auto& list = p->winChildren_;
         list.erase(std::find(list.begin(), list.end(), this));
         list.push_back(this);
+        p->childReordered();
     }
     if (widget_)
         widget_->raise();
@@ -398,6 +461,7 @@ void TWinControl::SendToBack()
         auto& list = p->winChildren_;
         list.erase(std::find(list.begin(), list.end(), this));
         list.insert(list.begin(), this);
+        p->childReordered();
     }
     if (widget_)
         widget_->lower();
@@ -438,6 +502,10 @@ void TWinControl::SetTabStop(bool tabStop)
 
 void TWinControl::SetTabOrder(int tabOrder)
 {
+    // The window chain already follows the orders: setting one again would only sort the
+    // siblings to the same chain.
+    if (tabOrder == tabOrder_)
+        return;
     tabOrder_ = tabOrder;
     if (Parent())
         Parent()->applyTabOrder();

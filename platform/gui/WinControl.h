@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "Control.h"
 
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -48,6 +49,9 @@ public:
     TControl* Controls(int index) const;
     // True when `control` is this control or lies inside it.
     bool ContainsControl(const TControl* control) const;
+    // The first child in stacking order whose name is exactly `name` (case counts), or nullptr;
+    // never a child for an empty name.
+    TControl* ChildNamed(const UnicodeString& name) const;
 
     bool TabStop() const { return tabStop_; }
     virtual void SetTabStop(bool tabStop);
@@ -160,6 +164,11 @@ private:
     void createShownChildWindows();
     void addChild(TControl* child);
     void removeChild(TControl* child);
+    // Keep ChildNamed's index true as children come, go, change places or change names.
+    void childNameAdded(const TControl* child);
+    void childNameRemoved(const TControl* child);
+    void childReordered();
+    void childRenamed();
     void updateWidgetVisibility();
     void applyTabOrder();
     TControl* controlAt(int x, int y) const;
@@ -177,6 +186,10 @@ private:
     bool aligning_ = false;
     bool finishingRead_ = false;  // laying the children out at the end of reading
     int alignDisabled_ = 0;
+    // ChildNamed's index, made at its first use: pages look their controls up by name over and
+    // over, and a walk comparing every child's name each time grows with the square of the page.
+    struct ChildNameIndex;
+    mutable std::unique_ptr<ChildNameIndex> childNames_;
 };
 
 // Marks a widget as handling a forwarded event for its lifetime; a control freed meanwhile

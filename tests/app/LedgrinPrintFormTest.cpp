@@ -103,6 +103,35 @@ TEST(LedgrinPrintForm, TheCollectorGetsEachPapersCodeAndTheA6SizesInMillimetres)
     }
 }
 
+TEST(LedgrinPrintForm, AKeptMeasureIsWhatAFreshFormGivesForItsPaperAndZoom)
+{
+    // A fresh form for every measure, as pages were measured before measures were kept.
+    const auto fresh = [](const typPaperDef& paper, int zoom) {
+        TLedgrinPrintForm form(nullptr);
+        SetUpPrintPaper(form, paper, zoom);
+        return typPageMeasure{form.LedgrinRep->Width(), form.LedgrinRep->Height(), form.LedgrinRep->Page()->Width(),
+                              form.LedgrinRep->Page()->Length()};
+    };
+    // Papers and zooms in one order, then in the other, so every measure also comes after others.
+    for (const bool backwards : {false, true}) {
+        for (int i = 0; i < PaperDefCount * ZoomDefCount; ++i) {
+            const int at = backwards ? PaperDefCount * ZoomDefCount - 1 - i : i;
+            const typPaperDef& paper = PaperDefs[at / ZoomDefCount];
+            const int zoom = ZoomDefs[at % ZoomDefCount].Percent;
+            SCOPED_TRACE(paper.Code.toStdString() + " at " + std::to_string(zoom));
+            const typPageMeasure kept = MeasurePage(paper, zoom);
+            const typPageMeasure expected = fresh(paper, zoom);
+            EXPECT_EQ(kept.Width, expected.Width);
+            EXPECT_EQ(kept.Height, expected.Height);
+            EXPECT_EQ(kept.PaperWidth, expected.PaperWidth);
+            EXPECT_EQ(kept.PaperLength, expected.PaperLength);
+        }
+    }
+    const typPageMeasure a4 = MeasurePage(PaperDefs[2], 100);
+    EXPECT_EQ(a4.Width, 794);
+    EXPECT_NEAR(double(a4.PaperWidth), 210, 0.01);
+}
+
 TEST(LedgrinPrintForm, FreeingTheRunningFormClearsThePointerToIt)
 {
     auto* form = new TLedgrinPrintForm(nullptr);

@@ -248,6 +248,38 @@ TEST(PageBuildTest, RecordsFromAFileAreLaidOutWithinBounds)
     }
 }
 
+TEST(PageBuildTest, TheGridsHeightIsSpreadOverItsRows)
+{
+    struct Case {
+        int rows, height;
+        int each;    // the default row height
+        int taller;  // rows from the first that get one pixel more
+    };
+    const Case cases[] = {
+        {15, 300, 20, 0},      // the template's grid: an even spread
+        {15, 307, 20, 7},      // the remainder goes to the first rows
+        {12, 216, 18, 0},
+        {1000, 2500, 2, 500},
+        {1000, 397, 1, 0},     // fewer pixels than rows: every row keeps one
+        {2, 1, 1, 0},
+        {10000, 0, 1, 0},
+    };
+    PageFixture page;
+    page.form->RebuildPage();
+    XnsGrid* grid = page.form->Grid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows in " << c.height << " pixels");
+        grid->SetRowCount(c.rows);
+        grid->SetBounds(grid->Left(), grid->Top(), grid->Width(), c.height);
+        EXPECT_TRUE(page.form->FitGridRowHeights());
+        EXPECT_EQ(grid->DefaultRowHeight(), c.each);
+        int wrong = 0;
+        for (int r = 0; r < c.rows; ++r)
+            wrong += grid->RowHeights(r) != (r < c.taller ? c.each + 1 : c.each);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(PageBuildTest, TheBuiltPageShowsItsLinesAndTexts)
 {
     PageFixture page;

@@ -257,3 +257,21 @@ TEST(XnsGridEdit, LongPressIsReportedOnlyBeyondTheThreshold)
     XnsGrid::TickCount = saved;
     EXPECT_EQ(longUps, 1);
 }
+
+TEST(XnsGridEdit, RowTextsFillTheFirstCellsOfTheirRowAndNothingElse)
+{
+    GridForm f;
+    f.grid->SetCellText(5, 2, QStringLiteral("kept"));
+    f.grid->SetCellText(0, 3, QStringLiteral("other row"));
+    f.grid->SetRowTexts(2, {QStringLiteral("a"), QString(), QStringLiteral("c")});
+    EXPECT_EQ(f.grid->GetCellText(0, 2), QStringLiteral("a"));
+    EXPECT_EQ(f.grid->GetCellText(1, 2), QString());
+    EXPECT_EQ(f.grid->GetCellText(2, 2), QStringLiteral("c"));
+    EXPECT_EQ(f.grid->GetCellText(5, 2), QStringLiteral("kept"));
+    EXPECT_EQ(f.grid->GetCellText(0, 3), QStringLiteral("other row"));
+    // A row past every row stored so far grows the store, as a single cell does.
+    f.grid->SetRowTexts(40, {QStringLiteral("far")});
+    EXPECT_EQ(f.grid->GetCellText(0, 40), QStringLiteral("far"));
+    f.grid->SetRowTexts(-1, {QStringLiteral("none")});
+    EXPECT_EQ(f.grid->GetCellText(0, 0), QString());
+}

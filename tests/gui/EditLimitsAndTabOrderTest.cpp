@@ -10,9 +10,9 @@
 
 namespace {
 
-struct EditForm : ShownForm {
+struct LimitedEditForm : ShownForm {
     TEdit* edit;
-    EditForm() : edit(new TEdit(&form))
+    LimitedEditForm() : edit(new TEdit(&form))
     {
         edit->SetParent(&form);
         edit->SetBounds(10, 10, 150, 21);
@@ -30,7 +30,7 @@ struct EditForm : ShownForm {
 
 TEST(EditLimits, ReadOnlyRefusesTypingAndInputMethodText)
 {
-    EditForm f;
+    LimitedEditForm f;
     f.edit->SetText("7");
     f.edit->SetReadOnly(true);
     QTest::keyClicks(f.edit->Widget(), "8");

@@ -1,0 +1,107 @@
+// Time to spread the item grid's height over its rows, and to build a page whose grid has many
+// rows, for 10 to 10,000 rows (page records hold at most 1,000).
+//   build/bench/bench_grid_rows_bench [benchmark flags]
+#include "app/MainForm.h"
+#include "app/PaperTemplateForms.h"
+#include "controls/XnsGrid.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "platform/graphics/FontSetup.h"
+#include "report/QREngine.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+#ifdef LEDGRIN_HAVE_BENCHMARK
+#include <benchmark/benchmark.h>
+#endif
+
+namespace {
+
+TMainForm* form = nullptr;
+// 397 pixels leave a remainder for most row counts and fewer pixels than rows for the largest.
+constexpr int gridHeight = 397;
+
+void fitRows(int rows)
+{
+    form->Grid->SetRowCount(rows);
+    form->Grid->SetBounds(form->Grid->Left(), form->Grid->Top(), form->Grid->Width(), gridHeight);
+    form->FitGridRowHeights();
+}
+
+// A document whose only record is the grid, with the given row count.
+void buildPage(int rows)
+{
+    Document.ClearCompos();
+    auto* grid = new typDocCompo;
+    grid->PaperIndex = Document.PaperIndex;
+    grid->KindIndex = Document.KindIndex;
+    grid->Name = QStringLiteral("Grid");
+    grid->ObjectType = otGrid;
+    grid->Visible = true;
+    grid->Left = 10;
+    grid->Top = 80;
+    grid->Width = 180;
+    grid->Height = 150;
+    grid->RowNum = rows;
+    grid->ColNum = 6;
+    grid->Font.Size = 9;
+    Document.Compos.Add(grid);
+    form->RebuildPage();
+}
+
+double millisecondsOf(void (*work)(int), int rows)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work(rows);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+#ifdef LEDGRIN_HAVE_BENCHMARK
+void BM_FitGridRowHeights(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state)
+        fitRows(rows);
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_FitGridRowHeights)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildPageWithGrid(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state)
+        buildPage(rows);
+}
+BENCHMARK(BM_BuildPageWithGrid)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The main window reads and writes settings: keep them away from the user's.
+    QTemporaryDir settings;
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(settings.path() + QStringLiteral("/registry.reg")));
+    InitPlatformFonts();
+    QApplication app(argc, argv);
+    QRStartEngine();
+    form = new TMainForm(nullptr);
+    for (int rows : {10, 100, 1000, 10000})
+        std::printf("%5d rows: fit %.3f ms\n", rows, millisecondsOf(fitRows, rows));
+    for (int rows : {10, 100, 1000})
+        std::printf("%5d rows: page build %.3f ms\n", rows, millisecondsOf(buildPage, rows));
+#ifdef LEDGRIN_HAVE_BENCHMARK
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+#endif
+    delete form;
+    FreePaperTemplateForms();
+    QRStopEngine();
+    return 0;
+}
