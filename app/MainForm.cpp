@@ -226,6 +226,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
         Grid->SetColWidths(c, columnWidths[c]);
     // From here on a width change is the user's, which the grid's records follow.
     Grid->OnColWidthsChanged = [this](TObject* sender) { GridColWidthsChanged(sender); };
+    Grid->OnCellsPasted = [this](TObject* sender, const TGridRect& cells) { GridCellsPasted(sender, cells); };
 }
 
 TMainForm::~TMainForm()

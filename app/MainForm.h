@@ -9,6 +9,7 @@
 #include "controls/XnsGrid.h"
 #include "platform/gui/Forms.h"
 
+#include <array>
 #include <functional>
 
 class nsResizeCtrl;
@@ -202,8 +203,21 @@ public:
     void GridExit(TObject* Sender);
     // Column widths dragged by the user go into the grid's records.
     void GridColWidthsChanged(TObject* Sender);
-    // Subtotal from the shown amounts of the grid's rows, then tax, total and billed amount.
+    // Pasted or cut cells count as typed: figures normalised, amounts and totals anew.
+    void GridCellsPasted(TObject* Sender, const TGridRect& Cells);
+    // Subtotal from the shown amounts of all the kind's item rows, also those below the grid's
+    // last row, then tax, total and billed amount.
     void RecalcSubtotal();
+    // Runs a change of the rounding options, then brings the amounts that followed their
+    // quantity and price, and the totals, under the new rules; marks the document when a
+    // figure changed.
+    void ChangeFigureRules(const std::function<void()>& change);
+    // The kind's tax ratio was `previousRatio`: a different one recomputes tax, total and billed
+    // amount, and marks the document when a figure changed.
+    void FollowTaxRatio(const UnicodeString& previousRatio);
+    // Before output: when item rows with content lie below the grid's last row, asks whether to
+    // go on without them; false when the user says no.
+    bool ConfirmRowsLeftOut();
     // Tax from the subtotal and the kind's tax ratio, then total and billed amount.
     void RecalcTax();
     // Total from subtotal and tax, into the total and the billed amount.
@@ -524,6 +538,18 @@ private:
     void setFieldText(const char* name, const UnicodeString& text);
     // A field's text, empty when the field is not on the page.
     UnicodeString fieldText(const char* name) const;
+    // An item cell's text as typed: figures normalised, the amount from quantity and price.
+    void applyCellEdit(int row, int col, const UnicodeString& text);
+    // A grid row's amount from its shown quantity and price, empty without both.
+    UnicodeString computedAmount(int row);
+    // The amount of item row `index` (from 0) as shown, from the grid or, below it, the document.
+    UnicodeString shownRowAmount(int index);
+    // True when any item row has an amount.
+    bool anyRowAmount();
+    // The texts of the subtotal, tax, total and billed-amount fields.
+    std::array<UnicodeString, 4> totalTexts() const;
+    // Repaints the figures; a changed figure marks the document modified.
+    void refreshFigures(bool changed);
     // Runs a read or write of the settings; a damaged settings file is reported once and the
     // program goes on with defaults. False when the step failed.
     bool runSettingsStep(const std::function<void()>& step);

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include "FigureRules.h"
+#include "LeftOutRows.h"
 #include "PageRecords.h"
 
 #include "controls/BorderEdit.h"
@@ -11,10 +12,12 @@
 #include "controls/XnsGrid.h"
 #include "model/CatalogueLookup.h"
 #include "model/Globals.h"
+#include "model/MessageBoxes.h"
 #include "platform/gui/InplaceEdit.h"
 #include "platform/gui/VirtualKeys.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -24,6 +27,9 @@ constexpr int QuantityCol = 2;
 constexpr int UnitCol = 3;
 constexpr int UnitPriceCol = 4;
 constexpr int AmountCol = 5;
+
+// The fields of the total chain, from the subtotal to the billed amount.
+constexpr const char* TotalFieldNames[] = {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"};
 
 // The option slot of a figure column, or 0 for a text column.
 int columnSlot(int col)
@@ -110,17 +116,54 @@ void TMainForm::GridKeyDown(TObject*, WORD& Key, TShiftState Shift)
 
 void TMainForm::GridAfterEdit(TObject*, int ARow, int ACol, UnicodeString& DispStr)
 {
-    if (ACol == QuantityCol || ACol == UnitPriceCol) {
-        Grid->SetCellText(ACol, ARow, NormalizeCellFigure(DispStr));
-        // The amount follows the figures as shown, each rounded by its own slot.
-        Grid->SetCellText(AmountCol, ARow,
-                          RowAmountText(Grid->GetDispCellStr(ARow, QuantityCol), Grid->GetDispCellStr(ARow, UnitPriceCol)));
-        Grid->Invalidate();
-    } else if (ACol == AmountCol) {
-        Grid->SetCellText(ACol, ARow, NormalizeCellFigure(DispStr));
-    }
+    applyCellEdit(ARow, ACol, DispStr);
     if (columnSlot(ACol) != 0)
         RecalcSubtotal();
+    Document.Modified = true;
+    UpdateCaption();
+}
+
+void TMainForm::applyCellEdit(int row, int col, const UnicodeString& text)
+{
+    if (col == QuantityCol || col == UnitPriceCol) {
+        Grid->SetCellText(col, row, NormalizeCellFigure(text));
+        // The amount follows the figures as shown, each rounded by its own slot.
+        Grid->SetCellText(AmountCol, row, computedAmount(row));
+        Grid->Invalidate();
+    } else if (col == AmountCol) {
+        Grid->SetCellText(col, row, NormalizeCellFigure(text));
+    }
+}
+
+UnicodeString TMainForm::computedAmount(int row)
+{
+    return RowAmountText(Grid->GetDispCellStr(row, QuantityCol), Grid->GetDispCellStr(row, UnitPriceCol));
+}
+
+void TMainForm::GridCellsPasted(TObject*, const TGridRect& Cells)
+{
+    const int top = std::max(Cells.Top, Grid->FixedRows());
+    const int bottom = std::min(Cells.Bottom, Grid->RowCount() - 1);
+    bool figures = false;
+    for (int r = top; r <= bottom; ++r) {
+        // Each cell counts as typed, left to right; the texts are taken first, since a
+        // quantity or price writes the amount beside it.
+        std::vector<UnicodeString> texts;
+        for (int c = Cells.Left; c <= Cells.Right; ++c)
+            texts.push_back(Grid->GetCellText(c, r));
+        const bool figuresBeforeAmount = Cells.Left <= UnitPriceCol && Cells.Right >= QuantityCol;
+        for (int c = Cells.Left; c <= Cells.Right; ++c) {
+            const UnicodeString& text = texts[size_t(c - Cells.Left)];
+            // A blank amount pasted beside its figures leaves the amount they give.
+            if (c == AmountCol && figuresBeforeAmount && text.trimmed().isEmpty() && !computedAmount(r).isEmpty())
+                continue;
+            applyCellEdit(r, c, text);
+            figures = figures || columnSlot(c) != 0;
+        }
+    }
+    if (figures)
+        RecalcSubtotal();
+    Grid->Invalidate();
     Document.Modified = true;
     UpdateCaption();
 }
@@ -228,19 +271,41 @@ void TMainForm::GridColWidthsChanged(TObject*)
     UpdateCaption();
 }
 
+UnicodeString TMainForm::shownRowAmount(int index)
+{
+    const int shownRows = Grid->RowCount() - Grid->FixedRows();
+    if (index < shownRows && AmountCol < Grid->ColCount())
+        return Grid->GetDispCellStr(Grid->FixedRows() + index, AmountCol);
+    // A row the grid does not show is counted from the document, rounded as the grid would show it.
+    const typDocRow* row = Document.CurrentData().Rows[index];
+    return row ? SlotFigureText(row->Amount, AmountSlot) : UnicodeString();
+}
+
+bool TMainForm::anyRowAmount()
+{
+    const int rows = std::max(Grid->RowCount() - Grid->FixedRows(), int(Document.CurrentData().Rows.GetCount()));
+    for (int i = 0; i < rows; ++i)
+        if (!IsNullAmount(ReadFigure(shownRowAmount(i))))
+            return true;
+    return false;
+}
+
 void TMainForm::RecalcSubtotal()
 {
     bool any = false;
     typNullAmount sum = 0;
-    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
-        const typNullAmount amount = ReadFigure(Grid->GetDispCellStr(r, AmountCol));
+    // Every item row of the kind counts, also those below the grid's last row: a smaller paper
+    // or grid hides rows, it does not take them off the bill.
+    const int rows = std::max(Grid->RowCount() - Grid->FixedRows(), int(Document.CurrentData().Rows.GetCount()));
+    for (int i = 0; i < rows; ++i) {
+        const typNullAmount amount = ReadFigure(shownRowAmount(i));
         if (IsNullAmount(amount))
             continue;
         sum += amount;
         any = true;
     }
     if (!any) {
-        for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"})
+        for (const char* name : TotalFieldNames)
             setFieldText(name, UnicodeString());
         return;
     }
@@ -280,4 +345,94 @@ void TMainForm::RecalcTotal()
 void TMainForm::CopyTotalToBilled()
 {
     setFieldText("MoneyEdit", fieldText("TotalEdit"));
+}
+
+std::array<UnicodeString, 4> TMainForm::totalTexts() const
+{
+    std::array<UnicodeString, 4> texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = fieldText(TotalFieldNames[i]);
+    return texts;
+}
+
+void TMainForm::ChangeFigureRules(const std::function<void()>& change)
+{
+    const std::array<UnicodeString, 4> totalsBefore = totalTexts();
+    typDocData& data = Document.CurrentData();
+    const int firstRow = Grid->FixedRows();
+    const int shownRows = Grid->RowCount() - firstRow;
+    const bool amountsShown = AmountCol < Grid->ColCount();
+    auto hiddenAmount = [](const typDocRow& row) {
+        return RowAmountText(SlotFigureText(row.Quantity, QuantitySlot), SlotFigureText(row.UnitPrice, UnitPriceSlot));
+    };
+
+    // An amount that its quantity and price gave follows them under the new rules; one the
+    // user typed over them stays as typed.
+    std::vector<int> following;
+    for (int r = firstRow; amountsShown && r < Grid->RowCount(); ++r) {
+        const UnicodeString computed = computedAmount(r);
+        if (!computed.isEmpty() && NormalizeCellFigure(Grid->GetCellText(AmountCol, r)) == computed)
+            following.push_back(r);
+    }
+    std::vector<typDocRow*> followingHidden;
+    for (int i = std::max(shownRows, 0); i < data.Rows.GetCount(); ++i) {
+        typDocRow* row = data.Rows[i];
+        const UnicodeString computed = row ? hiddenAmount(*row) : UnicodeString();
+        if (!computed.isEmpty() && PlainFigureText(row->Amount) == computed)
+            followingHidden.push_back(row);
+    }
+
+    if (change)
+        change();
+
+    bool changed = false;
+    for (int r : following) {
+        const UnicodeString amount = computedAmount(r);
+        changed = changed || amount != Grid->GetCellText(AmountCol, r);
+        Grid->SetCellText(AmountCol, r, amount);
+    }
+    for (typDocRow* row : followingHidden) {
+        const typNullAmount amount = ReadFigure(hiddenAmount(*row));
+        changed = changed || PlainFigureText(amount) != PlainFigureText(row->Amount);
+        row->Amount = amount;
+    }
+    // Totals typed into a document without item amounts are the user's, not the rows'.
+    if (anyRowAmount())
+        RecalcSubtotal();
+    refreshFigures(changed || totalTexts() != totalsBefore);
+}
+
+void TMainForm::FollowTaxRatio(const UnicodeString& previousRatio)
+{
+    const typNullAmount before = ReadFigure(previousRatio);
+    const typNullAmount now = ReadFigure(Document.CurrentData().TaxRatio);
+    if (before == now)
+        return;
+    const std::array<UnicodeString, 4> totalsBefore = totalTexts();
+    RecalcTax();
+    refreshFigures(totalTexts() != totalsBefore);
+}
+
+void TMainForm::refreshFigures(bool changed)
+{
+    // The texts may stand while the way they are shown changed.
+    Grid->Invalidate();
+    for (const char* name : TotalFieldNames)
+        if (TBorderEdit* field = findField(name))
+            field->Invalidate();
+    if (changed) {
+        Document.Modified = true;
+        UpdateCaption();
+    }
+}
+
+bool TMainForm::ConfirmRowsLeftOut()
+{
+    const std::vector<int> rows = RowsLeftOut(Document.CurrentData(), Grid->RowCount() - Grid->FixedRows());
+    if (rows.empty())
+        return true;
+    return AskYesNo(Widget(),
+                    "表に入りきらない明細[%s]は出力されません、よろしいですか？\n"
+                    "出力するには、表を右クリックして「表の設定」で行数を増やしてください。",
+                    RowNumbersText(rows).toUtf8().constData()) == 0;
 }

@@ -42,10 +42,13 @@ void TMainForm::SwitchDocKind(int kind)
     // The switch is a view of the same document: whatever the rebuild's refill reports as an
     // edit is not one.
     const bool modified = Document.Modified;
+    const UnicodeString taxRatio = Document.CurrentData().TaxRatio;
     Document.Data[static_cast<std::size_t>(kind)].CopyFrom(Document.CurrentData());
     Document.KindIndex = kind;
     RebuildPage();
     Document.Modified = modified;
+    // The carried tax was the other kind's; this kind's ratio gives its own.
+    FollowTaxRatio(taxRatio);
     UpdateCaption();
     UpdateDocKindButtons();
     if (ScrollBox->CanFocus())

@@ -52,6 +52,9 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     AddNameSubjectHistory();
     LeaveFormatEditMode();
     StoreScreenToDocument();
+    // Rows the grid cannot show would be missing from the paper without a word.
+    if (!ConfirmRowsLeftOut())
+        return;
 
     // This run's form; freed on every road, whatever LedgrinPrintForm holds by then.
     std::unique_ptr<TLedgrinPrintForm> form(new TLedgrinPrintForm(nullptr));

@@ -164,7 +164,9 @@ void TMainForm::ApplyCompanyInfoMenuClick(TObject* Sender)
         record->Caption = texts[i];
         ApplyCompoToControl(record);
     }
+    const UnicodeString taxRatio = Document.CurrentData().TaxRatio;
     Document.CurrentData().TaxRatio = profile.TaxRatio;
+    FollowTaxRatio(taxRatio);
     StoreScreenToDocument();
     Document.Modified = true;
     UpdateCaption();

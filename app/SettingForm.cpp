@@ -1,5 +1,7 @@
 #include "SettingForm.h"
 
+#include "MainForm.h"
+
 #include "model/Globals.h"
 #include "model/ProgramSettings.h"
 
@@ -142,13 +144,20 @@ void TSettingForm::OkBtnClick(TObject*)
     // The path is kept while the box is unticked, ready for the next time it is ticked.
     o.TemplateFile = TemplateFileEdit->Text();
     o.SetToday = TodayCBox->Checked();
-    for (int slot = 0; slot < RoundingSlotCount; ++slot) {
-        o.RateAccuracy[slot] = HeldDecimals(StrToIntDef(RatioEdits[slot]->Text().trimmed(), 0));
-        for (int button = 0; button < 3; ++button) {
-            if (RoundingButtons[slot][button]->Checked())
-                o.RateType[slot] = ModeOfButton[button];
+    const auto takeRounding = [&] {
+        for (int slot = 0; slot < RoundingSlotCount; ++slot) {
+            o.RateAccuracy[slot] = HeldDecimals(StrToIntDef(RatioEdits[slot]->Text().trimmed(), 0));
+            for (int button = 0; button < 3; ++button) {
+                if (RoundingButtons[slot][button]->Checked())
+                    o.RateType[slot] = ModeOfButton[button];
+            }
         }
-    }
+    };
+    // The page's figures follow the new rounding at once, not at the next edit.
+    if (MainForm)
+        MainForm->ChangeFigureRules(takeRounding);
+    else
+        takeRounding();
     try {
         SaveOptionSettings();
     } catch (const ERegistryException&) {

@@ -527,6 +527,9 @@ bool XnsGrid::PasteFromClipboard(int ARow, int ACol)
             SetCellTextNotify(ARow + i, ACol + j, fields[j]);
             InvalidateCell(ACol + j, ARow + i);
         }
+        // Told after the whole line is in, so that the owner sees the row as it now stands.
+        if (OnCellsPasted)
+            OnCellsPasted(this, TGridRect{ACol, ARow + i, ACol + int(fields.size()) - 1, ARow + i});
     }
     return true;
 }
@@ -534,6 +537,9 @@ bool XnsGrid::PasteFromClipboard(int ARow, int ACol)
 bool XnsGrid::CutToClipboard(int Left, int Right, int Top, int Bottom)
 {
     CopyToClipboard(Left, Right, Top, Bottom);
-    ClearCells(Selection());
+    const TGridRect cut = Selection();
+    ClearCells(cut);
+    if (OnCellsPasted)
+        OnCellsPasted(this, cut);
     return true;
 }

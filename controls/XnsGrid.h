@@ -57,6 +57,7 @@ using TStartEditEvent = std::function<void(TObject* Sender, int ARow, int ACol, 
 using TUserDrawCellFuncEvent =
     std::function<void(TObject* Sender, bool& DefaultDraw, int ACol, int ARow, TRect& ARect, TGridDrawState AState)>;
 using TSwapRowEvent = std::function<void(TObject* Sender, int Row1, int Row2)>;
+using TCellsChangedEvent = std::function<void(TObject* Sender, const TGridRect& Cells)>;
 
 // The item grid.
 class XnsGrid : public TStringGrid {
@@ -109,9 +110,11 @@ public:
     void EndEdit();
     // Display texts of the block: TAB between cells, LF between rows; true.
     bool CopyToClipboard(int Left, int Right, int Top, int Bottom);
-    // The clipboard's lines and TAB-separated fields into the cells from (ARow, ACol); true.
+    // The clipboard's lines and TAB-separated fields into the cells from (ARow, ACol), each line
+    // then reported through OnCellsPasted; true.
     bool PasteFromClipboard(int ARow, int ACol);
-    // Copies the block, then empties the current selection; true.
+    // Copies the block, then empties the current selection and reports it through
+    // OnCellsPasted; true.
     bool CutToClipboard(int Left, int Right, int Top, int Bottom);
 
     // ---- drawing helpers the owner uses
@@ -164,6 +167,8 @@ public:
     TDispCellStrEvent OnAfterEdit;
     TUserDrawCellFuncEvent OnUserDrawCell;
     TSwapRowEvent OnSwapRow;
+    // A paste or a cut has changed these cells (a paste reports one line at a time).
+    TCellsChangedEvent OnCellsPasted;
     TMouseEvent OnLongMouseUp;
 
     // The millisecond tick count the long press is measured with (tests replace it).

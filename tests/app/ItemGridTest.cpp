@@ -116,7 +116,6 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
 
 TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
 {
-    // A row beyond the grid's fifteen is kept in the document but not counted.
     Document.ResetAllData();
     ShownMainWindow w;
     XnsGrid* g = w.grid();
@@ -178,7 +177,7 @@ TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
     EXPECT_EQ(w.field("MoneyEdit")->Text(), QString());
 }
 
-TEST(ItemGridTest, RowsBeyondTheShownGridAreNotCounted)
+TEST(ItemGridTest, RowsBeyondTheShownGridAreCounted)
 {
     Document.ResetAllData();
     ShownMainWindow w;
@@ -189,7 +188,7 @@ TEST(ItemGridTest, RowsBeyondTheShownGridAreNotCounted)
     }
     w.form->ShowDocumentOnScreen();
     w.form->RecalcSubtotal();
-    EXPECT_EQ(w.field("SubtotalEdit")->Text(), QStringLiteral("1,400"));
+    EXPECT_EQ(w.field("SubtotalEdit")->Text(), QStringLiteral("1,600"));
 }
 
 TEST(ItemGridTest, KeysMoveBetweenCellsAndOutToTheTotalFields)
