@@ -208,7 +208,7 @@ TEST(TitleFaces, AMinchoBoldTitleIsBoldMinchoAtEveryZoomAndInThePreviewAfterAFon
 {
     const QStringList families = QFontDatabase::families();
     if (!families.contains(QStringLiteral("IPAMincho")))
-        GTEST_SKIP() << "the IPA Mincho font (fonts-ipafont-mincho) is not installed";
+        GTEST_SKIP() << "IPAMincho is not installed (fonts-ipafont-mincho)";
     const ReloadedFontConfig reloaded;
     EditWindow w;
     struct Road {

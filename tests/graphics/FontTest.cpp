@@ -4,6 +4,7 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -161,6 +162,9 @@ TEST(Font, DocumentFacesDrawBoldAtEverySize)
 {
     // No IPA face has a bold cut: bold is synthesised, from a 12-pixel screen text to a title on
     // a printer page.
+    for (const char* family : {"IPAPGothic", "IPAGothic", "IPAMincho", "IPAPMincho"})
+        if (!QFontDatabase::families().contains(QLatin1String(family)))
+            GTEST_SKIP() << family << " is not installed (fonts-ipafont-gothic, fonts-ipafont-mincho)";
     for (const char16_t* face : {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ 明朝", u"ＭＳ Ｐ明朝"}) {
         for (const int pixels : {12, 40, 64, 80, 300}) {
             TFont regular, bold;
