@@ -1,5 +1,7 @@
 #include "FontSetup.h"
 
+#include <QFont>
+
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -47,6 +49,15 @@ void InitPlatformFonts()
     if (initialised)
         return;
     initialised = true;
+    // Qt stops synthesising bold at 64 pixels, and no IPA face has a bold cut of its own: a bold
+    // title turned regular once the page was zoomed in. Bold is synthesised at every size.
+    qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    // Qt takes the rules as substitutes of its own, so the screen and the preview draw a document
+    // face with its twin however fontconfig fares: once a font folder has changed, fontconfig's
+    // next listing of fonts (the RTF export makes one) reloads its configuration from the files,
+    // and the rules loaded below are gone from it.
+    for (const FaceRule& rule : faceRules)
+        QFont::insertSubstitution(QString::fromUtf8(rule.face), QString::fromUtf8(rule.family));
     // The system configuration first, then our rules on top, made current before Qt asks.
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config)

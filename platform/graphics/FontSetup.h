@@ -5,8 +5,9 @@
 
 #include "System.h"
 
-// Loads the program's font rules into fontconfig. Call once before the application object is
-// created (the program's main and the GUI test main do); later calls do nothing.
+// Loads the program's font rules into fontconfig and Qt, and has Qt synthesise bold at every
+// size. Call once before the application object is created (the program's main and the GUI test
+// main do); later calls do nothing.
 void InitPlatformFonts();
 
 // The installed family that draws a face name after the program's rules

@@ -1,8 +1,10 @@
 // Fonts: points and pixels at 96 per inch and at other devices' resolutions, change notices, and the face rules.
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -132,6 +134,50 @@ TEST(Font, DocumentFacesMapToTheIpaFonts)
         f.SetName(QString::fromUtf16(c.face));
         EXPECT_EQ(QFontInfo(f.ToQFont()).family(), c.family) << QString::fromUtf16(c.face).toStdString();
         EXPECT_EQ(MappedFontFamily(QString::fromUtf16(c.face)), c.family);
+    }
+}
+
+namespace {
+
+// The ink of a text drawn on a white bitmap, in fully black pixels.
+double inkOfText(const TFont& font, const QString& text)
+{
+    TBitmap bitmap;
+    const int h = -font.Height();
+    bitmap.SetSize(h * (int(text.size()) + 1), h * 2);
+    bitmap.Canvas()->SetFont(&font);
+    bitmap.Canvas()->Brush()->SetStyle(bsClear);
+    bitmap.Canvas()->TextOut(h / 2, h / 2, text);
+    const QImage& image = bitmap.Image();
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    return sum / 255;
+}
+
+} // namespace
+
+TEST(Font, DocumentFacesDrawBoldAtEverySize)
+{
+    // No IPA face has a bold cut: bold is synthesised, from a 12-pixel screen text to a title on
+    // a printer page.
+    for (const char* family : {"IPAPGothic", "IPAGothic", "IPAMincho", "IPAPMincho"})
+        if (!QFontDatabase::families().contains(QLatin1String(family)))
+            GTEST_SKIP() << family << " is not installed (fonts-ipafont-gothic, fonts-ipafont-mincho)";
+    for (const char16_t* face : {u"ＭＳ Ｐゴシック", u"ＭＳ ゴシック", u"ＭＳ 明朝", u"ＭＳ Ｐ明朝"}) {
+        for (const int pixels : {12, 40, 64, 80, 300}) {
+            TFont regular, bold;
+            regular.SetName(QString::fromUtf16(face));
+            regular.SetHeight(-pixels);
+            bold.Assign(&regular);
+            bold.SetStyle(TFontStyles() << fsBold);
+            const QString trace = QString::fromUtf16(face) + QStringLiteral(" %1 px").arg(pixels);
+            EXPECT_EQ(QFontInfo(bold.ToQFont()).family(), MappedFontFamily(QString::fromUtf16(face))) << trace.toStdString();
+            const double thin = inkOfText(regular, QStringLiteral("請求書"));
+            const double thick = inkOfText(bold, QStringLiteral("請求書"));
+            EXPECT_GT(thick, thin * 1.3) << trace.toStdString() << ": " << thin << " against " << thick;
+        }
     }
 }
 
