@@ -21,6 +21,8 @@
 #include "platform/gui/ToolBar.h"
 #include "platform/gui/WindowUpdateLock.h"
 
+#include <vector>
+
 namespace {
 
 // Holds back the page's repaints for a scope when asked to; the outermost lock wins.
@@ -52,6 +54,31 @@ nsResizeCtrl* TMainForm::FrameOf(TControl* control) const
         if (frame && frame->Control() == control)
             return frame;
     return nullptr;
+}
+
+void TMainForm::StoreSelectionToCompos()
+{
+    for (nsResizeCtrl* frame : SelectedFrames)
+        if (frame && frame->Control())
+            StoreControlToCompo(frame->Control());
+}
+
+void TMainForm::RefitSelection()
+{
+    std::vector<nsResizeCtrl*> hidden;
+    for (nsResizeCtrl* frame : SelectedFrames) {
+        TControl* control = frame ? frame->Control() : nullptr;
+        if (!control)
+            continue;
+        if (control->Visible())
+            frame->SetControl(control);
+        else
+            hidden.push_back(frame);
+    }
+    for (nsResizeCtrl* frame : hidden)
+        DeselectControl(frame, true);
+    if (!hidden.empty())
+        UpdateEditToolbar();
 }
 
 nsResizeCtrl* TMainForm::SelectControl(TControl* control, bool lockUpdates)
