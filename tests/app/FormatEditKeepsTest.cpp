@@ -5,6 +5,7 @@
 #include "app/FormatDialogs.h"
 #include "common/PdfTools.h"
 #include "controls/ResizeGrip.h"
+#include "model/Catalogue.h"
 #include "model/CompanyInfo.h"
 #include "platform/gui/FontDialog.h"
 #include "platform/gui/StdCtrls.h"
@@ -47,6 +48,10 @@ TEST(FormatEditKeeps, AFontChosenForTheSelectedGridReachesThePageAndThePdf)
     if (!PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
     EditWindow w;
+    // At 60 % the grid shows 12 points as 7, which reads back as 11: the chosen size must not be
+    // taken back from the page.
+    dynamic_cast<TMenuItem*>(w.form->FindComponent(QStringLiteral("Z60_Menu")))->Click();
+    ASSERT_EQ(ZoomDefs[Document.ZoomIndex].Percent, 60);
     w.formatMode(true);
     ASSERT_NE(EditWindow::record("Grid")->Font.Name, QStringLiteral("ＭＳ 明朝"));
     TScopedFontDialogHandler fonts([](TFont& font) {
