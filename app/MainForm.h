@@ -298,8 +298,7 @@ public:
     // Puts the boxes of the selected objects into their records, so that a command which applies
     // records to the page keeps a move or resize made since they were selected.
     void StoreSelectionToCompos();
-    // Fits the frames around their objects again after records were applied; an object hidden
-    // meanwhile leaves the selection, and its frame and grips go with it.
+    // Fits the frames around their objects again after records were applied.
     void RefitSelection();
 
     // -- Rubber band and keyboard nudge (app/MainFormBand.cpp) ---------------------------

@@ -261,6 +261,11 @@ void TMainForm::NonDispObjectMenuClick(TObject*)
     StoreSelectionToCompos();
     rec->Visible = false;
     recordChanged(rec);
+    // A hidden object cannot be seen to be selected: its frame and grips go with it.
+    if (nsResizeCtrl* frame = FrameOf(target)) {
+        DeselectControl(frame, true);
+        UpdateEditToolbar();
+    }
 }
 
 namespace {

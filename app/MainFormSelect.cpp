@@ -21,8 +21,6 @@
 #include "platform/gui/ToolBar.h"
 #include "platform/gui/WindowUpdateLock.h"
 
-#include <vector>
-
 namespace {
 
 // Holds back the page's repaints for a scope when asked to; the outermost lock wins.
@@ -65,20 +63,9 @@ void TMainForm::StoreSelectionToCompos()
 
 void TMainForm::RefitSelection()
 {
-    std::vector<nsResizeCtrl*> hidden;
-    for (nsResizeCtrl* frame : SelectedFrames) {
-        TControl* control = frame ? frame->Control() : nullptr;
-        if (!control)
-            continue;
-        if (control->Visible())
-            frame->SetControl(control);
-        else
-            hidden.push_back(frame);
-    }
-    for (nsResizeCtrl* frame : hidden)
-        DeselectControl(frame, true);
-    if (!hidden.empty())
-        UpdateEditToolbar();
+    for (nsResizeCtrl* frame : SelectedFrames)
+        if (frame && frame->Control())
+            frame->SetControl(frame->Control());
 }
 
 nsResizeCtrl* TMainForm::SelectControl(TControl* control, bool lockUpdates)
