@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 TGridPropertyForm* gridPropertyForm = nullptr;
@@ -52,6 +54,15 @@ int integerOr(const UnicodeString& text, int otherwise)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : otherwise;
+}
+
+// A typed digit count, bounded to what the page draws as a count read from a file is; no number
+// gives the default 7.
+int digitCountOf(const UnicodeString& text)
+{
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<long long>(v, 0, MaxDigitBoxes)) : 7;
 }
 
 } // namespace
@@ -129,7 +140,7 @@ void TGridPropertyForm::FormatBtnClick(TObject*)
             if (auto* line = columnControl<TCheckBox>(this, "FL_", c))
                 h->FigureLine = line->Checked();
             if (auto* figures = columnControl<TEdit>(this, "FN_", c))
-                h->Figures = integerOr(figures->Text(), 7);
+                h->Figures = digitCountOf(figures->Text());
         }
     }
     SetModalResult(mrOk);

@@ -309,6 +309,11 @@ public:
     void FrameMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // The frame of a page object in the selection, or nullptr.
     nsResizeCtrl* FrameOf(TControl* control) const;
+    // Puts the boxes of the selected objects into their records, so that a command which applies
+    // records to the page keeps a move or resize made since they were selected.
+    void StoreSelectionToCompos();
+    // Fits the frames around their objects again after records were applied.
+    void RefitSelection();
 
     // -- Rubber band and keyboard nudge (app/MainFormBand.cpp) ---------------------------
     // A press on the empty page: the band starts once the mouse moves on.
@@ -376,8 +381,8 @@ public:
     void DispComponentsMenuClick(TObject* Sender);
     // The object the attribute commands act on: the first selected one, else the popup's.
     TControl* attributeTarget() const;
-    // Shows a changed record on its control (a selected one keeps its place; the grid is laid
-    // out again) and marks the document modified.
+    // Shows a changed record on its control (the grid is laid out again) with the frames fitted
+    // again, and marks the document modified. The command stores the selection's boxes first.
     void recordChanged(typDocCompo* compo);
 
     // -- Components of the form description ----------------------------------------------

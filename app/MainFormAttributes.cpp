@@ -206,17 +206,11 @@ void TMainForm::recordChanged(typDocCompo* compo)
 {
     if (!compo)
         return;
-    TControl* control = FindPageControl(compo->Name);
-    if (nsResizeCtrl* frame = control ? FrameOf(control) : nullptr) {
-        // A selected object keeps the place it was moved to: its geometry goes into the record
-        // with the change, instead of the record's older box being applied over it.
-        StoreControlToCompo(control);
-        frame->SetControl(control);
-    } else if (compo->Name == QStringLiteral("Grid")) {
+    if (compo->Name == QStringLiteral("Grid"))
         LayoutGrid();
-    } else {
+    else
         ApplyCompoToControl(compo);
-    }
+    RefitSelection();
     Document.Modified = true;
     UpdateCaption();
 }
@@ -264,8 +258,14 @@ void TMainForm::NonDispObjectMenuClick(TObject*)
     typDocCompo* rec = target ? FindCompo(target->Name()) : nullptr;
     if (!rec)
         return;
+    StoreSelectionToCompos();
     rec->Visible = false;
     recordChanged(rec);
+    // A hidden object cannot be seen to be selected: its frame and grips go with it.
+    if (nsResizeCtrl* frame = FrameOf(target)) {
+        DeselectControl(frame, true);
+        UpdateEditToolbar();
+    }
 }
 
 namespace {
@@ -276,6 +276,7 @@ void setAlignment(TMainForm* form, std::uint8_t alignment)
     typDocCompo* rec = target ? FindCompo(target->Name()) : nullptr;
     if (!rec)
         return;
+    form->StoreSelectionToCompos();
     rec->Alignment = alignment;
     form->recordChanged(rec);
     form->UpdateEditToolbar();
@@ -304,6 +305,7 @@ void TMainForm::BorderMenuClick(TObject*)
     typDocCompo* rec = target ? FindCompo(target->Name()) : nullptr;
     if (!rec)
         return;
+    StoreSelectionToCompos();
     if (rec->ObjectType == otMoneyEdit && rec->Border) {
         rec->Border = false;
         rec->FigureLine = false;
@@ -320,6 +322,7 @@ void TMainForm::ColSeparateLineMenuClick(TObject*)
     typDocCompo* rec = target ? FindCompo(target->Name()) : nullptr;
     if (!rec)
         return;
+    StoreSelectionToCompos();
     rec->FigureLine = !rec->FigureLine;
     if (rec->FigureLine)
         rec->Border = true;
@@ -337,6 +340,7 @@ void TMainForm::FigureMenuClick(TObject*)
     dialog->FigureEdit->SetText(QString::number(rec->Figures));
     if (dialog->ShowModal() != mrOk)
         return;
+    StoreSelectionToCompos();
     rec->Figures = integerOr(dialog->FigureEdit->Text(), 7);
     recordChanged(rec);
 }
@@ -367,6 +371,8 @@ void TMainForm::ModifyFontMenuClick(TObject*)
     ApplyFontInfo(start, dialog->Font(), false);
     if (!dialog->Execute())
         return;
+    // Stored before the new font: storing the grid afterwards would put its old font back.
+    StoreSelectionToCompos();
     for (typDocCompo* rec : targets) {
         StoreFontInfo(rec->Font, dialog->Font(), false);
         recordChanged(rec);
@@ -377,9 +383,13 @@ void TMainForm::ModifyFontMenuClick(TObject*)
 
 void TMainForm::GridSettingMenuClick(TObject*)
 {
+    // The dialog writes the grid's records, which are then laid out: a move of the selection
+    // goes into them first.
+    StoreSelectionToCompos();
     if (TGridPropertyForm::Instance(this)->ShowModal() != mrOk)
         return;
     LayoutGrid();
+    RefitSelection();
     Document.Modified = true;
     UpdateCaption();
 }

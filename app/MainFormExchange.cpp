@@ -197,7 +197,12 @@ bool TMainForm::StoreControlToCompo(TControl* control)
         record->ColNum = Grid->ColCount();
         record->Width = PixelToMmX(left + Grid->Width() - 1) - record->Left;
         record->Height = PixelToMmY(top + Grid->Height() - 1) - record->Top;
+        // The grid shows its record's size scaled to the zoom, and scaling back rounds (12 points
+        // show as 7 at 60 %, read back as 11): a size that gives the shown one stays.
+        const int size = record->Font.Size;
         StoreFontInfo(record->Font, Grid->Font(), true);
+        if (static_cast<long long>(size) * CurrentZoomPercent(Document) / 100 == Grid->Font()->Size())
+            record->Font.Size = size;
         int x = left;
         PageRecordIndex records(Document);
         for (int c = 0; c < Grid->ColCount(); ++c) {

@@ -54,6 +54,20 @@ nsResizeCtrl* TMainForm::FrameOf(TControl* control) const
     return nullptr;
 }
 
+void TMainForm::StoreSelectionToCompos()
+{
+    for (nsResizeCtrl* frame : SelectedFrames)
+        if (frame && frame->Control())
+            StoreControlToCompo(frame->Control());
+}
+
+void TMainForm::RefitSelection()
+{
+    for (nsResizeCtrl* frame : SelectedFrames)
+        if (frame && frame->Control())
+            frame->SetControl(frame->Control());
+}
+
 nsResizeCtrl* TMainForm::SelectControl(TControl* control, bool lockUpdates)
 {
     if (!control || control->Parent() != MainPanel)

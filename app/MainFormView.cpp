@@ -154,6 +154,8 @@ void TMainForm::ApplyCompanyInfoMenuClick(TObject* Sender)
     if (!item || item->Tag() < 0 || item->Tag() >= CompanyInfoCount)
         return;
     const typCompanyInfo& profile = CompanyInfo[item->Tag()];
+    // The labels' records are applied to the page: a move of the selection goes into them first.
+    StoreSelectionToCompos();
     const UnicodeString texts[] = {profile.CompanyName, profile.Represent, profile.ZipNumber,
                                    profile.Address1,    profile.Address2,  profile.Tel,
                                    profile.Fax,         profile.Transfer1, profile.Transfer2};
@@ -164,6 +166,7 @@ void TMainForm::ApplyCompanyInfoMenuClick(TObject* Sender)
         record->Caption = texts[i];
         ApplyCompoToControl(record);
     }
+    RefitSelection();
     const UnicodeString taxRatio = Document.CurrentData().TaxRatio;
     Document.CurrentData().TaxRatio = profile.TaxRatio;
     FollowTaxRatio(taxRatio);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/Catalogue.h"
+#include "model/DocFileLimits.h"
 #include "model/Document.h"
 #include "platform/gui/Control.h"
 
@@ -13,8 +14,8 @@
 // Row and column counts a grid record may ask for; a file asking for more gets these.
 constexpr int MaxGridRows = 1000;
 constexpr int MaxGridCols = 100;
-// Digit boxes a money field may ask for.
-constexpr int MaxDigitBoxes = 99;
+// Digit boxes a money field may ask for: what a document may carry.
+constexpr int MaxDigitBoxes = MaxDocDigitBoxes;
 // Font size in points a record may ask for.
 constexpr int MaxFontPoints = 1000;
 

@@ -187,7 +187,8 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
             AddFrame(x, y, w, h);
             const UnicodeString text = grid->GetDispCellStr(r, c);
             const bool figureColumn = c == 2 || c == 4 || c == 5;
-            if (r > 0 && figureColumn && column && column->FigureLine) {
+            // Without a box to divide the cell into, the screen shows the cell as any other one.
+            if (r > 0 && figureColumn && column && column->FigureLine && column->Figures >= 1) {
                 AddDigitBoxes(x, y, w, h, table.Font, column->Figures, text);
                 continue;
             }

@@ -56,8 +56,8 @@ public:
     // outer frame (alone when `count` is below 1).
     void AddDigitBoxes(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                        int count, const UnicodeString& text);
-    // The item table: one frame and one text (or a row of digit boxes) per cell, in the table
-    // record's font; `columns[c]` is column c's record, or nullptr (the table's width is then
+    // The item table: one frame and one text (or a row of digit boxes, when the column has
+    // separator lines and at least one box) per cell, in the table record's font; `columns[c]` is column c's record, or nullptr (the table's width is then
     // shared evenly).
     void AddItemTable(XnsGrid* grid, const typDocCompo& table, const std::vector<const typDocCompo*>& columns);
 

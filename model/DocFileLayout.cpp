@@ -5,6 +5,7 @@
 #include "CatalogueLookup.h"
 #include "CsvLine.h"
 #include "DocFile.h"
+#include "DocFileLimits.h"
 #include "DocFileText.h"
 #include "IniFiles.h"
 #include "NumberText.h"
@@ -123,7 +124,7 @@ std::unique_ptr<typDocCompo> readCompo(const TMemIniFile& ini, const UnicodeStri
     compo->Caption = DecodeDocText(ini.ReadString(section, QStringLiteral("CAPTION"), UnicodeString()));
     compo->RowNum = ini.ReadInteger(section, QStringLiteral("ROWNUM"), 0);
     compo->ColNum = ini.ReadInteger(section, QStringLiteral("COLNUM"), 0);
-    compo->Figures = ini.ReadInteger(section, QStringLiteral("FIGURES"), 7);
+    compo->Figures = std::clamp(ini.ReadInteger(section, QStringLiteral("FIGURES"), 7), 0, MaxDocDigitBoxes);
     compo->FigureLine = ini.ReadBool(section, QStringLiteral("FIGURE_LINE"), false);
     compo->ZOrder = ini.ReadInteger(section, QStringLiteral("ZORDER"), 0);
     return compo;

@@ -42,6 +42,10 @@ constexpr std::uint64_t MaxDocFileBytes = MaxDocMembersBytes + MaxDocMembersByte
 // Item rows of one kind: ten times what the item grid can show.
 constexpr int MaxDocRows = 9999;
 
+// Digit boxes of a money field or a figure column: the most the page draws. A file asking for
+// more gets this many, and one asking for fewer than 0 gets 0 (drawn without boxes).
+constexpr int MaxDocDigitBoxes = 99;
+
 // What the cabinet reader of a document file may unpack: each member at most the largest
 // picture, all of them at most MaxDocMembersBytes.
 cabinet::ReadLimits DocCabinetLimits();

@@ -100,6 +100,21 @@ TEST_F(DocFileSectionsTest, SectionNamesGiveRecordsInFileOrder)
     }
 }
 
+TEST_F(DocFileSectionsTest, DigitBoxCountsAreBoundedToWhatThePageDraws)
+{
+    const struct {
+        const char* stored;
+        int read;
+    } cases[] = {{"5000000", 99}, {"100", 99}, {"99", 99}, {"0", 0}, {"-3", 0}, {"-2147483648", 0}, {"12", 12}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n[A4P-BILL-MoneyEdit]\nFIGURES=%1\n"
+                                           "[A4P-BILL-D_00_05]\nTYPE=CELL\nFIGURES=%1\nFIGURE_LINE=1\n")
+                                .arg(QLatin1String(c.stored))));
+        EXPECT_EQ(find(2, 0, QStringLiteral("MoneyEdit"))->Figures, c.read) << c.stored;
+        EXPECT_EQ(find(2, 0, QStringLiteral("D_00_05"))->Figures, c.read) << c.stored;
+    }
+}
+
 TEST_F(DocFileSectionsTest, RecordKeysAndDefaults)
 {
     ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n"
