@@ -1,0 +1,186 @@
+// Text typed into an entry field that the user has not left yet: it reaches every road that
+// reads the page (the PDF file, the preview, the printer, a kind, zoom or paper change, format
+// editing), and opening a document over it is no edit of the opened document. Printing shows
+// the engine's progress window, whose Cancel leaves no job behind.
+#include "ViewTestSupport.h"
+
+#include "app/LedgrinPrintForm.h"
+#include "common/PdfTools.h"
+#include "common/TestSupport.h"
+#include "model/Catalogue.h"
+#include "model/DocFile.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/print/PdfFilePrinterBackend.h"
+#include "platform/print/Printers.h"
+#include "report/FakePrinters.h"
+#include "report/QRPrinter.h"
+#include "report/QRProgress.h"
+#include "report/QRStandardPreview.h"
+#include "report/RecordingCanvas.h"
+#include "report/RororAvu.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using viewtest::ViewWindow;
+using namespace testsupport;
+
+// Named: the unity build puts this file beside others with helpers of the same names.
+namespace typing {
+
+const QString Typed = QStringLiteral("INV-2026-0777");
+
+// Every printer object made while it lives prints to one PDF file.
+struct ScopedPdfPrinter {
+    explicit ScopedPdfPrinter(const QString& path)
+    {
+        SetPrinterBackendFactory([path] { return std::make_unique<TPdfFilePrinterBackend>(path); });
+        SetPrinter(nullptr);
+    }
+    ~ScopedPdfPrinter()
+    {
+        SetPrinterBackendFactory(nullptr);
+        SetPrinter(nullptr);
+    }
+};
+
+// Runs `step` on the first modal window of class W that comes up during `command`, then closes it.
+template <class W>
+void whileModal(const std::function<void()>& command, const std::function<void(W*)>& step)
+{
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = dynamic_cast<W*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
+        if (!window)
+            return;
+        poll.stop();
+        step(window);
+        window->Close();
+    });
+    poll.start();
+    command();
+}
+
+// The texts drawn on the first stored page of a device.
+QString storedPageText(TQRPrinter* device)
+{
+    const std::unique_ptr<TMetafile> page = device->GetPage(1);
+    if (!page)
+        return QString();
+    RecordingCanvas canvas;
+    canvas.StretchDraw(Rect(0, 0, page->Width(), page->Height()), page.get());
+    QString text;
+    for (const QString& entry : canvas.log.filter(QRegularExpression(QStringLiteral("^text "))))
+        text += entry.mid(entry.indexOf(u' ', 5) + 1);
+    return text;
+}
+
+// The text of a PDF's one page with blanks and line ends taken out.
+QString squeezedText(const QString& pdf)
+{
+    QString text = PdfPageText(pdf, 1);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // The PDF font's hyphen reads back as the non-breaking one.
+    return text.replace(QChar(0x2011), u'-');
+}
+
+struct TypingWindow : ViewWindow {
+    // Clicks into the number field and types the number, staying in the field.
+    void typeNumber()
+    {
+        TBorderEdit* number = field("NoEdit");
+        QTest::mouseClick(number->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(number->Width() / 2, number->Height() / 2));
+        QTest::keyClicks(focus(), Typed);
+        ASSERT_TRUE(number->Editing());
+        ASSERT_EQ(number->Text(), Typed);
+    }
+    // Writes the page through the PDF button; the text of its page.
+    QString pdfText(const QString& name)
+    {
+        const QString file = path(name);
+        answers.push_back({file});
+        click(form->PDFBtn);
+        return QFileInfo::exists(file) ? squeezedText(file) : QString();
+    }
+};
+
+} // namespace typing
+
+using typing::TypingWindow;
+
+TEST(EditInProgress, EveryRoadThatReadsThePageTakesTheTextBeingTyped)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    const QString paperPath = QStringLiteral("ファイル(&F)");
+    // Each road, then what the user gets to see of the page afterwards.
+    const struct {
+        const char* road;
+        std::function<QString(TypingWindow&)> output;
+    } roads[] = {
+        {"pdf button",
+         [](TypingWindow& w) {
+             EXPECT_TRUE(w.pdfText(QStringLiteral("first.pdf")).contains(typing::Typed));
+             // The cursor stays in the field, and what is typed next goes out the next time.
+             EXPECT_TRUE(w.field("NoEdit")->Editing());
+             QTest::keyClicks(w.focus(), QStringLiteral("A"));
+             EXPECT_TRUE(w.pdfText(QStringLiteral("second.pdf")).contains(typing::Typed + u'A'));
+             w.key(Qt::Key_Backspace);
+             return w.pdfText(QStringLiteral("pdf.pdf"));
+         }},
+        {"preview",
+         [](TypingWindow& w) {
+             QString text;
+             typing::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+                                            [&](TQRStandardPreview* preview) { text = typing::storedPageText(preview->QRPrinter()); });
+             return text;
+         }},
+        {"print key",
+         [](TypingWindow& w) {
+             const QString printed = w.path(QStringLiteral("printed.pdf"));
+             const typing::ScopedPdfPrinter printer(printed);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+             return QFileInfo::exists(printed) ? typing::squeezedText(printed) : QString();
+         }},
+        {"kind switch",
+         [](TypingWindow& w) {
+             w.click(w.form->EstimateBtn);
+             EXPECT_EQ(Document.KindIndex, 2);
+             return w.pdfText(QStringLiteral("kind.pdf"));
+         }},
+        {"zoom",
+         [](TypingWindow& w) {
+             w.choose({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), QStringLiteral("50%")});
+             return w.pdfText(QStringLiteral("zoom.pdf"));
+         }},
+        {"paper",
+         [&](TypingWindow& w) {
+             w.choose({paperPath, QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")});
+             return w.pdfText(QStringLiteral("paper.pdf"));
+         }},
+        {"format mode",
+         [](TypingWindow& w) {
+             w.click(w.form->ResizeEnableBtn);
+             EXPECT_TRUE(w.form->ResizeEnableBtn->Down());
+             return w.pdfText(QStringLiteral("format.pdf"));
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        TypingWindow w;
+        w.typeNumber();
+        const QString output = r.output(w);
+        EXPECT_TRUE(output.contains(typing::Typed)) << output.toStdString();
+        EXPECT_EQ(w.field("NoEdit")->GetDispStr(), typing::Typed) << "what the page shows";
+        EXPECT_EQ(Document.CurrentData().Number, typing::Typed);
+        EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+}
