@@ -550,6 +550,9 @@ private:
     void addPageToReport(TLedgrinPrintForm* form);
     // A print, preview or PDF run is under way.
     bool printRunning_ = false;
+    // An opened document is being put on the page: the change a field being edited reports
+    // then is the file's value arriving, not typing.
+    bool showingOpenedDocument_ = false;
     // Registers the handlers of format editing for the form description.
     void registerFormatEditing();
     void registerAttributeCommands();

@@ -112,6 +112,9 @@ void TMainForm::MoneyFieldKeyPress(TObject*, char16_t& Key)
 
 void TMainForm::EditChange(TObject* Sender)
 {
+    // Neither a mark nor totals worked out again: the opened file's figures stand as they are.
+    if (showingOpenedDocument_)
+        return;
     Document.Modified = true;
     UpdateCaption();
     auto* control = dynamic_cast<TControl*>(Sender);

@@ -120,7 +120,15 @@ bool TMainForm::openDocument(const UnicodeString& path)
         showOpenFailure(path);
         return false;
     }
-    RebuildPage();
+    {
+        // The field the user was typing into keeps the cursor and takes the file's text.
+        showingOpenedDocument_ = true;
+        struct ShownEnd {
+            bool& showing;
+            ~ShownEnd() { showing = false; }
+        } shownEnd{showingOpenedDocument_};
+        RebuildPage();
+    }
     UpdateDocKindButtons();
     AddRecentFile(path);
     return true;

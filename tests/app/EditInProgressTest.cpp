@@ -184,3 +184,63 @@ TEST(EditInProgress, EveryRoadThatReadsThePageTakesTheTextBeingTyped)
         EXPECT_EQ(LedgrinPrintForm, nullptr);
     }
 }
+
+TEST(EditInProgress, ADocumentOpenedOverAFieldBeingTypedIntoIsNotModified)
+{
+    // Each road that opens a document; the window asks first whether to save the typing.
+    const struct {
+        const char* road;
+        std::function<void(TypingWindow&, const QString&)> open;
+    } roads[] = {
+        {"open button",
+         [](TypingWindow& w, const QString& file) {
+             w.boxes.Answer(IDNO);
+             w.answers.push_back({file});
+             w.click(w.form->OpenFileSettingSpBtn);
+         }},
+        {"dropped file",
+         [](TypingWindow& w, const QString& file) {
+             w.boxes.Answer(IDNO);
+             w.drop({file});
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        TypingWindow w;
+        // An invoice whose billed amount and tax were typed by hand, unlike what the subtotal gives.
+        const QString file = w.path(QStringLiteral("typed.lgd"));
+        {
+            typDocument typed;
+            typed.PaperIndex = Document.PaperIndex;
+            typed.ZoomIndex = Document.ZoomIndex;
+            typDocData& data = typed.Data[0];
+            data.Number = QStringLiteral("OPENED-1");
+            data.TaxRatio = QStringLiteral("10");
+            data.Money = 500;
+            data.Subtotal = 1000;
+            data.Tax = 99;
+            data.Total = 1099;
+            ASSERT_TRUE(SaveDocFile(typed, file));
+        }
+        // The cursor in the tax field, something typed, the field not left.
+        TBorderEdit* tax = w.field("TaxEdit");
+        QTest::mouseClick(tax->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(tax->Width() / 2, tax->Height() / 2));
+        QTest::keyClicks(w.focus(), QStringLiteral("7"));
+        ASSERT_TRUE(tax->Editing());
+        ASSERT_TRUE(Document.Modified);
+
+        r.open(w, file);
+        EXPECT_EQ(Document.FileName, file);
+        EXPECT_FALSE(Document.Modified);
+        EXPECT_EQ(w.form->Caption(), QStringLiteral("typed.lgd - Ledgrin プロ版"));
+        // The page shows the file's figures, none worked out again from the others.
+        EXPECT_EQ(w.field("NoEdit")->Text(), QStringLiteral("OPENED-1"));
+        EXPECT_EQ(ReadFigure(w.field("MoneyEdit")->Text()), 500);
+        EXPECT_EQ(ReadFigure(w.field("TaxEdit")->Text()), 99);
+        EXPECT_EQ(ReadFigure(w.field("TotalEdit")->Text()), 1099);
+        // Nothing asks to save it on closing.
+        const qsizetype boxes = w.boxTexts().size();
+        EXPECT_TRUE(w.form->CloseQuery());
+        EXPECT_EQ(w.boxTexts().size(), boxes);
+    }
+}
