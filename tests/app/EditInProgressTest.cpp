@@ -244,3 +244,92 @@ TEST(EditInProgress, ADocumentOpenedOverAFieldBeingTypedIntoIsNotModified)
         EXPECT_EQ(w.boxTexts().size(), boxes);
     }
 }
+
+namespace typing {
+
+// A printer whose jobs outlive it: each run's device makes and frees a printer of its own.
+class LoggedPrinterBackend : public TFakePrinterBackend {
+public:
+    explicit LoggedPrinterBackend(std::vector<Job>* log) : TFakePrinterBackend({OfficePrinter()}), log_(log) {}
+    ~LoggedPrinterBackend() override { log_->insert(log_->end(), Jobs().begin(), Jobs().end()); }
+
+private:
+    std::vector<Job>* log_;
+};
+
+// Every printer object made while it lives is such a printer, logging into `log`.
+struct ScopedLoggedPrinters {
+    explicit ScopedLoggedPrinters(std::vector<TFakePrinterBackend::Job>* log)
+    {
+        SetPrinterBackendFactory([log] { return std::make_unique<LoggedPrinterBackend>(log); });
+        SetPrinter(nullptr);
+    }
+    ~ScopedLoggedPrinters()
+    {
+        SetPrinterBackendFactory(nullptr);
+        SetPrinter(nullptr);
+    }
+};
+
+} // namespace typing
+
+TEST(EditInProgress, PrintingShowsTheProgressWindowWhoseCancelSendsNothing)
+{
+    TypingWindow w;
+    w.typeNumber();
+    std::vector<TFakePrinterBackend::Job> jobs;
+    const typing::ScopedLoggedPrinters printers(&jobs);
+    // Looks for the run's progress window whenever the run lets messages through.
+    bool cancel = false;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TQRPrinter* device = LedgrinPrintForm ? LedgrinPrintForm->LedgrinRep->QRPrinter() : nullptr;
+        auto* progress = device ? dynamic_cast<TQRProgressForm*>(device->Client()) : nullptr;
+        if (!progress || !progress->Visible())
+            return;
+        shown = true;
+        // The latest a cancel can come: the page is drawn and its job open.
+        if (cancel && LedgrinPrintForm->PdfPageIndex >= 0) {
+            cancel = false;
+            QTest::mouseClick(progress->CancelButton->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        }
+    });
+    poll.start();
+    // F4 in the field; the progress window took the activation, which comes back as a window
+    // manager gives it back.
+    const auto print = [&] {
+        QTest::keyClick(w.focus(), Qt::Key_F4);
+        w.form->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    };
+
+    // A print left alone sends its one page.
+    print();
+    EXPECT_TRUE(shown) << "the progress window came up";
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].ended);
+    EXPECT_EQ(jobs[0].pages, 1);
+
+    // Cancel once the page is open: the job goes, no page with it, and nothing is reported.
+    cancel = true;
+    shown = false;
+    print();
+    EXPECT_TRUE(shown);
+    ASSERT_FALSE(cancel) << "the page of the run never opened";
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_FALSE(jobs[1].ended);
+    EXPECT_TRUE(jobs[1].aborted);
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(LedgrinPrintForm, nullptr);
+    EXPECT_TRUE(w.field("NoEdit")->Editing()) << "the cursor stays where it was";
+
+    // The next print runs in full.
+    shown = false;
+    print();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_TRUE(jobs[2].ended);
+    EXPECT_EQ(jobs[2].pages, 1);
+}
