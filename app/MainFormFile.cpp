@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -122,11 +123,7 @@ bool TMainForm::openDocument(const UnicodeString& path)
     }
     {
         // The field the user was typing into keeps the cursor and takes the file's text.
-        showingOpenedDocument_ = true;
-        struct ShownEnd {
-            bool& showing;
-            ~ShownEnd() { showing = false; }
-        } shownEnd{showingOpenedDocument_};
+        const QScopedValueRollback<bool> showing(showingOpenedDocument_, true);
         RebuildPage();
     }
     UpdateDocKindButtons();

@@ -2,16 +2,13 @@
 // reads the page (the PDF file, the preview, the printer, a kind, zoom or paper change, format
 // editing), and opening a document over it is no edit of the opened document. Printing shows
 // the engine's progress window, whose Cancel leaves no job behind.
+#include "PrintTestSupport.h"
 #include "ViewTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
-#include "model/Catalogue.h"
 #include "model/DocFile.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/StdCtrls.h"
-#include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
 #include "report/FakePrinters.h"
 #include "report/QRPrinter.h"
@@ -35,20 +32,6 @@ using namespace testsupport;
 namespace typing {
 
 const QString Typed = QStringLiteral("INV-2026-0777");
-
-// Every printer object made while it lives prints to one PDF file.
-struct ScopedPdfPrinter {
-    explicit ScopedPdfPrinter(const QString& path)
-    {
-        SetPrinterBackendFactory([path] { return std::make_unique<TPdfFilePrinterBackend>(path); });
-        SetPrinter(nullptr);
-    }
-    ~ScopedPdfPrinter()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
-};
 
 // Runs `step` on the first modal window of class W that comes up during `command`, then closes it.
 template <class W>
@@ -82,15 +65,6 @@ QString storedPageText(TQRPrinter* device)
     return text;
 }
 
-// The text of a PDF's one page with blanks and line ends taken out.
-QString squeezedText(const QString& pdf)
-{
-    QString text = PdfPageText(pdf, 1);
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    // The PDF font's hyphen reads back as the non-breaking one.
-    return text.replace(QChar(0x2011), u'-');
-}
-
 struct TypingWindow : ViewWindow {
     // Clicks into the number field and types the number, staying in the field.
     void typeNumber()
@@ -107,7 +81,7 @@ struct TypingWindow : ViewWindow {
         const QString file = path(name);
         answers.push_back({file});
         click(form->PDFBtn);
-        return QFileInfo::exists(file) ? squeezedText(file) : QString();
+        return QFileInfo::exists(file) ? printtest::squeezedText(file) : QString();
     }
 };
 
@@ -145,9 +119,9 @@ TEST(EditInProgress, EveryRoadThatReadsThePageTakesTheTextBeingTyped)
         {"print key",
          [](TypingWindow& w) {
              const QString printed = w.path(QStringLiteral("printed.pdf"));
-             const typing::ScopedPdfPrinter printer(printed);
+             const printtest::ScopedPdfPrinter printer(printed);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-             return QFileInfo::exists(printed) ? typing::squeezedText(printed) : QString();
+             return QFileInfo::exists(printed) ? printtest::squeezedText(printed) : QString();
          }},
         {"kind switch",
          [](TypingWindow& w) {
