@@ -3,6 +3,7 @@
 #include "model/Catalogue.h"
 #include "report/QRBands.h"
 #include "report/QRPrintable.h"
+#include "report/QRPrinter.h"
 #include "report/RororAvu.h"
 
 #include <map>
@@ -25,7 +26,6 @@ TLedgrinPrintForm::TLedgrinPrintForm(TComponent* owner) : TForm(owner)
     LedgrinRep = new TRororAvu(this);
     LedgrinRep->SetName(QStringLiteral("LedgrinRep"));
     LedgrinRep->SetParent(this);
-    LedgrinRep->ShowProgress = false;
     LedgrinRep->SetUnits(TQRUnit::MM);
     LedgrinRep->SetZoom(85);
     LedgrinRep->Page()->SetPaperSize(TQRPaperSize::A5);
@@ -96,6 +96,11 @@ void TLedgrinPrintForm::LedgrinRepEndPage(TCustomRororAvu*)
 {
     RecordsOnPage = 0;
     ++PdfPageIndex;
+    // The progress window's Cancel stops only the device, and the engine would still send the
+    // page it closes: a print the user cancelled sends nothing.
+    const TQRPrinter* device = LedgrinRep->QRPrinter();
+    if (device && device->Cancelled() && device->Destination() == qrdPrinter)
+        LedgrinRep->Cancel();
 }
 
 void SetUpPrintPaper(TLedgrinPrintForm& form, const typPaperDef& paper, int zoom)

@@ -40,7 +40,8 @@ public:
     void LedgrinRepStartPage(TCustomRororAvu* Sender);
     // The record loop asks for data: the second request hands the band's controls over.
     void LedgrinRepNeedData(TObject* Sender, bool& MoreData);
-    // A page ends.
+    // A page ends; a print cancelled in the progress window is stopped as a whole, so that no
+    // page of it reaches the printer.
     void LedgrinRepEndPage(TCustomRororAvu* Sender);
 };
 

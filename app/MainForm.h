@@ -157,6 +157,10 @@ public:
     Extended PixelToMmY(int px) const;
 
     // -- Screen and document exchange -----------------------------------------------------
+    // The edit in progress counts as typed: a grid cell's editor text goes into its cell, and
+    // the entry field being typed into shows and prints its live text. Storing the screen takes
+    // this step first, so every command that reads the page sees what the user sees.
+    void CommitEditInProgress();
     // Screen values of the current kind into its data record; the modified flag stays.
     void StoreScreenToDocument();
     // The current kind's data record onto the screen.
@@ -577,6 +581,9 @@ private:
     void addPageToReport(TLedgrinPrintForm* form);
     // A print, preview or PDF run is under way.
     bool printRunning_ = false;
+    // An opened document is being put on the page: the change a field being edited reports
+    // then is the file's value arriving, not typing.
+    bool showingOpenedDocument_ = false;
     // Registers the handlers of format editing for the form description.
     void registerFormatEditing();
     void registerAttributeCommands();

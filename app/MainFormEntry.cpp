@@ -7,6 +7,7 @@
 
 #include "controls/BorderEdit.h"
 #include "controls/PaintPanel.h"
+#include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookup.h"
 #include "model/Globals.h"
@@ -35,6 +36,18 @@ int moneySlot(const UnicodeString& name)
 }
 
 } // namespace
+
+void TMainForm::CommitEditInProgress()
+{
+    // A cell still being edited holds the text the user sees: store it in the grid first.
+    if (Grid->EditorMode())
+        Grid->EndEdit();
+    // The print builds the page from what the fields show, and a field shows the typed text
+    // only once the user leaves it; the focus may not leave it for a toolbar button or a key.
+    for (int i = 0; i < MainPanel->ControlCount(); ++i)
+        if (auto* field = dynamic_cast<TBorderEdit*>(MainPanel->Controls(i)); field && field->Editing())
+            field->CommitText();
+}
 
 void TMainForm::EditEnter(TObject* Sender)
 {
@@ -99,6 +112,9 @@ void TMainForm::MoneyFieldKeyPress(TObject*, char16_t& Key)
 
 void TMainForm::EditChange(TObject* Sender)
 {
+    // Neither a mark nor totals worked out again: the opened file's figures stand as they are.
+    if (showingOpenedDocument_)
+        return;
     Document.Modified = true;
     UpdateCaption();
     auto* control = dynamic_cast<TControl*>(Sender);

@@ -105,9 +105,7 @@ typDocCompo* appendRecord(typDocument& document, const UnicodeString& name, int 
 
 void TMainForm::StoreScreenToDocument()
 {
-    // A cell still being edited holds the text the user sees: store it in the grid first.
-    if (Grid->EditorMode())
-        Grid->EndEdit();
+    CommitEditInProgress();
     typDocData& data = Document.CurrentData();
     for (const IntField& f : DateFields)
         StrToNullInt(data.*f.field, GetControlText(FindPageControl(QString::fromLatin1(f.name))));

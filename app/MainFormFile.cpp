@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -120,7 +121,11 @@ bool TMainForm::openDocument(const UnicodeString& path)
         showOpenFailure(path);
         return false;
     }
-    RebuildPage();
+    {
+        // The field the user was typing into keeps the cursor and takes the file's text.
+        const QScopedValueRollback<bool> showing(showingOpenedDocument_, true);
+        RebuildPage();
+    }
     UpdateDocKindButtons();
     AddRecentFile(path);
     return true;

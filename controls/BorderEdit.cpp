@@ -98,6 +98,12 @@ void TBorderEdit::SetText(const UnicodeString& text)
     Repaint();
 }
 
+void TBorderEdit::CommitText()
+{
+    if (Editing())
+        text_ = edit_->Text();
+}
+
 UnicodeString TBorderEdit::GetDispStr() const
 {
     UnicodeString disp = text_;

@@ -19,6 +19,9 @@ public:
     // In display mode stores the text and repaints (no OnChange); while editing it becomes the
     // inner edit's text (OnChange fires) and the stored text waits until leaving.
     void SetText(const UnicodeString& text);
+    // While editing, the inner edit's live text becomes the stored text, as leaving the field
+    // would make it, and editing goes on (no OnChange); nothing in display mode.
+    void CommitText();
     // The stored text passed through OnDispStr: what the page shows and prints.
     UnicodeString GetDispStr() const;
     // True while editing and the inner edit can undo.

@@ -3,6 +3,7 @@
 // read back with poppler and qpdf; printing goes to a printer that writes PDF files.
 #include "FileTestSupport.h"
 #include "PageTestSupport.h"
+#include "PrintTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "app/PrintControls.h"
@@ -32,25 +33,13 @@
 
 using filetest::FileWindow;
 using pagetest::PageFixture;
+using printtest::ScopedPdfPrinter;
+using printtest::squeezedText;
 using namespace testsupport;
 
 namespace {
 
 const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました。");
-
-// Every printer object made while it lives prints to one PDF file.
-struct ScopedPdfPrinter {
-    explicit ScopedPdfPrinter(const QString& path)
-    {
-        SetPrinterBackendFactory([path] { return std::make_unique<TPdfFilePrinterBackend>(path); });
-        SetPrinter(nullptr);
-    }
-    ~ScopedPdfPrinter()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
-};
 
 // The main window with a filled invoice: customer, subject, one item row and its totals.
 struct PrintWindow : FileWindow {
@@ -88,14 +77,6 @@ struct PrintWindow : FileWindow {
         return p;
     }
 };
-
-// The text of a PDF's one page with blanks and line ends taken out.
-QString squeezedText(const QString& pdf)
-{
-    QString text = PdfPageText(pdf, 1);
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
 
 } // namespace
 

@@ -117,6 +117,9 @@ TEST(ViewCommands, FunctionKeysReachTheirCommands)
     EXPECT_TRUE(QFileInfo::exists(printed));
     EXPECT_EQ(w.dialogs.size(), dialogsBefore);
     EXPECT_EQ(w.boxTexts().size(), 2);
+    // The print's progress window took the activation; a window manager gives it back.
+    w.form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
 
     // F5: the calendar, out of format-edit mode.
     w.form->ResizeEnableBtn->SetDown(true);
