@@ -161,7 +161,12 @@ int PdfEmbeddedFont::Width(char32_t c) const
     return found != glyphs_.end() ? found->second.width : missingWidth_;
 }
 
-HPDF_Box PdfEmbeddedFont::BoundingBox() const
+int PdfEmbeddedFont::Ascent() const
 {
-    return definition_->font_bbox;
+    return definition_->ascent;
+}
+
+int PdfEmbeddedFont::Descent() const
+{
+    return definition_->descent;
 }

@@ -33,8 +33,10 @@ public:
     void AppendCode(char32_t c, QByteArray& text) const;
     // The character's advance in thousandths of the font size.
     int Width(char32_t c) const;
-    // The face's bounding box in thousandths of the font size.
-    HPDF_Box BoundingBox() const;
+    // The face's ascent above and descent below the baseline (negative), in thousandths of the
+    // font size.
+    int Ascent() const;
+    int Descent() const;
 
 private:
     struct Glyph {

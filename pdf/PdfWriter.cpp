@@ -507,7 +507,13 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     // Lines sit as libharu's text rectangle puts them: the first glyph top at the band's top,
     // one font height apart, and only lines whose descent stays above the band's bottom (the
     // first one always).
-    const HPDF_Box box = HPDF_Font_GetBBox(font);
+    // An embedded face is spaced by its ascent and descent, as the screen and the printer space
+    // it; libharu's own fonts by their bounding box.
+    HPDF_Box box = HPDF_Font_GetBBox(font);
+    if (embedded) {
+        box.top = float(embedded->Ascent());
+        box.bottom = float(embedded->Descent());
+    }
     forgetError();
     const float leading = float((box.top - box.bottom) / 1000 * fontPts);
     const float firstBaseline = float(top - box.top / 1000 * fontPts);
