@@ -5,6 +5,7 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -16,11 +17,21 @@ namespace {
 constexpr const char* DroppedTables[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "vhea", "vmtx", "VORG",
                                          "gasp", "hdmx", "LTSH", "VDMX", "kern", "DSIG", "morx", "mort"};
 
+// Subsets kept for documents written again.
+constexpr std::size_t KeptSubsets = 8;
+
 // Faces opened once for the life of the process: opening maps the file and HarfBuzz builds its
 // lookup tables on first use, which costs more than a page's subset.
 struct OpenFaces {
     std::mutex lock;
     std::map<std::pair<QString, int>, hb_face_t*> faces;
+    // The latest subsets made, newest last: the same document is often written again.
+    struct Made {
+        PdfFaceFile file;
+        std::vector<char32_t> characters;
+        QByteArray subset;
+    };
+    std::deque<Made> made;
 
     ~OpenFaces()
     {
@@ -62,6 +73,11 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
     if (!file.Found())
         return {};
     std::lock_guard<std::mutex> guard(openFaces().lock);
+    std::deque<OpenFaces::Made>& made = openFaces().made;
+    for (const OpenFaces::Made& m : made) {
+        if (m.file.path == file.path && m.file.index == file.index && m.characters == characters)
+            return m.subset;
+    }
     hb_face_t* face = openFace(file);
     if (!face)
         return {};
@@ -86,5 +102,10 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
         hb_face_destroy(subset);
     }
     hb_subset_input_destroy(input);
+    if (!bytes.isEmpty()) {
+        made.push_back({file, characters, bytes});
+        if (made.size() > KeptSubsets)
+            made.pop_front();
+    }
     return bytes;
 }
