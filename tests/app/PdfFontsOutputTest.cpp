@@ -3,6 +3,7 @@
 // embedded as a subset), pdftotext (the page's texts as typed), qpdf, and poppler, MuPDF and
 // Ghostscript drawing the file without a warning.
 #include "FileTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "common/PdfTools.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using filetest::FileWindow;
+using pagetest::PageFixture;
 using namespace testsupport;
 
 namespace {
@@ -66,6 +68,11 @@ TEST(PdfFontsOutput, TheThreeDocumentsCarryTheirFontsAndCopyOutAsTyped)
     };
     for (const auto& d : documents) {
         w.click(d.kind);
+        // The title in bold Mincho, as the font dialog leaves it.
+        w.form->StoreScreenToDocument();
+        PageFixture::Record("BillLabel")->Font.Name = QStringLiteral("ＭＳ 明朝");
+        PageFixture::Record("BillLabel")->Font.Bold = true;
+        w.form->RebuildPage();
         const QString file = w.pdf(QString::fromLatin1(d.name));
         ASSERT_TRUE(QFileInfo::exists(file)) << d.name << " " << w.boxTexts().join(u'\n').toStdString();
         QString report;
@@ -76,6 +83,8 @@ TEST(PdfFontsOutput, TheThreeDocumentsCarryTheirFontsAndCopyOutAsTyped)
             EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+IPA\\S+ CID TrueType Identity-H yes yes yes$"))))
                 << d.name << ": " << row.toStdString();
         }
+        EXPECT_EQ(fonts.filter(QRegularExpression(QStringLiteral("\\+IPAMincho "))).size(), 1) << d.name;
+        EXPECT_TRUE(PdfContent(file).contains(QStringLiteral("2 Tr"))) << d.name << ": the bold title is outlined";
         const QString text = PdfPageText(file, 1);
         for (const char* typed : {"ACME Trading Co., Ltd.", "部品納入（第2期） No-1000 A~B", "六角ボルト M6 × 20", "¥3,960"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(typed))) << d.name << ": " << typed << " in\n" << text.toStdString();
