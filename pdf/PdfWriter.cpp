@@ -610,7 +610,15 @@ bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percen
     const int rh = int(std::trunc(mapY(r.Top) - mapY(r.Bottom)));
     const float px = mapX(r.Left) + float((rw - w) / 2);
     const float py = mapY(r.Bottom) + float((rh - h) / 2);
+    // Nothing of the picture is drawn outside its box: a stamp larger than its box would cover
+    // the texts around it.
+    const float boxLeft = mapX(r.Left), boxBottom = mapY(r.Bottom);
+    HPDF_Page_GSave(page_);
+    HPDF_Page_Rectangle(page_, boxLeft, boxBottom, float(mapX(r.Right) - boxLeft), float(mapY(r.Top) - boxBottom));
+    HPDF_Page_Clip(page_);
+    HPDF_Page_EndPath(page_);
     HPDF_Page_DrawImage(page_, image, px, py, float(w), float(h));
+    HPDF_Page_GRestore(page_);
     forgetError();
     return true;
 }

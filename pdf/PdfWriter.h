@@ -59,7 +59,7 @@ public:
     bool DrawText(const TRect& r, const UnicodeString& fontName, double fontSize, std::uint8_t alignment,
                   bool centreVertically, const UnicodeString& text, double margin);
     // Draws a bitmap file at `percentage` of its pixel size (in source units), centred on the
-    // rectangle and neither shrunk nor clipped; false (see LastError) when the file is missing,
+    // rectangle, not shrunk but clipped to it; false (see LastError) when the file is missing,
     // empty or not a bitmap.
     bool DrawImage(const TRect& r, const UnicodeString& bitmapFile, unsigned percentage);
     // The same for a picture of any kind (transparent pixels over white); false when it is empty

@@ -305,14 +305,23 @@ TEST_F(PdfWriterTest, LinesBreakEvenWithoutBlanksAndStopAtTheBox)
     EXPECT_TRUE(findWord(words, QStringLiteral("縦")) && findWord(words, QStringLiteral("書")));
 }
 
-TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpeg)
+TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpegAndClippedToTheirBox)
 {
     a4AtThreeQuarters();
     const QString stamp = bitmapFile(QStringLiteral("stamp.bmp"), 100, 50);
     EXPECT_TRUE(writer.DrawImage({100, 100, 300, 300}, stamp, 100));
-    // Larger than its box: it overflows equally on both sides.
+    // Larger than its box: centred on it, and nothing drawn beyond it.
     EXPECT_TRUE(writer.DrawImage({100, 400, 120, 410}, bitmapFile(QStringLiteral("big.bmp"), 80, 40), 100));
     const QString file = saved();
+    runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))});
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto red = [&](double x, double y) { return qRed(page.pixel(int(x), int(y))) > 200 && qGreen(page.pixel(int(x), int(y))) < 80; };
+    // The box is 75..90 x 300..307.5 points; the picture would reach 52.5..112.5 x 288.75..318.75.
+    EXPECT_TRUE(red(82, 303)) << "inside the box";
+    for (const QPointF outside : {QPointF(60, 303), QPointF(105, 303), QPointF(82, 292), QPointF(82, 315)})
+        EXPECT_FALSE(red(outside.x(), outside.y())) << outside.x() << "," << outside.y();
     EXPECT_EQ(PdfImages(file), (QStringList{QStringLiteral("jpeg 100 50"), QStringLiteral("jpeg 80 40")}));
     QString flat = PdfContent(file);
     flat.replace(QRegularExpression(QStringLiteral(R"((\d+\.\d\d)\d*)")), QStringLiteral("\\1"));
@@ -323,6 +332,7 @@ TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpeg)
     EXPECT_TRUE(flat.contains(QStringLiteral("75 0 0 37 112 %1 cm").arg(QString::number(py, 'f', 2))))
         << flat.toStdString();
     EXPECT_TRUE(flat.contains(QStringLiteral("60 0 0 30 53 ")));  // 75 + (15 - 60) / 2, halved toward zero
+    EXPECT_TRUE(flat.contains(QRegularExpression(QStringLiteral("re\\s+W\\s+n"))));
 }
 
 TEST_F(PdfWriterTest, AnUnreadablePictureIsRefusedWithItsReasonAndTheDocumentSaves)
