@@ -91,8 +91,7 @@ TEST(PdfFontsOutput, TheThreeDocumentsCarryTheirFontsAndCopyOutAsTyped)
         QString title = text;
         title.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(title.contains(QString::fromUtf8(d.title))) << d.name;
-        const QString png = QDir::temp().filePath(QStringLiteral("ledgrin-%1.png").arg(QFileInfo(file).baseName()));
-        EXPECT_EQ(pdfreaders::DrawingComplaints(file, png), QString()) << d.name;
+        EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString()) << d.name;
         if (d.kind == w.form->BillBtn) {
             EXPECT_LT(QFileInfo(file).size(), 60 * 1024) << "the one-page invoice";
         }

@@ -229,7 +229,7 @@ TEST_F(PdfWriterTest, TextCopiesOutAsTheCharactersOnThePageAndEveryReaderDrawsIt
     EXPECT_EQ(copied, lines + lines);
     const QStringList rows = pdfreaders::FontRows(file);
     EXPECT_EQ(rows.size(), 2) << "one subset for each face: " << rows.join(u'\n').toStdString();
-    EXPECT_EQ(pdfreaders::DrawingComplaints(file, QDir::temp().filePath(QStringLiteral("ledgrin-copied-text.png"))), QString());
+    EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
 }
 
 TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded)
