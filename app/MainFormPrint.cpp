@@ -78,8 +78,10 @@ void TMainForm::PrintBtnClick(TObject* Sender)
             break;
         const UnicodeString fileName = PDFSaveDialog->FileName();
         form->LedgrinRep->Prepare();
+        // The writer's reason goes on the line below, so the user learns what to change.
         if (!form->PdfCollector.ExportToPdf(fileName))
-            ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。"), {fileName});
+            ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。\n%s"),
+                              {fileName, form->PdfCollector.LastError()});
         break;
     }
     case TPrintRoad::Preview:

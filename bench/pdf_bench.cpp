@@ -1,6 +1,7 @@
 // Times the PDF road: a collector holding an invoice page (header, addresses and totals, 40 item
 // rows of six framed cells, Japanese texts) exported to a file, and the same page 100 times in
-// one file. Targets: under 5 ms for the page, under 150 ms for the hundred.
+// one file, after a first export that finds and opens the faces the page embeds. Targets: under
+// 5 ms for the page, under 150 ms for the hundred.
 #include "pdf/ReportPdfCollector.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
@@ -125,8 +126,11 @@ int main(int argc, char** argv)
     {
         const InvoicePage invoice;
         const QString file = QDir::temp().filePath(QStringLiteral("ledgrin-pdf-bench.pdf"));
+        // The first export finds the faces and opens them for subsetting, once in a process.
+        const double first = bestExport(invoice, 1, file, 1);
         bestExport(invoice, 1, file, 3);  // warm caches
         const double one = bestExport(invoice, 1, file, 20);
+        std::printf("first export in the process: %.2f ms, %lld bytes\n", first, static_cast<long long>(QFile(file).size()));
         const double hundred = bestExport(invoice, 100, file, 3);
         std::printf("invoice page of %zu controls exported: %.2f ms (target under 5 ms: %s)\n", invoice.controls.size(),
                     one, one < 5 ? "met" : "missed");

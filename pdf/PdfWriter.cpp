@@ -1,18 +1,31 @@
 #include "PdfWriter.h"
 
+#include "PdfEmbeddedFont.h"
+#include "PdfFaceFiles.h"
+#include "PdfFontSubset.h"
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/JPEGImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "report/QRPrinterSettings.h"
 
+#include <hpdf_doc.h>
+#include <hpdf_fontdef.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr const char* Encoding = "90ms-RKSJ-H";
+// Encodings of the non-embedded fonts: half-width letters at fixed or proportional widths.
+constexpr const char* FixedEncoding = "90ms-RKSJ-H";
+constexpr const char* ProportionalEncoding = "90msp-RKSJ-H";
+// Outline width of synthesised bold and slant of synthesised italic, per point of font size.
+constexpr float BoldStroke = 0.03f;
+constexpr float ItalicSlant = 0.2f;
 // libharu refuses font sizes above this.
 constexpr float LargestFontSize = 600;
 // Page-size codes of the writer.
@@ -32,6 +45,46 @@ struct Glyph {
     bool blank;
 };
 
+// The characters of a text as the embedded fonts show them: control characters as blanks,
+// characters past the Basic Multilingual Plane (which libharu cannot map) as "?".
+char32_t shownCharacter(char32_t c)
+{
+    if (c < 0x20)
+        return U' ';
+    if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return U'?';
+    return c;
+}
+
+std::vector<char32_t> codePoints(const UnicodeString& text)
+{
+    std::vector<char32_t> points;
+    points.reserve(size_t(text.size()));
+    for (const char32_t c : text.toUcs4())
+        points.push_back(c);
+    return points;
+}
+
+// Six capital letters that name a subset after its face and characters, as PDF subsets are named.
+QByteArray subsetTag(const UnicodeString& family, const std::vector<char32_t>& characters, int serial)
+{
+    std::uint64_t hash = 1469598103934665603ull ^ std::uint64_t(serial);
+    const auto mix = [&](std::uint64_t v) {
+        hash ^= v;
+        hash *= 1099511628211ull;
+    };
+    for (const QChar c : family)
+        mix(c.unicode());
+    for (const char32_t c : characters)
+        mix(c);
+    QByteArray tag(6, 'A');
+    for (char& letter : tag) {
+        letter = char('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
 // The font name libharu knows: the older "Mincyo" spelling is "Mincho" there.
 QByteArray libharuFontName(QByteArray name)
 {
@@ -48,6 +101,8 @@ QByteArray ToAnsi(const UnicodeString& text)
 {
     return text.isEmpty() ? QByteArray() : UnicodeToAnsi(text);
 }
+
+PdfWriter::PdfWriter() = default;
 
 PdfWriter::~PdfWriter()
 {
@@ -71,18 +126,21 @@ bool PdfWriter::Create()
         forgetDocument();
         if (HPDF_NewDoc(document_) != HPDF_OK)
             Free();
+        else
+            dropSubsets();
     }
     if (!document_) {
         document_ = HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
         if (!document_)
             return false;
-        HPDF_UseJPFonts(document_);
-        HPDF_UseJPEncodings(document_);
+        japaneseFonts_ = false;
+        subsetsOnHandle_ = 0;
     }
+    // Fonts and their maps are compressed; page content stays plain text.
+    HPDF_SetCompressionMode(document_, HPDF_COMP_METADATA);
     HPDF_SetInfoAttr(document_, HPDF_INFO_PRODUCER, "Ledgrin");
     HPDF_SetInfoAttr(document_, HPDF_INFO_CREATOR, "Ledgrin");
     forgetError();
-    font_ = fontNamed(QStringLiteral("MS-PGothic"));
     return true;
 }
 
@@ -91,6 +149,7 @@ void PdfWriter::Free()
     if (document_)
         HPDF_Free(document_);
     document_ = nullptr;
+    subsetDefinitions_.clear();
     forgetDocument();
 }
 
@@ -101,6 +160,21 @@ void PdfWriter::forgetDocument()
     pages_ = 0;
     fonts_.clear();
     widths_.clear();
+    characters_.clear();
+    subsets_.clear();
+    unembeddable_.clear();
+    subsetsMade_ = 0;
+}
+
+void PdfWriter::dropSubsets()
+{
+    // libharu keeps font definitions for the life of the handle; a subset serves one document.
+    for (HPDF_FontDef definition : subsetDefinitions_) {
+        if (HPDF_List_Remove(document_->fontdef_list, definition) == HPDF_OK)
+            HPDF_FontDef_Free(definition);
+    }
+    subsetDefinitions_.clear();
+    forgetError();
 }
 
 bool PdfWriter::AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM)
@@ -201,22 +275,76 @@ HPDF_Font PdfWriter::fontNamed(const UnicodeString& name)
     const auto known = fonts_.find(asked);
     if (known != fonts_.end())
         return known->second;
+    if (!japaneseFonts_) {
+        HPDF_UseJPFonts(document_);
+        HPDF_UseJPEncodings(document_);
+        forgetError();
+        japaneseFonts_ = true;
+    }
     const QByteArray libharuName = libharuFontName(asked);
-    HPDF_Font font = HPDF_GetFont(document_, libharuName.constData(), Encoding);
+    const char* encoding = PdfFontIsProportional(name) ? ProportionalEncoding : FixedEncoding;
+    HPDF_Font font = HPDF_GetFont(document_, libharuName.constData(), encoding);
     if (!font) {
         // A name libharu does not know is set in MS-PGothic of the same style.
         forgetError();
         const qsizetype comma = libharuName.indexOf(',');
         const QByteArray fallback = "MS-PGothic" + (comma >= 0 ? libharuName.mid(comma) : QByteArray());
-        font = HPDF_GetFont(document_, fallback.constData(), Encoding);
+        font = HPDF_GetFont(document_, fallback.constData(), ProportionalEncoding);
         if (!font) {
             forgetError();
-            font = HPDF_GetFont(document_, "MS-PGothic", Encoding);
+            font = HPDF_GetFont(document_, "MS-PGothic", ProportionalEncoding);
         }
     }
     forgetError();
     fonts_[asked] = font;
     return font;
+}
+
+void PdfWriter::NoteText(const UnicodeString& fontName, const UnicodeString& text)
+{
+    UnicodeString family = PdfFamilyOfFont(fontName);
+    if (family.isEmpty())
+        family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
+    std::set<char32_t>& noted = characters_[family];
+    for (const char32_t c : text.toUcs4())
+        noted.insert(shownCharacter(c));
+}
+
+PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& family, const std::vector<char32_t>& characters)
+{
+    if (unembeddable_.count(family))
+        return nullptr;
+    std::vector<std::unique_ptr<PdfEmbeddedFont>>& subsets = subsets_[family];
+    for (auto s = subsets.rbegin(); s != subsets.rend(); ++s) {
+        if (std::all_of(characters.begin(), characters.end(), [&](char32_t c) { return (*s)->Holds(c); }))
+            return s->get();
+    }
+    const PdfFaceFile file = FindPdfFaceFile(family);
+    if (!file.Found()) {
+        unembeddable_.insert(family);
+        return nullptr;
+    }
+    // A new subset holds what earlier ones held, what was announced and this text, with the
+    // blank that most later texts need.
+    std::set<char32_t>& wanted = characters_[family];
+    wanted.insert(characters.begin(), characters.end());
+    wanted.insert(U' ');
+    const std::vector<char32_t> all(wanted.begin(), wanted.end());
+    const QByteArray subset = SubsetPdfFace(file, all);
+    const int serial = subsetsOnHandle_++;
+    const QByteArray key = family.toUtf8() + '#' + QByteArray::number(serial);
+    const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
+    std::unique_ptr<PdfEmbeddedFont> font =
+        PdfEmbeddedFont::Load(document_, subset, all, key, encoder, subsetTag(family, all, serial));
+    forgetError();
+    if (font)
+        subsetDefinitions_.push_back(font->Definition());
+    if (!font || !font->Font()) {
+        unembeddable_.insert(family);
+        return nullptr;
+    }
+    subsets.push_back(std::move(font));
+    return subsets.back().get();
 }
 
 int PdfWriter::charWidth(HPDF_Font font, const char* bytes, int length)
@@ -251,23 +379,62 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
         top = float(rectTop - d);
         bottom = float(rectBottom + d);
     }
-    HPDF_Font font = fontNamed(fontName);
-    if (!font)
-        return true;
-    font_ = font;
-
-    // The text's characters with their widths, measured once from the font's cache.
-    const QByteArray bytes = ToAnsi(text);
-    std::vector<Glyph> glyphs;
-    glyphs.reserve(size_t(bytes.size()));
-    long long textWidth = 0;
-    for (int i = 0; i < bytes.size();) {
-        const int length = leadByte(std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-        const int w = charWidth(font, bytes.constData() + i, length);
-        glyphs.push_back({i, length, w, length == 1 && bytes[i] == ' '});
-        textWidth += w;
-        i += length;
+    const QString style = fontName.section(QLatin1Char(','), 1);
+    const bool bold = style.contains(QLatin1String("Bold"));
+    const bool italic = style.contains(QLatin1String("Italic"));
+    UnicodeString family = PdfFamilyOfFont(fontName);
+    if (family.isEmpty())
+        family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
+    std::vector<char32_t> shown = codePoints(text);
+    std::vector<char32_t> characters;
+    characters.reserve(shown.size());
+    for (char32_t& c : shown) {
+        if (c != U'\r' && c != U'\n') {
+            c = shownCharacter(c);
+            characters.push_back(c);
+        }
     }
+    if (characters.empty())
+        return true;  // only line breaks: nothing to show
+    const PdfEmbeddedFont* embedded = embeddedFont(family, characters);
+
+    // The text's characters with their widths and the bytes that show them: two-byte codes of
+    // the embedded subset, or Shift-JIS for libharu's own fonts (measured once per font).
+    HPDF_Font font = nullptr;
+    QByteArray bytes;
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(shown.size());
+    long long textWidth = 0;
+    if (embedded) {
+        font = embedded->Font();
+        bytes.reserve(qsizetype(2 * shown.size()));
+        for (const char32_t c : shown) {
+            const int start = int(bytes.size());
+            if (c == U'\r' || c == U'\n') {
+                bytes += char(c);
+                glyphs.push_back({start, 1, 0, false});
+                continue;
+            }
+            embedded->AppendCode(c, bytes);
+            const int w = embedded->Width(c);
+            glyphs.push_back({start, 2, w, c == U' '});
+            textWidth += w;
+        }
+    } else {
+        font = fontNamed(fontName);
+        if (!font)
+            return true;
+        bytes = ToAnsi(text);
+        glyphs.reserve(size_t(bytes.size()));
+        for (int i = 0; i < bytes.size();) {
+            const int length = leadByte(std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+            const int w = charWidth(font, bytes.constData() + i, length);
+            glyphs.push_back({i, length, w, length == 1 && bytes[i] == ' '});
+            textWidth += w;
+            i += length;
+        }
+    }
+    font_ = font;
     const double toPoints = fontPts / 1000.0;
     if (right - left > float(textWidth * toPoints + 2 * margin)) {
         left = float(left + margin);
@@ -340,13 +507,29 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     // Lines sit as libharu's text rectangle puts them: the first glyph top at the band's top,
     // one font height apart, and only lines whose descent stays above the band's bottom (the
     // first one always).
-    const HPDF_Box box = HPDF_Font_GetBBox(font);
+    // An embedded face is spaced by its ascent and descent, as the screen and the printer space
+    // it; libharu's own fonts by their bounding box.
+    HPDF_Box box = HPDF_Font_GetBBox(font);
+    if (embedded) {
+        box.top = float(embedded->Ascent());
+        box.bottom = float(embedded->Descent());
+    }
     forgetError();
     const float leading = float((box.top - box.bottom) / 1000 * fontPts);
     const float firstBaseline = float(top - box.top / 1000 * fontPts);
     const float lowest = float(bottom - box.bottom / 1000 * fontPts);
+    // A face without bold or italic of its own gets them drawn: the outline stroked as well as
+    // filled, and the glyphs slanted; the state goes back when the text ends.
+    const bool outlined = embedded && bold;
+    const bool slanted = embedded && italic;
+    if (outlined || slanted)
+        HPDF_Page_GSave(page_);
     HPDF_Page_BeginText(page_);
     HPDF_Page_SetFontAndSize(page_, font, fontPts);
+    if (outlined) {
+        HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
+        HPDF_Page_SetLineWidth(page_, fontPts * BoldStroke);
+    }
     forgetError();
     for (size_t n = 0; n < lines.size(); ++n) {
         const float baseline = float(firstBaseline - float(n) * leading);
@@ -364,10 +547,13 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
         const Glyph& first = glyphs[size_t(line.from)];
         const Glyph& last = glyphs[size_t(line.to - 1)];
         const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
-        HPDF_Page_TextOut(page_, x, baseline, piece.constData());
+        HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x, baseline);
+        HPDF_Page_ShowText(page_, piece.constData());
         forgetError();
     }
     HPDF_Page_EndText(page_);
+    if (outlined || slanted)
+        HPDF_Page_GRestore(page_);
     forgetError();
     return true;
 }
@@ -424,7 +610,15 @@ bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percen
     const int rh = int(std::trunc(mapY(r.Top) - mapY(r.Bottom)));
     const float px = mapX(r.Left) + float((rw - w) / 2);
     const float py = mapY(r.Bottom) + float((rh - h) / 2);
+    // Nothing of the picture is drawn outside its box: a stamp larger than its box would cover
+    // the texts around it.
+    const float boxLeft = mapX(r.Left), boxBottom = mapY(r.Bottom);
+    HPDF_Page_GSave(page_);
+    HPDF_Page_Rectangle(page_, boxLeft, boxBottom, float(mapX(r.Right) - boxLeft), float(mapY(r.Top) - boxBottom));
+    HPDF_Page_Clip(page_);
+    HPDF_Page_EndPath(page_);
     HPDF_Page_DrawImage(page_, image, px, py, float(w), float(h));
+    HPDF_Page_GRestore(page_);
     forgetError();
     return true;
 }

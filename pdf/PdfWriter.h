@@ -1,7 +1,8 @@
 // A PDF document over libharu: pages of a standard or custom paper, lines, rectangles, text in
 // rectangles and JPEG pictures, all given in a source space (the report's pixels, y downward)
 // that is mapped onto each page in points (origin at the bottom left, y upward). Text is set in
-// libharu's Japanese fonts with the Shift-JIS encoding "90ms-RKSJ-H".
+// the installed Mincho and Gothic faces, each embedded as a subset of the characters it shows;
+// a face that is not installed falls back to libharu's Japanese fonts, which are not embedded.
 #pragma once
 
 #include "platform/graphics/Graphic.h"
@@ -14,11 +15,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <unordered_map>
+#include <vector>
+
+class PdfEmbeddedFont;
 
 class PdfWriter {
 public:
-    PdfWriter() = default;
+    PdfWriter();
     // Frees the document when the owner has not.
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
@@ -39,8 +45,13 @@ public:
     bool DrawLine(const TRect& r);
     // Strokes the rectangle's outline, 0.5 points wide.
     bool DrawRect(const TRect& r);
-    // Sets the text in the rectangle with the font (a libharu Japanese font name with an optional
-    // ",Bold", ",Italic" or ",BoldItalic") at fontSize source units: alignment 1 right, 2 centre,
+    // Announces text that will be drawn in the font, so that each face is embedded once with
+    // every character the document shows (text drawn without notice still comes out whole).
+    void NoteText(const UnicodeString& fontName, const UnicodeString& text);
+    // Sets the text in the rectangle with the font ("MS-PGothic", "MS-Mincyo" ..., with an
+    // optional ",Bold", ",Italic" or ",BoldItalic", set by slanting and outlining the face where
+    // it has no such style; any other name is set in MS-PGothic) at fontSize source units:
+    // alignment 1 right, 2 centre,
     // else left; with centreVertically a rectangle taller than the font gets a band one font high
     // in its middle. Lines break at CR LF, at blanks and, in runs without blanks, between
     // characters; lines below the band are left out, the first one always drawn. The margin (in
@@ -48,7 +59,7 @@ public:
     bool DrawText(const TRect& r, const UnicodeString& fontName, double fontSize, std::uint8_t alignment,
                   bool centreVertically, const UnicodeString& text, double margin);
     // Draws a bitmap file at `percentage` of its pixel size (in source units), centred on the
-    // rectangle and neither shrunk nor clipped; false (see LastError) when the file is missing,
+    // rectangle, not shrunk but clipped to it; false (see LastError) when the file is missing,
     // empty or not a bitmap.
     bool DrawImage(const TRect& r, const UnicodeString& bitmapFile, unsigned percentage);
     // The same for a picture of any kind (transparent pixels over white); false when it is empty
@@ -76,8 +87,14 @@ private:
     void forgetError();
     // Drops what points into the document: its pages and fonts.
     void forgetDocument();
-    // The font of the name, translating older spellings and falling back to MS-PGothic.
+    // The non-embedded font of the name, translating older spellings and falling back to
+    // MS-PGothic; proportional faces read their half-width letters proportionally.
     HPDF_Font fontNamed(const UnicodeString& name);
+    // A subset of the family's face holding every character of the text; null when the face is
+    // not installed or cannot be embedded.
+    PdfEmbeddedFont* embeddedFont(const UnicodeString& family, const std::vector<char32_t>& characters);
+    // Drops the subsets the document handle keeps once their document is gone.
+    void dropSubsets();
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).
     int charWidth(HPDF_Font font, const char* bytes, int length);
     bool drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage);
@@ -94,6 +111,17 @@ private:
     UnicodeString lastError_;
     std::map<QByteArray, HPDF_Font> fonts_;
     std::unordered_map<HPDF_Font, std::unordered_map<std::uint16_t, int>> widths_;
+    // libharu's Japanese fonts and encodings are set up on the handle (only when a face is missing).
+    bool japaneseFonts_ = false;
+    // Characters announced or drawn per family; the subsets made of them, the last one widest.
+    std::map<UnicodeString, std::set<char32_t>> characters_;
+    std::map<UnicodeString, std::vector<std::unique_ptr<PdfEmbeddedFont>>> subsets_;
+    // Families that could not be embedded in this document.
+    std::set<UnicodeString> unembeddable_;
+    // Font definitions of subsets on the handle, dropped when the next document starts.
+    std::vector<HPDF_FontDef> subsetDefinitions_;
+    int subsetsMade_ = 0;      // in this document: names its encoder
+    int subsetsOnHandle_ = 0;  // in the handle's life: keeps font names apart
 };
 
 // Text as libharu reads it: code page 932 ("?" for a character the code page lacks).

@@ -12,14 +12,34 @@
 
 namespace {
 
-// Windows face names and the PDF fonts they are set in.
+// Windows face names and the PDF fonts they are set in, then the installed Japanese families a
+// user can pick in the font dialog (under their English and Japanese names), each with the face
+// it stands for: the IPA faces are metric twins of the Windows ones, the IPAex faces set kana
+// and Latin letters proportionally.
 const struct {
     const char16_t* face;
     const char* pdf;
 } FaceTable[] = {
-    {u"ＭＳ 明朝", "MS-Mincyo"},        {u"ＭＳ ゴシック", "MS-Gothic"}, {u"ＭＳ Ｐ明朝", "MS-PMincyo"},
-    {u"ＭＳ Ｐゴシック", "MS-PGothic"}, {u"MS-Mincyo", "MS-Mincyo"},     {u"MS-Gothic", "MS-Gothic"},
-    {u"MS-PMincyo", "MS-PMincyo"},      {u"MS-PGothic", "MS-PGothic"},
+    {u"ＭＳ 明朝", "MS-Mincyo"},
+    {u"ＭＳ ゴシック", "MS-Gothic"},
+    {u"ＭＳ Ｐ明朝", "MS-PMincyo"},
+    {u"ＭＳ Ｐゴシック", "MS-PGothic"},
+    {u"MS-Mincyo", "MS-Mincyo"},
+    {u"MS-Gothic", "MS-Gothic"},
+    {u"MS-PMincyo", "MS-PMincyo"},
+    {u"MS-PGothic", "MS-PGothic"},
+    {u"IPAMincho", "MS-Mincyo"},
+    {u"IPA明朝", "MS-Mincyo"},
+    {u"IPAGothic", "MS-Gothic"},
+    {u"IPAゴシック", "MS-Gothic"},
+    {u"IPAPMincho", "MS-PMincyo"},
+    {u"IPA P明朝", "MS-PMincyo"},
+    {u"IPAPGothic", "MS-PGothic"},
+    {u"IPA Pゴシック", "MS-PGothic"},
+    {u"IPAexMincho", "MS-PMincyo"},
+    {u"IPAex明朝", "MS-PMincyo"},
+    {u"IPAexGothic", "MS-PGothic"},
+    {u"IPAexゴシック", "MS-PGothic"},
 };
 
 // Writer page-size codes of the papers that have their own.
@@ -230,6 +250,13 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
         const std::uint32_t code = pageCode(paperSize_);
         const std::int32_t landscape = orientation_ == 1 ? 1 : 0;
         writer.SetSourceSize(sourceWidth_, sourceHeight_);
+        // Every text first, so that each face is embedded once with all the characters it shows.
+        for (const std::vector<PdfItem>& page : pages_) {
+            for (const PdfItem& item : page) {
+                if (item.kind == pdfLabel || item.kind == pdfMemo)
+                    writer.NoteText(item.fontName, item.text);
+            }
+        }
         // A run that recorded nothing still gives a page of its paper: a file without pages is
         // one that readers refuse.
         const size_t pageCount = std::max<size_t>(pages_.size(), 1);
@@ -255,24 +282,18 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
                 case pdfRectangle:
                     writer.DrawRect(r);
                     break;
-                case pdfImage: {
-                    // An empty picture is left out; one that cannot be put in the file fails the
-                    // export rather than give a PDF without its stamp.
-                    const TGraphic* graphic = item.picture->Graphic();
-                    if (graphic && !graphic->Empty() && !DrawImageItem(writer, item)) {
-                        writer.Free();
-                        return false;
-                    }
+                case pdfImage:
+                    // A picture that cannot be handed over is left out; the rest of the page is
+                    // drawn and the file is saved all the same.
+                    DrawImageItem(writer, item);
                     break;
-                }
                 default:
                     break;
                 }
             }
         }
         const bool saved = writer.SaveToFile(fileName);
-        if (!saved)
-            lastError_ = writer.LastError();
+        lastError_ = saved ? UnicodeString() : writer.LastError();
         writer.Free();
         return saved;
     } catch (const Exception& e) {

@@ -11,7 +11,7 @@ source tools/build-settings.sh
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
-  qt6-base-dev libhpdf-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev libzip-dev
+  qt6-base-dev libhpdf-dev libharfbuzz-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev libzip-dev
   fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev
 )
@@ -19,9 +19,10 @@ packages=(
 # xlrd and openpyxl, independent readers of the spreadsheets the export writes (run by Debian's own /usr/bin/python3);
 # LibreOffice reads the rich-text documents, workbooks and metafile pages; fonttools builds a font collection for the PDF tests;
 # xmllint validates the XML report documents; headless Chromium loads the HTML export and runs its scripts, Node.js checks
-# the scripts and string literals, ImageMagick opens its pictures.
+# the scripts and string literals, ImageMagick opens its pictures; MuPDF's tools and Ghostscript draw the PDF files beside
+# poppler, each of which must do so without a warning.
 test_packages=(python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui
-  libreoffice-calc-nogui libreoffice-draw-nogui chromium-headless-shell nodejs imagemagick)
+  libreoffice-calc-nogui libreoffice-draw-nogui chromium-headless-shell nodejs imagemagick mupdf-tools ghostscript)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

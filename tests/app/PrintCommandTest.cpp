@@ -100,12 +100,12 @@ TEST(PrintCommand, ThePdfButtonWritesTheFilledPageAsOneA4Page)
     const QString text = squeezedText(file);
     for (const char* expected : {"請求書", "株式会社アクメ", "部品納入", "六角ボルト", "品目名", "数量", "単価", "3,600", "360", "3,960", "¥3,960"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
-    // Japanese through the reader's CID fonts, none embedded.
+    // Japanese in the IPA faces, each embedded as a subset.
     const QStringList fonts = PdfFonts(file);
     ASSERT_FALSE(fonts.isEmpty());
     for (const QString& f : fonts) {
-        EXPECT_TRUE(f.contains(QStringLiteral("90ms-RKSJ-H"))) << f.toStdString();
-        EXPECT_TRUE(f.endsWith(QStringLiteral(" no"))) << f.toStdString();
+        EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+IPA\\S+ CID TrueType Identity-H yes$"))))
+            << f.toStdString();
     }
     EXPECT_EQ(LedgrinPrintForm, nullptr) << "the run's form is gone";
 }
@@ -261,7 +261,11 @@ TEST(PrintCommand, AFileThatCannotBeWrittenIsNamedInFullAndWhatWasThereStays)
         const qsizetype before = w.boxTexts().size();
         w.answers.push_back({target});
         w.click(w.form->PDFBtn);
-        EXPECT_EQ(w.boxTexts().mid(before), QStringList{CannotWrite.arg(target)});
+        // The message names the file, then gives the writer's reason.
+        const QStringList said = w.boxTexts().mid(before);
+        ASSERT_EQ(said.size(), 1) << target.toStdString();
+        EXPECT_TRUE(said[0].startsWith(CannotWrite.arg(target) + QLatin1Char('\n'))) << said[0].toStdString();
+        EXPECT_GT(said[0].size(), CannotWrite.arg(target).size() + 1) << "a reason follows";
         EXPECT_EQ(LedgrinPrintForm, nullptr);
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0755);

@@ -1,7 +1,10 @@
 // The PDF writer read back with independent tools: page sizes with pdfinfo, fonts with pdffonts,
 // text and its place with pdftotext, pictures with pdfimages, drawing operators with qpdf.
+#include "PdfReaders.h"
+
 #include "common/PdfTools.h"
 #include "common/TestSupport.h"
+#include "pdf/PdfFaceFiles.h"
 #include "pdf/PdfWriter.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -138,11 +141,20 @@ TEST_F(PdfWriterTest, LinesAndRectanglesAreStrokedHalfAPointWide)
     EXPECT_TRUE(flat.contains(QStringLiteral("0 0 l"))) << "the source's bottom edge is the page's";
 }
 
-TEST_F(PdfWriterTest, TextIsJapaneseInLibharusFontsAlignedAndCentred)
+// The pdffonts row of the family's subset, empty when there is none.
+QString subsetRow(const QStringList& rows, const char* family)
+{
+    const QRegularExpression name(QStringLiteral("^[A-Z]{6}\\+%1 ").arg(QLatin1String(family)));
+    for (const QString& row : rows) {
+        if (name.match(row).hasMatch())
+            return row;
+    }
+    return {};
+}
+
+TEST_F(PdfWriterTest, TextIsJapaneseInEmbeddedSubsetsAlignedAndCentred)
 {
     a4AtThreeQuarters();
-    const int unitsPerPoint = 1;  // source units are 0.75 point: 40 points are 53.33 units
-    (void)unitsPerPoint;
     // A 40-point-high box with a 10-point font: the band is the box's middle.
     writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-PGothic"), 13.333, 1, true, QStringLiteral("御請求金額"), 0);
     writer.DrawText({100, 300, 500, 353}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 2, false, QStringLiteral("中央"), 0);
@@ -153,11 +165,20 @@ TEST_F(PdfWriterTest, TextIsJapaneseInLibharusFontsAlignedAndCentred)
     writer.DrawText({0, 0, 800, 1100}, QStringLiteral("MS-PGothic"), 900, 0, false, QStringLiteral("巨"), 0);
     const QString file = saved();
 
-    const QStringList fonts = PdfFonts(file);
-    for (const char* face : {"MS-PGothic", "MS-Mincho,Bold", "MS-Gothic,Italic", "MS-PGothic,BoldItalic"}) {
-        EXPECT_TRUE(fonts.contains(QStringLiteral("%1 CID Type 0 90ms-RKSJ-H no").arg(QLatin1String(face))))
-            << face << "\n" << fonts.join(QLatin1Char('\n')).toStdString();
+    // Every face is embedded as a subset with a map back to Unicode; text drawn before its
+    // characters were announced gets a further subset of the same face.
+    const QStringList rows = pdfreaders::FontRows(file);
+    for (const char* family : {"IPAPGothic", "IPAMincho", "IPAGothic"}) {
+        EXPECT_TRUE(subsetRow(rows, family).endsWith(QStringLiteral("CID TrueType Identity-H yes yes yes")))
+            << family << "\n" << rows.join(u'\n').toStdString();
     }
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.endsWith(QStringLiteral(" yes yes yes"))) << row.toStdString();
+    // The IPA faces have no bold or italic: bold is the outline filled and stroked, italic a slant.
+    const QString content = PdfContent(file);
+    EXPECT_TRUE(content.contains(QStringLiteral("2 Tr"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QRegularExpression(QStringLiteral("1 0 0\\.2 1 \\S+ \\S+ Tm")))) << content.toStdString();
+
     const auto words = PdfWords(file, 1);
     const QString text = wordsOf(words);
     for (const char* expected : {"御請求金額", "中央", "左寄せ", "代わり", "巨"})
@@ -179,6 +200,58 @@ TEST_F(PdfWriterTest, TextIsJapaneseInLibharusFontsAlignedAndCentred)
     EXPECT_LT(left->box.top(), 400 * 0.75 + 3) << "without centring the text starts at the top";
 }
 
+TEST_F(PdfWriterTest, TextCopiesOutAsTheCharactersOnThePageAndEveryReaderDrawsItQuietly)
+{
+    if (!pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "mupdf-tools or ghostscript is not installed";
+    a4AtThreeQuarters();
+    // Latin text with blanks after Japanese, the yen sign, full-width forms, kana and the three
+    // ASCII letters that Shift-JIS fonts show otherwise.
+    const QStringList lines = {
+        QStringLiteral("請 求 書 ACME Trading Co., Ltd."),
+        QStringLiteral("¥1,234,567- （税込） ￥９８０"),
+        QStringLiteral("No-1000 A~B C\\D 〜 ～ － ‐"),
+        QStringLiteral("ｱｲｳｴｵ あいうえお アイウエオ 髙橋"),
+    };
+    for (const QString& fontName : {QStringLiteral("MS-PGothic"), QStringLiteral("MS-Mincyo,Bold")}) {
+        for (const QString& line : lines)
+            writer.NoteText(fontName, line);
+    }
+    int y = 100;
+    for (const QString& line : lines) {
+        writer.DrawText({100, y, 700, y + 20}, QStringLiteral("MS-PGothic"), 16, 0, true, line, 0);
+        writer.DrawText({100, y + 400, 700, y + 420}, QStringLiteral("MS-Mincyo,Bold"), 16, 0, true, line, 0);
+        y += 40;
+    }
+    const QString file = saved();
+    QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    copied.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(copied, lines + lines);
+    const QStringList rows = pdfreaders::FontRows(file);
+    EXPECT_EQ(rows.size(), 2) << "one subset for each face: " << rows.join(u'\n').toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
+}
+
+TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded)
+{
+    const PdfFaceLocator before = SetPdfFaceLocator([](const UnicodeString&) { return PdfFaceFile{}; });
+    a4AtThreeQuarters();
+    writer.DrawText({100, 100, 700, 153}, QStringLiteral("MS-PGothic"), 13.333, 0, false, QStringLiteral("御請求 ACME Trading"), 0);
+    writer.DrawText({100, 200, 700, 253}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 0, false, QStringLiteral("件名"), 0);
+    writer.DrawText({100, 300, 700, 353}, QStringLiteral("MS-Gothic"), 13.333, 0, false, QStringLiteral("固定幅"), 0);
+    const QString file = saved();
+    SetPdfFaceLocator(before);
+
+    // Proportional faces read their half-width letters proportionally, fixed ones at full cells.
+    EXPECT_EQ(pdfreaders::FontRows(file),
+              (QStringList{QStringLiteral("MS-PGothic CID Type 0 90msp-RKSJ-H no no no"),
+                           QStringLiteral("MS-Mincho,Bold CID Type 0 90ms-RKSJ-H no no no"),
+                           QStringLiteral("MS-Gothic CID Type 0 90ms-RKSJ-H no no no")}));
+    const QString text = PdfPageText(file, 1);
+    for (const char* expected : {"御請求 ACME Trading", "件名", "固定幅"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+}
+
 TEST_F(PdfWriterTest, AWriterCreatedAgainWritesAWholeNewDocument)
 {
     a4AtThreeQuarters();
@@ -195,9 +268,9 @@ TEST_F(PdfWriterTest, AWriterCreatedAgainWritesAWholeNewDocument)
     EXPECT_TRUE(QpdfCheck(second, &report)) << report.toStdString();
 
     EXPECT_EQ(PdfPageCount(PdfInfo(second)), 1) << "only the new document's page";
-    const QStringList fonts = PdfFonts(second);
-    EXPECT_TRUE(fonts.contains(QStringLiteral("MS-Gothic CID Type 0 90ms-RKSJ-H no"))) << fonts.join(u'\n').toStdString();
-    EXPECT_FALSE(fonts.join(u'\n').contains(QStringLiteral("MS-Mincho"))) << "no font of the document before";
+    const QStringList rows = pdfreaders::FontRows(second);
+    ASSERT_EQ(rows.size(), 1) << rows.join(u'\n').toStdString();
+    EXPECT_FALSE(subsetRow(rows, "IPAGothic").isEmpty()) << "no font of the document before";
     const QString text = wordsOf(PdfWords(second, 1));
     EXPECT_TRUE(text.contains(QStringLiteral("次の文書"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("前の文書"))) << text.toStdString();
@@ -232,14 +305,23 @@ TEST_F(PdfWriterTest, LinesBreakEvenWithoutBlanksAndStopAtTheBox)
     EXPECT_TRUE(findWord(words, QStringLiteral("縦")) && findWord(words, QStringLiteral("書")));
 }
 
-TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpeg)
+TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpegAndClippedToTheirBox)
 {
     a4AtThreeQuarters();
     const QString stamp = bitmapFile(QStringLiteral("stamp.bmp"), 100, 50);
     EXPECT_TRUE(writer.DrawImage({100, 100, 300, 300}, stamp, 100));
-    // Larger than its box: it overflows equally on both sides.
+    // Larger than its box: centred on it, and nothing drawn beyond it.
     EXPECT_TRUE(writer.DrawImage({100, 400, 120, 410}, bitmapFile(QStringLiteral("big.bmp"), 80, 40), 100));
     const QString file = saved();
+    runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))});
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto red = [&](double x, double y) { return qRed(page.pixel(int(x), int(y))) > 200 && qGreen(page.pixel(int(x), int(y))) < 80; };
+    // The box is 75..90 x 300..307.5 points; the picture would reach 52.5..112.5 x 288.75..318.75.
+    EXPECT_TRUE(red(82, 303)) << "inside the box";
+    for (const QPointF outside : {QPointF(60, 303), QPointF(105, 303), QPointF(82, 292), QPointF(82, 315)})
+        EXPECT_FALSE(red(outside.x(), outside.y())) << outside.x() << "," << outside.y();
     EXPECT_EQ(PdfImages(file), (QStringList{QStringLiteral("jpeg 100 50"), QStringLiteral("jpeg 80 40")}));
     QString flat = PdfContent(file);
     flat.replace(QRegularExpression(QStringLiteral(R"((\d+\.\d\d)\d*)")), QStringLiteral("\\1"));
@@ -250,6 +332,7 @@ TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpeg)
     EXPECT_TRUE(flat.contains(QStringLiteral("75 0 0 37 112 %1 cm").arg(QString::number(py, 'f', 2))))
         << flat.toStdString();
     EXPECT_TRUE(flat.contains(QStringLiteral("60 0 0 30 53 ")));  // 75 + (15 - 60) / 2, halved toward zero
+    EXPECT_TRUE(flat.contains(QRegularExpression(QStringLiteral("re\\s+W\\s+n"))));
 }
 
 TEST_F(PdfWriterTest, AnUnreadablePictureIsRefusedWithItsReasonAndTheDocumentSaves)

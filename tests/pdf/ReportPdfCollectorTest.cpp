@@ -13,6 +13,7 @@
 #include "report/RororAvu.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,10 @@ TEST(PdfCollector, FaceNamesMapToLibharusFonts)
         {"ＭＳ 明朝", "MS-Mincyo"},   {"ＭＳ ゴシック", "MS-Gothic"}, {"ＭＳ Ｐ明朝", "MS-PMincyo"},
         {"ＭＳ Ｐゴシック", "MS-PGothic"}, {"MS-Gothic", "MS-Gothic"}, {"MS-PMincyo", "MS-PMincyo"},
         {"ms-gothic", "MS-PGothic"},  {"Arial", "MS-PGothic"},      {"MS 明朝", "MS-PGothic"},
+        // The installed families the font dialog offers, under both their names.
+        {"IPAMincho", "MS-Mincyo"},   {"IPA明朝", "MS-Mincyo"},       {"IPAPGothic", "MS-PGothic"},
+        {"IPA Pゴシック", "MS-PGothic"}, {"IPAGothic", "MS-Gothic"},  {"IPAPMincho", "MS-PMincyo"},
+        {"IPAexMincho", "MS-PMincyo"}, {"IPAexゴシック", "MS-PGothic"}, {"ipamincho", "MS-PGothic"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(c.MapFontName(QString::fromUtf8(k.face)), QString::fromLatin1(k.pdf)) << k.face;
@@ -207,6 +212,48 @@ TEST(PdfCollector, ExportsEveryPageOnItsPaper)
     EXPECT_FALSE(pictures.ExportToPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))));
     EXPECT_FALSE(pictures.LastError().isEmpty());
     EXPECT_EQ(readFile(kept), QByteArray("old"));
+}
+
+TEST(PdfCollector, APictureThatCannotBeHandedOverIsLeftOutAndThePageIsWritten)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    QTemporaryDir dir;
+    BandReport r;
+    TQRLabel* title = r.label(QStringLiteral("御請求書"), QStringLiteral("ＭＳ 明朝"));
+    title->Font()->SetHeight(-16);
+    title->Font()->SetStyle(TFontStyles() << fsBold);
+    // Wider than a JPEG can be: the picture cannot go into the file.
+    auto* banner = r.add<TQRImage>(0, 40, 50, 50);
+    QImage wide(70000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    TBitmap wideBitmap;
+    wideBitmap.SetImage(wide);
+    banner->Picture()->Assign(&wideBitmap);
+    auto* stamp = r.add<TQRImage>(100, 100, 50, 50);
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    TBitmap stampBitmap;
+    stampBitmap.SetImage(red);
+    stamp->Picture()->Assign(&stampBitmap);
+
+    ReportPdfCollector c;
+    c.SetSourceSize(794, 1123);
+    for (TQRPrintable* control : {static_cast<TQRPrintable*>(title), static_cast<TQRPrintable*>(banner),
+                                  static_cast<TQRPrintable*>(stamp)})
+        c.AddPrintable(0, control, r.band, 0, 0, 0);
+    const QString file = dir.filePath(QStringLiteral("banner.pdf"));
+    ASSERT_TRUE(c.ExportToPdf(file)) << c.LastError().toStdString();
+    EXPECT_TRUE(c.LastError().isEmpty());
+    EXPECT_TRUE(QpdfCheck(file));
+    EXPECT_EQ(PdfImages(file), QStringList{QStringLiteral("jpeg 30 20")}) << "the stamp, without the banner";
+    EXPECT_TRUE(PdfPageText(file, 1).contains(QStringLiteral("御請求書")));
+    // The title's bold Mincho is the IPA Mincho face, embedded and drawn bold.
+    const QStringList fonts = PdfFonts(file);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+IPAMincho CID TrueType Identity-H yes$"))))
+        << fonts[0].toStdString();
+    EXPECT_TRUE(PdfContent(file).contains(QStringLiteral("2 Tr")));
 }
 
 TEST(PdfCollector, AOnePageRunHandsItTheBandsControls)

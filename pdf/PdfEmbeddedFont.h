@@ -1,0 +1,53 @@
+// A subset of an installed face inside one libharu document, loaded through libharu's TrueType
+// loader and embedded whole: a Type 0 font whose codes are two bytes, neither of them zero
+// (libharu takes text as C strings), one code for each character of the subset, and whose
+// ToUnicode map gives every code back as its character, so text copies out of the PDF as it was.
+#pragma once
+
+#include <hpdf.h>
+
+#include <QByteArray>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class PdfEmbeddedFont {
+public:
+    // Loads the TrueType subset, which holds the glyphs of `characters` (Basic Multilingual Plane
+    // only), under the name `key` (unique in the document's handle) with the six capital letters
+    // of `tag` before its PDF name; its codes are kept in the encoder named `encoderName`, made on
+    // first use and used again by later documents on the same handle. Null when libharu refuses
+    // the font.
+    static std::unique_ptr<PdfEmbeddedFont> Load(HPDF_Doc document, const QByteArray& subset,
+                                                 const std::vector<char32_t>& characters, const QByteArray& key,
+                                                 const QByteArray& encoderName, const QByteArray& tag);
+
+    // The font to set text in.
+    HPDF_Font Font() const { return font_; }
+    // The font definition the document keeps (to be dropped with the document).
+    HPDF_FontDef Definition() const { return definition_; }
+    // True when the subset holds the character.
+    bool Holds(char32_t c) const { return glyphs_.count(c) != 0; }
+    // Appends the two bytes of a character the subset holds.
+    void AppendCode(char32_t c, QByteArray& text) const;
+    // The character's advance in thousandths of the font size.
+    int Width(char32_t c) const;
+    // The face's ascent above and descent below the baseline (negative), in thousandths of the
+    // font size.
+    int Ascent() const;
+    int Descent() const;
+
+private:
+    struct Glyph {
+        std::uint16_t code;
+        int width;
+    };
+    HPDF_Font font_ = nullptr;
+    HPDF_FontDef definition_ = nullptr;
+    int missingWidth_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+// The code of the n-th character of a subset: two bytes from 1 to 255 each.
+std::uint16_t PdfSubsetCode(std::size_t n);

@@ -1,0 +1,78 @@
+// What readers other than poppler's text tools make of a PDF file: the fonts with their embedded
+// and subset columns, and the warnings poppler, MuPDF and Ghostscript give while drawing it.
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace pdfreaders {
+
+// True when pdffonts, pdftoppm, mutool and gs are all installed.
+inline bool ReadersAvailable()
+{
+    for (const char* tool : {"pdffonts", "pdftoppm", "mutool", "gs"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// pdffonts' rows as "name type encoding emb sub uni", blanks in the type column kept.
+inline QStringList FontRows(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    p.waitForFinished(60000);
+    QStringList rows;
+    const QRegularExpression row(
+        QStringLiteral(R"(^(\S+)\s+(.+?)\s+(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const auto m = row.match(line);
+        if (m.hasMatch())
+            rows << QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6)}.join(
+                        QLatin1Char(' '));
+    }
+    return rows;
+}
+
+// What one program printed on its standard error (and Ghostscript's warnings, which go to its
+// standard output) while drawing the file; empty when it drew it without a word.
+inline QString Complaints(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(120000))
+        return program + QStringLiteral(": did not finish");
+    QString said = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    // MuPDF as Debian builds it says so of every file it draws.
+    said.remove(QRegularExpression(QStringLiteral("^warning: ICC support is not available\\s*")));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (program == QLatin1String("gs") && !out.isEmpty())
+        said += out;
+    if (p.exitCode() != 0)
+        said += QStringLiteral(" (exit %1)").arg(p.exitCode());
+    return said.isEmpty() ? QString() : program + QStringLiteral(": ") + said;
+}
+
+// The warnings of poppler (pdftoppm, the first page), MuPDF (mutool draw) and Ghostscript
+// drawing the file; poppler's picture of the page is left at `png` when given.
+inline QString DrawingComplaints(const QString& pdf, const QString& png = {})
+{
+    QTemporaryDir dir;
+    QStringList said;
+    said << Complaints(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                        pdf, png.isEmpty() ? dir.filePath(QStringLiteral("page")) : png.chopped(4)});
+    said << Complaints(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                                  dir.filePath(QStringLiteral("m%d.png")), pdf});
+    said << Complaints(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                              QStringLiteral("-sDEVICE=nullpage"), pdf});
+    said.removeAll(QString());
+    return said.join(QLatin1Char('\n'));
+}
+
+} // namespace pdfreaders
