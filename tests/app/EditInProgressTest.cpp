@@ -2,6 +2,7 @@
 // reads the page (the PDF file, the preview, the printer, a kind, zoom or paper change, format
 // editing), and opening a document over it is no edit of the opened document. Printing shows
 // the engine's progress window, whose Cancel leaves no job behind.
+#include "ModalTestSupport.h"
 #include "PrintTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -32,24 +33,6 @@ using namespace testsupport;
 namespace typing {
 
 const QString Typed = QStringLiteral("INV-2026-0777");
-
-// Runs `step` on the first modal window of class W that comes up during `command`, then closes it.
-template <class W>
-void whileModal(const std::function<void()>& command, const std::function<void(W*)>& step)
-{
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* window = dynamic_cast<W*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
-        if (!window)
-            return;
-        poll.stop();
-        step(window);
-        window->Close();
-    });
-    poll.start();
-    command();
-}
 
 // The texts drawn on the first stored page of a device.
 QString storedPageText(TQRPrinter* device)
@@ -112,7 +95,7 @@ TEST(EditInProgress, EveryRoadThatReadsThePageTakesTheTextBeingTyped)
         {"preview",
          [](TypingWindow& w) {
              QString text;
-             typing::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+             modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
                                             [&](TQRStandardPreview* preview) { text = typing::storedPageText(preview->QRPrinter()); });
              return text;
          }},

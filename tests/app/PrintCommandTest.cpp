@@ -2,6 +2,7 @@
 // fills it, the commands reached through the tool bar and the File menu, and what they produce
 // read back with poppler and qpdf; printing goes to a printer that writes PDF files.
 #include "FileTestSupport.h"
+#include "ModalTestSupport.h"
 #include "PageTestSupport.h"
 #include "PrintTestSupport.h"
 
@@ -202,20 +203,11 @@ TEST(PrintCommand, ThePreviewButtonShowsOnePageOfTheDocumentsPaper)
         Document.PaperIndex = paper;
         w.form->RebuildPage();
         int pages = -1, width = 0, length = 0;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* preview = dynamic_cast<TQRStandardPreview*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
-            if (!preview)
-                return;
-            poll.stop();
+        modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
             pages = preview->QRPrinter()->PageCount();
             width = preview->QRPrinter()->PaperWidthValue();
             length = preview->QRPrinter()->PaperLengthValue();
-            preview->Close();
         });
-        poll.start();
-        w.click(w.form->PrintBtn);
         EXPECT_EQ(pages, 1) << paper;
         const QSize expected = paper == 2 ? QSize(2100, 2970) : paper == 6 ? QSize(1050, 1480) : QSize(1480, 1050);
         EXPECT_EQ(QSize(width, length), expected) << paper;

@@ -2,6 +2,7 @@
 // the face through the font dialog as a user picks it, the screen grabbed to pictures and read
 // back for the resolved face and the weight of its strokes.
 #include "FormatEditTestSupport.h"
+#include "ModalTestSupport.h"
 
 #include "model/Catalogue.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -17,7 +18,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -163,13 +163,7 @@ TitleShot titleInPreview(EditWindow& w, const QString& file)
 {
     TitleShot shot;
     const typDocCompo* record = EditWindow::record("BillLabel");
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* preview = dynamic_cast<TQRStandardPreview*>(TWinControl::FromWidget(QApplication::activeModalWidget()));
-        if (!preview)
-            return;
-        poll.stop();
+    modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
         TQRPreviewImage* image = preview->QRPreview->PreviewImage();
         const std::unique_ptr<TMetafile> page = preview->QRPrinter()->GetPage(1);
         // The page is drawn on its scroll box's window, where it lies.
@@ -193,10 +187,7 @@ TitleShot titleInPreview(EditWindow& w, const QString& file)
             shot.bold = info.bold();
             shot.pixelSize = info.pixelSize();
         }
-        preview->Close();
     });
-    poll.start();
-    w.click(w.form->PrintBtn);
     return shot;
 }
 
