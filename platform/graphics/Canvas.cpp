@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 
@@ -26,6 +29,15 @@ std::span<const int> penPattern(TPenStyle style)
     case psDashDotDot: return dashDotDot;
     default: return {};
     }
+}
+
+// A position in the pattern taken back into its first round, so that it never overflows.
+int wrappedDash(std::span<const int> pattern, long long pos)
+{
+    long long total = 0;
+    for (int run : pattern)
+        total += run;
+    return total > 0 ? int(pos % total) : 0;
 }
 
 bool patternOn(std::span<const int> pattern, int pos)
@@ -100,6 +112,59 @@ void TCanvas::applyPenMode()
 // One-pixel lines are plotted here, point by point, so that the end point and the dot pattern
 // come out exactly as the class library draws them.
 void TCanvas::plotLine(int x0, int y0, int x1, int y1, bool includeEnd)
+{
+    const long long steps = std::max(std::llabs(static_cast<long long>(x1) - x0),
+                                     std::llabs(static_cast<long long>(y1) - y0));
+    if (steps > LongestPlottedLine)
+        plotLongLine(x0, y0, x1, y1, includeEnd, steps);
+    else
+        plotSteps(x0, y0, x1, y1, includeEnd);
+}
+
+// A line far longer than any surface (a damaged file can ask for one billions of pixels long) is
+// cut to the part the surface can show, and the dot pattern moved on as if the rest had been
+// walked, so that drawing it costs what the surface holds, not what the file says. Within the
+// surface its points may lie a pixel off the uncut line's.
+void TCanvas::plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long long steps)
+{
+    const std::span<const int> pattern = penPattern(pen_->Style());
+    const long long start = dashPos_;
+    const QPaintDevice* device = painter_->device();
+    QRectF shown(0, 0, device->width(), device->height());
+    bool invertible = false;
+    const QTransform toLogical = painter_->combinedTransform().inverted(&invertible);
+    if (invertible)
+        shown = toLogical.mapRect(shown);
+    shown.adjust(-2, -2, 2, 2);
+    // Liang-Barsky: the part of the line from t0 to t1 lies within the shown area.
+    const double dx = double(x1) - x0, dy = double(y1) - y0;
+    double t0 = 0, t1 = 1;
+    const auto within = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1)
+                return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0)
+                return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (within(-dx, x0 - shown.left()) && within(dx, shown.right() - x0) && within(-dy, y0 - shown.top()) &&
+        within(dy, shown.bottom() - y0)) {
+        dashPos_ = wrappedDash(pattern, start + std::llround(t0 * double(steps)));
+        plotSteps(int(std::lround(x0 + t0 * dx)), int(std::lround(y0 + t0 * dy)), int(std::lround(x0 + t1 * dx)),
+                  int(std::lround(y0 + t1 * dy)), includeEnd || t1 < 1);
+    }
+    dashPos_ = wrappedDash(pattern, start + steps + (includeEnd ? 1 : 0));
+}
+
+// The Bresenham walk itself, for a line short enough to walk.
+void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
 {
     const std::span<const int> pattern = penPattern(pen_->Style());
     std::vector<QPoint> points;

@@ -140,6 +140,10 @@ public:
 private:
     struct SavedState;
     void plotLine(int x0, int y0, int x1, int y1, bool includeEnd);
+    void plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long long steps);
+    void plotSteps(int x0, int y0, int x1, int y1, bool includeEnd);
+    // Lines of more steps than this are cut to the surface before they are walked.
+    static constexpr long long LongestPlottedLine = 1 << 16;
     void strokeWide(const std::vector<TPoint>& points, bool closed);
     // Outlines a closed figure with the pen, from the start of its dash pattern.
     void strokeClosed(const std::vector<TPoint>& points);

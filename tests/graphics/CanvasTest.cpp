@@ -123,6 +123,32 @@ TEST(Canvas, DottedOnePixelPenDrawsThreeOnThreeOff)
     EXPECT_EQ(rowPattern(img, 1, 0, 15), "###...###...##.");
 }
 
+// A damaged file can ask for a line billions of pixels long: only the part on the surface is
+// walked, with the dot pattern where the whole walk would have left it.
+TEST(Canvas, ALineFarBeyondTheSurfaceDrawsWhatShowsWithItsPatternInStep)
+{
+    constexpr int far = 1'000'000'000;
+    Surface s(20, 20);
+    s.canvas.MoveTo(-far, 1);
+    s.canvas.LineTo(far, 1);
+    s.canvas.MoveTo(-far, -far);
+    s.canvas.LineTo(far, far);
+    s.canvas.MoveTo(-far, 50);  // beside the surface: nothing to draw
+    s.canvas.LineTo(far, 50);
+    s.canvas.Pen()->SetStyle(psDot);
+    s.canvas.MoveTo(-600'000, 16);  // a whole number of rounds of the pattern before the surface
+    s.canvas.LineTo(14, 16);
+    s.canvas.MoveTo(-600'001, 18);  // one step more: the pattern one place on
+    s.canvas.LineTo(14, 18);
+    EXPECT_EQ(s.canvas.PenPos(), Point(14, 18));
+    const QImage img = s.done();
+    EXPECT_EQ(rowPattern(img, 1, 0, 20), std::string(20, '#'));
+    for (int i = 2; i < 20; ++i)
+        EXPECT_TRUE(isColor(img, i, i, clBlack)) << i;
+    EXPECT_EQ(rowPattern(img, 16, 0, 15), "###...###...##.");
+    EXPECT_EQ(rowPattern(img, 18, 0, 15), "##...###...###.");
+}
+
 TEST(Canvas, PolygonFillsAndOutlinesTheClosedPath)
 {
     Surface s(12, 12);
