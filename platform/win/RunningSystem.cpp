@@ -39,7 +39,7 @@ UnicodeString DistributionName(const UnicodeString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return UnicodeString();
-    QString prettyName, name, version;
+    QString prettyName, name, versionId;
     // The file is a few lines; a larger one is not an os-release file.
     for (const QByteArray& raw : file.read(64 * 1024).split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
@@ -52,12 +52,13 @@ UnicodeString DistributionName(const UnicodeString& path)
             prettyName = value;
         else if (key == u"NAME")
             name = value;
-        else if (key == u"VERSION")
-            version = value;
+        else if (key == u"VERSION_ID")
+            versionId = value;
     }
-    if (!prettyName.isEmpty())
-        return prettyName;
-    return (name + u' ' + version).trimmed();
+    // The short form fits the version box's one line where the pretty name may not.
+    if (!name.isEmpty())
+        return (name + u' ' + versionId).trimmed();
+    return prettyName;
 }
 
 UnicodeString RunningSystemText()
@@ -75,7 +76,9 @@ UnicodeString RunningSystemText()
         return distribution;
     if (distribution.isEmpty())
         distribution = QString::fromLocal8Bit(kernel.sysname);
-    return distribution + QStringLiteral(" (Kernel:") + QString::fromLocal8Bit(kernel.release) + u')';
+    // The release without the distribution's own build and flavour ("6.1.0" of "6.1.0-18-amd64").
+    const QString release = QString::fromLocal8Bit(kernel.release).section(u'-', 0, 0);
+    return distribution + QStringLiteral(" (Kernel:") + release + u')';
 }
 
 void SetOsReleasePath(const UnicodeString& path)
