@@ -2,6 +2,8 @@
 // file dialogs that open in the user's folders, and a status bar whose texts fit their panels.
 #include "EntryTestSupport.h"
 
+#include "common/ModalWatch.h"
+
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StatusBar.h"
@@ -10,30 +12,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using entrytest::ShownMainWindow;
+using testsupport::whenModalShows;
 
 namespace {
-
-// Runs `act` once a file dialog is the active modal window.
-void whenFileDialogShows(std::function<void(QFileDialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
 
 // A home folder of a user who has never run the program, with a documents folder, for one
 // scope; the working folder is the program's own, as when it is started from a launcher.
@@ -96,7 +81,7 @@ TEST(Desktop, FileDialogsOpenInTheDocumentsFolderThenInTheLastOneUsed)
     QDir(home.path(u"work"_qs)).mkpath(u"."_qs);
     const QString saved = home.path(u"work/請求 A.lgd"_qs);
     QString firstStart, secondStart;
-    whenFileDialogShows([&](QFileDialog* dialog) {
+    whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
         firstStart = dialog->directory().absolutePath();
         auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs);
         ASSERT_NE(name, nullptr);
@@ -109,7 +94,7 @@ TEST(Desktop, FileDialogsOpenInTheDocumentsFolderThenInTheLastOneUsed)
 
     QTest::keyClick(w.form->Widget(), Qt::Key_F2);  // a new document, untitled
     ASSERT_TRUE(Document.FileName.isEmpty());
-    whenFileDialogShows([&](QFileDialog* dialog) {
+    whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
         secondStart = dialog->directory().absolutePath();
         dialog->reject();
     });

@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "common/DesktopLanguage.h"
+#include "common/ModalWatch.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/MonthCalendar.h"
 #include "platform/gui/QtMessageBoxes.h"
@@ -18,32 +19,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 using testsupport::inDesktopLanguage;
+using testsupport::whenModalShows;
 
 namespace {
-
-// Runs `act` once a modal window of type T is the active modal widget.
-template <class T>
-void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
-        }
-    });
-    timer->start();
-}
 
 QStringList buttonTexts(const QList<QAbstractButton*>& buttons)
 {
@@ -72,7 +56,7 @@ TEST_F(DesktopLanguage, MessageBoxButtonsAndTheirAccessKeys)
 {
     ShownForm owner;
     QStringList shown;
-    whenShown<QMessageBox>([&](QMessageBox* box) {
+    whenModalShows<QMessageBox>([&](QMessageBox* box) {
         shown = buttonTexts(box->buttons());
         QTest::keyClick(box, Qt::Key_N);  // the access key of No
     });
@@ -97,11 +81,11 @@ TEST_F(DesktopLanguage, FileDialogButtonsAndItsReplaceQuestion)
     save.SetOptions(TOpenOptions{ofOverwritePrompt});
     QStringList dialogButtons, questionButtons;
     QString question;
-    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+    whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
         if (auto* box = dialog->findChild<QDialogButtonBox*>())
             dialogButtons = buttonTexts(box->buttons());
         // Choosing the file that exists asks before replacing it; No keeps the dialog open.
-        whenShown<QMessageBox>([&](QMessageBox* box) {
+        whenModalShows<QMessageBox>([&](QMessageBox* box) {
             question = box->text();
             questionButtons = buttonTexts(box->buttons());
             QTest::keyClick(box, Qt::Key_N);
