@@ -1,12 +1,14 @@
 #include "AboutForm.h"
 #include "CpuUsage.h"
 #include "ProductConfig.h"
+#include "ProgramIcon.h"
 
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/Timer.h"
 #include "platform/win/ProgramPath.h"
+#include "platform/win/RunningSystem.h"
 #include "platform/win/ShellOpen.h"
 #include "platform/win/ShellProcess.h"
 #include "platform/win/VersionInfo.h"
@@ -78,6 +80,8 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner)
     LoadDescription(QStringLiteral("AboutBox"));
     URLLabel->SetCaption(HomePageAddress());
     Label6->SetCaption(SupportPageAddress());
+    // The form description carries no picture; the program draws its own.
+    ProgramIcon->Picture()->Assign(ProgramIconPicture(ProgramIcon->Width(), ProgramIcon->Height()).get());
 }
 
 TAboutBox::~TAboutBox()
@@ -139,7 +143,10 @@ void TAboutBox::FormShow(TObject*)
 {
     TOSVersionInfo info;
     GetVersionEx(&info);
-    OSLbl->SetCaption(OSVersionText(info));
+    // The current version reported here has no Windows name; the line then names the system
+    // the program really runs on.
+    const UnicodeString windows = OSVersionText(info);
+    OSLbl->SetCaption(windows.isEmpty() ? RunningSystemText() : windows);
     GetVersionText();
     if (OpenCpuUsageQuery()) {
         CPULbl->SetCaption(QStringLiteral("CPU使用率"));

@@ -15,14 +15,15 @@ class TTimer;
 // The version dialog; its result is not used.
 class TAboutBox : public TForm {
 public:
-    // Builds the form from its description and points the links at the maker's pages;
-    // becomes AboutBox when there is none yet.
+    // Builds the form from its description, draws the program's icon into its picture and
+    // points the links at the maker's pages; becomes AboutBox when there is none yet.
     explicit TAboutBox(TComponent* AOwner);
     // Frees the counter query of an open box; clears AboutBox when it names this form.
     ~TAboutBox() override;
 
     // -- Handlers of the form description -------------------------------------------------
-    // System and version texts, the processor counter, the processor display and the timer.
+    // System and version texts (the running system's name where the reported version has no
+    // Windows name), the processor counter, the processor display and the timer.
     void FormShow(TObject* Sender);
     // Stops the timer and hides the processor display; the memory display keeps its values.
     void FormClose(TObject* Sender, TCloseAction& Action);

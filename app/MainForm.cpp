@@ -39,6 +39,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 TMainForm* MainForm = nullptr;
 
 namespace {
@@ -58,6 +60,30 @@ const typPaperDef* currentPaper()
 int currentZoomPercent()
 {
     return Document.ZoomIndex >= 0 && Document.ZoomIndex < ZoomDefCount ? ZoomDefs[Document.ZoomIndex].Percent : 100;
+}
+
+UnicodeString paperText(const UnicodeString& paper)
+{
+    return QStringLiteral("用紙:") + paper;
+}
+
+UnicodeString zoomText(int percent)
+{
+    return QStringLiteral("ズーム:") + QString::number(percent) + QStringLiteral("%");
+}
+
+// The panels were sized for the original system's narrower face; every paper and zoom text
+// must fit whichever face shows them here.
+void fitStatusPanels(TStatusBar* bar)
+{
+    auto widen = [bar](int index, const UnicodeString& text) {
+        TStatusPanel* panel = bar->Panels()->Items(index);
+        panel->SetWidth(std::max(panel->Width(), bar->PanelWidthFor(text)));
+    };
+    for (const typPaperDef& paper : PaperDefs)
+        widen(0, paperText(paper.DisplayText));
+    for (const typZoomDef& zoom : ZoomDefs)
+        widen(1, zoomText(zoom.Percent));
 }
 
 } // namespace
@@ -220,6 +246,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     registerFormatEditing();
     LoadDescription("MainForm");
     ApplyMainFormPictures(this);
+    fitStatusPanels(StatusBar);
     // Column widths of the item grid before any document lays it out.
     static const int columnWidths[] = {40, 138, 40, 68, 68, 64};
     for (int c = 0; c < 6; ++c)
@@ -428,8 +455,8 @@ void TMainForm::UpdateCaption()
     if (Application)
         Application->SetTitle(title);
     const typPaperDef* paper = currentPaper();
-    StatusBar->Panels()->Items(0)->SetText(QStringLiteral("用紙:") + (paper ? paper->DisplayText : UnicodeString()));
-    StatusBar->Panels()->Items(1)->SetText(QStringLiteral("ズーム:") + QString::number(currentZoomPercent()) + QStringLiteral("%"));
+    StatusBar->Panels()->Items(0)->SetText(paperText(paper ? paper->DisplayText : UnicodeString()));
+    StatusBar->Panels()->Items(1)->SetText(zoomText(currentZoomPercent()));
     StatusBar->Panels()->Items(2)->SetText(Document.Modified ? QStringLiteral("変更") : UnicodeString());
 }
 

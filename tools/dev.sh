@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev libhpdf-dev libharfbuzz-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev libzip-dev
   fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
-  libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev
+  libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev qt6-translations-l10n
 )
 # Only the tests need these: a private print scheduler and its client tools, to print through the real print system;
 # xlrd and openpyxl, independent readers of the spreadsheets the export writes (run by Debian's own /usr/bin/python3);
@@ -43,10 +43,14 @@ install_missing() {
 }
 
 # Number text must not depend on the user's locale; the tests prove it under a decimal-comma one.
+# The window system's texts follow the desktop's language; the tests show them on a Japanese one.
 ensure_test_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not generate de_DE.UTF-8"
-  fi
+  local name
+  for name in de_DE ja_JP; do
+    if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8\$"; then
+      as_root localedef -i "$name" -f UTF-8 "$name.UTF-8" || echo "warning: could not generate $name.UTF-8"
+    fi
+  done
 }
 
 # optimised_build [targets...]: the optimised build, all of it unless targets are named. The test

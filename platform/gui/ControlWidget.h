@@ -18,6 +18,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <utility>
+
 // Wraps any Qt widget class; `selfDrawn` widgets are painted by the control alone, the others
 // (line edits and the like) keep their own painting and input handling after the control's.
 template <class Base>
@@ -43,10 +45,15 @@ protected:
             GuardedCall([&] { c->WidgetPaint(&painter); });
         }
     }
-    // A control whose own pop-up menu answers the right button (on its release) does not also
-    // get the widget's built-in menu, such as a line edit's cut-and-paste menu.
+    // A control whose own pop-up menu answers the right button (on its release), or whose
+    // press handler already showed one, does not also get the widget's built-in menu, such as
+    // a line edit's cut-and-paste menu: one right click opens one menu.
     void contextMenuEvent(QContextMenuEvent* e) override
     {
+        if (std::exchange(pressShowedMenu_, false) && e->reason() == QContextMenuEvent::Mouse) {
+            e->accept();
+            return;
+        }
         for (const TControl* c = control(); c; c = c->Parent()) {
             if (const TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
                 e->accept();
@@ -167,13 +174,20 @@ private:
     template <class F>
     void mouse(QMouseEvent* e, F base)
     {
+        const bool rightPress = e->type() == QEvent::MouseButtonPress && e->button() == Qt::RightButton;
+        const unsigned menusBefore = PopupMenusShown();
         if (TWinControl* c = control()) {
             WidgetEventScope scope(this);
             GuardedCall([&] { c->WidgetMouse(e); });
         }
+        // The window system asks for the context menu after the press (or its release) is
+        // handled, and a menu the handler showed has already closed by then.
+        if (rightPress)
+            pressShowedMenu_ = PopupMenusShown() != menusBefore;
         if (!selfDrawn_)
             base();
         e->accept();
     }
     bool selfDrawn_;
+    bool pressShowedMenu_ = false;
 };

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QStandardPaths>
 #include <utility>
 
 namespace {
@@ -34,6 +36,34 @@ QString caseFreePattern(const QString& pattern)
             result += c;
     }
     return result;
+}
+
+// The folder the last file dialog of this run was answered in.
+QString& lastFolderUsed()
+{
+    static QString folder;
+    return folder;
+}
+
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// Where a file dialog opens: the folder of the name offered when it has one, the folder asked
+// for, the last one used, else the user's documents (or home) folder. Never the working folder,
+// which is often the program's own and not the user's to write into.
+QString startFolder(const TFileDialogRequest& r)
+{
+    const QFileInfo offered(r.FileName);
+    if (!r.FileName.isEmpty() && offered.isAbsolute() && isFolder(offered.absolutePath()))
+        return offered.absolutePath();
+    if (isFolder(r.InitialDir))
+        return QFileInfo(r.InitialDir).absoluteFilePath();
+    if (isFolder(lastFolderUsed()))
+        return lastFolderUsed();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return isFolder(documents) ? documents : QDir::homePath();
 }
 
 bool runPlatformFileDialog(TFileDialogRequest& r)
@@ -120,6 +150,7 @@ TOpenPictureDialog::TOpenPictureDialog(TComponent* owner) : TOpenDialog(owner)
 bool TOpenDialog::Execute()
 {
     TFileDialogRequest r = request_;
+    r.InitialDir = startFolder(r);
     const bool chosen = fileHandler() ? fileHandler()(r) : runPlatformFileDialog(r);
     if (!chosen || r.FileName.isEmpty())
         return false;
@@ -130,6 +161,7 @@ bool TOpenDialog::Execute()
     }
     request_.FileName = r.FileName;
     request_.FilterIndex = r.FilterIndex;
+    lastFolderUsed() = info.absolutePath();
     return true;
 }
 

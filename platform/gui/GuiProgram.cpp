@@ -1,5 +1,7 @@
 #include "GuiProgram.h"
 
+#include "SystemTranslations.h"
+
 #include "platform/graphics/FontSetup.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@ TGuiProgram::TGuiProgram(int& argc, char** argv)
 {
     InitPlatformFonts();
     app_ = std::make_unique<QApplication>(argc, argv);
+    LoadSystemTranslations();
 }
 
 TGuiProgram::~TGuiProgram() = default;

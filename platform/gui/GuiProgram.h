@@ -11,7 +11,8 @@ class QApplication;
 // Lives for the whole run of a windowed program, from before the first form to after the last.
 class TGuiProgram {
 public:
-    // Loads the font rules, then starts the window system with the program's arguments.
+    // Loads the font rules, starts the window system with the program's arguments and gives it
+    // the desktop's language.
     TGuiProgram(int& argc, char** argv);
     ~TGuiProgram();
     TGuiProgram(const TGuiProgram&) = delete;

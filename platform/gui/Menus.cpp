@@ -46,6 +46,12 @@ TMenuItem* runPlatformPopup(TPopupMenu* menu, int x, int y)
     return chosen ? static_cast<TMenuItem*>(chosen->data().value<void*>()) : nullptr;
 }
 
+unsigned& popupCount()
+{
+    static unsigned count = 0;
+    return count;
+}
+
 } // namespace
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
@@ -287,11 +293,17 @@ void TPopupMenu::Notification(TComponent* component, TOperation operation)
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    ++popupCount();
     if (OnPopup)
         OnPopup(this);
     TMenuItem* chosen = popupHandler() ? popupHandler()(this, X, Y) : runPlatformPopup(this, X, Y);
     if (chosen)
         chosen->Click();
+}
+
+unsigned PopupMenusShown()
+{
+    return popupCount();
 }
 
 TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler handler)

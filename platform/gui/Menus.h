@@ -199,6 +199,10 @@ private:
     bool autoPopup_ = true;
 };
 
+// How many pop-up menus have been shown in this run. A control compares it around a right-button
+// press: a press that showed one gets no built-in context menu as well.
+unsigned PopupMenusShown();
+
 // Replaces the handler that shows pop-up menus (an empty one restores the platform's menu) and
 // returns the previous one.
 TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler handler);

@@ -4,6 +4,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// A panel's text keeps this far from its frame on either side; the frame ends this far before
+// the next panel.
+constexpr int TextMargin = 3;
+constexpr int PanelGap = 2;
+
+} // namespace
+
 void TStatusPanel::SetWidth(int width)
 {
     width_ = std::max(0, width);
@@ -96,7 +105,14 @@ TRect TStatusBar::PanelRect(int index) const
         left += panels_->Items(i)->Width();
     const bool last = index == panels_->Count() - 1;
     const int right = last ? std::max(left, Width()) : left + panels_->Items(index)->Width();
-    return Rect(left, 2, right - 2, Height());
+    return Rect(left, 2, right - PanelGap, Height());
+}
+
+int TStatusBar::PanelWidthFor(const UnicodeString& text)
+{
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    return c->TextWidth(text) + 2 * TextMargin + PanelGap;
 }
 
 void TStatusBar::Paint()
@@ -119,7 +135,7 @@ void TStatusBar::Paint()
         c->MoveTo(r.Right - 1, r.Top + 1);
         c->LineTo(r.Right - 1, r.Bottom - 1);
         c->LineTo(r.Left, r.Bottom - 1);
-        TRect inner = Rect(r.Left + 3, r.Top + 1, r.Right - 3, r.Bottom - 1);
+        TRect inner = Rect(r.Left + TextMargin, r.Top + 1, r.Right - TextMargin, r.Bottom - 1);
         c->Brush()->SetStyle(bsClear);
         unsigned flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
         flags |= alignment == taRightJustify ? DT_RIGHT : alignment == taCenter ? DT_CENTER : DT_LEFT;

@@ -63,6 +63,8 @@ public:
     void SetSimpleText(const UnicodeString& text);
     // The frame of a panel in client coordinates.
     TRect PanelRect(int index) const;
+    // The panel width that shows `text` whole in the bar's font, frame and margins included.
+    int PanelWidthFor(const UnicodeString& text);
 
 protected:
     void Paint() override;

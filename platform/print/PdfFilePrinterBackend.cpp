@@ -3,6 +3,8 @@
 #include "PaperCodes.h"
 #include "QtPrinterSettings.h"
 
+#include "platform/rtl/SystemTexts.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -100,11 +102,11 @@ void TPdfFilePrinterBackend::SetDeviceMode(const TDeviceMode& mode)
 bool TPdfFilePrinterBackend::BeginDoc(const UnicodeString& title, UnicodeString* error)
 {
     if (!d->printer) {
-        *error = QStringLiteral("No printer is selected.");
+        *error = SystemText(TSystemText::NoPrinterSelected);
         return false;
     }
     if (!BeginQPrinterJob(*d->printer, title, d->painter)) {
-        *error = QStringLiteral("The file \"%1\" could not be written.").arg(path_);
+        *error = SystemText(TSystemText::PrintFileCannotBeWritten, path_);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "Canvas.h"
 
+#include "platform/rtl/SystemTexts.h"
+
 namespace {
 
 std::unique_ptr<TPrinter>& sharedPrinter()
@@ -57,7 +59,7 @@ void TPrinter::Refresh()
 void TPrinter::SetPrinterIndex(int index)
 {
     if (printing_)
-        throw EPrinter(QStringLiteral("Cannot change the printer while printing"));
+        throw EPrinter(SystemText(TSystemText::PrinterChangeWhilePrinting));
     if (!HasPrinters()) {
         index_ = -1;
         return;
@@ -68,7 +70,7 @@ void TPrinter::SetPrinterIndex(int index)
             index = 0;
     }
     if (index >= printers_.Count())
-        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+        throw EPrinter(SystemText(TSystemText::PrinterNotValid));
     if (backend_->Select(index))
         index_ = index;
 }
@@ -164,19 +166,18 @@ void TPrinter::SetOrientation(TPrinterOrientation value)
 void TPrinter::checkPrinting(const char* what) const
 {
     if (!printing_)
-        throw EPrinter(QStringLiteral("Printer is not currently printing (%1)").arg(QLatin1String(what)));
+        throw EPrinter(SystemText(TSystemText::PrinterNotPrinting, QLatin1String(what)));
 }
 
 UnicodeString NoPrinterMessage()
 {
-    return QStringLiteral("There is no printer installed. Add a printer in the system's printer settings, then print "
-                          "again.");
+    return SystemText(TSystemText::NoPrinterInstalled);
 }
 
 void TPrinter::BeginDoc()
 {
     if (printing_)
-        throw EPrinter(QStringLiteral("Printing in progress"));
+        throw EPrinter(SystemText(TSystemText::PrintingInProgress));
     if (index_ < 0)
         throw EPrinter(NoPrinterMessage());
     UnicodeString error;
@@ -192,7 +193,7 @@ void TPrinter::NewPage()
     checkPrinting("NewPage");
     canvas_.reset();
     if (!backend_->NewPage())
-        throw EPrinter(QStringLiteral("The printer could not start a new page"));
+        throw EPrinter(SystemText(TSystemText::PrinterCannotStartPage));
     ++pageNumber_;
 }
 

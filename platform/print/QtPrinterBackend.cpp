@@ -2,6 +2,8 @@
 #include "PrinterBackend.h"
 #include "QtPrinterSettings.h"
 
+#include "platform/rtl/SystemTexts.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintEngine>
@@ -233,11 +235,11 @@ bool BeginQPrinterJob(QPrinter& printer, const UnicodeString& title, std::unique
 bool TQtPrinterBackend::BeginDoc(const UnicodeString& title, UnicodeString* error)
 {
     if (!d->printer) {
-        *error = QStringLiteral("No printer is selected.");
+        *error = SystemText(TSystemText::NoPrinterSelected);
         return false;
     }
     if (!BeginQPrinterJob(*d->printer, title, d->painter)) {
-        *error = QStringLiteral("The printer \"%1\" could not start the job.").arg(d->printer->printerName());
+        *error = SystemText(TSystemText::PrinterCannotStartJob, d->printer->printerName());
         return false;
     }
     return true;

@@ -8,10 +8,26 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/Timer.h"
+#include "platform/win/RunningSystem.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/VersionInfo.h"
 
+#include <QFile>
+#include <QImage>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
 using viewtest::ViewWindow;
+
+namespace {
+
+// The kernel's version without the distribution's build and flavour, as the version box shows it.
+QString kernelVersion()
+{
+    return QSysInfo::kernelVersion().section(u'-', 0, 0);
+}
+
+} // namespace
 
 TEST(AboutBox, SystemNamesByPlatformAndVersion)
 {
@@ -96,11 +112,16 @@ TEST(AboutBox, LoadsFromTheSystemFilesRefreshedWhileOpenAndTheProcessorShownAgai
     testsupport::writeFile(stat, "cpu  100 0 100 800 0 0 0 0\n");
     SetMemInfoPath(meminfo);
     SetProcStatPath(stat);
+    const QString osRelease = w.path(QStringLiteral("os-release"));
+    testsupport::writeFile(osRelease, "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+    SetOsReleasePath(osRelease);
     TAboutBox box(w.form.get());
     EXPECT_FALSE(box.CPULbl->Visible());
     for (int showing = 0; showing < 2; ++showing) {
         testsupport::RunModal(box, [&] {
-            EXPECT_EQ(box.OSLbl->Caption(), QString()) << "the system reports a version without a name";
+            // The version reported has no Windows name, so the line names the system it runs on.
+            EXPECT_EQ(box.OSLbl->Caption(), QStringLiteral("Debian GNU/Linux 12 (Kernel:%1)").arg(kernelVersion()));
+            EXPECT_LE(box.OSLbl->Left() + box.OSLbl->Width(), box.Panel1->ClientWidth()) << "the line shows whole";
             EXPECT_TRUE(box.Timer->Enabled());
             EXPECT_EQ(box.Timer->Interval(), 500u);
             EXPECT_TRUE(box.CPULbl->Visible());
@@ -130,6 +151,56 @@ TEST(AboutBox, LoadsFromTheSystemFilesRefreshedWhileOpenAndTheProcessorShownAgai
     }
     SetMemInfoPath(QString());
     SetProcStatPath(QString());
+    SetOsReleasePath(QString());
+}
+
+TEST(AboutBox, TheRunningSystemsNameFromItsReleaseFile)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* file;  // nullptr: no file
+        const char* name;
+    } cases[] = {
+        {"PRETTY_NAME=\"Ubuntu 22.04.3 LTS\"\nNAME=\"Ubuntu\"\nVERSION_ID=\"22.04\"\nVERSION=\"22.04.3 LTS (Jammy Jellyfish)\"\n",
+         "Ubuntu 22.04"},
+        {"# a comment\nNAME='Fedora Linux'\nVERSION_ID=39\n", "Fedora Linux 39"},
+        {"NAME=\"Arch Linux\"\nPRETTY_NAME=\"Arch Linux\"\n", "Arch Linux"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\" OS\"\n", "Say \"hi\" OS"},
+        {"garbage without keys\n", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("os-release"));
+        QFile::remove(path);
+        if (c.file)
+            testsupport::writeFile(path, c.file);
+        EXPECT_EQ(DistributionName(path), QString::fromUtf8(c.name)) << (c.file ? c.file : "(no file)");
+    }
+    // Without a distribution the kernel names the system.
+    SetOsReleasePath(dir.filePath(QStringLiteral("missing")));
+    EXPECT_EQ(RunningSystemText(), QStringLiteral("Linux (Kernel:%1)").arg(kernelVersion()));
+    SetOsReleasePath(QString());
+}
+
+TEST(AboutBox, ThePictureAreaShowsTheProgramsIcon)
+{
+    ViewWindow w;
+    TAboutBox box(w.form.get());
+    testsupport::RunModal(box, [&] {
+        const QImage shown = box.ProgramIcon->Parent()->Widget()->grab().toImage();
+        const QRect area(box.ProgramIcon->Left(), box.ProgramIcon->Top(), box.ProgramIcon->Width(), box.ProgramIcon->Height());
+        // The icon's sheet is white and its seal vermilion, on the area's pale ground.
+        int white = 0, seal = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                white += c == Qt::white;
+                seal += c.red() > 150 && c.green() < 80 && c.blue() < 80;
+            }
+        EXPECT_GT(white, area.width() * area.height() / 12);
+        EXPECT_GT(seal, 50);
+        QTest::keyClick(box.OKButton->Widget(), Qt::Key_Return);
+    });
 }
 
 TEST(AboutBox, TheLinksOpenTheMakersPagesAndTheMenuShowsTheBox)

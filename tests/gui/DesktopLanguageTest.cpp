@@ -1,0 +1,129 @@
+// The window system's texts in the desktop's language: the buttons of message boxes with their
+// access keys, the file dialog with its replace question, and the calendar's header.
+#include "GuiTestSupport.h"
+
+#include "common/DesktopLanguage.h"
+#include "common/ModalWatch.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/MonthCalendar.h"
+#include "platform/gui/QtMessageBoxes.h"
+#include "platform/gui/SystemTranslations.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using testsupport::inDesktopLanguage;
+using testsupport::whenModalShows;
+
+namespace {
+
+QStringList buttonTexts(const QList<QAbstractButton*>& buttons)
+{
+    QStringList texts;
+    for (const QAbstractButton* b : buttons)
+        texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+class DesktopLanguage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadSystemTranslations();
+        previous_ = GetMessageBoxHandler();
+        InstallQtMessageBoxes();
+    }
+    void TearDown() override { SetMessageBoxHandler(previous_); }
+    TMessageBoxHandler* previous_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesktopLanguage, MessageBoxButtonsAndTheirAccessKeys)
+{
+    ShownForm owner;
+    QStringList shown;
+    whenModalShows<QMessageBox>([&](QMessageBox* box) {
+        shown = buttonTexts(box->buttons());
+        QTest::keyClick(box, Qt::Key_N);  // the access key of No
+    });
+    const int answer = MessageBoxW(owner.form.Widget(), u"[無題]は変更されています、保存しますか？", u"Ledgrin プロ版",
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(answer, IDNO);
+    QStringList expected = {inDesktopLanguage(u"はい(&Y)"_qs, u"&Yes"_qs), inDesktopLanguage(u"いいえ(&N)"_qs, u"&No"_qs),
+                            inDesktopLanguage(u"キャンセル"_qs, u"Cancel"_qs)};
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(DesktopLanguage, FileDialogButtonsAndItsReplaceQuestion)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(u"請求書.lgd"_qs);
+    ASSERT_TRUE(QFile(existing).open(QIODevice::WriteOnly));
+    TForm form(nullptr);
+    TSaveDialog save(&form);
+    save.SetFilter(u"Ledgrinファイル (*.lgd)|*.lgd"_qs);
+    save.SetInitialDir(dir.path());
+    save.SetOptions(TOpenOptions{ofOverwritePrompt});
+    QStringList dialogButtons, questionButtons;
+    QString question;
+    whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            dialogButtons = buttonTexts(box->buttons());
+        // Choosing the file that exists asks before replacing it; No keeps the dialog open.
+        whenModalShows<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            questionButtons = buttonTexts(box->buttons());
+            QTest::keyClick(box, Qt::Key_N);
+        });
+        auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+        ASSERT_NE(name, nullptr);
+        name->setText(u"請求書.lgd"_qs);
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->reject();
+    });
+    EXPECT_FALSE(save.Execute());
+    QStringList expectedButtons = {inDesktopLanguage(u"保存(&S)"_qs, u"&Save"_qs), inDesktopLanguage(u"キャンセル"_qs, u"Cancel"_qs)};
+    expectedButtons.sort();
+    EXPECT_EQ(dialogButtons, expectedButtons);
+    EXPECT_EQ(question, inDesktopLanguage(u"請求書.lgd は既に存在します。\n置き換えますか?"_qs,
+                                          u"請求書.lgd already exists.\nDo you want to replace it?"_qs));
+    QStringList expectedQuestion = {inDesktopLanguage(u"はい(&Y)"_qs, u"&Yes"_qs), inDesktopLanguage(u"いいえ(&N)"_qs, u"&No"_qs)};
+    expectedQuestion.sort();
+    EXPECT_EQ(questionButtons, expectedQuestion);
+}
+
+TEST_F(DesktopLanguage, CalendarHeaderReadsAsTheLocaleWritesAMonth)
+{
+    ShownForm shown(260, 220);
+    TMonthCalendar calendar(&shown.form);
+    calendar.SetParent(&shown.form);
+    calendar.SetBounds(0, 0, 250, 200);
+    calendar.SetDate(EncodeDate(2026, 12, 15));
+    QApplication::processEvents();
+    // The header's buttons as the eye reads them, left to right.
+    QList<QToolButton*> buttons;
+    for (QToolButton* b : calendar.Calendar()->findChildren<QToolButton*>())
+        if (b->isVisible() && !b->text().isEmpty())
+            buttons << b;
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    QString header;
+    for (const QToolButton* b : buttons)
+        header += b->text();
+    EXPECT_EQ(header, inDesktopLanguage(u"2026年12月"_qs, u"December2026"_qs));
+}
