@@ -119,9 +119,14 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     if (h < height) {
         placedHeight = h;
         placedTop = top + (height - h) * 0.5;
+        // Room below the text within the box, the text staying where it is.
+        placedHeight += std::min(LineRoomMM, (height - h) * 0.5);
     } else if (h > height && tall == TTallText::GrowUpward) {
-        placedHeight = h;
-        placedTop = top - (h - height);
+        placedHeight = h + LineRoomMM;
+        placedTop = top - (h - height) - LineRoomMM;
+    } else if (h > height && label->FormattedLines()->Count() <= 1) {
+        // A label's one line taller than its box overflows it rather than vanish.
+        placedHeight = h + LineRoomMM;
     }
     place(label, left + inset, placedTop, width - 2 * inset, placedHeight);
     return label;
