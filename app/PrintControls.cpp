@@ -105,6 +105,7 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
 {
     Extended h = 0;
     TQRLabel* label = measuredLabel(font, RecordAlignment(alignment), text, &h);
+    const Extended oneLine = h;
     const Extended inset = framed ? TextInsetMM : 0;
     // A label's text wider than its box breaks into lines and takes the whole box from its top,
     // so the lines after the first are not cut off by a box one line high. A field keeps one line.
@@ -124,10 +125,10 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     } else if (h > height && tall == TTallText::GrowUpward) {
         placedHeight = h + LineRoomMM;
         placedTop = top - (h - height) - LineRoomMM;
-    } else if (h > height && label->FormattedLines()->Count() <= 1) {
-        // A label's one line taller than its box overflows it rather than vanish.
-        placedHeight = h + LineRoomMM;
     }
+    // A box lower than one line would print nothing at all: the first line overflows it instead.
+    if (placedHeight < oneLine)
+        placedHeight = oneLine + LineRoomMM;
     place(label, left + inset, placedTop, width - 2 * inset, placedHeight);
     return label;
 }

@@ -48,8 +48,9 @@ public:
     // A shape object: a line 0.5 mm high for a horizontal-line record, else a rectangle frame.
     TQRShape* AddShape(const typDocCompo& record);
     // A text in the box, inset 1 mm on the left and right when `framed`, placed vertically by
-    // its height: centred when shorter, as `tall` says when taller (a label's single line
-    // overflows downward); a label sized to its text keeps LineRoomMM more where it can. A label's text wider than
+    // its height: centred when shorter, as `tall` says when taller (a label keeps its box, but
+    // one lower than a line gets a line's height, overflowing downward); a label sized to its
+    // text keeps LineRoomMM more where it can. A label's text wider than
     // the box is broken into lines that fill the whole box.
     TQRLabel* AddText(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                       int alignment, const UnicodeString& text, bool framed, TTallText tall);

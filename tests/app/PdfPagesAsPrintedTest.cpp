@@ -207,7 +207,8 @@ TEST_P(PdfPagesAsPrinted, DISABLED_TextsAndPicturesLieWhereThePrintRoadPutsThem)
                 EXPECT_LE(std::max({std::abs(dTopLeft.x()), std::abs(dTopLeft.y()), std::abs(dBottomRight.x()),
                                     std::abs(dBottomRight.y())}),
                           HalfMillimetre)
-                    << r.reader.toStdString() << " " << word.text.toStdString();
+                    << r.reader.toStdString() << " " << word.text.toStdString() << ": corners moved by " << dTopLeft.x()
+                    << "," << dTopLeft.y() << " and " << dBottomRight.x() << "," << dBottomRight.y();
             }
             ++words;
         }

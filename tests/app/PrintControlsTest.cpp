@@ -86,12 +86,12 @@ TEST(PrintControls, TextIsPlacedVerticallyByItsHeight)
         Extended top, height;  // expected, for a box at top 50
     } cases[] = {
         // A label sized to its text keeps LineRoomMM below it inside its box, so that a printer
-        // rounding the line taller still prints it; a single line taller than its box overflows.
+        // rounding the line taller still prints it; a box lower than the line gets the line.
         {"as tall as its box", h, TTallText::KeepBox, 50, h},
         {"shorter: centred", h + 4, TTallText::KeepBox, 52, h + LineRoomMM},
         {"shorter field: centred", h + 4, TTallText::GrowUpward, 52, h + LineRoomMM},
         {"a little shorter: the room ends at the box", h + 0.2, TTallText::KeepBox, 50.1, h + 0.1},
-        {"taller label overflows downward", h / 2, TTallText::KeepBox, 50, h + LineRoomMM},
+        {"a label lower than its line overflows downward", h / 2, TTallText::KeepBox, 50, h + LineRoomMM},
         {"taller field grows upward", h / 2, TTallText::GrowUpward, 50 - h / 2 - LineRoomMM, h + LineRoomMM},
     };
     for (const auto& c : cases) {
