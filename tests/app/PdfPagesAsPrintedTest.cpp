@@ -1,8 +1,9 @@
 // The PDF of a filled document set beside the page the print road draws, on every paper and in
-// both orientations, for the invoice, the delivery slip and the estimate: the words where
-// pdftotext finds them carry the print road's ink within half a millimetre, and poppler, MuPDF
-// and Ghostscript draw the page with the print road's ink and no other (no picture beyond its
-// box, no crossed box where the page has a blank, no text moved).
+// both orientations, for the invoice, the delivery slip and the estimate, as poppler, MuPDF and
+// Ghostscript draw it: a stamp larger than its box and a logo smaller show the same part of
+// themselves as on paper and nothing beyond their boxes; the words where pdftotext finds them
+// carry the print road's ink within half a millimetre, and the readers draw the page with the
+// print road's ink and no other (no crossed box where the page has a blank, no text moved).
 #include "PageTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QPicture>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +130,10 @@ struct PagesWindow : viewtest::ViewWindow {
     {
         const size_t before = jobs.size();
         QTest::keyClick(form->Widget(), Qt::Key_F4);
+        // The progress window took the activation; typing goes on in the main window.
         form->Widget()->activateWindow();
+        if (!QTest::qWaitForWindowActive(form->Widget()))
+            return {};
         SetPrinter(nullptr);  // the printer object of the run gives its jobs up
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())
             return {};
@@ -154,41 +160,160 @@ void KeepForLooking(const QString& name, const QImage& printed, const std::vecto
         r.image.save(folder + QStringLiteral("/%1-%2.png").arg(name, r.reader));
 }
 
+// One document as both roads give it: the PDF file, the readers' drawings of it and the page
+// the print road drew, all at `Dpi`.
+struct BothRoads {
+    QString name;
+    QString pdf;
+    std::vector<pagerenders::Render> renders;
+    QImage printed;
+};
+
+// The paper of the test's parameter chosen through the File menu, then each document filled and
+// written through both roads; `check` looks at each.
+void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>& check)
+{
+    const typPaperDef& paper = PaperDefs[paperIndex];
+    PagesWindow w;
+    ASSERT_TRUE(w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), paper.DisplayText}));
+    ASSERT_EQ(Document.PaperIndex, paperIndex);
+    const struct {
+        TSpeedButton* kind;
+        const char* name;
+    } documents[] = {{w.form->BillBtn, "invoice"}, {w.form->DeliveredBtn, "delivery"}, {w.form->EstimateBtn, "estimate"}};
+    for (const auto& d : documents) {
+        BothRoads roads;
+        roads.name = paper.Code + u'-' + QString::fromLatin1(d.name);
+        SCOPED_TRACE(roads.name.toStdString());
+        w.click(d.kind);
+        w.fill();
+        roads.pdf = w.pdf(roads.name + QStringLiteral(".pdf"));
+        const QString folder = w.path(roads.name);
+        QDir().mkpath(folder);
+        roads.renders = pagerenders::RenderWithThreeReaders(roads.pdf, Dpi, folder);
+        for (const auto& r : roads.renders)
+            ASSERT_FALSE(r.image.isNull()) << r.reader.toStdString();
+        roads.printed = w.printed(roads.renders.front().image.size());
+        ASSERT_FALSE(roads.printed.isNull()) << "the print road gave no page";
+        // The readers round the page's size in pixels each their own way.
+        for (const auto& r : roads.renders) {
+            ASSERT_LE(std::abs(r.image.width() - roads.printed.width()), 1) << r.reader.toStdString();
+            ASSERT_LE(std::abs(r.image.height() - roads.printed.height()), 1) << r.reader.toStdString();
+        }
+        KeepForLooking(roads.name, roads.printed, roads.renders);
+        check(roads);
+    }
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+}
+
+// A picture box's rectangle on a page drawn at `Dpi`.
+QRect BoxPixels(const char* name)
+{
+    const typDocCompo* r = pagetest::PageFixture::Record(name);
+    const auto px = [](Extended mm) { return int(std::lround(double(mm) * Dpi / 25.4)); };
+    return QRect(QPoint(px(r->Left), px(r->Top)), QPoint(px(r->Left + r->Width) - 1, px(r->Top + r->Height) - 1));
+}
+
+// Pixels of a picture's colour (the JPEG's edges included), and of its black cross.
+bool Reddish(QRgb p) { return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110; }
+bool Bluish(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110; }
+bool Black(QRgb p) { return qGray(p) < 80; }
+
+// The box of the pixels that `match` within `area`, and how many match outside it.
+struct Found {
+    QRect inside;
+    int outside = 0;
+};
+Found Locate(const QImage& page, const QRect& area, const std::function<bool(QRgb)>& match)
+{
+    Found found;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (!match(line[x]))
+                continue;
+            if (area.contains(x, y))
+                found.inside = found.inside.united(QRect(x, y, 1, 1));
+            else
+                ++found.outside;
+        }
+    }
+    return found;
+}
+
+// Where the cross's upright crosses a row of the area, and its bar a column: its middle. The
+// area's edges, where a frame may lie, are left out.
+QPoint CrossMiddle(const QImage& page, const QRect& picture)
+{
+    const QRect area = picture.adjusted(3, 3, -3, -3);
+    const auto run = [&](bool across, int at) {
+        QRect box;
+        for (int i = across ? area.left() : area.top(); i <= (across ? area.right() : area.bottom()); ++i) {
+            const QPoint p = across ? QPoint(i, at) : QPoint(at, i);
+            if (Black(page.pixel(p)))
+                box = box.united(QRect(p, QSize(1, 1)));
+        }
+        return box.center();
+    };
+    return QPoint(run(true, area.top() + 2).x(), run(false, area.left() + 2).y());
+}
+
 class PdfPagesAsPrinted : public ::testing::TestWithParam<int> {};
 
 } // namespace asprinted
 
 using asprinted::PdfPagesAsPrinted;
 
-// Not yet run: the PDF's words still lie up to 2 mm from the print road's on some labels.
-TEST_P(PdfPagesAsPrinted, DISABLED_TextsAndPicturesLieWhereThePrintRoadPutsThem)
+TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndNothingBeyondTheirBoxes)
+{
+    if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    using namespace asprinted;
+    ForEachDocument(GetParam(), [](const BothRoads& roads) {
+        // The stamp (200 x 200 pixels, larger than its box) fills its box and is cut there; the
+        // logo (60 x 30, smaller) lies whole in the middle of its box. Its cross shows which part.
+        const struct {
+            const char* box;
+            bool (*colour)(QRgb);
+            bool fills;
+        } pictures[] = {{"StampImage1", Reddish, true}, {"LogoImage", Bluish, false}};
+        for (const auto& picture : pictures) {
+            const QRect box = BoxPixels(picture.box);
+            // A pixel of slack for the edges the readers and the printer round differently.
+            const QRect area = box.adjusted(-1, -1, 1, 1);
+            const Found paper = Locate(roads.printed, area, picture.colour);
+            ASSERT_FALSE(paper.inside.isEmpty()) << picture.box << " on paper";
+            EXPECT_EQ(paper.outside, 0) << picture.box << " on paper";
+            if (picture.fills) {
+                EXPECT_LE(std::abs(paper.inside.width() - box.width()), 2) << picture.box << " fills its box on paper";
+                EXPECT_LE(std::abs(paper.inside.height() - box.height()), 2) << picture.box << " fills its box on paper";
+            }
+            const QPoint paperCross = CrossMiddle(roads.printed, paper.inside);
+            for (const auto& r : roads.renders) {
+                const Found drawn = Locate(r.image, area, picture.colour);
+                EXPECT_EQ(drawn.outside, 0) << r.reader.toStdString() << " " << picture.box << " beyond its box";
+                for (const QPoint& corner : {drawn.inside.topLeft() - paper.inside.topLeft(),
+                                             drawn.inside.bottomRight() - paper.inside.bottomRight(),
+                                             CrossMiddle(r.image, drawn.inside) - paperCross})
+                    EXPECT_LE(corner.manhattanLength(), 2) << r.reader.toStdString() << " " << picture.box;
+            }
+        }
+    });
+}
+
+// Not run yet: the texts of the PDF are set with the face's own advances, those on paper with
+// the printer's rounded (and, for a synthesised bold, widened) ones, so long lines and bold titles
+// still end up to 2 mm apart.
+TEST_P(PdfPagesAsPrinted, DISABLED_TextsLieWhereThePrintRoadPutsThem)
 {
     if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
     using namespace asprinted;
     using namespace pagerenders;
-    const typPaperDef& paper = PaperDefs[GetParam()];
-    PagesWindow w;
-    ASSERT_TRUE(w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), paper.DisplayText}));
-    ASSERT_EQ(Document.PaperIndex, GetParam());
-    const struct {
-        TSpeedButton* kind;
-        const char* name;
-    } documents[] = {{w.form->BillBtn, "invoice"}, {w.form->DeliveredBtn, "delivery"}, {w.form->EstimateBtn, "estimate"}};
-    for (const auto& d : documents) {
-        const QString name = paper.Code + u'-' + QString::fromLatin1(d.name);
-        SCOPED_TRACE(name.toStdString());
-        w.click(d.kind);
-        w.fill();
-        const QString file = w.pdf(name + QStringLiteral(".pdf"));
-        const QString folder = w.path(name);
-        QDir().mkpath(folder);
-        const std::vector<Render> renders = RenderWithThreeReaders(file, Dpi, folder);
-        ASSERT_FALSE(renders.front().image.isNull());
-        const QImage printed = w.printed(renders.front().image.size());
-        ASSERT_FALSE(printed.isNull()) << "the print road gave no page";
-        KeepForLooking(name, printed, renders);
-
+    ForEachDocument(GetParam(), [](const BothRoads& roads) {
+        const QImage& printed = roads.printed;
+        const std::vector<Render>& renders = roads.renders;
+        const QString& file = roads.pdf;
         // Each word where the print road put it: its ink, in the word's box grown by half a
         // millimetre, is where every reader draws it, within half a millimetre.
         const double toPixels = Dpi / 72.0;
@@ -217,7 +342,6 @@ TEST_P(PdfPagesAsPrinted, DISABLED_TextsAndPicturesLieWhereThePrintRoadPutsThem)
         // The whole page: every reader's ink has the print road's ink near it, and the other way
         // round; a picture beyond its box, a crossed box or a text moved or left out shows here.
         for (const Render& r : renders) {
-            ASSERT_EQ(r.image.size(), printed.size()) << r.reader.toStdString();
             const StrayInk added = InkWithoutCounterpart(r.image, printed, NearPixels);
             const StrayInk missing = InkWithoutCounterpart(printed, r.image, NearPixels);
             EXPECT_LE(added.pixels, 10) << r.reader.toStdString() << " draws ink the paper has not, around "
@@ -227,8 +351,7 @@ TEST_P(PdfPagesAsPrinted, DISABLED_TextsAndPicturesLieWhereThePrintRoadPutsThem)
                                           << missing.box.x() << "," << missing.box.y() << " " << missing.box.width()
                                           << "x" << missing.box.height();
         }
-    }
-    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPaper, PdfPagesAsPrinted, ::testing::Range(0, PaperDefCount),
