@@ -17,6 +17,7 @@
 #include "../pdf/PdfReaders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPicture>
 
@@ -270,6 +271,9 @@ TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndNothingBeyondTheirB
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
     using namespace asprinted;
     ForEachDocument(GetParam(), [](const BothRoads& roads) {
+        if (roads.name == QLatin1String("A4P-invoice")) {
+            EXPECT_LT(QFileInfo(roads.pdf).size(), 60 * 1024) << "the one-page invoice with its stamp and logo";
+        }
         // The stamp (200 x 200 pixels, larger than its box) fills its box and is cut there; the
         // logo (60 x 30, smaller) lies whole in the middle of its box. Its cross shows which part.
         const struct {
