@@ -181,6 +181,10 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
     const int rows = grid->RowCount();
     if (cols < 1 || rows < 1)
         return;
+    // One line of the table's font, for the cells too low to hold one inside their insets.
+    Extended line = 0;
+    delete measuredLabel(table.Font, taLeftJustify, QStringLiteral("8"), &line);
+    const Extended lineBox = line + LineRoomMM;
     for (int c = 0; c < cols; ++c) {
         const typDocCompo* column = size_t(c) < columns.size() ? columns[size_t(c)] : nullptr;
         const Extended x = column ? column->Left : table.Left + table.Width * c / cols;
@@ -204,7 +208,13 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
             ApplyFontInfo(table.Font, label->Font(), false);
             label->SetAlignment(r == 0 ? taCenter : RecordAlignment(alignment));
             label->SetCaption(text);
-            place(label, x + TextInsetMM, y + TextInsetMM, w - 2 * TextInsetMM, h - 2 * TextInsetMM);
+            if (h - 2 * TextInsetMM >= lineBox) {
+                place(label, x + TextInsetMM, y + TextInsetMM, w - 2 * TextInsetMM, h - 2 * TextInsetMM);
+            } else {
+                // The engine prints no line taller than its label: the line is centred on the
+                // cell instead, overflowing it only when the cell is lower than the line.
+                place(label, x + TextInsetMM, y + std::max<Extended>(0, (h - lineBox) * 0.5), w - 2 * TextInsetMM, lineBox);
+            }
         }
     }
 }

@@ -62,7 +62,8 @@ public:
     void AddDigitBoxes(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                        int count, const UnicodeString& text);
     // The item table: one frame and one text (or a row of digit boxes, when the column has
-    // separator lines and at least one box) per cell, in the table record's font; `columns[c]` is column c's record, or nullptr (the table's width is then
+    // separator lines and at least one box) per cell, in the table record's font (a cell too low
+    // for a line inside its insets gets the line centred on it); `columns[c]` is column c's record, or nullptr (the table's width is then
     // shared evenly).
     void AddItemTable(XnsGrid* grid, const typDocCompo& table, const std::vector<const typDocCompo*>& columns);
 

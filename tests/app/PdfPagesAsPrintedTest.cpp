@@ -1,9 +1,10 @@
 // The PDF of a filled document set beside the page the print road draws, on every paper and in
 // both orientations, for the invoice, the delivery slip and the estimate, as poppler, MuPDF and
 // Ghostscript draw it: a stamp larger than its box and a logo smaller show the same part of
-// themselves as on paper and nothing beyond their boxes; the words where pdftotext finds them
-// carry the print road's ink within half a millimetre, and the readers draw the page with the
-// print road's ink and no other (no crossed box where the page has a blank, no text moved).
+// themselves as on paper and nothing beyond their boxes, and every word pdftotext finds has the
+// print road's ink where it lies; the words carry that ink within half a millimetre, and the
+// readers draw the page with the print road's ink and no other (no crossed box where the page
+// has a blank, no text moved).
 #include "PageTestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -259,13 +260,23 @@ QPoint CrossMiddle(const QImage& page, const QRect& picture)
     return QPoint(run(true, area.top() + 2).x(), run(false, area.left() + 2).y());
 }
 
+// A word's box from pdftotext on a page drawn at `Dpi`, grown by half a millimetre.
+QRect WordArea(const PdfWord& word)
+{
+    const double toPixels = Dpi / 72.0;
+    const QRectF b = word.box;
+    return QRect(QPoint(int(b.left() * toPixels), int(b.top() * toPixels)),
+                 QPoint(int(b.right() * toPixels), int(b.bottom() * toPixels)))
+        .adjusted(-HalfMillimetre, -HalfMillimetre, HalfMillimetre, HalfMillimetre);
+}
+
 class PdfPagesAsPrinted : public ::testing::TestWithParam<int> {};
 
 } // namespace asprinted
 
 using asprinted::PdfPagesAsPrinted;
 
-TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndNothingBeyondTheirBoxes)
+TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndEveryWordIsOnPaper)
 {
     if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
@@ -302,6 +313,12 @@ TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndNothingBeyondTheirB
                     EXPECT_LE(corner.manhattanLength(), 2) << r.reader.toStdString() << " " << picture.box;
             }
         }
+        // Every word of the PDF has the paper's ink within half a millimetre: nothing the PDF
+        // shows is missing on paper (a text the printer found too tall for its label).
+        for (const PdfWord& word : PdfWords(roads.pdf, 1)) {
+            EXPECT_FALSE(pagerenders::InkBox(roads.printed, WordArea(word)).isEmpty())
+                << word.text.toStdString() << ": the print road has nothing there";
+        }
     });
 }
 
@@ -320,15 +337,10 @@ TEST_P(PdfPagesAsPrinted, DISABLED_TextsLieWhereThePrintRoadPutsThem)
         const QString& file = roads.pdf;
         // Each word where the print road put it: its ink, in the word's box grown by half a
         // millimetre, is where every reader draws it, within half a millimetre.
-        const double toPixels = Dpi / 72.0;
         int words = 0;
         for (const PdfWord& word : PdfWords(file, 1)) {
-            const QRectF b = word.box;
-            const QRect area = QRect(QPoint(int(b.left() * toPixels), int(b.top() * toPixels)),
-                                     QPoint(int(b.right() * toPixels), int(b.bottom() * toPixels)))
-                                   .adjusted(-HalfMillimetre, -HalfMillimetre, HalfMillimetre, HalfMillimetre);
+            const QRect area = WordArea(word);
             const QRect printedInk = InkBox(printed, area);
-            EXPECT_FALSE(printedInk.isEmpty()) << word.text.toStdString() << ": the print road has nothing there";
             for (const Render& r : renders) {
                 const QRect ink = InkBox(r.image, area);
                 const QPoint dTopLeft = ink.topLeft() - printedInk.topLeft();
