@@ -105,6 +105,7 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
 {
     Extended h = 0;
     TQRLabel* label = measuredLabel(font, RecordAlignment(alignment), text, &h);
+    const Extended oneLine = h;
     const Extended inset = framed ? TextInsetMM : 0;
     // A label's text wider than its box breaks into lines and takes the whole box from its top,
     // so the lines after the first are not cut off by a box one line high. A field keeps one line.
@@ -119,10 +120,15 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     if (h < height) {
         placedHeight = h;
         placedTop = top + (height - h) * 0.5;
+        // Room below the text within the box, the text staying where it is.
+        placedHeight += std::min(LineRoomMM, (height - h) * 0.5);
     } else if (h > height && tall == TTallText::GrowUpward) {
-        placedHeight = h;
-        placedTop = top - (h - height);
+        placedHeight = h + LineRoomMM;
+        placedTop = top - (h - height) - LineRoomMM;
     }
+    // A box lower than one line would print nothing at all: the first line overflows it instead.
+    if (placedHeight < oneLine)
+        placedHeight = oneLine + LineRoomMM;
     place(label, left + inset, placedTop, width - 2 * inset, placedHeight);
     return label;
 }
@@ -175,6 +181,10 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
     const int rows = grid->RowCount();
     if (cols < 1 || rows < 1)
         return;
+    // One line of the table's font, for the cells too low to hold one inside their insets.
+    Extended line = 0;
+    delete measuredLabel(table.Font, taLeftJustify, QStringLiteral("8"), &line);
+    const Extended lineBox = line + LineRoomMM;
     for (int c = 0; c < cols; ++c) {
         const typDocCompo* column = size_t(c) < columns.size() ? columns[size_t(c)] : nullptr;
         const Extended x = column ? column->Left : table.Left + table.Width * c / cols;
@@ -198,7 +208,13 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
             ApplyFontInfo(table.Font, label->Font(), false);
             label->SetAlignment(r == 0 ? taCenter : RecordAlignment(alignment));
             label->SetCaption(text);
-            place(label, x + TextInsetMM, y + TextInsetMM, w - 2 * TextInsetMM, h - 2 * TextInsetMM);
+            if (h - 2 * TextInsetMM >= lineBox) {
+                place(label, x + TextInsetMM, y + TextInsetMM, w - 2 * TextInsetMM, h - 2 * TextInsetMM);
+            } else {
+                // The engine prints no line taller than its label: the line is centred on the
+                // cell instead, overflowing it only when the cell is lower than the line.
+                place(label, x + TextInsetMM, y + std::max<Extended>(0, (h - lineBox) * 0.5), w - 2 * TextInsetMM, lineBox);
+            }
         }
     }
 }

@@ -23,6 +23,9 @@ inline constexpr Extended TextInsetMM = 1.0;
 inline constexpr Extended DigitInsetMM = 0.2;
 // Height of a horizontal line object.
 inline constexpr Extended LineHeightMM = 0.5;
+// Room a label sized to its text keeps beyond it: a printer rounds a line's height to its own
+// pixels, and a line taller than its label is not printed at all (about two pixels at 150 dpi).
+inline constexpr Extended LineRoomMM = 0.3;
 // Width of the dotted lines between digit boxes.
 inline constexpr Extended SeparatorWidthMM = 0.5;
 
@@ -45,7 +48,9 @@ public:
     // A shape object: a line 0.5 mm high for a horizontal-line record, else a rectangle frame.
     TQRShape* AddShape(const typDocCompo& record);
     // A text in the box, inset 1 mm on the left and right when `framed`, placed vertically by
-    // its height: centred when shorter, as `tall` says when taller. A label's text wider than
+    // its height: centred when shorter, as `tall` says when taller (a label keeps its box, but
+    // one lower than a line gets a line's height, overflowing downward); a label sized to its
+    // text keeps LineRoomMM more where it can. A label's text wider than
     // the box is broken into lines that fill the whole box.
     TQRLabel* AddText(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                       int alignment, const UnicodeString& text, bool framed, TTallText tall);
@@ -57,7 +62,8 @@ public:
     void AddDigitBoxes(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                        int count, const UnicodeString& text);
     // The item table: one frame and one text (or a row of digit boxes, when the column has
-    // separator lines and at least one box) per cell, in the table record's font; `columns[c]` is column c's record, or nullptr (the table's width is then
+    // separator lines and at least one box) per cell, in the table record's font (a cell too low
+    // for a line inside its insets gets the line centred on it); `columns[c]` is column c's record, or nullptr (the table's width is then
     // shared evenly).
     void AddItemTable(XnsGrid* grid, const typDocCompo& table, const std::vector<const typDocCompo*>& columns);
 

@@ -6,7 +6,7 @@
 //     under 50 ms).
 // (b) In one process after start, per document: open the file, switch to one of the three
 //     kinds in turn, write the PDF; median of many (target under 10 ms).
-// The document has the three kinds filled, 40 item rows each. The program re-runs itself as the
+// The document has the three kinds filled, 14 item rows each (the table's rows). The program re-runs itself as the
 // child being timed, with a private settings file in a fresh folder.
 #include "app/MainForm.h"
 #include "app/PaperTemplateForms.h"
@@ -39,7 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ColdRuns = 9;
 constexpr int WarmRuns = 60;
-constexpr int ItemRows = 40;
+// The rows the item table shows: more would stop each run at the question whether the rows left
+// out may be left out.
+constexpr int ItemRows = 14;
 constexpr const char* ChildVariable = "LEDGRIN_PRINT_PDF_BENCH_CHILD";
 
 double millisecondsSince(Clock::time_point start)
@@ -53,7 +55,7 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The three kinds filled with a customer, a subject, totals and 40 item rows.
+// The three kinds filled with a customer, a subject, totals and a full item table.
 bool writeDocument(const QString& path)
 {
     Document.ClearCompos();

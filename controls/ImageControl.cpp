@@ -107,10 +107,10 @@ void TImageControl::Paint()
         }
         int x = 0, y = 0;
         if (center_) {
-            if (dw < w)
-                x = int((w - dw) / 2);
-            if (dh < h)
-                y = int((h - dh) / 2);
+            // A picture larger than the box is centred too, so the screen shows the part of it
+            // that the paper and the PDF show; the window cuts it on every side.
+            x = int((w - dw) / 2);
+            y = int((h - dh) / 2);
         }
         if (stretch)
             c->StretchDraw(Rect(x, y, int(x + dw), int(y + dh)), picture_->Graphic());

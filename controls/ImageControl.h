@@ -1,5 +1,6 @@
 // The page's picture box (stamps and logo): the picture at a zoom percentage or shrunk to fit,
-// optionally centred, with an optional frame drawn with its own pen.
+// optionally centred (and then cut to the box on every side), with an optional frame drawn with
+// its own pen.
 #pragma once
 
 #include "platform/graphics/Picture.h"
@@ -33,7 +34,7 @@ public:
     // At zoom 100, shrink a picture larger than the box to fit, keeping its proportions.
     bool Proportional() const { return proportional_; }
     void SetProportional(bool value);
-    // Centre the picture in each direction in which it is smaller than the box.
+    // Centre the picture on the box; one larger than the box is cut on every side, as on paper.
     bool Center() const { return center_; }
     void SetCenter(bool value);
     // Scale in percent; only 1 to 999 is taken, other values keep the previous one.

@@ -604,12 +604,14 @@ bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percen
     const unsigned ih = HPDF_Image_GetHeight(image);
     const unsigned dw = iw * percentage / 100;
     const unsigned dh = ih * percentage / 100;
-    const int w = int(std::trunc(pageWidth_ * double(dw) / sourceWidth_));
-    const int h = int(std::trunc(mapY(0) - mapY(dh)));
-    const int rw = int(std::trunc(mapX(r.Right) - mapX(r.Left)));
-    const int rh = int(std::trunc(mapY(r.Top) - mapY(r.Bottom)));
-    const float px = mapX(r.Left) + float((rw - w) / 2);
-    const float py = mapY(r.Bottom) + float((rh - h) / 2);
+    // Sizes and offsets are kept to the fraction of a point, as paper keeps them to the printer's
+    // pixel: whole points would move a logo by up to a point and a half from where paper puts it.
+    const double w = pageWidth_ * double(dw) / sourceWidth_;
+    const double h = double(mapY(0)) - double(mapY(dh));
+    const double rw = double(mapX(r.Right)) - double(mapX(r.Left));
+    const double rh = double(mapY(r.Top)) - double(mapY(r.Bottom));
+    const float px = float(double(mapX(r.Left)) + (rw - w) / 2);
+    const float py = float(double(mapY(r.Bottom)) + (rh - h) / 2);
     // Nothing of the picture is drawn outside its box: a stamp larger than its box would cover
     // the texts around it.
     const float boxLeft = mapX(r.Left), boxBottom = mapY(r.Bottom);

@@ -269,7 +269,9 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
                 switch (item.kind) {
                 case pdfLabel:
                 case pdfMemo:
-                    writer.DrawText(r, item.fontName, item.fontSize, item.alignment, item.kind == pdfLabel, item.text, 0);
+                    // From the top of the box, where paper prints a label's first line: centring
+                    // on the font's height would set it lower by half the face's line gap.
+                    writer.DrawText(r, item.fontName, item.fontSize, item.alignment, false, item.text, 0);
                     break;
                 case pdfHorizontalLine:
                     item.bottom = item.top;

@@ -491,7 +491,10 @@ void TCanvas::IntersectClipRect(const TRect& r)
     if (recorder_)
         recorder_->RecordClip(*this, &r);
     else if (painter_)
-        painter_->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+        // A clip that was removed stays in the painter's state: intersecting with it would hide
+        // what comes next (a logo printed after a stamp), on a recorded page when it is played.
+        painter_->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()),
+                              painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void TCanvas::RemoveClip()

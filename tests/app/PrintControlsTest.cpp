@@ -53,7 +53,7 @@ struct Band {
     Extended textHeight()
     {
         TQRLabel* l = builder->AddText(0, 0, 50, 100, typFontInfo(), 0, QStringLiteral("8"), false, TTallText::KeepBox);
-        const Extended h = l->Size()->GetValue(0);
+        const Extended h = l->Size()->GetValue(0) - LineRoomMM;
         delete l;
         return h;
     }
@@ -85,11 +85,14 @@ TEST(PrintControls, TextIsPlacedVerticallyByItsHeight)
         TTallText tall;
         Extended top, height;  // expected, for a box at top 50
     } cases[] = {
+        // A label sized to its text keeps LineRoomMM below it inside its box, so that a printer
+        // rounding the line taller still prints it; a box lower than the line gets the line.
         {"as tall as its box", h, TTallText::KeepBox, 50, h},
-        {"shorter: centred", h + 4, TTallText::KeepBox, 52, h},
-        {"shorter field: centred", h + 4, TTallText::GrowUpward, 52, h},
-        {"taller label keeps the box", h / 2, TTallText::KeepBox, 50, h / 2},
-        {"taller field grows upward", h / 2, TTallText::GrowUpward, 50 - h / 2, h},
+        {"shorter: centred", h + 4, TTallText::KeepBox, 52, h + LineRoomMM},
+        {"shorter field: centred", h + 4, TTallText::GrowUpward, 52, h + LineRoomMM},
+        {"a little shorter: the room ends at the box", h + 0.2, TTallText::KeepBox, 50.1, h + 0.1},
+        {"a label lower than its line overflows downward", h / 2, TTallText::KeepBox, 50, h + LineRoomMM},
+        {"taller field grows upward", h / 2, TTallText::GrowUpward, 50 - h / 2 - LineRoomMM, h + LineRoomMM},
     };
     for (const auto& c : cases) {
         TQRLabel* l = band.builder->AddText(20, 50, 40, c.boxHeight, typFontInfo(), 1, QStringLiteral("12,345"), false, c.tall);

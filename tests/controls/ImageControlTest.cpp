@@ -75,6 +75,40 @@ TEST(ImageControl, PictureLandsWhereZoomFitAndCentringPutIt)
     }
 }
 
+TEST(ImageControl, APictureLargerThanItsBoxShowsItsMiddleAsOnPaper)
+{
+    // A red stamp of 300 x 200 pixels with a black cross through its middle, in a 100 x 100
+    // box: centred, the cross meets at the box's middle at every zoom, and the picture is cut on
+    // every side (the top-left corner of the picture is not what shows).
+    TBitmap stamp = solidBitmap(300, 200);
+    for (int d = -3; d < 3; ++d) {
+        for (int x = 0; x < 300; ++x)
+            stamp.MutableImage().setPixelColor(x, 100 + d, Qt::black);
+        for (int y = 0; y < 200; ++y)
+            stamp.MutableImage().setPixelColor(150 + d, y, Qt::black);
+    }
+    const struct {
+        int zoom;
+        QPoint cross;
+    } cases[] = {{100, {50, 50}}, {50, {50, 50}}, {200, {50, 50}}};
+    ShownForm f;
+    for (const auto& c : cases) {
+        TImageControl* box = makeBox(&f.form);
+        ASSERT_TRUE(box->AssignPicture(&stamp));
+        box->SetZoom(c.zoom);
+        box->SetCenter(true);
+        const QImage shown = grab(box);
+        EXPECT_EQ(boundsOfColor(shown, TColor(0x0000FF)), QRect(0, 0, 100, 100)) << "zoom " << c.zoom;
+        // The cross's arms, seen along a row and a column near the box's edge.
+        const auto dark = [](QColor p) { return p.lightness() < 100; };
+        const QRect upright = boundsOf(shown, dark, QRect(0, 5, 100, 1));
+        const QRect across = boundsOf(shown, dark, QRect(5, 0, 1, 100));
+        EXPECT_NEAR(upright.center().x(), c.cross.x(), 1) << "zoom " << c.zoom;
+        EXPECT_NEAR(across.center().y(), c.cross.y(), 1) << "zoom " << c.zoom;
+        delete box;
+    }
+}
+
 TEST(ImageControl, FrameIsSolidOrDottedOverThePicture)
 {
     ShownForm f;

@@ -325,13 +325,13 @@ TEST_F(PdfWriterTest, PicturesAreCentredAtTheirSizeAsJpegAndClippedToTheirBox)
     EXPECT_EQ(PdfImages(file), (QStringList{QStringLiteral("jpeg 100 50"), QStringLiteral("jpeg 80 40")}));
     QString flat = PdfContent(file);
     flat.replace(QRegularExpression(QStringLiteral(R"((\d+\.\d\d)\d*)")), QStringLiteral("\\1"));
-    // 100 x 50 pixels at 0.75 point: 75 x 37 points (37.5 cut), centred in 150 x 150 points by
-    // whole points: 75 + (150 - 75) / 2 and the bottom + (150 - 37) / 2.
+    // 100 x 50 pixels at 0.75 point: 75 x 37.5 points, centred in 150 x 150 points to the
+    // fraction of a point: 75 + (150 - 75) / 2 and the bottom + (150 - 37.5) / 2.
     const double h = writer.PageHeight();
-    const double py = double(float(h - 300 * 0.75)) + (150 - 37) / 2;
-    EXPECT_TRUE(flat.contains(QStringLiteral("75 0 0 37 112 %1 cm").arg(QString::number(py, 'f', 2))))
+    const double py = double(float(h - 300 * 0.75)) + (150 - 37.5) / 2;
+    EXPECT_TRUE(flat.contains(QStringLiteral("75 0 0 37.5 112.5 %1 cm").arg(QString::number(py, 'f', 2))))
         << flat.toStdString();
-    EXPECT_TRUE(flat.contains(QStringLiteral("60 0 0 30 53 ")));  // 75 + (15 - 60) / 2, halved toward zero
+    EXPECT_TRUE(flat.contains(QStringLiteral("60 0 0 30 52.5 "))) << flat.toStdString();  // 75 + (15 - 60) / 2
     EXPECT_TRUE(flat.contains(QRegularExpression(QStringLiteral("re\\s+W\\s+n"))));
 }
 

@@ -1,0 +1,135 @@
+// A PDF page drawn by poppler, MuPDF and Ghostscript at one resolution, and the ink of page
+// pictures compared: where two drawings of one page put their dark pixels.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace pagerenders {
+
+// One reader's drawing of a page; `image` is null when the reader failed.
+struct Render {
+    QString reader;
+    QImage image;
+};
+
+// Page 1 of the file drawn at `dpi` by the three readers into `folder`, the readers running side
+// by side.
+inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, const QString& folder)
+{
+    const QString r = QString::number(dpi);
+    const struct {
+        const char* reader;
+        QString program;
+        QStringList arguments;
+        QString png;
+    } runs[] = {
+        {"poppler", QStringLiteral("pdftoppm"),
+         {QStringLiteral("-r"), r, QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, folder + QStringLiteral("/poppler")},
+         folder + QStringLiteral("/poppler.png")},
+        {"mupdf", QStringLiteral("mutool"),
+         {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), r, QStringLiteral("-o"),
+          folder + QStringLiteral("/mupdf.png"), pdf, QStringLiteral("1")},
+         folder + QStringLiteral("/mupdf.png")},
+        {"ghostscript", QStringLiteral("gs"),
+         {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+          QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r") + r, QStringLiteral("-dFirstPage=1"),
+          QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), folder + QStringLiteral("/ghostscript.png"), pdf},
+         folder + QStringLiteral("/ghostscript.png")},
+    };
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const auto& run : runs) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(run.program, run.arguments);
+    }
+    std::vector<Render> renders;
+    for (size_t i = 0; i < processes.size(); ++i) {
+        processes[i]->waitForFinished(120000);
+        renders.push_back({QString::fromLatin1(runs[i].reader), QImage(runs[i].png).convertToFormat(QImage::Format_RGB32)});
+    }
+    return renders;
+}
+
+// Dark enough to be ink: text, lines and the colours of a stamp, not the grey of a faint edge.
+inline bool Ink(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+
+// Any mark at all, an anti-aliased edge included.
+inline bool Mark(QRgb pixel)
+{
+    return qGray(pixel) < 235;
+}
+
+// The box of the ink inside `area` (empty when there is none).
+inline QRect InkBox(const QImage& image, const QRect& area)
+{
+    const QRect a = area.intersected(image.rect());
+    QRect box;
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = a.left(); x <= a.right(); ++x) {
+            if (Ink(line[x]))
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+// Where `image` has a mark within `radius` pixels (a square around each pixel), by running
+// counts along the rows, then along the columns.
+inline std::vector<bool> MarksNear(const QImage& image, int radius)
+{
+    const int w = image.width(), h = image.height();
+    const auto at = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+    std::vector<bool> across(size_t(w) * size_t(h)), near(size_t(w) * size_t(h));
+    std::vector<int> counts(size_t(std::max(w, h)) + 1);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            counts[size_t(x) + 1] = counts[size_t(x)] + (Mark(line[x]) ? 1 : 0);
+        for (int x = 0; x < w; ++x)
+            across[at(x, y)] = counts[size_t(std::min(w, x + radius + 1))] > counts[size_t(std::max(0, x - radius))];
+    }
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            counts[size_t(y) + 1] = counts[size_t(y)] + (across[at(x, y)] ? 1 : 0);
+        for (int y = 0; y < h; ++y)
+            near[at(x, y)] = counts[size_t(std::min(h, y + radius + 1))] > counts[size_t(std::max(0, y - radius))];
+    }
+    return near;
+}
+
+// The ink of `image` that has no mark of `other` within `radius` pixels: its pixel count and
+// the box around it. The two images must be of one size.
+struct StrayInk {
+    int pixels = 0;
+    QRect box;
+};
+inline StrayInk InkWithoutCounterpart(const QImage& image, const QImage& other, int radius)
+{
+    StrayInk stray;
+    const std::vector<bool> near = MarksNear(other, radius);
+    const int w = std::min(image.width(), other.width()), h = std::min(image.height(), other.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (Ink(line[x]) && !near[size_t(y) * size_t(other.width()) + size_t(x)]) {
+                ++stray.pixels;
+                stray.box = stray.box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return stray;
+}
+
+} // namespace pagerenders
