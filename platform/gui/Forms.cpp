@@ -200,6 +200,8 @@ void TForm::SetBounds(int left, int top, int width, int height)
         TWinControl::SetBounds(left, top, width, height);
         if (showsNormal())
             normalBounds_ = Bounds(left, top, width, height);
+        if (!followingWindow_)
+            outerBoundsPending_ = frame_ == TRect{0, 0, 0, 0};
         placeWindow();
     } catch (...) {
         placing_ = wasPlacing;
@@ -282,9 +284,10 @@ void TForm::windowMoved()
         return;
     const bool client = clientSized_;
     const QRect inner = Widget()->geometry();
-    if (readFrame() && !client && showsNormal()) {
+    if (readFrame() && std::exchange(outerBoundsPending_, false) && !client && showsNormal()) {
         // The program gave outer bounds before the frame was known: they hold, and the client
-        // area inside them is smaller by the frame.
+        // area inside them is smaller by the frame. A frame that changes later (a maximised
+        // window loses its borders) is the window system's doing, and the bounds follow it.
         placeWindow();
         Realign();
         return;
@@ -458,6 +461,7 @@ void TForm::VisibleChanged()
             if (readFrame()) {
                 // Now the frame is known: keep the client size or the outer bounds, whichever the
                 // program gave last.
+                outerBoundsPending_ = false;
                 if (clientSized_) {
                     windowMoved();
                 } else {

@@ -183,6 +183,7 @@ private:
     bool clientSized_ = false;  // the size was last given for the client area
     bool placing_ = false;      // the form is moving its own window
     bool followingWindow_ = false;  // the bounds follow where the window system put the window
+    bool outerBoundsPending_ = false;  // the program gave outer bounds before the frame was told
     std::map<UnicodeString, std::any> handlers_;
     struct FieldBinding {
         UnicodeString name;
