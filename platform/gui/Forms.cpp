@@ -468,6 +468,11 @@ void TForm::VisibleChanged()
                     placeWindow();
                     Realign();
                 }
+                // A window centred by a size that lacked the frame is centred again as a whole.
+                if (position_ == poMainFormCenter || position_ == poOwnerFormCenter || position_ == poScreenCenter || position_ == poDesktopCenter) {
+                    positioned_ = false;
+                    applyPosition();
+                }
             }
         } else {
             applyWindowState();

@@ -12,15 +12,6 @@ using desktoptest::DesktopSession;
 
 namespace {
 
-// Skips the test where the desktop tools or the program are missing.
-#define REQUIRE_DESKTOP()                                                                          \
-    do {                                                                                           \
-        if (const QString tool = desktoptest::missingTool(); !tool.isEmpty())                      \
-            GTEST_SKIP() << tool.toStdString() << " is not installed";                             \
-        if (!QFileInfo::exists(desktoptest::programPath()))                                        \
-            GTEST_SKIP() << "the program is not built";                                            \
-    } while (false)
-
 const QString MainTitle = QStringLiteral("Ledgrin プロ版$");
 
 // Saves the screen where LEDGRIN_TEST_SHOTS names a folder, for a person to look at.
@@ -37,18 +28,29 @@ int stored(const char* key)
     return ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QString::fromLatin1(key), -99999);
 }
 
-} // namespace
-
-TEST(DesktopWindows, TheMainWindowComesUpAndIsRememberedByItsFrame)
-{
-    REQUIRE_DESKTOP();
-    testsupport::ScopedRegistryFile registry;
+// A desktop of its own with private settings that have seen the first-run message; skips where
+// the desktop tools or the program are missing.
+class DesktopWindows : public ::testing::Test {
+protected:
+    void SetUp() override
     {
+        if (const QString tool = desktoptest::missingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed";
+        if (!QFileInfo::exists(desktoptest::programPath()))
+            GTEST_SKIP() << "the program is not built";
         LGRegIni ini;
         ini.WriteBool(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("IS_FIRST"), false);
+        ASSERT_TRUE(desktop.start());
     }
+
+    testsupport::ScopedRegistryFile registry;
     DesktopSession desktop;
-    ASSERT_TRUE(desktop.start());
+};
+
+} // namespace
+
+TEST_F(DesktopWindows, TheMainWindowComesUpAndIsRememberedByItsFrame)
+{
     // The first start takes the default place; a window saved at the screen's top comes back
     // there, its title bar on the screen; each close stores the frame's place and size.
     const struct {
@@ -82,16 +84,8 @@ TEST(DesktopWindows, TheMainWindowComesUpAndIsRememberedByItsFrame)
     }
 }
 
-TEST(DesktopWindows, ThePreviewComesUpWithItsTitleBarOnTheScreenAndMaximisesAndResizes)
+TEST_F(DesktopWindows, ThePreviewComesUpWithItsTitleBarOnTheScreenAndMaximisesAndResizes)
 {
-    REQUIRE_DESKTOP();
-    testsupport::ScopedRegistryFile registry;
-    {
-        LGRegIni ini;
-        ini.WriteBool(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("IS_FIRST"), false);
-    }
-    DesktopSession desktop;
-    ASSERT_TRUE(desktop.start());
     ASSERT_TRUE(desktop.startProgram());
     const QString main = desktop.window(MainTitle);
     ASSERT_FALSE(main.isEmpty());
