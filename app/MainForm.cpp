@@ -379,7 +379,10 @@ void TMainForm::PlacePage()
     DummyPanel->SetColor(ScrollBox->Color());
     DummyPanel->SetBounds(MainPanel->Left(), MainPanel->Top() + MainPanel->Height(), 8, 8);
     const int boxWidth = ScrollBox->Width();
-    MainPanel->SetLeft(boxWidth > PageWidth + 8 ? (boxWidth - PageWidth) / 2 : 4);
+    // Children sit in scrolled coordinates: left unscrolled, a page scrolled sideways would show
+    // its left edge while the bar still stands to the right.
+    const int left = boxWidth > PageWidth + 8 ? (boxWidth - PageWidth) / 2 : 4;
+    MainPanel->SetLeft(left - ScrollBox->HorzScrollBar()->Position());
     MainPanel->SetTop(4 - ScrollBox->VertScrollBar()->Position());
 }
 

@@ -144,7 +144,8 @@ void TMainForm::MainPanelEndDrag(TObject*, TObject* Target, int X, int Y)
 
 void TMainForm::ApplicationEventsMessage(TMsg& Msg, bool& Handled)
 {
-    if (Msg.message != WM_KEYDOWN || SelectedFrames.GetCount() == 0)
+    // The hook sees the keys of every window; those of a dialog or a message box are theirs.
+    if (Msg.message != WM_KEYDOWN || SelectedFrames.GetCount() == 0 || !Active())
         return;
     Handled = true;
     const bool shift = GetKeyState(VK_SHIFT) < 0;

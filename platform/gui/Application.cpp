@@ -115,7 +115,9 @@ protected:
             return askedHandled_;
         }
         bool handled = false;
-        if (app_->HasMessageHooks()) {
+        // An open menu takes its keys itself, as a desktop's menu does before the program sees
+        // them: arrows and Return choose in it, whatever the hooks would make of them.
+        if (app_->HasMessageHooks() && !QApplication::activePopupWidget()) {
             TMsg msg;
             msg.message = (key->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
             msg.wParam = VirtualKeyOf(key);

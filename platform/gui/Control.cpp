@@ -100,7 +100,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
 void TControl::applyBounds(const TRect& old)
 {
     auto* self = dynamic_cast<TWinControl*>(this);
-    if (self && self->widget_)
+    // A form's bounds are its frame's: the form places its window itself.
+    if (self && self->widget_ && !dynamic_cast<TForm*>(self))
         self->widget_->setGeometry(left_, top_, width_, height_);
     if (old == BoundsRect())
         return;

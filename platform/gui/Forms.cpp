@@ -200,6 +200,8 @@ void TForm::SetBounds(int left, int top, int width, int height)
         TWinControl::SetBounds(left, top, width, height);
         if (showsNormal())
             normalBounds_ = Bounds(left, top, width, height);
+        if (!followingWindow_)
+            outerBoundsPending_ = frame_ == TRect{0, 0, 0, 0};
         placeWindow();
     } catch (...) {
         placing_ = wasPlacing;
@@ -243,9 +245,15 @@ int TForm::barHeight() const
 void TForm::placeWindow()
 {
     const bool wasPlacing = std::exchange(placing_, true);
+    if (!followingWindow_) {
+        // A desktop places a window by its frame. Given by its client area, a window whose frame
+        // the window system has not told yet would get its title bar above the bounds, off the
+        // screen for a window at the top; given by the frame's corner, the window system fits it.
+        Widget()->resize(std::max(0, Width() - frame_.Left - frame_.Right), std::max(0, Height() - frame_.Top - frame_.Bottom));
+        Widget()->move(Left(), Top());
+    }
     const int innerWidth = std::max(0, Width() - frame_.Left - frame_.Right);
     const int innerHeight = std::max(0, Height() - frame_.Top - frame_.Bottom);
-    Widget()->setGeometry(Left() + frame_.Left, Top() + frame_.Top, innerWidth, innerHeight);
     const int bar = barHeight();
     if (QMenuBar* menuBar = menu_ ? menu_->Bar() : nullptr) {
         menuBar->setGeometry(0, 0, innerWidth, bar);
@@ -276,15 +284,27 @@ void TForm::windowMoved()
         return;
     const bool client = clientSized_;
     const QRect inner = Widget()->geometry();
-    if (readFrame() && !client) {
-        // The program gave outer bounds before the frame was known: they hold.
+    if (readFrame() && std::exchange(outerBoundsPending_, false) && !client && showsNormal()) {
+        // The program gave outer bounds before the frame was known: they hold, and the client
+        // area inside them is smaller by the frame. A frame that changes later (a maximised
+        // window loses its borders) is the window system's doing, and the bounds follow it.
         placeWindow();
+        Realign();
         return;
     }
     const int left = inner.x() - frame_.Left, top = inner.y() - frame_.Top;
     const int width = inner.width() + frame_.Left + frame_.Right, height = inner.height() + frame_.Top + frame_.Bottom;
     if (left != Left() || top != Top() || width != Width() || height != Height()) {
-        SetBounds(left, top, width, height);
+        // The window is already where the window system put it: asking for that place again
+        // would fight the desktop (a maximised window would take the asked size as its normal one).
+        const bool wasFollowing = std::exchange(followingWindow_, true);
+        try {
+            SetBounds(left, top, width, height);
+        } catch (...) {
+            followingWindow_ = wasFollowing;
+            throw;
+        }
+        followingWindow_ = wasFollowing;
         clientSized_ = client;
     }
 }
@@ -384,6 +404,11 @@ TWinControl* TForm::ActiveControl() const
     return FocusTracker::FocusedIn(this);
 }
 
+bool TForm::Active() const
+{
+    return Widget()->isActiveWindow();
+}
+
 const std::any* TForm::FindHandler(const UnicodeString& name) const
 {
     for (const auto& [key, handler] : handlers_) {
@@ -436,10 +461,17 @@ void TForm::VisibleChanged()
             if (readFrame()) {
                 // Now the frame is known: keep the client size or the outer bounds, whichever the
                 // program gave last.
+                outerBoundsPending_ = false;
                 if (clientSized_) {
                     windowMoved();
                 } else {
                     placeWindow();
+                    Realign();
+                }
+                // A window centred by a size that lacked the frame is centred again as a whole.
+                if (position_ == poMainFormCenter || position_ == poOwnerFormCenter || position_ == poScreenCenter || position_ == poDesktopCenter) {
+                    positioned_ = false;
+                    applyPosition();
                 }
             }
         } else {

@@ -82,6 +82,8 @@ public:
     // The control holding the focus inside the form, or nullptr. While the exit notices of a
     // focus change run, it is already the control taking the focus.
     TWinControl* ActiveControl() const;
+    // True while the form's window is the active one, the window the keyboard types into.
+    bool Active() const;
 
     // Shows the form (OnShow first) and brings it to the front.
     void Show() { SetVisible(true); }
@@ -151,7 +153,8 @@ private:
     void windowMoved();
     // Reads the frame's size from the window system; true when it changed.
     bool readFrame();
-    // Puts the window's client part, the menu bar and the client widget where the bounds say.
+    // Puts the window (by its frame's corner), the menu bar and the client widget where the
+    // bounds say; while the bounds follow the window system, only the inside.
     void placeWindow();
     // The menu's entries changed: the bar's height may have too.
     void menuChanged();
@@ -179,6 +182,8 @@ private:
     int placedBarHeight_ = 0;
     bool clientSized_ = false;  // the size was last given for the client area
     bool placing_ = false;      // the form is moving its own window
+    bool followingWindow_ = false;  // the bounds follow where the window system put the window
+    bool outerBoundsPending_ = false;  // the program gave outer bounds before the frame was told
     std::map<UnicodeString, std::any> handlers_;
     struct FieldBinding {
         UnicodeString name;

@@ -2,11 +2,15 @@
 #include "FormatEditTestSupport.h"
 
 #include "app/FormatDialogs.h"
+#include "app/SettingForm.h"
 #include "DialogTestSupport.h"
 #include "platform/gui/ApplicationEvents.h"
 #include "platform/gui/StdCtrls.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -227,4 +231,52 @@ TEST(FormatEditKeys, TheDialogsShownWhileObjectsAreSelectedTakeTypingAndPutTheHo
         EXPECT_TRUE(w.form->ApplicationEvents->OnMessage);
     }
     EXPECT_EQ(label->Caption(), QStringLiteral("typed"));
+}
+
+TEST(FormatEditKeys, TypingInADialogStaysInTheDialogAndLeavesTheSelectionWhereItWas)
+{
+    EditWindow w;
+    OptionSettings.UseTemplate = true;
+    OptionSettings.TemplateFile.clear();
+    w.formatMode(true);
+    w.clickObject("TitleLabel");
+    TControl* label = w.object("TitleLabel");
+    const TRect before = label->BoundsRect();
+    QAction* options = nullptr;
+    for (QAction* menu : w.form->MainMenu->Bar()->actions())
+        if (menu->text() == QStringLiteral("設定(&S)"))
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == QStringLiteral("オプション(&O)..."))
+                    options = item;
+    ASSERT_NE(options, nullptr);
+
+    QString typed;
+    TModalResult afterEscape = mrNone;
+    QTimer::singleShot(0, [&] {
+        TForm* dialog = SettingForm;
+        ASSERT_NE(dialog, nullptr);
+        (void)QTest::qWaitForWindowActive(dialog->Widget());
+        QTest::mouseClick(SettingForm->TemplateFileEdit->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        // The arrows move the caret: "ab|c", then "abx|c".
+        for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyClick(QApplication::focusWidget(), k);
+        QTest::keyClick(QApplication::focusWidget(), 'x');
+        typed = SettingForm->TemplateFileEdit->Text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        afterEscape = dialog->ModalResult();
+        if (dialog->ModalResult() == mrNone)
+            dialog->SetModalResult(mrAbort);
+    });
+    options->trigger();
+    EXPECT_EQ(typed, QStringLiteral("abxc"));
+    EXPECT_EQ(afterEscape, mrCancel) << "Esc closes the dialog";
+    EXPECT_EQ(label->BoundsRect(), before);
+    EXPECT_EQ(w.selected(), QStringList{QStringLiteral("TitleLabel")});
+
+    // Back on the main window the arrows move the selection again.
+    w.form->Widget()->activateWindow();
+    (void)QTest::qWaitForWindowActive(w.form->Widget());
+    EditWindow::keyOnWindow(w.form->Widget(), Qt::Key_Right);
+    EXPECT_EQ(label->Left(), before.Left + 1);
 }

@@ -18,6 +18,7 @@
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
 
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -157,6 +158,45 @@ TEST(ViewCommands, ClicksBesideThePageEndEditingAndTheWheelMovesEightPixels)
     wheel(120);
     wheel(120);
     EXPECT_EQ(bar->Position(), 32);
+}
+
+TEST(ViewCommands, TheSidewaysBarAndThePageMoveTogetherThroughResizesAndRebuilds)
+{
+    ViewWindow w;
+    w.form->SetBounds(50, 50, 500, 600);
+    w.choose({ZoomPath, ZoomMenuCaption, QStringLiteral("200%")});
+    TControlScrollBar* bar = w.form->ScrollBox->HorzScrollBar();
+    QScrollBar* shown = nullptr;
+    for (QScrollBar* b : w.form->ScrollBox->Widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Horizontal)
+            shown = b;
+    ASSERT_TRUE(shown && shown->isVisible()) << "a page at 200% is wider than the window";
+    TPaintPanel* page = w.form->MainPanel;
+    // The page's left edge stands 4 pixels in from the scrolled area's: where it shows, the
+    // bar's value says how far the view has moved right.
+    const auto rightArrow = [&] { QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(shown->width() - 4, shown->height() / 2)); };
+    rightArrow();
+    rightArrow();
+    EXPECT_EQ(shown->value(), 2 * bar->Increment());
+    EXPECT_EQ(page->Left(), 4 - shown->value());
+
+    // A wider window places the page again and the view stays where the bar says; another kind
+    // rebuilds the page and both start again from the left.
+    w.form->SetWidth(520);
+    EXPECT_EQ(shown->value(), 2 * bar->Increment());
+    EXPECT_EQ(page->Left(), 4 - shown->value());
+    w.click(w.form->DeliveredBtn);
+    EXPECT_EQ(page->Left(), 4 - shown->value());
+    const int value = shown->value();
+    rightArrow();
+    EXPECT_EQ(shown->value(), value + bar->Increment());
+    EXPECT_EQ(page->Left(), 4 - shown->value());
+
+    // Narrower than the window the page is centred and there is nothing to scroll.
+    w.choose({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")});
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(page->Left(), (w.form->ScrollBox->Width() - page->Width()) / 2);
 }
 
 TEST(ViewCommands, OptionsKeepFormatEditModeWhileTheCompanyDialogLeavesIt)

@@ -3,10 +3,12 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/VirtualKeys.h"
 
 #include <QInputMethodEvent>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,40 @@ TEST(Keys, ApplicationHookSeesKeysFirstAndHandledEatsThem)
     EXPECT_EQ(seen, (std::vector<WPARAM>{'Q', 'W', VK_RIGHT}));  // each key once
     EXPECT_EQ(keyDowns, 1);
     EXPECT_EQ(f.edit->Text(), u"w");
+}
+
+TEST(Keys, AnOpenMenuTakesItsKeysBeforeTheApplicationHook)
+{
+    TApplication app;
+    EditForm f;
+    int hooked = 0;
+    app.OnMessage = [&](TMsg&, bool& handled) {
+        ++hooked;
+        handled = true;
+    };
+    TPopupMenu menu(&f.form);
+    int chosen = 0;
+    for (int i = 1; i <= 2; ++i) {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(QStringLiteral("item %1").arg(i));
+        item->OnClick = [&chosen, i](TObject*) { chosen = i; };
+        menu.Items()->Add(item);
+    }
+    QTimer::singleShot(0, [] {
+        QWidget* open = QApplication::activePopupWidget();
+        ASSERT_NE(open, nullptr);
+        for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+            QTest::keyClick(open, k);
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+    });
+    menu.Popup(20, 20);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(hooked, 0);
+    // With the menu gone the hook has the keys again.
+    QTest::keyClick(f.edit->Widget(), Qt::Key_Q);
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(f.edit->Text(), QString());
 }
 
 TEST(Edit, OnChangeForTypingAndAssignmentButNotForTheSameText)

@@ -1,0 +1,212 @@
+// A desktop of its own for a test: a virtual X server with a window manager that decorates
+// windows as a user's desktop does, the program started on it, and the X tools that drive it and
+// read back where its windows are.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMargins>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <ostream>
+
+// Rectangles in failure messages read as left, top, width x height.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.left() << ", " << r.top() << ", " << r.width() << " x " << r.height();
+}
+inline void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << p.x() << ", " << p.y();
+}
+
+namespace desktoptest {
+
+// The tools a desktop session needs, or the first one missing.
+inline QString missingTool()
+{
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QString::fromLatin1(tool);
+    return QString();
+}
+
+// The program built beside the test programs.
+inline QString programPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ledgrin");
+}
+
+// Polls `done` every 50 ms for up to `ms` milliseconds.
+inline bool waitFor(const std::function<bool()>& done, int ms = 15000)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+class DesktopSession {
+public:
+    DesktopSession() = default;
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+    ~DesktopSession()
+    {
+        for (QProcess* p : {&program_, &wm_, &server_}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    // Starts the X server at a free display and the window manager on it; false when either fails.
+    bool start()
+    {
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        if (!server_.waitForStarted(10000))
+            return false;
+        QByteArray number;
+        if (!waitFor([&] {
+                server_.waitForReadyRead(50);
+                number += server_.readAllStandardOutput();
+                return number.contains('\n');
+            }))
+            return false;
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        wm_.setProcessEnvironment(environment());
+        wm_.start(QStringLiteral("openbox"), {});
+        if (!wm_.waitForStarted(10000))
+            return false;
+        return waitFor([&] { return x(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); });
+    }
+
+    // Starts the program on the desktop, with its settings where the environment says.
+    bool startProgram()
+    {
+        program_.setProcessEnvironment(environment());
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program_.start(programPath(), {});
+        return program_.waitForStarted(10000);
+    }
+    // Waits for the program to end; true when it ended by itself.
+    bool programEnds() { return program_.waitForFinished(20000); }
+
+    // The id of the shown window whose title matches `pattern`, once it is mapped and framed;
+    // empty when none comes.
+    QString window(const QString& pattern)
+    {
+        QString id;
+        waitFor([&] {
+            const QList<QByteArray> ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}).split('\n');
+            id = ids.isEmpty() ? QString() : QString::fromLatin1(ids.first().trimmed());
+            return !id.isEmpty() && frameExtents(id).has_value();
+        });
+        return id;
+    }
+    // The window's frame on the screen: its client area grown by the decoration the window
+    // manager put around it.
+    QRect frame(const QString& id)
+    {
+        const QByteArray info = x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const auto value = [&](const char* label) {
+            const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+            return re.match(QString::fromLatin1(info)).captured(1).toInt();
+        };
+        const QMargins m = frameExtents(id).value_or(QMargins());
+        return QRect(value("Absolute upper-left X") - m.left(), value("Absolute upper-left Y") - m.top(),
+                     value("Width") + m.left() + m.right(), value("Height") + m.top() + m.bottom());
+    }
+    // The decoration's size on each side, once the window manager has said it.
+    std::optional<QMargins> frameExtents(const QString& id)
+    {
+        const QString text = QString::fromLatin1(x(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(text);
+        if (!m.hasMatch())
+            return std::nullopt;
+        return QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    }
+    // Waits until the window's frame is `wanted`; returns the frame it has then.
+    QRect frameBecomes(const QString& id, const std::function<bool(const QRect&)>& wanted)
+    {
+        QRect now;
+        waitFor([&] { return wanted(now = frame(id)); }, 5000);
+        return now;
+    }
+
+    // Makes the window the active one and types keys ("alt+f", "Escape") into it.
+    void keys(const QString& id, const QStringList& keys)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        for (const QString& k : keys) {
+            x(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
+            QThread::msleep(200);
+        }
+    }
+    // Clicks (twice for a double click) at a screen point.
+    void click(const QPoint& p, int times = 1)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+                                      QStringLiteral("--repeat"), QString::number(times), QStringLiteral("1")});
+    }
+    // Presses the left button at one screen point and lets go at another, moving in steps.
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        x(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = from + (to - from) * step / 4;
+            QThread::msleep(60);
+            x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        }
+        QThread::msleep(60);
+        x(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+    // Saves the whole screen as a picture (for a person to look at).
+    void grab(const QString& path) { x(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}); }
+
+private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), home_.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/.config"));
+        return env;
+    }
+    // Runs an X tool on the desktop and returns what it printed.
+    QByteArray x(const QString& tool, const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(tool, args);
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        return p.readAllStandardOutput();
+    }
+
+    QTemporaryDir home_;
+    QString display_;
+    QProcess server_;
+    QProcess wm_;
+    QProcess program_;
+};
+
+} // namespace desktoptest

@@ -1,0 +1,124 @@
+// The program's windows on a desktop that frames them, as a user meets them: where the main
+// window comes up and what it remembers, and the preview window's title bar, maximise and resize.
+// The program runs as it is started from a menu; the window manager's own tools read it back.
+#include "DesktopSessionSupport.h"
+
+#include "common/RegistryTestSupport.h"
+#include "model/RegIni.h"
+
+#include <gtest/gtest.h>
+
+using desktoptest::DesktopSession;
+
+namespace {
+
+const QString MainTitle = QStringLiteral("Ledgrin プロ版$");
+
+// Saves the screen where LEDGRIN_TEST_SHOTS names a folder, for a person to look at.
+void shot(DesktopSession& desktop, const char* name)
+{
+    const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS");
+    if (!folder.isEmpty())
+        desktop.grab(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+int stored(const char* key)
+{
+    LGRegIni ini;
+    return ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QString::fromLatin1(key), -99999);
+}
+
+// A desktop of its own with private settings that have seen the first-run message; skips where
+// the desktop tools or the program are missing.
+class DesktopWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString tool = desktoptest::missingTool(); !tool.isEmpty())
+            GTEST_SKIP() << tool.toStdString() << " is not installed";
+        if (!QFileInfo::exists(desktoptest::programPath()))
+            GTEST_SKIP() << "the program is not built";
+        LGRegIni ini;
+        ini.WriteBool(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("IS_FIRST"), false);
+        ASSERT_TRUE(desktop.start());
+    }
+
+    testsupport::ScopedRegistryFile registry;
+    DesktopSession desktop;
+};
+
+} // namespace
+
+TEST_F(DesktopWindows, TheMainWindowComesUpAndIsRememberedByItsFrame)
+{
+    // The first start takes the default place; a window saved at the screen's top comes back
+    // there, its title bar on the screen; each close stores the frame's place and size.
+    const struct {
+        const char* what;
+        QRect stored;  // empty: none stored
+        QRect frame;
+    } starts[] = {
+        {"first start", QRect(), QRect(50, 4, 900, 756)},
+        {"restart", QRect(50, 4, 900, 756), QRect(50, 4, 900, 756)},
+        {"saved at the top", QRect(30, 0, 700, 600), QRect(30, 0, 700, 600)},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.what);
+        if (!s.stored.isEmpty()) {
+            LGRegIni ini;
+            ini.WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_LEFT"), s.stored.left());
+            ini.WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_TOP"), s.stored.top());
+            ini.WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_WIDTH"), s.stored.width());
+            ini.WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_HEIGHT"), s.stored.height());
+        }
+        ASSERT_TRUE(desktop.startProgram());
+        const QString id = desktop.window(MainTitle);
+        ASSERT_FALSE(id.isEmpty());
+        const QRect frame = desktop.frameBecomes(id, [&](const QRect& f) { return f == s.frame; });
+        EXPECT_EQ(frame, s.frame);
+        EXPECT_GE(frame.top(), 0) << "the title bar is on the screen";
+        shot(desktop, s.what);
+        desktop.keys(id, {QStringLiteral("alt+F4")});
+        ASSERT_TRUE(desktop.programEnds());
+        EXPECT_EQ(QRect(stored("WINDOW_LEFT"), stored("WINDOW_TOP"), stored("WINDOW_WIDTH"), stored("WINDOW_HEIGHT")), frame);
+    }
+}
+
+TEST_F(DesktopWindows, ThePreviewComesUpWithItsTitleBarOnTheScreenAndMaximisesAndResizes)
+{
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // File menu, Print preview.
+    desktop.keys(main, {QStringLiteral("alt+f"), QStringLiteral("v")});
+    const QString preview = desktop.window(QStringLiteral("^Report Preview"));
+    ASSERT_FALSE(preview.isEmpty());
+    const QRect normal = desktop.frameBecomes(preview, [](const QRect& f) { return f.topLeft() == QPoint(0, 0); });
+    EXPECT_EQ(normal.topLeft(), QPoint(0, 0)) << "the frame, title bar included, starts at the screen's corner";
+    shot(desktop, "preview");
+
+    // A double click on the title bar maximises, another one restores.
+    const int titleBar = desktop.frameExtents(preview).value_or(QMargins()).top();
+    ASSERT_GT(titleBar, 0);
+    const QPoint onTitle(normal.left() + normal.width() / 3, normal.top() + titleBar / 2);
+    desktop.click(onTitle, 2);
+    const QRect maximised = desktop.frameBecomes(preview, [](const QRect& f) { return f.width() >= 1280; });
+    EXPECT_GE(maximised.width(), 1280);
+    EXPECT_GE(maximised.height(), 1000);
+    shot(desktop, "preview maximised");
+    QThread::msleep(600);  // two double clicks, not one quadruple click
+    desktop.click(QPoint(maximised.left() + maximised.width() / 3, maximised.top() + titleBar / 2), 2);
+    EXPECT_EQ(desktop.frameBecomes(preview, [&](const QRect& f) { return f == normal; }), normal);
+
+    // Dragging the frame's bottom right corner makes the window larger by as much.
+    desktop.drag(normal.bottomRight(), normal.bottomRight() + QPoint(200, 150));
+    const QRect larger = desktop.frameBecomes(preview, [&](const QRect& f) { return f.size() != normal.size(); });
+    EXPECT_NEAR(larger.width(), normal.width() + 200, 2);
+    EXPECT_NEAR(larger.height(), normal.height() + 150, 2);
+    EXPECT_EQ(larger.topLeft(), normal.topLeft());
+    shot(desktop, "preview resized");
+
+    desktop.keys(preview, {QStringLiteral("Escape")});
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
