@@ -218,8 +218,12 @@ void nsResizeCtrl::TrackDrag(TObject* Sender, int X, int Y)
 
 void nsResizeCtrl::GripMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (OnMouseDown)
+    if (OnMouseDown) {
+        const std::weak_ptr<bool> alive = alive_;
         OnMouseDown(this, Button, Shift, X, Y);
+        if (alive.expired())
+            return;
+    }
     if (busy_)
         return;
     busy_ = true;

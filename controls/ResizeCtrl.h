@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // Offered every drag step. A handler that applies the step itself (to the whole selection)
 // sets IsUserMove; otherwise the frame applies it to itself and its control.
@@ -124,6 +125,9 @@ private:
     TColor color_ = clBtnFace;
     bool tracking_ = false;
     bool busy_ = true;
+    // Expires when the frame is freed: a handler it calls may free it (a popup's command that
+    // takes the object out of the selection), and the frame must then not touch itself again.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::array<TResizeGrip*, 8> grips_{};
     int dragStartX_ = 0;
     int dragStartY_ = 0;
