@@ -66,6 +66,38 @@ std::uint16_t PdfSubsetCode(std::size_t n)
     return std::uint16_t(((1 + n / 255) << 8) | (1 + n % 255));
 }
 
+bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char32_t>& characters)
+{
+    if (!document || subset.isEmpty())
+        return false;
+    HPDF_Stream stream = HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));
+    if (!stream)
+        return false;
+    if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(subset.constData()), HPDF_UINT(subset.size())) !=
+        HPDF_OK) {
+        HPDF_Stream_Free(stream);
+        HPDF_ResetError(document);
+        return false;
+    }
+    HPDF_FontDef definition = HPDF_TTFontDef_Load(document->mmgr, stream, HPDF_TRUE);
+    if (!definition) {
+        HPDF_ResetError(document);
+        return false;
+    }
+    // The same tag length and the same glyphs marked as Load gives: the rebuilt size is the same.
+    char tagName[HPDF_TTF_FONT_TAG_LEN + 1] = "AAAAAA";
+    HPDF_TTFontDef_SetTagName(definition, tagName);
+    for (const char32_t c : characters)
+        HPDF_TTFontDef_GetCharWidth(definition, HPDF_UNICODE(c));
+    HPDF_Stream rebuilt = HPDF_MemStream_New(document->mmgr, 1 << 16);
+    const bool whole = rebuilt && HPDF_TTFontDef_SaveFontData(definition, rebuilt) == HPDF_OK;
+    if (rebuilt)
+        HPDF_Stream_Free(rebuilt);
+    HPDF_FontDef_Free(definition);
+    HPDF_ResetError(document);
+    return whole;
+}
+
 std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const QByteArray& subset,
                                                        const std::vector<char32_t>& characters,
                                                        const QByteArray& key, const QByteArray& encoderName,

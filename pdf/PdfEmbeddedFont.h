@@ -23,6 +23,11 @@ public:
                                                  const std::vector<char32_t>& characters, const QByteArray& key,
                                                  const QByteArray& encoderName, const QByteArray& tag);
 
+    // True when libharu can write the subset into a document. It rebuilds an embedded face in a
+    // memory stream of 4096-byte blocks and seeks to the end of it, which fails when the rebuilt
+    // face ends exactly on a block's end; tried on a copy the document never holds.
+    static bool SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char32_t>& characters);
+
     // The font to set text in.
     HPDF_Font Font() const { return font_; }
     // The font definition the document keeps (to be dropped with the document).

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -329,8 +330,17 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& family, const std:
     std::set<char32_t>& wanted = characters_[family];
     wanted.insert(characters.begin(), characters.end());
     wanted.insert(U' ');
-    const std::vector<char32_t> all(wanted.begin(), wanted.end());
-    const QByteArray subset = SubsetPdfFace(file, all);
+    std::vector<char32_t> all(wanted.begin(), wanted.end());
+    QByteArray subset = SubsetPdfFace(file, all);
+    // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
+    for (const char32_t filler : std::u32string_view(U"0123456789")) {
+        if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, all))
+            break;
+        if (!wanted.insert(filler).second)
+            continue;
+        all.assign(wanted.begin(), wanted.end());
+        subset = SubsetPdfFace(file, all);
+    }
     const int serial = subsetsOnHandle_++;
     const QByteArray key = family.toUtf8() + '#' + QByteArray::number(serial);
     const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);

@@ -232,6 +232,18 @@ TEST_F(PdfWriterTest, TextCopiesOutAsTheCharactersOnThePageAndEveryReaderDrawsIt
     EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
 }
 
+// These characters make an IPAPGothic subset whose face libharu rebuilds to exactly 4096 bytes,
+// where its own memory stream cannot seek to the end: the subset takes another glyph and the
+// document saves, every character on its page.
+TEST_F(PdfWriterTest, ASubsetLibharuWouldRebuildToABlocksEndStillSaves)
+{
+    a4AtThreeQuarters();
+    const QString text = QStringLiteral("*1:DTaeiloprstvy×ê–椀瀀納退送ｔ");
+    writer.DrawText({100, 100, 1900, 400}, QStringLiteral("MS-PGothic"), 10.5, 0, true, text, 0);
+    const QString copied = PdfPageText(saved(), 1).simplified();
+    EXPECT_EQ(copied, text);
+}
+
 TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded)
 {
     const PdfFaceLocator before = SetPdfFaceLocator([](const UnicodeString&) { return PdfFaceFile{}; });
