@@ -95,6 +95,13 @@ struct ShownMainWindow {
             keys(text);
         key(Qt::Key_Return);
     }
+    // Types into an entry field through the input method: focus, select everything, commit.
+    void commitField(const char* name, const QString& text)
+    {
+        field(name)->SetFocus();
+        field(name)->SelectAll();
+        commit(text);
+    }
     // Types into an entry field: focus, select everything, type.
     void typeField(const char* name, const QString& text)
     {

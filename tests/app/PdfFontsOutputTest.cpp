@@ -28,17 +28,11 @@ namespace {
 struct FilledWindow : FileWindow {
     FilledWindow()
     {
-        type("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
-        type("ItemEdit", QStringLiteral("部品納入（第2期） No-1000 A~B"));
+        commitField("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
+        commitField("ItemEdit", QStringLiteral("部品納入（第2期） No-1000 A~B"));
         typeCell(1, 1, QStringLiteral("六角ボルト M6 × 20"), true);
         typeCell(1, 2, QStringLiteral("3"));
         typeCell(1, 4, QStringLiteral("1200"));
-    }
-    void type(const char* name, const QString& text)
-    {
-        field(name)->SetFocus();
-        field(name)->SelectAll();
-        commit(text);
     }
     // Writes the page as a PDF file through the tool bar button; the file's path.
     QString pdf(const QString& name)

@@ -89,17 +89,11 @@ struct PagesWindow : viewtest::ViewWindow {
         SetPrinterBackendFactory(nullptr);
         SetPrinter(nullptr);
     }
-    void type(const char* name, const QString& text)
-    {
-        field(name)->SetFocus();
-        field(name)->SelectAll();
-        commit(text);
-    }
     // Fills the current document as a user does, pictures chosen through the object popup.
     void fill()
     {
-        type("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
-        type("ItemEdit", QStringLiteral("部品納入（第2期） No-1000 A~B"));
+        commitField("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
+        commitField("ItemEdit", QStringLiteral("部品納入（第2期） No-1000 A~B"));
         typeCell(1, 1, QStringLiteral("六角ボルト M6 × 20"), true);
         typeCell(1, 2, QStringLiteral("3"));
         typeCell(1, 4, QStringLiteral("1200"));

@@ -46,18 +46,11 @@ const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失�
 struct PrintWindow : FileWindow {
     PrintWindow()
     {
-        typeJapanese("NameEdit", QStringLiteral("株式会社アクメ"));
-        typeJapanese("ItemEdit", QStringLiteral("部品納入"));
+        commitField("NameEdit", QStringLiteral("株式会社アクメ"));
+        commitField("ItemEdit", QStringLiteral("部品納入"));
         typeCell(1, 1, QStringLiteral("六角ボルト"), true);
         typeCell(1, 2, QStringLiteral("3"));
         typeCell(1, 4, QStringLiteral("1200"));
-    }
-    // Types into an entry field through the input method.
-    void typeJapanese(const char* name, const QString& text)
-    {
-        field(name)->SetFocus();
-        field(name)->SelectAll();
-        commit(text);
     }
     // Triggers a File menu item by its text.
     void fileItem(const QString& text)
@@ -222,7 +215,7 @@ TEST(PrintCommand, ACancelledDialogWritesNothingYetLeavesFormatEditingWithTheTex
     PrintWindow w;
     w.form->ResizeEnableBtn->SetDown(true);
     w.form->EditToolBar->SetVisible(true);
-    w.typeJapanese("NoEdit", QStringLiteral("第42号"));
+    w.commitField("NoEdit", QStringLiteral("第42号"));
     w.answers.push_back({QString(), true});
     w.click(w.form->PDFBtn);
     ASSERT_EQ(w.dialogs.size(), 1u);
