@@ -88,7 +88,7 @@ lzw_seeds() {
     while IFS= read -r hex; do
       n=$((n + 1))
       printf '%s' "$hex" | xxd -r -p > "$seeds/item-$n.lzw"
-    done < <(grep -a -A1 -i 'Cmp="lzw"' "$f" | grep -v -i -e 'Cmp=' -e '^--$' | tr -cd '0-9A-Fa-f\n')
+    done < <(grep -a -A1 -i 'Cmp="lzw"' "$f" | grep -a -v -i -e 'Cmp=' -e '^--$' | tr -cd '0-9A-Fa-f\n')
   done
   find "$seeds" -type f
 }
