@@ -24,8 +24,9 @@ namespace {
 // Encodings of the non-embedded fonts: half-width letters at fixed or proportional widths.
 constexpr const char* FixedEncoding = "90ms-RKSJ-H";
 constexpr const char* ProportionalEncoding = "90msp-RKSJ-H";
-// Outline width of synthesised bold and slant of synthesised italic, per point of font size.
-constexpr float BoldStroke = 0.03f;
+// Outline width of synthesised bold and slant of synthesised italic, per point of font size. The
+// screen and the printer thicken a bold outline by a 24th of the em, and so does the stroke.
+constexpr float BoldStroke = 1.0f / 24;
 constexpr float ItalicSlant = 0.2f;
 // libharu refuses font sizes above this.
 constexpr float LargestFontSize = 600;

@@ -65,6 +65,20 @@ UnicodeString trimmedRight(UnicodeString text)
     return text;
 }
 
+// Widens a text box by `growth` about its alignment's edge or middle: the lines the report broke
+// the text into at its pixel size stay whole lines at the point size, as they do on paper.
+void GrowForPointSize(PdfItem& item, double growth)
+{
+    const int width = item.right - item.left;
+    const int extra = int(std::ceil(width * (growth - 1)));
+    if (item.alignment == 1)
+        item.left -= extra;
+    else if (item.alignment == 2)
+        item.left -= extra / 2, item.right += extra - extra / 2;
+    else
+        item.right += extra;
+}
+
 } // namespace
 
 PdfItem::PdfItem() : picture(new TPicture) {}
@@ -172,6 +186,7 @@ bool ReportPdfCollector::AddPrintable(int page, TQRPrintable* printable, TQRCust
     item.right = printable->Left() + printable->Width() + x;
     item.bottom = printable->Top() + printable->Height() + y;
 
+    double textGrowth = 1;  // how much wider the text is at its point size than in the report
     const auto takeFont = [&](const TFont* font) {
         const TFontStyles style = font->Style();
         UnicodeString suffix;
@@ -182,7 +197,13 @@ bool ReportPdfCollector::AddPrintable(int page, TQRPrintable* printable, TQRCust
         else if (style.Contains(fsItalic))
             suffix = QStringLiteral(",Italic");
         item.fontName = MapFontName(font->Name()) + suffix;
-        item.fontSize = zoom_ * font->Height() / 100;
+        // The printer takes the font at its point size (a font handed to another device keeps
+        // its points), and so does the PDF: the document's 13 points are 17 pixels in the
+        // report, which would make 12.75.
+        const double height = font->Height() < 0 ? -double(font->Size()) * font->PixelsPerInch() / 72 : font->Height();
+        item.fontSize = zoom_ * height / 100;
+        if (font->Height() < 0)
+            textGrowth = height / font->Height();
     };
     if (memo) {
         item.kind = pdfMemo;
@@ -220,6 +241,8 @@ bool ReportPdfCollector::AddPrintable(int page, TQRPrintable* printable, TQRCust
         item.kind = pdfImage;
         item.picture->Assign(image->Picture());
     }
+    if (item.kind == pdfMemo && textGrowth > 1)
+        GrowForPointSize(item, textGrowth);
     if (pages_.size() <= size_t(page))
         pages_.resize(size_t(page) + 1);
     pages_[size_t(page)].push_back(item);

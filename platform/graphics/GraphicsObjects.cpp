@@ -89,6 +89,14 @@ int TFont::Size() const
     return -MulDiv(height_, 72, pixelsPerInch_);
 }
 
+void TFont::SetPixelsPerInch(int value)
+{
+    const bool paper = ForPaper();
+    pixelsPerInch_ = value > 0 ? value : ScreenPixelsPerInch;
+    if (ForPaper() != paper)
+        shapeChanged();  // the text is laid out another way
+}
+
 void TFont::SetSize(int points)
 {
     height_ = -MulDiv(points, pixelsPerInch_, 72);
@@ -185,6 +193,7 @@ struct MeasureKey {
     int style;
     int charset;
     int pitch;
+    bool paper;
     bool operator==(const MeasureKey&) const = default;
 };
 
@@ -192,7 +201,7 @@ struct MeasureKeyHash {
     size_t operator()(const MeasureKey& k) const
     {
         return qHash(k.name) ^ (size_t(unsigned(k.height)) * 0x9E3779B1u) ^ (size_t(k.style) << 20) ^
-               (size_t(k.charset) << 24) ^ (size_t(k.pitch) << 12);
+               (size_t(k.charset) << 24) ^ (size_t(k.pitch) << 12) ^ size_t(k.paper);
     }
 };
 
@@ -207,7 +216,7 @@ TFontMeasure& TFont::Measure() const
         const MeasureKey key{name_, height_,
                              int(style_.Contains(fsBold)) | int(style_.Contains(fsItalic)) << 1 |
                                  int(style_.Contains(fsUnderline)) << 2 | int(style_.Contains(fsStrikeOut)) << 3,
-                             int(charset_), int(pitch_)};
+                             int(charset_), int(pitch_), ForPaper()};
         if (measures.size() >= 256 && !measures.count(key))
             measures.clear();
         std::shared_ptr<TFontMeasure>& cached = measures[key];
@@ -229,7 +238,11 @@ QFont TFont::ToQFont() const
     f.setUnderline(style_.Contains(fsUnderline));
     f.setStrikeOut(style_.Contains(fsStrikeOut));
     f.setKerning(false);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    // The screen's pixels are coarse enough for hinting to matter, and the platform's metrics
+    // there are whole pixels. On paper hinting would only move the text: unhinted, a line is as
+    // wide as the face's own widths make it (as in a PDF), and a synthesised bold thickens the
+    // strokes without widening every character.
+    f.setHintingPreference(ForPaper() ? QFont::PreferNoHinting : QFont::PreferFullHinting);
     if (height_ < 0) {
         f.setPixelSize(-height_);
     } else if (height_ > 0) {

@@ -81,6 +81,8 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // The page's fixed resolution: sizes in points become pixels at 96 per inch on every screen.
 constexpr int ScreenPixelsPerInch = 96;
+// The resolution from which a device counts as paper (printers start at 150 dpi).
+constexpr int PaperPixelsPerInch = 150;
 
 // number * numerator / denominator in 64 bits, rounded half away from zero; -1 for a denominator
 // of 0, as the system call answers.
@@ -115,7 +117,9 @@ public:
     // The resolution of the device the height counts pixels of: 96 (the screen) unless the font
     // belongs to the canvas of another device, such as a printer page. Setting it keeps the height.
     int PixelsPerInch() const { return pixelsPerInch_; }
-    void SetPixelsPerInch(int value) { pixelsPerInch_ = value > 0 ? value : ScreenPixelsPerInch; }
+    void SetPixelsPerInch(int value);
+    // True for a font of a device as fine as a printer's, whose text is laid out unhinted.
+    bool ForPaper() const { return pixelsPerInch_ >= PaperPixelsPerInch; }
     // Copies every attribute of another font and reports one change; between fonts of different
     // pixels per inch the point size is kept and the height follows.
     void Assign(const TFont* source);

@@ -18,6 +18,7 @@
 #include "../pdf/PdfReaders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPicture>
@@ -144,13 +145,17 @@ struct PagesWindow : viewtest::ViewWindow {
     }
 };
 
-// Keeps the drawings of a page for a person to look at when LEDGRIN_SAVE_PICTURES names a folder.
-void KeepForLooking(const QString& name, const QImage& printed, const std::vector<pagerenders::Render>& renders)
+// Keeps the PDF and the drawings of a page for a person to look at when LEDGRIN_SAVE_PICTURES
+// names a folder.
+void KeepForLooking(const QString& name, const QString& pdf, const QImage& printed,
+                    const std::vector<pagerenders::Render>& renders)
 {
     const QString folder = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    QFile::remove(folder + QStringLiteral("/%1.pdf").arg(name));
+    QFile::copy(pdf, folder + QStringLiteral("/%1.pdf").arg(name));
     printed.save(folder + QStringLiteral("/%1-print.png").arg(name));
     for (const auto& r : renders)
         r.image.save(folder + QStringLiteral("/%1-%2.png").arg(name, r.reader));
@@ -196,7 +201,7 @@ void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>
             ASSERT_LE(std::abs(r.image.width() - roads.printed.width()), 1) << r.reader.toStdString();
             ASSERT_LE(std::abs(r.image.height() - roads.printed.height()), 1) << r.reader.toStdString();
         }
-        KeepForLooking(roads.name, roads.printed, roads.renders);
+        KeepForLooking(roads.name, roads.pdf, roads.printed, roads.renders);
         check(roads);
     }
     EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
@@ -316,9 +321,10 @@ TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndEveryWordIsOnPaper)
     });
 }
 
-// Not run yet: the texts of the PDF are set with the face's own advances, those on paper with
-// the printer's rounded (and, for a synthesised bold, widened) ones, so long lines and bold titles
-// still end up to 2 mm apart.
+// Not run yet: on A4 portrait every word lies within half a millimetre, but on the other papers
+// a long line of mixed kana and Latin letters still ends up to 1 mm from where paper has it, and
+// on A5 a unit label whose text is wider at its point size than its box loses its last character
+// on paper only.
 TEST_P(PdfPagesAsPrinted, DISABLED_TextsLieWhereThePrintRoadPutsThem)
 {
     if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
@@ -334,9 +340,9 @@ TEST_P(PdfPagesAsPrinted, DISABLED_TextsLieWhereThePrintRoadPutsThem)
         int words = 0;
         for (const PdfWord& word : PdfWords(file, 1)) {
             const QRect area = WordArea(word);
-            const QRect printedInk = InkBox(printed, area);
+            const QRect printedInk = TextInkBox(printed, area, HalfMillimetre);
             for (const Render& r : renders) {
-                const QRect ink = InkBox(r.image, area);
+                const QRect ink = TextInkBox(r.image, area, HalfMillimetre);
                 const QPoint dTopLeft = ink.topLeft() - printedInk.topLeft();
                 const QPoint dBottomRight = ink.bottomRight() - printedInk.bottomRight();
                 EXPECT_LE(std::max({std::abs(dTopLeft.x()), std::abs(dTopLeft.y()), std::abs(dBottomRight.x()),

@@ -85,6 +85,31 @@ inline QRect InkBox(const QImage& image, const QRect& area)
     return box;
 }
 
+// The box of a text's ink inside `area`, a word's box grown by `margin` on every side: rows in
+// which ink runs on unbroken for the word's whole width are a rule line under or over the text,
+// drawn a little heavier by one road than by another, and are left out.
+inline QRect TextInkBox(const QImage& image, const QRect& area, int margin)
+{
+    const QRect a = area.intersected(image.rect());
+    const int ruleLength = std::max(1, area.width() - 2 * margin);
+    QRect box;
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int run = 0, longest = 0;
+        for (int x = a.left(); x <= a.right(); ++x) {
+            run = Ink(line[x]) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= ruleLength)
+            continue;
+        for (int x = a.left(); x <= a.right(); ++x) {
+            if (Ink(line[x]))
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
 // Where `image` has a mark within `radius` pixels (a square around each pixel), by running
 // counts along the rows, then along the columns.
 inline std::vector<bool> MarksNear(const QImage& image, int radius)
