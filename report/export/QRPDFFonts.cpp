@@ -52,9 +52,9 @@ const CidCollection& collectionOf(UINT codePage)
 QByteArray exactSingleByte(char32_t c, UINT codePage)
 {
     const QByteArray bytes = UnicodeToCodePage(QString::fromUcs4(&c, 1), codePage);
-    if (c < 0x80)
+    if (c < 0x80 && !CodePageKnown(codePage))
         return bytes;
-    if (bytes.size() != 1 || bytes == "?" || c > 0xFFFF)
+    if (bytes.size() != 1 || (bytes == "?" && c != u'?') || c > 0xFFFF)
         return {};
     return CodePageByteToUnicode(codePage, static_cast<unsigned char>(bytes[0])) == c ? bytes : QByteArray();
 }
