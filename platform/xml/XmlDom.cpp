@@ -6,6 +6,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 
 #include <limits>
@@ -45,6 +46,27 @@ void refuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const x
     xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
+// Set when the parse running on this thread met an element nested deeper than kXMLMaxDepth.
+thread_local bool nestedTooDeep = false;
+
+// Without libxml2's depth limit (lifted with its size limits) the tree's own walks would recurse
+// without end: the depth is checked here, before the element joins the tree.
+void startElementWithinDepth(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* URI,
+                             int nb_namespaces, const xmlChar** namespaces, int nb_attributes, int nb_defaulted,
+                             const xmlChar** attributes)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (ctxt->nameNr >= kXMLMaxDepth) {
+        nestedTooDeep = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    xmlSAX2StartElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes, nb_defaulted,
+                          attributes);
+}
+
+
+
 QByteArray utf8(const UnicodeString& s)
 {
     return s.toUtf8();
@@ -76,6 +98,11 @@ void collectElements(xmlNodePtr node, const xmlChar* name, std::vector<TXMLNode>
 }
 
 } // namespace
+
+UnicodeString XMLDocumentTooLarge()
+{
+    return QStringLiteral("the document is larger than %1 MB, the most the program reads").arg(kXMLMaxDocumentBytes >> 20);
+}
 
 bool TXMLNode::IsElement() const
 {
@@ -175,8 +202,9 @@ void TXMLDocument::Swap(TXMLDocument& other) noexcept
 
 bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
 {
-    if (bytes.size() > std::numeric_limits<int>::max()) {
-        error_ = QStringLiteral("the document is too large");
+    static_assert(kXMLMaxDocumentBytes <= std::numeric_limits<int>::max(), "libxml2 takes the size as an int");
+    if (bytes.size() > kXMLMaxDocumentBytes) {
+        error_ = XMLDocumentTooLarge();
         return false;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -186,19 +214,24 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     }
     ctxt->sax->entityDecl = refuseEntityDecl;
     ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
+    ctxt->sax->startElementNs = startElementWithinDepth;
     entityDeclared = false;
-    // Never XML_PARSE_HUGE (libxml2's depth and size limits stay), no entity substitution, no
-    // DTD loading, no network.
+    nestedTooDeep = false;
+    // XML_PARSE_HUGE lifts libxml2's 10 MB limit on one text (a page's picture is one); the
+    // document's size and depth are bounded above instead, and entities are refused, so nothing
+    // expands. No entity substitution, no DTD loading, no network.
     // Text already decoded is UTF-8 whatever its declaration says. That is told by ignoring the
     // declaration, not by naming UTF-8: a named encoding makes libxml2 convert the input piece by
     // piece, and then a document over 10 MB fails its look-ahead limit.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT |
-                        (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0);
+                        XML_PARSE_HUGE | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
-    const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared;
+    const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared && !nestedTooDeep;
     if (!wellFormed) {
         if (entityDeclared) {
             error_ = QStringLiteral("the document declares entities");
+        } else if (nestedTooDeep) {
+            error_ = QStringLiteral("the document nests elements deeper than %1").arg(kXMLMaxDepth);
         } else {
             const xmlError* err = xmlCtxtGetLastError(ctxt);
             error_ = err && err->message ? QString::fromUtf8(err->message).trimmed()
@@ -226,6 +259,10 @@ bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         error_ = QStringLiteral("cannot open ") + fileName;
+        return false;
+    }
+    if (file.size() > kXMLMaxDocumentBytes) {
+        error_ = XMLDocumentTooLarge();
         return false;
     }
     return LoadFromBytes(file.readAll());

@@ -1,7 +1,8 @@
 // A small XML document object model over libxml2: the members the program's XML report
 // documents use. Parsing is safe for untrusted input: no network, no external entity or DTD is
-// ever loaded, libxml2's depth and expansion limits stay in force, and a document declaring
-// entities of its own is refused. A parse error is a result, never an exception.
+// ever loaded, a document declaring entities of its own is refused, and the limits below hold
+// (libxml2's own limit of 10 MB on one text would refuse a page's picture the writer wrote). A
+// parse error is a result, never an exception.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -12,6 +13,13 @@
 
 struct _xmlNode;
 struct _xmlDoc;
+
+// The largest document read, in bytes: a file, stream or text beyond it is refused unread.
+constexpr qint64 kXMLMaxDocumentBytes = qint64(1) << 30;
+// The deepest nesting of elements read (the report document itself nests four deep).
+constexpr int kXMLMaxDepth = 256;
+// The error a document beyond kXMLMaxDocumentBytes gets.
+UnicodeString XMLDocumentTooLarge();
 
 // A node of a document (not owned): valid while its document holds it.
 class TXMLNode {

@@ -1,7 +1,17 @@
 #include "QRAbstractExportFilter.h"
 
+#include "QRExportRunState.h"
 #include "QRExportSettings.h"
 #include "QRPositions.h"
+
+#include "platform/rtl/FileReplacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 
@@ -20,6 +30,17 @@ bool isWhole(Extended v)
 }
 
 } // namespace
+
+void RequireReplaceableFile(const UnicodeString& FileName)
+{
+    std::string reason;
+    if (!QFileInfo(FileName).absoluteDir().exists())
+        reason = std::strerror(ENOENT);
+    else
+        CanReplaceFile(QFile::encodeName(FileName).toStdString(), &reason);
+    if (!reason.empty())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(reason)));
+}
 
 Extended CharCellSize(const TFont* font)
 {
@@ -65,7 +86,14 @@ void TQRAbstractExportFilter::Start(int PaperWidth, int PaperHeight, TFont* Font
 
 void TQRAbstractExportFilter::CreateStream(const UnicodeString& FileName)
 {
-    FStream = std::make_unique<TFileStream>(FileName, fmCreate);
+    RequireReplaceableFile(FileName);
+    FStream = std::make_unique<TMemoryStream>();
+}
+
+void TQRAbstractExportFilter::SaveStream()
+{
+    if (auto* memory = dynamic_cast<TMemoryStream*>(FStream.get()))
+        WriteFileAtomically(FFilename, memory->Bytes());
 }
 
 void TQRAbstractExportFilter::CloseStream()
@@ -97,6 +125,14 @@ void TQRAbstractExportFilter::Finish()
     ClearEntries();
     FFont.reset();
     FActiveFont.reset();
+    try {
+        if (!QRExportRunCancelled(*this))
+            SaveStream();
+    } catch (...) {
+        CloseStream();
+        TQRExportFilter::Finish();
+        throw;
+    }
     CloseStream();
     TQRExportFilter::Finish();
 }

@@ -22,11 +22,12 @@ public:
     UnicodeString GetDescription() override;
     UnicodeString GetExtension() override;
     UnicodeString GetFilterName() override;
-    // Opens the file (an error names it), takes a copy of the font and sizes a character cell.
+    // Makes sure the file can be replaced (an error names it), takes a copy of the font and sizes
+    // a character cell.
     void Start(int PaperWidth, int PaperHeight, TFont* Font) override;
     // Numbers and stores the page, then drops its texts.
     void EndPage() override;
-    // Drops what is left and closes the file.
+    // Drops what is left and saves the file (SaveStream), unless the run was cancelled.
     void Finish() override;
     // Drops the texts of a page not ended.
     void NewPage() override;
@@ -36,10 +37,14 @@ public:
     // The same from a record, also keeping its column and how it is to be exported.
     void TextOutRec(const TExportInfoRec& ExportInfo) override;
 
-    // Creates (or empties) the output file; raises EFCreateError naming it.
+    // Starts the output in memory, after making sure the file can be replaced; raises
+    // EFCreateError naming it. Nothing on disk changes before SaveStream.
     virtual void CreateStream(const UnicodeString& FileName);
-    // Closes the output file; errors while closing are swallowed.
+    // Drops the output; errors are swallowed.
     virtual void CloseStream();
+    // Puts the output in place of the file in one piece; raises EInOutError with the old file
+    // left as it was.
+    virtual void SaveStream();
     // Numbers columns and lines, then stores the page.
     virtual void ProcessPage();
     // Writes the numbered page (nothing here).
@@ -62,7 +67,7 @@ public:
 
     // The page's texts in order of arrival.
     std::vector<std::unique_ptr<TTextEntry>> Entries;
-    std::unique_ptr<TStream> FStream;    // the output file while it is open
+    std::unique_ptr<TStream> FStream;    // the output, in memory until SaveStream
     Extended FCharWidth = 0;             // a character cell, 0.1 mm
     Extended FCharHeight = 0;
     Extended FPaperWidth = 0;            // as Start received it, 0.1 mm
@@ -85,5 +90,8 @@ private:
     bool cellsBuilt_ = false;
 };
 
+// Raises EFCreateError naming the file when an export could not replace it (a folder there, a
+// read-only file, a folder that is not there): a run fails before its first page, not at its end.
+void RequireReplaceableFile(const UnicodeString& FileName);
 // Size of a character cell of the font in 0.1 mm; a font of 0 points or less counts as 10 points.
 Extended CharCellSize(const TFont* font);

@@ -1,6 +1,7 @@
 #include "QRAsciiExportFilter.h"
 
 #include "QRAbstractExportFilter.h"
+#include "QRExportRunState.h"
 #include "QRExportSettings.h"
 
 #include "platform/rtl/Streams.h"
@@ -31,9 +32,9 @@ UnicodeString TQRAsciiExportFilter::GetFilterName()
 
 void TQRAsciiExportFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
 {
-    // Opening the file now names a file that cannot be written before any page is made; the
-    // text itself is saved at the end.
-    TFileStream probe(FFilename, fmCreate);
+    // A file that cannot be replaced is named before any page is made; the text itself replaces
+    // the file at the end, whole.
+    RequireReplaceableFile(FFilename);
     XFactor = YFactor = CharCellSize(Font);
     LineCount = static_cast<int>(std::nearbyint(PaperHeight / YFactor));
     Lines.clear();
@@ -94,7 +95,8 @@ void TQRAsciiExportFilter::EndPage()
 void TQRAsciiExportFilter::Finish()
 {
     try {
-        WriteFileAtomically(FFilename, EncodeLines(*finalDoc, QRExportByteEncoding(QRExportUnit::TextEncoding)));
+        if (!QRExportRunCancelled(*this))
+            WriteFileAtomically(FFilename, EncodeLines(*finalDoc, QRExportByteEncoding(QRExportUnit::TextEncoding)));
     } catch (...) {
         TQRExportFilter::Finish();
         throw;

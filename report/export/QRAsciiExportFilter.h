@@ -15,7 +15,7 @@ public:
     UnicodeString GetDescription() override;
     UnicodeString GetExtension() override;
     UnicodeString GetFilterName() override;
-    // Sizes a character cell from the font; makes sure the file can be written (an error names it).
+    // Sizes a character cell from the font; makes sure the file can be replaced (an error names it).
     void Start(int PaperWidth, int PaperHeight, TFont* Font) override;
     // Empties the page.
     void NewPage() override;
@@ -26,7 +26,8 @@ public:
     void TextOutRec(const TExportInfoRec& ExportInfo) override;
     // Adds the page's non-empty lines to the document.
     void EndPage() override;
-    // Saves the document beside the file and renames it over it, so a failed save leaves no half file.
+    // Saves the document beside the file and renames it over it, so a failed save leaves no half
+    // file; a cancelled run saves nothing.
     void Finish() override;
     // The unit-wide text encoding.
     TExportTextEncoding GetEncoding() const;

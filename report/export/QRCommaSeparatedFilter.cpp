@@ -39,14 +39,7 @@ void TQRCommaSeparatedFilter::StorePage()
     }
 }
 
-void TQRCommaSeparatedFilter::Finish()
+void TQRCommaSeparatedFilter::SaveStream()
 {
-    CloseStream();
-    try {
-        WriteFileAtomically(FFilename, EncodeLines(*finalDoc, QRExportByteEncoding(QRExportUnit::TextEncoding)));
-    } catch (...) {
-        TQRAbstractExportFilter::Finish();
-        throw;
-    }
-    TQRAbstractExportFilter::Finish();
+    WriteFileAtomically(FFilename, EncodeLines(*finalDoc, QRExportByteEncoding(QRExportUnit::TextEncoding)));
 }

@@ -13,8 +13,8 @@ public:
     UnicodeString GetFilterName() override;
     // Adds the page's lines to the document.
     void StorePage() override;
-    // Saves the document beside the file and renames it over it, so a failed save leaves no half file.
-    void Finish() override;
+    // Saves the document's lines in the unit's encoding in place of the file, in one piece.
+    void SaveStream() override;
 };
 
 // One CSV field: the text in double quotes, a double quote inside it doubled.

@@ -1,5 +1,6 @@
 #include "QRHTMLDocumentFilter.h"
 
+#include "QRExportRunState.h"
 #include "QRHTMLFilterEscape.h"
 
 #include "report/QRBands.h"
@@ -336,6 +337,11 @@ void TQRGHTMLDocumentFilter::Finish()
     FixUpJavascript();
     if (Concat)
         return;
+    if (QRExportRunCancelled(*this)) {
+        // The files written so far are temporaries, which go with FPictures: nothing is replaced.
+        TQRExportFilter::Finish();
+        return;
+    }
     if (!MultiPage) {
         if (FFilename.isEmpty()) {
             auto* memory = MemoryStream();

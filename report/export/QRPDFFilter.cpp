@@ -1,5 +1,6 @@
 #include "QRPDFFilter.h"
 
+#include "QRExportRunState.h"
 #include "QRPDFFonts.h"
 
 #include "report/QRPrinter.h"
@@ -203,7 +204,8 @@ void TQRPDFDocumentFilter::Finish()
     if (!FMadeFirstPageFiles)
         StartPage();
     const QByteArray document = WriteDocument();
-    saveDocument(document);
+    if (!QRExportRunCancelled(*this))
+        saveDocument(document);
     TQRPAbstractExportFilter::Finish();
 }
 

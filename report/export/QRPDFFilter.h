@@ -92,7 +92,8 @@ public:
     bool GetStreaming() override;
     // Takes the paper size (0.1 mm) and, when the owner is a report, its page range and device.
     void Start(int PaperWidth, int PaperHeight, TFont* Font) override;
-    // Writes the document, unless concatenating; an error leaves no file (an earlier one intact).
+    // Writes the document, unless concatenating or the run was cancelled; an error leaves no file
+    // (an earlier one intact).
     void Finish() override;
     void EndPage() override;
     void NewPage() override;

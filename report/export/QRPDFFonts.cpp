@@ -8,37 +8,88 @@
 #include "platform/graphics/FontData.h"
 #include "platform/rtl/CodePageConvert.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kBaseFamilies[] = {"Courier", "Helvetica", "Times", "Symbol", "ZapfDingbats"};
 
-// Where the one-byte codes of a double-byte code page's standard CMap lie among its CIDs.
+// Characters whose CIDs a collection's Unicode CMap gives in a run: the widths the font sends.
 struct CidRange {
-    int first;
-    int last;
     int cid;
+    char32_t first;
+    int count;
 };
 
+// A double-byte code page's character collection, reached through its predefined Unicode CMap:
+// the texts go as UTF-16, so every character keeps its identity (the code page's own CMaps put
+// the yen sign on the backslash's byte) and characters the code page lacks still have a code.
 struct CidCollection {
     UINT codePage;
     const char* cmap;
     const char* ordering;
     int supplement;
-    std::vector<CidRange> oneByteCodes;
+    std::vector<CidRange> widthRanges;
 };
 
 const CidCollection& collectionOf(UINT codePage)
 {
     static const CidCollection collections[] = {
-        {932, "90msp-RKSJ-H", "Japan1", 2, {{0x20, 0x7E, 1}, {0xA0, 0xDF, 326}}},
-        {936, "GBK-EUC-H", "GB1", 2, {{0x20, 0x20, 7716}, {0x21, 0x7E, 814}}},
-        {950, "ETen-B5-H", "CNS1", 0, {{0x20, 0x7E, 13648}}},
+        {932, "UniJIS-UTF16-H", "Japan1", 6,
+         {{1, 0x20, 60}, {61, 0xA5, 1}, {62, 0x5D, 31}, {94, 0x7D, 1}, {97, 0x5C, 1}, {99, 0x7C, 1}, {100, 0x7E, 1},
+          {327, 0xFF61, 63}}},
+        {936, "UniGB-UTF16-H", "GB1", 5, {{1, 0x20, 95}}},
+        {950, "UniCNS-UTF16-H", "CNS1", 6, {{1, 0x20, 95}}},
     };
     for (const CidCollection& c : collections) {
-        if (c.codePage == codePage)
+        if (c.codePage == codePage || (codePage == CP_OEMCP && c.codePage == 932))
             return c;
     }
     return collections[0];
+}
+
+// The code page's byte for the character when it stands for it and it alone; else empty.
+QByteArray exactSingleByte(char32_t c, UINT codePage)
+{
+    const QByteArray bytes = UnicodeToCodePage(QString::fromUcs4(&c, 1), codePage);
+    if (c < 0x80 && !CodePageKnown(codePage))
+        return bytes;
+    if (bytes.size() != 1 || (bytes == "?" && c != u'?') || c > 0xFFFF)
+        return {};
+    return CodePageByteToUnicode(codePage, static_cast<unsigned char>(bytes[0])) == c ? bytes : QByteArray();
+}
+
+// True when every character of the text is one byte of the code page that stands for it alone.
+bool holdsInSingleBytes(const UnicodeString& text, UINT codePage)
+{
+    for (const uint c : text.toUcs4()) {
+        if (exactSingleByte(char32_t(c), codePage).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// The frame of a CMap stream around its mappings.
+QByteArray cmapStream(const QByteArray& body)
+{
+    return "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\r\n"
+           "/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n" +
+           body + "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend\r\n";
+}
+
+// Mapping lines in blocks of at most 100, as a CMap allows.
+QByteArray blocks(const std::vector<QByteArray>& lines, const char* begin, const char* end)
+{
+    QByteArray out;
+    for (size_t at = 0; at < lines.size(); at += 100) {
+        const size_t stop = std::min(lines.size(), at + 100);
+        out += PdfFormat("%d %s\r\n", int(stop - at), begin);
+        for (size_t k = at; k < stop; ++k)
+            out += lines[k] + "\r\n";
+        out += QByteArray(end) + "\r\n";
+    }
+    return out;
 }
 
 // Each code point of a text (surrogate pairs joined).
@@ -47,6 +98,15 @@ std::vector<char32_t> codePoints(const UnicodeString& text)
     std::vector<char32_t> out;
     for (const uint c : text.toUcs4())
         out.push_back(char32_t(c));
+    return out;
+}
+
+QByteArray utf16Bytes(char32_t c)
+{
+    const QString s = QString::fromUcs4(&c, 1);
+    QByteArray out;
+    for (const QChar u : s)
+        out += QByteArray(1, char(u.unicode() >> 8)) + char(u.unicode() & 0xFF);
     return out;
 }
 
@@ -164,17 +224,31 @@ void TPDFFontWriter::Plan(int FirstObject)
         for (int i = 0; i < filter_.FEmbedFonts.Count(); ++i)
             listed = listed || filter_.FEmbedFonts[i].compare(font.fields[3], Qt::CaseInsensitive) == 0;
         font.embed = (listed || filter_.FontHandling == fhAutoEmbed) && font.data->Embeddable();
-        // A double-byte font whose texts its one-byte encoding cannot hold is drawn by character.
+        // A font whose texts its one-byte encoding cannot hold, each character on a byte of its
+        // own, is drawn by character: through its glyphs when embedded, else through the CIDs of
+        // its code page's collection (the Japanese one for a code page without such a collection).
         bool oneByte = true;
-        if (IsDoubleByteCodePage(font.codePage) && !filter_.FCustomEncodings.KeyExists(font.fields[3])) {
+        if (!filter_.FCustomEncodings.KeyExists(font.fields[3])) {
             for (const TPDFPage& page : filter_.Pages()) {
                 for (const TPDFTextLine& line : page.Text) {
                     if (line.Font == n && oneByte)
-                        oneByte = FitsSingleBytes(line.Text, font.codePage);
+                        oneByte = holdsInSingleBytes(line.Text, font.codePage);
                 }
             }
         }
         font.kind = oneByte ? TrueType : (font.embed ? CIDIdentity : CIDCodePage);
+        if (font.kind == CIDCodePage && !IsDoubleByteCodePage(font.codePage))
+            font.codePage = 932;
+        if (font.kind == CIDCodePage) {
+            for (const TPDFPage& page : filter_.Pages()) {
+                for (const TPDFTextLine& line : page.Text) {
+                    if (line.Font == n) {
+                        for (const uint c : line.Text.toUcs4())
+                            font.usedCodes.insert(char32_t(c));
+                    }
+                }
+            }
+        }
 
         const UnicodeString custom = filter_.FCustomWidths.Value(font.fields[3]);
         if (!custom.isEmpty() && font.kind == TrueType) {
@@ -197,11 +271,15 @@ void TPDFFontWriter::Plan(int FirstObject)
         }
         next_ += font.embed ? 4 : 2;
     }
-    // ToUnicode streams follow the information and procedure set objects.
+    // The ToUnicode streams (and the glyph maps) follow the information and procedure set
+    // objects: what they hold is known once the pages' strings are made.
     int toUnicode = next_ + 2;
     for (Font& font : fonts_) {
+        if (font.kind == Type1 || font.kind == TrueType)
+            continue;
+        font.toUnicodeObject = toUnicode++;
         if (font.kind == CIDIdentity)
-            font.toUnicodeObject = toUnicode++;
+            ++toUnicode;
     }
 }
 
@@ -223,16 +301,68 @@ qsizetype TPDFFontWriter::EmbeddedBytes() const
 QByteArray TPDFFontWriter::StringOf(int n, const UnicodeString& Text)
 {
     Font& font = fonts_[size_t(n)];
-    if (font.kind != CIDIdentity)
+    if (font.kind == Type1 || font.kind == TrueType)
         return PdfLiteralString(UnicodeToCodePage(Text, font.codePage));
-    QByteArray glyphs;
-    for (const char32_t c : codePoints(Text)) {
-        const unsigned g = font.data->GlyphIndex(c);
-        font.glyphs.emplace(g, c);
-        glyphs.append(char((g >> 8) & 0xFF));
-        glyphs.append(char(g & 0xFF));
+    QByteArray bytes;
+    for (const char32_t c : codePoints(Text))
+        bytes += codeOf(font, c);
+    return PdfLiteralString(bytes);
+}
+
+QByteArray TPDFFontWriter::codeOf(Font& font, char32_t c)
+{
+    if (font.kind == CIDIdentity) {
+        // Every character a CID of its own, so that the text read back names each character,
+        // also two that share a glyph or that the face lacks (drawn as its missing glyph).
+        auto found = font.cidOf.find(c);
+        if (found == font.cidOf.end()) {
+            if (font.glyphOfCid.empty())
+                font.glyphOfCid.push_back(0);
+            if (font.glyphOfCid.size() > 0xFFFF)
+                return QByteArray(2, '\0');  // drawn and read as nothing
+            found = font.cidOf.emplace(c, unsigned(font.glyphOfCid.size())).first;
+            font.glyphOfCid.push_back(font.data->GlyphIndex(c));
+        }
+        return QByteArray(1, char(found->second >> 8)) + char(found->second & 0xFF);
     }
-    return PdfLiteralString(glyphs);
+    // The collection's Unicode CMap takes the text as UTF-16. A character beyond 16 bits goes
+    // on a private-use code the texts leave free: drawn as the missing glyph, read back as itself.
+    QByteArray code;
+    if (c <= 0xFFFF) {
+        code = utf16Bytes(c);
+    } else if (const auto spare = font.spareCodes.find(c); spare != font.spareCodes.end()) {
+        code = spare->second;
+    } else {
+        // Taken from the top down: poppler misreads the code at the area's lower edge.
+        char32_t free = 0xF8FF - char32_t(font.spareCodes.size());
+        while (free > 0xE000 && font.usedCodes.count(free))
+            --free;
+        if (free <= 0xE000)
+            return utf16Bytes(0xFFFD);
+        code = utf16Bytes(free);
+        font.usedCodes.insert(free);
+        font.spareCodes.emplace(c, code);
+    }
+    font.codes.emplace(code, c);
+    return code;
+}
+
+QByteArray TPDFFontWriter::toUnicodeCMap(const Font& font) const
+{
+    std::vector<QByteArray> lines;
+    QByteArray codespace;
+    if (font.kind == CIDIdentity) {
+        codespace = "1 begincodespacerange\r\n<0000> <FFFF>\r\nendcodespacerange\r\n";
+        for (const auto& [c, cid] : font.cidOf)
+            lines.push_back(PdfFormat("<%04X> <", cid) + utf16Hex(c) + ">");
+        std::sort(lines.begin(), lines.end());
+    } else {
+        codespace = "3 begincodespacerange\r\n<0000> <D7FF>\r\n<D800DC00> <DBFFDFFF>\r\n<E000> <FFFF>\r\n"
+                    "endcodespacerange\r\n";
+        for (const auto& [code, c] : font.codes)
+            lines.push_back("<" + code.toHex().toUpper() + "> <" + utf16Hex(c) + ">");
+    }
+    return cmapStream(codespace + blocks(lines, "beginbfchar", "endbfchar"));
 }
 
 void TPDFFontWriter::WriteFonts(const ObjectFn& object, const LineFn& line, const LineFn& raw)
@@ -318,22 +448,23 @@ void TPDFFontWriter::writeTrueType(int n, Font& font, const ObjectFn& object, co
 void TPDFFontWriter::writeCID(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw)
 {
     const QByteArray baseFont = PdfName(font.fields[3]);
-    const CidCollection& collection = collectionOf(font.codePage == CP_OEMCP ? 932 : font.codePage);
+    const CidCollection& collection = collectionOf(font.codePage);
     QByteArray w = "/W [ ";
     QByteArray descendant = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + baseFont;
     if (font.kind == CIDCodePage) {
         descendant += PdfFormat(" /CIDSystemInfo << /Registry (Adobe) /Ordering (%s) /Supplement %d >>",
                                 collection.ordering, collection.supplement);
-        for (const CidRange& range : collection.oneByteCodes) {
+        for (const CidRange& range : collection.widthRanges) {
             w += PdfFormat("%d [ ", range.cid);
-            for (int c = range.first; c <= range.last; ++c)
-                w += PdfFormat("%d ", font.widths[size_t(c)]);
+            for (int k = 0; k < range.count; ++k)
+                w += PdfFormat("%d ", font.data->CharWidth(range.first + char32_t(k)));
             w += "] ";
         }
     } else {
-        descendant += " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity";
-        for (const auto& [glyph, ch] : font.glyphs)
-            w += PdfFormat("%u [ %d ] ", glyph, font.data->GlyphWidth(glyph));
+        descendant += PdfFormat(" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap %d 0 R",
+                                font.toUnicodeObject + 1);
+        for (unsigned cid = 1; cid < font.glyphOfCid.size(); ++cid)
+            w += PdfFormat("%u [ %d ] ", cid, font.data->GlyphWidth(font.glyphOfCid[cid]));
     }
     w += "]";
     descendant += PdfFormat(" /FontDescriptor %d 0 R /DW 1000 ", font.firstObject + 1) + w + " >>";
@@ -344,10 +475,9 @@ void TPDFFontWriter::writeCID(int n, Font& font, const ObjectFn& object, const L
     line("/Subtype /Type0");
     line(PdfFormat("/Name /F%-2.2d", n));
     line("/BaseFont " + baseFont);
-    line(font.kind == CIDCodePage ? QByteArray("/Encoding /") + collection.cmap : QByteArray("/Encoding /Identity-H"));
+    line(font.kind == CIDIdentity ? QByteArray("/Encoding /Identity-H") : QByteArray("/Encoding /") + collection.cmap);
     line("/DescendantFonts [ " + descendant + " ]");
-    if (font.kind == CIDIdentity)
-        line(PdfFormat("/ToUnicode %d 0 R", font.toUnicodeObject));
+    line(PdfFormat("/ToUnicode %d 0 R", font.toUnicodeObject));
     line(">>");
     line("endobj");
     writeDescriptor(n, font, baseFont, object, line);
@@ -392,29 +522,28 @@ void TPDFFontWriter::writeFontFile(Font& font, const ObjectFn& object, const Lin
 
 void TPDFFontWriter::WriteToUnicode(int FirstObject, const ObjectFn& object, const LineFn& line, const LineFn& raw)
 {
-    // The glyphs are known once the pages' strings are made, so these streams come last.
     (void)FirstObject;
-    for (Font& font : fonts_) {
-        if (font.kind != CIDIdentity)
-            continue;
-        QByteArray cmap = "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n"
-                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\r\n"
-                          "/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n"
-                          "1 begincodespacerange\r\n<0000> <FFFF>\r\nendcodespacerange\r\n";
-        std::vector<std::pair<unsigned, char32_t>> pairs(font.glyphs.begin(), font.glyphs.end());
-        for (size_t at = 0; at < pairs.size(); at += 100) {
-            const size_t end = std::min(pairs.size(), at + 100);
-            cmap += PdfFormat("%d beginbfchar\r\n", int(end - at));
-            for (size_t k = at; k < end; ++k)
-                cmap += PdfFormat("<%04X> <", pairs[k].first) + utf16Hex(pairs[k].second) + ">\r\n";
-            cmap += "endbfchar\r\n";
-        }
-        cmap += "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend\r\n";
-        object(font.toUnicodeObject);
-        line(PdfFormat("<< /Length %lld >>", static_cast<long long>(cmap.size())));
+    const auto stream = [&](int number, const QByteArray& data) {
+        object(number);
+        line(PdfFormat("<< /Length %lld >>", static_cast<long long>(data.size())));
         line("stream");
-        raw(cmap);
+        raw(data);
+        raw("\r\n");  // the end of line before endstream, outside /Length
         line("endstream");
         line("endobj");
+    };
+    for (Font& font : fonts_) {
+        if (font.kind == Type1 || font.kind == TrueType)
+            continue;
+        stream(font.toUnicodeObject, toUnicodeCMap(font));
+        if (font.kind == CIDIdentity) {
+            // The glyph of each CID, two bytes each from CID 0.
+            QByteArray map;
+            for (const unsigned glyph : font.glyphOfCid)
+                map += QByteArray(1, char((glyph >> 8) & 0xFF)) + char(glyph & 0xFF);
+            if (map.isEmpty())
+                map = QByteArray(2, '\0');
+            stream(font.toUnicodeObject + 1, map);
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TQRPDFDocumentFilter;
@@ -51,7 +52,7 @@ public:
     using LineFn = std::function<void(const QByteArray&)>;
     // Writes every font's objects.
     void WriteFonts(const ObjectFn& object, const LineFn& line, const LineFn& raw);
-    // Writes the ToUnicode streams of embedded CID fonts, numbered from FirstObject on.
+    // Writes the ToUnicode streams of the CID fonts with their glyph maps or amended CMaps.
     void WriteToUnicode(int FirstObject, const ObjectFn& object, const LineFn& line, const LineFn& raw);
 
 private:
@@ -66,10 +67,16 @@ private:
         bool embed = false;
         std::shared_ptr<const TFontData> data;
         std::vector<int> widths;                 // codes 0-255, thousandths of an em
-        std::map<unsigned, char32_t> glyphs;     // glyphs drawn (Identity), with their character
+        std::map<char32_t, unsigned> cidOf;      // characters drawn (Identity), each with a CID of its own
+        std::vector<unsigned> glyphOfCid;        // the face's glyph of each CID (0: the face has none)
+        std::map<QByteArray, char32_t> codes;    // codes drawn (Unicode CMap), with their character
+        std::set<char32_t> usedCodes;            // characters of the texts (Unicode CMap)
+        std::map<char32_t, QByteArray> spareCodes;  // characters beyond 16 bits, on private-use codes
         int firstObject = 0;
-        int toUnicodeObject = 0;
+        int toUnicodeObject = 0;                 // then, for Identity, the CIDToGIDMap
     };
+    QByteArray codeOf(Font& font, char32_t c);
+    QByteArray toUnicodeCMap(const Font& font) const;
     void writeType1(int n, Font& font, const ObjectFn& object, const LineFn& line);
     void writeTrueType(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw);
     void writeCID(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw);

@@ -1,5 +1,7 @@
 #include "QRRTFExportFilter.h"
 
+#include "QRExportRunState.h"
+
 #include "report/RororAvu.h"
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -321,6 +323,10 @@ void TQRRTFExportFilter::Finish()
 {
     if (Concatenating)
         return;
+    if (aFile && QRExportRunCancelled(*this)) {
+        aFile.reset();  // the temporary goes, the file that was there stays
+        aPending.clear();
+    }
     if (aFile) {
         writeLine(QStringLiteral("\\par }"));
         flushLines();

@@ -54,7 +54,8 @@ public:
     void TextOutRec(const TExportInfoRec& ExportInfo) override;
     // Writes the page's lines, after a page break when text came before.
     void EndPage() override;
-    // Ends the document and puts it in place of any older file; raises EInOutError when it cannot.
+    // Ends the document and puts it in place of any older file (not after a cancelled run); raises
+    // EInOutError when it cannot.
     void Finish() override;
     // The following reports continue this document until EndConcat.
     void StartConcat();

@@ -1,5 +1,6 @@
 #include "QRWMFExportFilter.h"
 
+#include "QRExportRunState.h"
 #include "QRExportSettings.h"
 
 #include "report/QRPrinter.h"
@@ -46,7 +47,7 @@ void TQRWMFExportFilter::Start(int PaperWidth, int PaperHeight, TFont* Font)
 
 void TQRWMFExportFilter::Finish()
 {
-    if (dynamic_cast<TCustomRororAvu*>(FOwner) && FOriginalQRPrinter) {
+    if (dynamic_cast<TCustomRororAvu*>(FOwner) && FOriginalQRPrinter && !QRExportRunCancelled(*this)) {
         // Every stored page, whichever page a preview last showed.
         // Written as one lot: a failure leaves no page replaced, and the lot is synced once.
         TFileBatch files;

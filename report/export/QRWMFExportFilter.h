@@ -14,7 +14,7 @@ public:
     // Takes the base of the page files' names.
     void Start(int PaperWidth, int PaperHeight, TFont* Font) override;
     // Saves the pages of the report's device; each file is whole or not written, and
-    // a failure replaces none.
+    // a failure or a cancelled run replaces none.
     void Finish() override;
 
     UnicodeString aBase;  // the file name without the extension of its last part

@@ -183,16 +183,30 @@ bool TQRXDocument::adopt(TXMLDocument& candidate)
     return true;
 }
 
+bool TQRXDocument::loaded(TXMLDocument& candidate, bool parsed)
+{
+    if (!parsed) {
+        LoadError = candidate.ParseError();
+        return false;
+    }
+    if (!adopt(candidate)) {
+        LoadError = QStringLiteral("not an XML report document: no header with the page's width and height");
+        return false;
+    }
+    LoadError.clear();
+    return true;
+}
+
 bool TQRXDocument::LoadQXDString(const UnicodeString& text)
 {
     TXMLDocument candidate;
-    return candidate.LoadXML(text) && adopt(candidate);
+    return loaded(candidate, candidate.LoadXML(text));
 }
 
 bool TQRXDocument::LoadQXDFile(const UnicodeString& filename)
 {
     TXMLDocument candidate;
-    return candidate.LoadFromFile(filename) && adopt(candidate);
+    return loaded(candidate, candidate.LoadFromFile(filename));
 }
 
 bool TQRXDocument::LoadFromFile(const UnicodeString& filename)
@@ -207,13 +221,17 @@ bool TQRXDocument::LoadFromStream(TStream* instream)
     if (!instream)
         return false;
     instream->SetPosition(0);
+    if (instream->Size() > kXMLMaxDocumentBytes) {
+        LoadError = XMLDocumentTooLarge();
+        return false;
+    }
     QByteArray bytes(qsizetype(instream->Size()), Qt::Uninitialized);
     bytes.resize(instream->Read(bytes.data(), int(bytes.size())));
     const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const bool declared = bytes.startsWith("<?xml") && bytes.left(bytes.indexOf("?>")).contains("encoding");
     if (marked || declared) {
         TXMLDocument candidate;
-        return candidate.LoadFromBytes(bytes) && adopt(candidate);
+        return loaded(candidate, candidate.LoadFromBytes(bytes));
     }
     // Without a mark or declaration: UTF-8 when the bytes are valid UTF-8, else code page 932.
     QStringDecoder utf8(QStringDecoder::Utf8);

@@ -210,10 +210,13 @@ public:
     int FirstPage = 0;
     int LastPage = 0;
     UnicodeString CurrentFile;
+    // Why the last load failed (empty after a load that succeeded).
+    UnicodeString LoadError;
 
 private:
     bool readQXDDocument(TXMLDocument& candidate);
     bool adopt(TXMLDocument& candidate);
+    bool loaded(TXMLDocument& candidate, bool parsed);
     // The Page elements in document order, found once after each change of the document.
     const std::vector<TXMLNode>& pages();
     TQRXMLPreviewInterface* makePreviewInterface();

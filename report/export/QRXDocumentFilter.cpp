@@ -1,6 +1,7 @@
 #include "QRXDocumentFilter.h"
 
 #include "Lzw.h"
+#include "QRExportRunState.h"
 #include "QRXDocument.h"
 
 #include "report/QRBands.h"
@@ -459,7 +460,9 @@ void TQRXDocumentFilter::Finish()
     pageOpen_ = false;
     WriteToStream(QStringLiteral("</QXDocument>"));
     const QByteArray bytes = EncodeXMLDocument(*finalDoc, QRXMLUnit::TextEncoding);
-    if (!FFilename.isEmpty()) {
+    if (QRExportRunCancelled(*this)) {
+        // A cancelled run leaves the file that was there.
+    } else if (!FFilename.isEmpty()) {
         WriteFileAtomically(FFilename, bytes);
     } else if (FStream) {
         FStream->Clear();

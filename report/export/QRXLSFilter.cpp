@@ -188,22 +188,16 @@ void TQRXLSFilter::CreateStream(const UnicodeString& FileName)
     }
 }
 
-void TQRXLSFilter::CloseStream()
+void TQRXLSFilter::SaveStream()
 {
-    if (FStream) {
-        try {
-            WriteRecordHeader(kEOF, 0);
-            flush();
-            FStream->SetPosition(dimensionsOffset_);
-            writeDimensions();
-            flush();
-        } catch (...) {
-            pending_.clear();
-            TQRAbstractExportFilter::CloseStream();
-            throw;
-        }
-    }
-    TQRAbstractExportFilter::CloseStream();
+    if (!FStream)
+        return;
+    WriteRecordHeader(kEOF, 0);
+    flush();
+    FStream->SetPosition(dimensionsOffset_);
+    writeDimensions();
+    flush();
+    TQRAbstractExportFilter::SaveStream();
 }
 
 void TQRXLSFilter::Finish()
@@ -230,10 +224,9 @@ void TQRXLSFilter::WriteData(TCellType CellType, int Row, int Col, const Unicode
     if (CellType == CellBlank || CellType == CellBoolean || !FStream)
         return;
     if (Row < 0 || Col < 0 || Row > kLastRow || Col > kLastColumn) {
-        // What was written stays a readable sheet; nothing wraps onto earlier cells.
-        CloseStream();
+        // Nothing wraps onto earlier cells; the run fails and the file that was there stays.
         throw EQRError(QStringLiteral("The spreadsheet \"%1\" cannot hold a cell at row %2, column %3: a sheet "
-                                      "of this kind ends at row %4 and column %5. The rows before it were saved.")
+                                      "of this kind ends at row %4 and column %5.")
                            .arg(FFilename)
                            .arg(Row + 1)
                            .arg(Col + 1)

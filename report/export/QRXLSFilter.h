@@ -30,10 +30,10 @@ public:
     bool GetStreaming() override;
     // Opens the file, unless a later report of a concatenation continues the open one.
     void Start(int PaperWidth, int PaperHeight, TFont* Font) override;
-    // Writes the file's head and starts the report's sheet row at 0.
+    // Starts the sheet's head and the report's sheet row at 0.
     void CreateStream(const UnicodeString& FileName) override;
-    // Ends the sheet, writes its real extent into the head and closes the file.
-    void CloseStream() override;
+    // Ends the sheet, writes its real extent into the head and saves it in place of the file.
+    void SaveStream() override;
     // Counts the report; closes the file unless reports are being concatenated.
     void Finish() override;
     // Ends a concatenation and closes the file.
@@ -42,7 +42,8 @@ public:
     void TextOutRec(const TExportInfoRec& ExportInfo) override;
     // Writes the page's cells from the next free sheet row on.
     void StorePage() override;
-    // Writes one cell record; a row past the 65,535th or a column past the 256th closes the file and raises EQRError.
+    // Writes one cell record; a row past the 65,535th or a column past the 256th raises EQRError
+    // (the run then fails and the file that was there stays).
     virtual void WriteData(TCellType CellType, int Row, int Col, const UnicodeString& Text);
     // Writes a record's type and body length.
     void WriteRecordHeader(std::uint16_t Type, std::uint16_t Length);

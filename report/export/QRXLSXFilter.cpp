@@ -1,5 +1,6 @@
 #include "QRXLSXFilter.h"
 
+#include "QRExportRunState.h"
 #include "QRXLSXParts.h"
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -283,7 +284,8 @@ void TQRXLSXDocumentFilter::Finish()
 {
     if (Concatenating)
         return;
-    ProcessItems();
+    if (!QRExportRunCancelled(*this))  // a cancelled run leaves the file that was there
+        ProcessItems();
     TQXLSXAbstractExportFilter::Finish();
 }
 

@@ -112,7 +112,7 @@ TEST(CsvFilter, AFailedSaveLeavesTheTargetAsItWas)
     filter.Start(2100, 2970, &exporttest::ReportFont());
     exporttest::SendPages(filter, ThreeColumnPages());
     filter.EndPage();
-    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(QFile::exists(path)) << "nothing is written before the export finishes";
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out.csv")));
     EXPECT_THROW(filter.Finish(), Exception);
     EXPECT_FALSE(filter.FActive);

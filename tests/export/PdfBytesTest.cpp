@@ -261,8 +261,9 @@ TEST(PdfBytes, TextIsConvertedThenEscapedOnBytes)
     filter.FontHandling = fhNoEmbedding;
     const QByteArray doc = RunToBytes(filter, {text(gothic.get(), QString::fromUtf16(u"ソ表(1)\\")),
                                                text(arial.get(), QString::fromUtf16(u"Café (é)"))});
-    // CP932: ソ 83 5C, 表 95 5C; the trail byte 5C is escaped as a byte, never the character.
-    EXPECT_TRUE(doc.contains("Tm (\\203\\\\\\225\\\\\\(1\\)\\\\) Tj"));
+    // Japanese text goes as UTF-16 (ソ 30 BD, 表 88 68): every byte, the backslash's 5C and a
+    // 28 or 29 among them, is escaped as a byte.
+    EXPECT_TRUE(doc.contains("Tm (0\\275\\210h\\000\\(\\0001\\000\\)\\000\\\\) Tj")) << doc.toStdString();
     // Code page 1252 for a Western TrueType font.
     EXPECT_TRUE(doc.contains("Tm (Caf\\351 \\(\\351\\)) Tj"));
     // /Length counts the real bytes between "stream" and "endstream".

@@ -195,8 +195,8 @@ TEST_F(PdfExport, TextsShapesAndPicturesReadBackByIndependentTools)
     EXPECT_TRUE(testsupport::PdfPageText(path, 2).contains(QString::fromUtf16(u"二頁目")));
     EXPECT_EQ(testsupport::PdfFonts(path),
               (QStringList{QStringLiteral("Arial TrueType Custom no"), QStringLiteral("TimesNewRoman,Bold TrueType Custom no"),
-                           QString::fromUtf16(u"ＭＳ明朝 CID TrueType 90msp-RKSJ-H no"),
-                           QStringLiteral("IPAPGothic CID TrueType 90msp-RKSJ-H no")}));
+                           QString::fromUtf16(u"ＭＳ明朝 CID TrueType UniJIS-UTF16-H no"),
+                           QStringLiteral("IPAPGothic CID TrueType UniJIS-UTF16-H no")}));
 
     // Aligned texts: the right one ends at its anchor, the centred one is centred on it (points).
     for (const testsupport::PdfWord& word : testsupport::PdfWords(path, 1)) {
@@ -277,7 +277,7 @@ TEST_F(PdfExport, FontsEmbeddedFromTheListSubstitutedAndFromACollection)
     expectValid(embedded);
     EXPECT_EQ(testsupport::PdfFonts(embedded),
               (QStringList{QStringLiteral("Arial TrueType Custom yes"), QStringLiteral("TimesNewRoman,Bold TrueType Custom no"),
-                           QString::fromUtf16(u"ＭＳ明朝 CID TrueType 90msp-RKSJ-H no"),
+                           QString::fromUtf16(u"ＭＳ明朝 CID TrueType UniJIS-UTF16-H no"),
                            QStringLiteral("IPAPGothic CID TrueType Identity-H yes")}));
     const QString text = testsupport::PdfPageText(embedded, 1);
     EXPECT_TRUE(text.contains(QString::fromUtf16(u"ソ表ｱ(1)"))) << text.toStdString();

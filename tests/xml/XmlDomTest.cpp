@@ -2,6 +2,8 @@
 // copies between documents, encodings, and parse failures as results.
 #include "platform/xml/XmlDom.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,4 +88,52 @@ TEST(XmlDom, AFailedParseKeepsTheDocumentAndSaysWhy)
         EXPECT_FALSE(doc.ParseError().isEmpty()) << text;
         EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("kept")) << text;
     }
+}
+
+TEST(XmlDom, OneTextOverLibxmlsTenMegabyteLimitLoads)
+{
+    // A page's picture is one text, in lines of 2,048 hex digits; the writer makes it longer than
+    // libxml2's own limit of 10 MB.
+    const QByteArray picture = (QByteArray(2048, 'F') + "\r\n").repeated(12 * 1000 * 1000 / 2050);
+    const QByteArray bytes = "<?xml version=\"1.0\"?><Page><Item Type=\"Image\">" + picture + "</Item></Page>";
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes(bytes)) << doc.ParseError().toStdString();
+    // The parser reads each CR LF as one line feed.
+    EXPECT_EQ(doc.DocumentElement().FirstElement(QStringLiteral("Item")).Text().size(), picture.size() - picture.count('\r'));
+}
+
+TEST(XmlDom, NestingIsReadToItsLimitAndRefusedBeyond)
+{
+    const auto nested = [](int depth) {
+        QByteArray open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<e>";
+            close += "</e>";
+        }
+        return open + "x" + close;
+    };
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes(nested(kXMLMaxDepth))) << doc.ParseError().toStdString();
+    EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("x"));
+    for (const int depth : {kXMLMaxDepth + 1, 100000}) {
+        EXPECT_FALSE(doc.LoadFromBytes(nested(depth))) << depth;
+        EXPECT_TRUE(doc.ParseError().contains(QStringLiteral("deeper than 256"))) << doc.ParseError().toStdString();
+        EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("x"));
+    }
+}
+
+TEST(XmlDom, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    // A sparse file: as large as the limit allows and one byte more, without using the disk.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.qrx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("<a>") == 3 && file.resize(kXMLMaxDocumentBytes + 1));
+    file.close();
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadXML(QStringLiteral("<a>kept</a>")));
+    EXPECT_FALSE(doc.LoadFromFile(path));
+    EXPECT_EQ(doc.ParseError(), QStringLiteral("the document is larger than 1024 MB, the most the program reads"));
+    EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("kept"));
 }

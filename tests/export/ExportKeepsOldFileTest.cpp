@@ -1,0 +1,181 @@
+// An export that fails or is cancelled half-way leaves the file that was there byte for byte and
+// no other file behind, for every filter of the engine; one that runs through replaces it.
+#include "ExportRun.h"
+
+#include "report/FakePrinters.h"
+
+#include "report/export/QRAsciiExportFilter.h"
+#include "report/export/QRCommaSeparatedFilter.h"
+#include "report/export/QRHTMLDocumentFilter.h"
+#include "report/export/QRPDFFilter.h"
+#include "report/export/QRRTFExportFilter.h"
+#include "report/export/QRWMFExportFilter.h"
+#include "report/export/QRXDocumentFilter.h"
+#include "report/export/QRXLSFilter.h"
+#include "report/export/QRXLSXFilter.h"
+
+#include "report/QRBands.h"
+#include "report/QRLabel.h"
+#include "report/QRPrinter.h"
+#include "report/RororAvu.h"
+
+#include "platform/gui/Forms.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// How the run of 60 records ends at record 30.
+enum class Ending { Completes, DataFails, ReportCancelled, ProgressCancelled };
+
+// A two-page report of 60 detail records on a hidden form, which ends as told at record 30.
+struct HalfWayReport {
+    ScopedFakePrinters none;
+    TForm form{nullptr};
+    TRororAvu* report = new TRororAvu(&form);
+    TQRLabel* cell = nullptr;
+    int next = 0;
+    Ending ending = Ending::Completes;
+
+    HalfWayReport()
+    {
+        report->SetParent(&form);
+        report->SetUnits(TQRUnit::MM);
+        report->ShowProgress = false;
+        TQRBand* detail = report->CreateBand(rbDetail);
+        detail->Size()->SetValue(0, 8);
+        cell = new TQRLabel(&form);
+        cell->SetParent(detail);
+        cell->Size()->SetValue(1, 20);
+        report->OnNeedData = [this](TObject*, bool& more) {
+            more = next < 60;
+            if (!more)
+                return;
+            ++next;
+            if (next == 30) {
+                switch (ending) {
+                case Ending::Completes: break;
+                case Ending::DataFails: throw Exception(QStringLiteral("the data source went away"));
+                case Ending::ReportCancelled: report->Cancel(); break;
+                case Ending::ProgressCancelled: report->QRPrinter()->Cancel(); break;
+                }
+            }
+            cell->SetCaption(QStringLiteral("Record %1 \u8acb\u6c42").arg(next));
+        };
+    }
+    // The stored pages the metafile filter saves come from a prepared run.
+    void prepare()
+    {
+        next = 0;
+        ending = Ending::Completes;
+        report->Prepare();
+    }
+    void run(TQRExportFilter& filter, Ending how)
+    {
+        next = 0;
+        ending = how;
+        report->ExportToFilter(&filter);
+    }
+};
+
+struct FilterCase {
+    const char* name;
+    const char* fileName;        // the name the export is given
+    const char* writtenName;     // the file it writes (the metafile filter numbers its pages)
+    std::function<std::unique_ptr<TQRExportFilter>(const QString&)> make;
+};
+
+template <class T>
+std::unique_ptr<TQRExportFilter> makeFilter(const QString& path)
+{
+    return std::make_unique<T>(path);
+}
+
+const std::vector<FilterCase>& everyFilter()
+{
+    static const std::vector<FilterCase> cases = {
+        {"CSV", "out.csv", "out.csv", makeFilter<TQRCommaSeparatedFilter>},
+        {"spreadsheet", "out.xls", "out.xls", makeFilter<TQRXLSFilter>},
+        {"plain text", "out.txt", "out.txt", makeFilter<TQRAsciiExportFilter>},
+        {"RTF", "out.rtf", "out.rtf", makeFilter<TQRRTFExportFilter>},
+        {"metafile", "out.wmf", "out001.wmf", makeFilter<TQRWMFExportFilter>},
+        {"PDF", "out.pdf", "out.pdf", makeFilter<TQRPDFDocumentFilter>},
+        {"XLSX", "out.xlsx", "out.xlsx", makeFilter<TQRXLSXDocumentFilter>},
+        {"HTML", "out.htm", "out.htm", makeFilter<TQRGHTMLDocumentFilter>},
+        {"XML document", "out.qrx", "out.qrx", makeFilter<TQRXDocumentFilter>},
+    };
+    return cases;
+}
+
+// Every file of the folder with its bytes.
+std::map<QString, QByteArray> folderContents(const QString& path)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = testsupport::readFile(QDir(path).filePath(name));
+    return files;
+}
+
+const QByteArray kOldBytes("the report saved yesterday\r\n");
+
+} // namespace
+
+TEST(ExportKeepsOldFile, AFailedOrCancelledRunLeavesTheFileThatWasThere)
+{
+    HalfWayReport r;
+    r.prepare();
+    ASSERT_GE(r.report->QRPrinter()->PageCount(), 2);
+    const struct {
+        const char* name;
+        Ending ending;
+        bool raises;
+    } endings[] = {
+        {"data fails at record 30", Ending::DataFails, true},
+        {"report cancelled at record 30", Ending::ReportCancelled, false},
+        {"progress window cancelled at record 30", Ending::ProgressCancelled, false},
+    };
+    for (const FilterCase& filter : everyFilter()) {
+        for (const auto& ending : endings) {
+            SCOPED_TRACE(std::string(filter.name) + ", " + ending.name);
+            QTemporaryDir dir;
+            const QString written = dir.filePath(QString::fromLatin1(filter.writtenName));
+            testsupport::writeFile(written, kOldBytes);
+            const std::map<QString, QByteArray> before = folderContents(dir.path());
+
+            // As a caller holds it: made for the run, gone after it.
+            std::unique_ptr<TQRExportFilter> f = filter.make(dir.filePath(QString::fromLatin1(filter.fileName)));
+            if (ending.raises)
+                EXPECT_THROW(r.run(*f, ending.ending), Exception);
+            else
+                r.run(*f, ending.ending);
+            f.reset();
+            EXPECT_EQ(folderContents(dir.path()), before);
+        }
+    }
+}
+
+TEST(ExportKeepsOldFile, ARunThatCompletesReplacesTheFile)
+{
+    // The other half of the rule: the same runs, let through, do replace the old file.
+    HalfWayReport r;
+    r.prepare();
+    for (const FilterCase& filter : everyFilter()) {
+        SCOPED_TRACE(filter.name);
+        QTemporaryDir dir;
+        const QString written = dir.filePath(QString::fromLatin1(filter.writtenName));
+        testsupport::writeFile(written, kOldBytes);
+        const std::unique_ptr<TQRExportFilter> f = filter.make(dir.filePath(QString::fromLatin1(filter.fileName)));
+        r.run(*f, Ending::Completes);
+        EXPECT_EQ(r.next, 60);
+        const QByteArray now = testsupport::readFile(written);
+        EXPECT_FALSE(now.isEmpty());
+        EXPECT_NE(now, kOldBytes);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
+    }
+}

@@ -1,0 +1,187 @@
+// Every character a report prints reaches the engine's PDF and comes back out: the written file
+// is read by poppler (and MuPDF where installed) and its text compared character for character,
+// fonts not embedded and embedded, through the filter and through the XML document's conversion.
+#include "PdfRun.h"
+#include "XDocumentSupport.h"
+
+#include "report/export/QRXDocument.h"
+
+#include <QStandardPaths>
+
+using namespace pdftest;
+
+namespace {
+
+// The texts of the report, one line each: every printable ASCII character, the yen sign among
+// Latin text, full-width forms, kana and kanji, and characters no installed Japanese face has.
+const QString& printableAscii()
+{
+    static const QString text = [] {
+        QString s;
+        for (char16_t c = 0x21; c < 0x7F; ++c)
+            s += QChar(c);
+        return s;
+    }();
+    return text;
+}
+
+QStringList reportLines()
+{
+    // Printable ASCII in two lines, so that each fits the page.
+    return {printableAscii().left(47), printableAscii().mid(47),
+            QString::fromUtf16(u"Price \u00A5 1,200 \\ path ~ ` ^ | _"),
+            QString::fromUtf16(u"ＡＢＣ１２３！＃￥＄％＆（）＝～＼"),
+            QString::fromUtf16(u"ひらがな カタカナ ｶﾀｶﾅ"),
+            QString::fromUtf16(u"御請求書 納品書 見積書 合計金額"),
+            QString::fromUtf16(u"smile \U0001F600 sushi \U0001F363 end")};
+}
+
+// A line of pdftotext's or MuPDF's output as a character string, ignoring where spaces fall
+// (readers insert or drop them by glyph positions, which is not what is compared here).
+QString squeezed(const QString& s)
+{
+    QString out;
+    for (const QChar c : s) {
+        if (!c.isSpace())
+            out += c;
+    }
+    return out;
+}
+
+// The characters each line of the page should read as, in order.
+QStringList expectedLines()
+{
+    QStringList lines;
+    for (const QString& l : reportLines())
+        lines << squeezed(l);
+    return lines;
+}
+
+QStringList readLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& l : text.split(u'\n')) {
+        if (!squeezed(l).isEmpty() && !l.startsWith(QLatin1String("warning:")))
+            lines << squeezed(l);
+    }
+    return lines;
+}
+
+QString mutoolText(const QString& path)
+{
+    QByteArray out;
+    testsupport::runProgram(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                                                       QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), path},
+                            &out);
+    return QString::fromUtf8(out);
+}
+
+bool haveMutool()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty();
+}
+
+// Runs one page holding the report's lines in the face, one line every 8 mm.
+void writeLines(const QString& path, TFontHandling handling, const QString& face, int charset)
+{
+    TQRPDFDocumentFilter filter(path);
+    filter.FontHandling = handling;
+    const auto font = MakeFont(face, 12, {}, charset);
+    RunPages(filter, {[&](TQRPDFDocumentFilter& f) {
+                 int y = 200;
+                 for (const QString& line : reportLines()) {
+                     f.TextOut(200, y, font.get(), clWhite, taLeftJustify, line);
+                     y += 80;
+                 }
+             }});
+}
+
+} // namespace
+
+class PdfTextRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::PdfToolsAvailable())
+            GTEST_SKIP() << "poppler-utils and qpdf are needed";
+    }
+    void expectText(const QString& path)
+    {
+        QString report;
+        ASSERT_TRUE(testsupport::QpdfCheck(path, &report)) << report.toStdString();
+        EXPECT_EQ(readLines(testsupport::PdfPageText(path, 1)), expectedLines());
+        // MuPDF leaves out a character drawn as the missing glyph on the road without embedded
+        // fonts; that is allowed (it names no other character), dropping or changing any other is not.
+        if (haveMutool()) {
+            const QStringList read = readLines(mutoolText(path));
+            QStringList withoutOutside = expectedLines();
+            for (QString& line : withoutOutside)
+                line.remove(QString::fromUtf16(u"\U0001F600")).remove(QString::fromUtf16(u"\U0001F363"));
+            EXPECT_TRUE(read == expectedLines() || read == withoutOutside) << read.join(u'\n').toStdString();
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfTextRoundTrip, EveryCharacterComesBackOutOfEachFontRoad)
+{
+    struct Case {
+        const char* name;
+        TFontHandling handling;
+        const char* face;
+        int charset;
+    };
+    const Case cases[] = {
+        {"japanese face, not embedded", fhNoEmbedding, "IPAGothic", SHIFTJIS_CHARSET},
+        {"japanese face, embedded", fhAutoEmbed, "IPAGothic", SHIFTJIS_CHARSET},
+        {"japanese mincho, not embedded", fhNoEmbedding, "IPAMincho", SHIFTJIS_CHARSET},
+        {"western face, not embedded", fhNoEmbedding, "DejaVu Sans", DEFAULT_CHARSET},
+        {"western face, embedded", fhAutoEmbed, "DejaVu Sans", DEFAULT_CHARSET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u',') + ".pdf");
+        writeLines(path, c.handling, QString::fromLatin1(c.face), c.charset);
+        expectText(path);
+    }
+}
+
+TEST_F(PdfTextRoundTrip, AsciiOnlyTextsKeepBackslashAndTilde)
+{
+    // A page of Latin texts alone is drawn with a one-byte encoding.
+    for (const TFontHandling handling : {fhNoEmbedding, fhAutoEmbed}) {
+        SCOPED_TRACE(int(handling));
+        const QString path = dir.filePath(QStringLiteral("ascii%1.pdf").arg(int(handling)));
+        TQRPDFDocumentFilter filter(path);
+        filter.FontHandling = handling;
+        const auto font = MakeFont(QStringLiteral("IPAGothic"), 12, {}, SHIFTJIS_CHARSET);
+        RunPages(filter, {[&](TQRPDFDocumentFilter& f) {
+                     f.TextOut(200, 200, font.get(), clWhite, taLeftJustify, printableAscii().left(47));
+                     f.TextOut(200, 280, font.get(), clWhite, taLeftJustify, printableAscii().mid(47));
+                 }});
+        EXPECT_EQ(readLines(testsupport::PdfPageText(path, 1)), (QStringList{printableAscii().left(47), printableAscii().mid(47)}));
+    }
+}
+
+TEST_F(PdfTextRoundTrip, TheXmlDocumentsConversionKeepsEveryCharacter)
+{
+    const QString qrx = dir.filePath(QStringLiteral("lines.qrx"));
+    {
+        TQRXDocumentFilter writer(qrx);
+        TFont font;
+        font.SetName(QStringLiteral("IPAGothic"));
+        font.SetSize(12);
+        xdoctest::RunPages(writer, {[&](TQRXDocumentFilter& f) {
+                               int y = 200;
+                               for (const QString& line : reportLines()) {
+                                   xdoctest::SendText(f, 200, y, line, &font);
+                                   y += 80;
+                               }
+                           }});
+    }
+    TQRXDocument document(nullptr);
+    ASSERT_TRUE(document.LoadFromFile(qrx));
+    const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
+    document.SaveAsPDFFile(pdf);
+    expectText(pdf);
+}
