@@ -232,7 +232,7 @@ void registerReport()
         .ColorField("BackgroundColor", &TRororAvu::BackgroundColor)
         .EnumField<TFormStyle>("PrevFormStyle", formStyles, &TRororAvu::PrevFormStyle)
         .EnumField<TWindowState>("PreviewInitialState", windowStates, &TRororAvu::PreviewInitialState)
-        // Read back as stored: the window's own default of 500 applies only when it opens.
+        // A size not positive reads as 500, the window's own.
         .Int("PreviewWidth", [](TRororAvu* r, int v) { r->SetPreviewWidth(v); }, [](TRororAvu* r) { return r->PreviewWidth(); })
         .Int("PreviewHeight", [](TRororAvu* r, int v) { r->SetPreviewHeight(v); }, [](TRororAvu* r) { return r->PreviewHeight(); })
         .IntField("PreviewLeft", &TRororAvu::PreviewLeft)

@@ -358,10 +358,11 @@ public:
                                    const char* kind = "a component")
     {
         PropertyInfo& p = property(name, TPropertyKind::Component);
-        p.getComponent = [get](TObject* o) -> TComponent* {
-            C* c = dynamic_cast<C*>(o);
-            return c ? get(c) : nullptr;
-        };
+        if (get)
+            p.getComponent = [get](TObject* o) -> TComponent* {
+                C* c = dynamic_cast<C*>(o);
+                return c ? get(c) : nullptr;
+            };
         p.setComponent = [f](TObject* o, TComponent* value) {
             C* c = dynamic_cast<C*>(o);
             T* target = dynamic_cast<T*>(value);

@@ -7,7 +7,6 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
-#include "report/Csprop.h"
 #include "report/DBGrids.h"
 #include "report/QRBands.h"
 #include "report/QRCompositeReport.h"
@@ -27,6 +26,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <typeindex>
 
@@ -171,26 +171,18 @@ public:
             // longer the parent's), so they are left to follow.
             if (name.startsWith(u"parent") && p->ordinalKind == TOrdinalKind::Boolean)
                 continue;
+            if (!readAndWritten(*p)) {
+                faults_.push_back(where + QStringLiteral(": no reader or writer by name"));
+                continue;
+            }
             switch (p->kind) {
             case TPropertyKind::Ordinal:
-                if (!p->getOrdinal || !p->setOrdinal) {
-                    faults_.push_back(where + QStringLiteral(": no reader or writer by name"));
-                    break;
-                }
                 p->setOrdinal(object, otherOrdinal(*p, p->getOrdinal(object)));
                 break;
             case TPropertyKind::Float:
-                if (!p->getFloat || !p->setFloat) {
-                    faults_.push_back(where + QStringLiteral(": no reader or writer by name"));
-                    break;
-                }
                 p->setFloat(object, p->getFloat(object) + 2.5L);
                 break;
             case TPropertyKind::String:
-                if (!p->getString || !p->setString) {
-                    faults_.push_back(where + QStringLiteral(": no reader or writer by name"));
-                    break;
-                }
                 p->setString(object, QStringLiteral("'%1 値'").arg(name));
                 break;
             case TPropertyKind::Strings:
@@ -203,8 +195,8 @@ public:
                 }
                 break;
             case TPropertyKind::Component:
-                // The subject's own report and band first, as a description names them.
-                // Each reference of an object names a component of its own.
+                // The subject's own report and band first, as a description names them; each
+                // reference of an object names a component of its own.
                 for (TComponent* target : targets()) {
                     if (used_.count(target))
                         continue;
@@ -218,17 +210,13 @@ public:
                     faults_.push_back(where + QStringLiteral(": names none of the form's components"));
                 break;
             case TPropertyKind::Event:
-                if (!p->getEvent)
-                    faults_.push_back(where + QStringLiteral(": no reader by name"));
+                // A fresh object has no handler; the description binds the form's one.
                 if (form_.HandlerFor(*p->eventType).isEmpty())
                     faults_.push_back(where + QStringLiteral(": the test form has no handler of its type"));
                 break;
-            case TPropertyKind::Binary:
-                if (!p->getBinary)
-                    faults_.push_back(where + QStringLiteral(": no reader by name"));
+            case TPropertyKind::Binary:  // written as read: pictures stay empty, lengths follow the rest
+            case TPropertyKind::None:    // kept by the designer only
                 break;
-            case TPropertyKind::None:
-                break;  // kept by the designer only
             }
         }
     }
@@ -246,7 +234,7 @@ public:
                     Store(part, partInfo, where + u'.', out, texts);
                 continue;
             }
-            std::optional<StoredValue> stored = read(object, *p, name);
+            std::optional<StoredValue> stored = read(object, *p);
             if (!stored)
                 continue;
             out.push_back(FormProperty{where, stored->value, 0});
@@ -272,7 +260,7 @@ public:
                 (name == u"left" || name == u"top" || name == u"width" || name == u"height"))
                 continue;
             auto it = texts.find(where);
-            std::optional<StoredValue> now = read(object, *p, name);
+            std::optional<StoredValue> now = read(object, *p);
             if (it == texts.end() || !now)
                 continue;
             // Stored lengths go through the native unit; the single lengths compare them.
@@ -284,6 +272,32 @@ public:
     }
 
 private:
+    // True when the property can be read and written by name (binary data: read).
+    static bool readAndWritten(const PropertyInfo& p)
+    {
+        switch (p.kind) {
+        case TPropertyKind::Ordinal:
+            return p.getOrdinal && p.setOrdinal;
+        case TPropertyKind::Float:
+            return p.getFloat && p.setFloat;
+        case TPropertyKind::String:
+            return p.getString && p.setString;
+        case TPropertyKind::Strings:
+            return p.getStrings && p.setStrings;
+        case TPropertyKind::Object:
+            return bool(p.object);
+        case TPropertyKind::Component:
+            return p.getComponent && p.setComponent;
+        case TPropertyKind::Event:
+            return p.getEvent && p.setEvent && p.eventType;
+        case TPropertyKind::Binary:
+            return bool(p.getBinary);
+        case TPropertyKind::None:
+            break;
+        }
+        return true;
+    }
+
     // The components a reference may name: the holders, then the form's pool.
     std::vector<TComponent*> targets() const
     {
@@ -318,7 +332,8 @@ private:
         return current + 3;
     }
 
-    std::optional<StoredValue> read(TObject* object, const PropertyInfo& p, const QString& name)
+    // The property's value as the description stores it; none for what is not stored.
+    std::optional<StoredValue> read(TObject* object, const PropertyInfo& p)
     {
         StoredValue s;
         switch (p.kind) {
@@ -384,7 +399,7 @@ private:
             s.text = QString::fromLatin1(s.value.binary.toHex());
             return s;
         case TPropertyKind::Component: {
-            TComponent* target = p.getComponent(object);
+            TComponent* target = p.getComponent ? p.getComponent(object) : nullptr;
             if (!target)
                 return std::nullopt;
             s.value = identValue(target->Name());
@@ -404,7 +419,6 @@ private:
         case TPropertyKind::None:
             break;
         }
-        Q_UNUSED(name);
         return std::nullopt;
     }
 
