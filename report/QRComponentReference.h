@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/gui/ClassRegistry.h"
-#include "platform/gui/Forms.h"
 
 #include <functional>
 
@@ -13,15 +12,5 @@ template <class C, class T>
 void RegisterComponentReference(ClassInfo& info, const char* name, std::function<void(C*, T*)> set,
                                 const char* kind = "a component")
 {
-    PropertyInfo p;
-    p.set = [set, kind](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
-        if (v.kind != FormValue::Ident)
-            ctx.Fail(QStringLiteral("a component name was expected"));
-        TComponent* found = ctx.form ? ctx.form->FindComponent(v.text) : nullptr;
-        T* target = dynamic_cast<T*>(found);
-        if (!target)
-            ctx.Fail(QStringLiteral("%1 is not %2 of this form made before this one").arg(v.text, QLatin1String(kind)));
-        set(dynamic_cast<C*>(o), target);
-    };
-    info.properties[QString::fromLatin1(name).toLower()] = std::move(p);
+    PublishedProperties<C>(info).template Reference<T>(name, std::move(set), nullptr, kind);
 }

@@ -55,6 +55,8 @@ public:
     TQRPrinter* QRPrinter() const { return FQRPrinter; }
     // Pages of the last run.
     int PageCount() const { return FPagecount; }
+    // The page count as stored with the composite; the next run counts afresh.
+    void SetPageCount(int Value) { FPagecount = Value; }
     bool Generating() const { return FGenerating; }
     TQRCompositePrinterSettings* PrinterSettings() { return &FPrinterSettings; }
     // The hidden window that hears the device's messages.

@@ -2,6 +2,11 @@
 // layout stored in form data is read through these tables.
 #pragma once
 
+#include "QRPrinterSettings.h"
+
+#include <utility>
+#include <vector>
+
 // Registers every report class once (the engine's start calls it).
 void RegisterReportFormClasses();
 
@@ -15,3 +20,6 @@ void RegisterExtraReportClasses();    // sub-detail bands and label-sheet report
 void RegisterRichTextClasses();       // rich text
 void RegisterExtendedControlClasses(); // extended controls that follow their band
 void RegisterGridReportClasses();      // grid reports
+
+// The paper sizes by their stored names, in the order of TQRPaperSize.
+std::vector<std::pair<const char*, TQRPaperSize>> QRPaperSizeNames();

@@ -1,7 +1,7 @@
 #include "DBGrids.h"
-#include "QRComponentReference.h"
 #include "QRFormClasses.h"
 #include "QRGridReport.h"
+#include "RororAvu.h"
 
 #include "platform/gui/Grids.h"
 
@@ -14,7 +14,10 @@ void RegisterGridReportClasses()
         .Bool("ReportTitleDate", [](TQRAbstractGridReport* g, bool v) { g->SetReportTitleDate(v); },
               [](TQRAbstractGridReport* g) { return g->ReportTitleDate(); })
         .Bool("PrintGridLines", [](TQRAbstractGridReport* g, bool v) { g->SetPrintGridLines(v); },
-              [](TQRAbstractGridReport* g) { return g->PrintGridLines(); });
+              [](TQRAbstractGridReport* g) { return g->PrintGridLines(); })
+        .Reference<TRororAvu>("RororAvu", [](TQRAbstractGridReport* g, TRororAvu* v) { g->SetRororAvu(v); },
+                              [](TQRAbstractGridReport* g) { return g->RororAvu(); }, "a report")
+        .HandlerField<TQRPAfterReportFormCreatedEvent>("AfterReportFormCreated", &TQRAbstractGridReport::AfterReportFormCreated);
 
     ClassInfo& grid = ClassRegistry::Register("TQRGridReport", "TQRAbstractGridReport",
                                               [](TComponent* owner) -> TComponent* { return new TQRGridReport(owner); });
@@ -27,12 +30,13 @@ void RegisterGridReportClasses()
               [](TQRGridReport* g) { return g->SelectedRecordsOnly(); })
         .Bool("SpanPagesHorizontally", [](TQRGridReport* g, bool v) { g->SetSpanPagesHorizontally(v); },
               [](TQRGridReport* g) { return g->SpanPagesHorizontally(); });
-    RegisterComponentReference<TQRGridReport, TDBGrid>(
-        grid, "DBGrid", [](TQRGridReport* g, TDBGrid* v) { g->SetDBGrid(v); }, "a data grid");
+    PublishedProperties<TQRGridReport>(grid).Reference<TDBGrid>(
+        "DBGrid", [](TQRGridReport* g, TDBGrid* v) { g->SetDBGrid(v); }, [](TQRGridReport* g) { return g->DBGrid(); }, "a data grid");
 
     ClassInfo& stringGrid = ClassRegistry::Register(
         "TQRStringgridReport", "TQRAbstractGridReport",
         [](TComponent* owner) -> TComponent* { return new TQRStringgridReport(owner); });
-    RegisterComponentReference<TQRStringgridReport, TStringGrid>(
-        stringGrid, "StringGrid", [](TQRStringgridReport* g, TStringGrid* v) { g->SetStringGrid(v); }, "a string grid");
+    PublishedProperties<TQRStringgridReport>(stringGrid)
+        .Reference<TStringGrid>("StringGrid", [](TQRStringgridReport* g, TStringGrid* v) { g->SetStringGrid(v); },
+                                [](TQRStringgridReport* g) { return g->StringGrid(); }, "a string grid");
 }

@@ -1,6 +1,5 @@
 #include "QRFormClasses.h"
 
-#include "QRComponentReference.h"
 #include "QRDataSet.h"
 #include "QRGrImgCtrl.h"
 #include "QRPCtrls.h"
@@ -100,58 +99,77 @@ void RegisterExtendedControlClasses()
                   .Object("ColumnSizes", "TStrings", [](TQRPGrid* g) { return g->ColumnSizes(); })
                   .Int("Rows", [](TQRPGrid* g, int v) { g->SetRows(v); }, [](TQRPGrid* g) { return g->Rows(); })
                   .Object("RowSizes", "TStrings", [](TQRPGrid* g) { return g->RowSizes(); })
-                  .Bool("DrawFirstRowLine", [](TQRPGrid* g, bool v) { g->SetDrawFirstRowLine(v); })
-                  .Color("FirstRowColor", [](TQRPGrid* g, TColor v) { g->SetFirstRowColor(v); })
-                  .Color("FirstColumnColor", [](TQRPGrid* g, TColor v) { g->SetFirstColumnColor(v); })
-                  .Color("FirstCellColor", [](TQRPGrid* g, TColor v) { g->SetFirstCellColor(v); })
-                  .Bool("FirstColumnJoined", [](TQRPGrid* g, bool v) { g->SetFirstColumnJoined(v); })
-                  .Bool("FirstRowJoined", [](TQRPGrid* g, bool v) { g->SetFirstRowJoined(v); })
+                  .Bool("DrawFirstRowLine", [](TQRPGrid* g, bool v) { g->SetDrawFirstRowLine(v); },
+                        [](TQRPGrid* g) { return g->DrawFirstRowLine(); })
+                  .Color("FirstRowColor", [](TQRPGrid* g, TColor v) { g->SetFirstRowColor(v); },
+                         [](TQRPGrid* g) { return g->FirstRowColor(); })
+                  .Color("FirstColumnColor", [](TQRPGrid* g, TColor v) { g->SetFirstColumnColor(v); },
+                         [](TQRPGrid* g) { return g->FirstColumnColor(); })
+                  .Color("FirstCellColor", [](TQRPGrid* g, TColor v) { g->SetFirstCellColor(v); },
+                         [](TQRPGrid* g) { return g->FirstCellColor(); })
+                  .Bool("FirstColumnJoined", [](TQRPGrid* g, bool v) { g->SetFirstColumnJoined(v); },
+                        [](TQRPGrid* g) { return g->FirstColumnJoined(); })
+                  .Bool("FirstRowJoined", [](TQRPGrid* g, bool v) { g->SetFirstRowJoined(v); },
+                        [](TQRPGrid* g) { return g->FirstRowJoined(); })
                   .Object("Brush", "TBrush", [](TQRPGrid* g) { return g->Brush(); })
                   .Object("Pen", "TPen", [](TQRPGrid* g) { return g->Pen(); })
-                  .Int("XLColumn", [](TQRPGrid* g, int v) { g->XLColumn = v; }));
+                  .IntField("XLColumn", &TQRPGrid::XLColumn)
+                  .HandlerField<TCPEventHandler>("OnDrawCell", &TQRPGrid::OnDrawCell)
+                  .HandlerField<TCPEventHandler>("OnPaintCell", &TQRPGrid::OnPaintCell)
+                  .HandlerField<TCPEventHandler>("OnPrintImage", &TQRPGrid::OnPrintImage)
+                  .HandlerField<TDLEventHandler>("OnDrawLine", &TQRPGrid::OnDrawLine));
     auto check = RegisterComponentClass<TQRPCheckBox>("TQRPCheckBox", "TQRPrintable");
     following(check.Object("GlyphChecked", "TPicture", [](TQRPCheckBox* c) { return c->GlyphChecked(); })
                   .Object("GlyphUnchecked", "TPicture", [](TQRPCheckBox* c) { return c->GlyphUnchecked(); })
                   .Enum<TQRPCheckmarkType>("CheckmarkType", checkmarkTypes,
-                                           [](TQRPCheckBox* c, TQRPCheckmarkType v) { c->SetCheckmarkType(v); })
-                  .Int("CheckmarkDistance", [](TQRPCheckBox* c, int v) { c->SetCheckmarkDistance(v); })
-                  .Bool("Checked", [](TQRPCheckBox* c, bool v) { c->SetChecked(v); })
+                                           [](TQRPCheckBox* c, TQRPCheckmarkType v) { c->SetCheckmarkType(v); }, false,
+                                           [](TQRPCheckBox* c) { return c->CheckmarkType(); })
+                  .Int("CheckmarkDistance", [](TQRPCheckBox* c, int v) { c->SetCheckmarkDistance(v); },
+                       [](TQRPCheckBox* c) { return c->CheckmarkDistance(); })
+                  .Bool("Checked", [](TQRPCheckBox* c, bool v) { c->SetChecked(v); }, [](TQRPCheckBox* c) { return c->Checked(); })
                   .Object("Brush", "TBrush", [](TQRPCheckBox* c) { return c->Brush(); })
                   .Object("Pen", "TPen", [](TQRPCheckBox* c) { return c->Pen(); })
-                  .Bool("Ctl3D", [](TQRPCheckBox* c, bool v) { c->SetCtl3D(v); }));
+                  .Bool("Ctl3D", [](TQRPCheckBox* c, bool v) { c->SetCtl3D(v); }, [](TQRPCheckBox* c) { return c->Ctl3D(); }));
     RegisterComponentClass<TQRPExprCheckbox>("TQRPExprCheckbox", "TQRPCheckBox")
-        .Str("Expression", [](TQRPExprCheckbox* c, const UnicodeString& v) { c->SetExpression(v); });
+        .Str("Expression", [](TQRPExprCheckbox* c, const UnicodeString& v) { c->SetExpression(v); },
+             [](TQRPExprCheckbox* c) { return c->Expression(); });
+    // The extended bands keep the user's before-print handler in a field of their own: the
+    // inherited event stays bound to the band's expression test, which calls the handler.
     RegisterComponentClass<TQRPBand>("TQRPBand", "TQRBand")
-        .Bool("AlwaysUseSpace", [](TQRPBand* b, bool v) { b->SetAlwaysUseSpace(v); })
-        .Str("Expression", [](TQRPBand* b, const UnicodeString& v) { b->SetExpression(v); })
-        .Bool("NotOnFirstPage", [](TQRPBand* b, bool v) { b->NotOnFirstPage = v; })
-        .Bool("NotOnLastPage", [](TQRPBand* b, bool v) { b->NotOnLastPage = v; });
+        .Handler<TQRBandBeforePrintEvent>("BeforePrint", [](TQRPBand* b, const TQRBandBeforePrintEvent& e) { b->SetBeforePrint(e); },
+                                          [](TQRPBand* b) { return b->UserBeforePrint(); })
+        .Bool("AlwaysUseSpace", [](TQRPBand* b, bool v) { b->SetAlwaysUseSpace(v); }, [](TQRPBand* b) { return b->AlwaysUseSpace(); })
+        .Str("Expression", [](TQRPBand* b, const UnicodeString& v) { b->SetExpression(v); }, [](TQRPBand* b) { return b->Expression(); })
+        .BoolField("NotOnFirstPage", &TQRPBand::NotOnFirstPage)
+        .BoolField("NotOnLastPage", &TQRPBand::NotOnLastPage);
     RegisterComponentClass<TQRPChildBand>("TQRPChildBand", "TQRChildBand")
-        .Int("PagePrints", [](TQRPChildBand* b, int v) { b->SetPagePrints(v); })
-        .Str("Expression", [](TQRPChildBand* b, const UnicodeString& v) { b->SetExpression(v); })
-        .Bool("NotOnFirstPage", [](TQRPChildBand* b, bool v) { b->NotOnFirstPage = v; })
-        .Bool("NotOnLastPage", [](TQRPChildBand* b, bool v) { b->NotOnLastPage = v; });
+        .Handler<TQRBandBeforePrintEvent>("BeforePrint",
+                                          [](TQRPChildBand* b, const TQRBandBeforePrintEvent& e) { b->SetBeforePrint(e); },
+                                          [](TQRPChildBand* b) { return b->UserBeforePrint(); })
+        .Int("PagePrints", [](TQRPChildBand* b, int v) { b->SetPagePrints(v); }, [](TQRPChildBand* b) { return b->PagePrints(); })
+        .Str("Expression", [](TQRPChildBand* b, const UnicodeString& v) { b->SetExpression(v); },
+             [](TQRPChildBand* b) { return b->Expression(); })
+        .BoolField("NotOnFirstPage", &TQRPChildBand::NotOnFirstPage)
+        .BoolField("NotOnLastPage", &TQRPChildBand::NotOnLastPage);
 
     RegisterComponentClass<TQRHRule>("TQRHRule", "TQRPrintable")
         .Object("Pen", "TPen", [](TQRHRule* r) { return r->Pen(); })
         .Object("Brush", "TBrush", [](TQRHRule* r) { return r->Brush(); })
-        .Int("VertAdjust", [](TQRHRule* r, int v) { r->VertAdjust = v; });
+        .IntField("VertAdjust", &TQRHRule::VertAdjust);
     RegisterComponentClass<TQRPDFShape>("TQRPDFShape", "TQRPrintable")
         .Enum<TQRShapeType>("ShapeType", pdfShapeTypes, [](TQRPDFShape* s, TQRShapeType v) { s->SetShapeType(v); },
                             false, [](TQRPDFShape* s) { return s->ShapeType(); })
         .Object("Pen", "TPen", [](TQRPDFShape* s) { return s->Pen(); })
         .Object("Brush", "TBrush", [](TQRPDFShape* s) { return s->Brush(); })
-        .Int("VertAdjust", [](TQRPDFShape* s, int v) { s->VertAdjust = v; });
+        .IntField("VertAdjust", &TQRPDFShape::VertAdjust);
     auto grImage = RegisterComponentClass<TQRGrImage>("TQRGrImage", "TQRPrintable");
     fitting(grImage.Bool("AutoSize", [](TQRGrImage* i, bool v) { i->SetAutoSize(v); }, [](TQRGrImage* i) { return i->AutoSize(); })
                 .Object("Picture", "TPicture", [](TQRGrImage* i) { return i->Picture(); }));
-    ClassInfo& grDBImageInfo = ClassRegistry::Register("TQRGrDBImage", "TQRPrintable", [](TComponent* owner) -> TComponent* {
-        return new TQRGrDBImage(owner);
-    });
-    PublishedProperties<TQRGrDBImage> grDBImage(grDBImageInfo);
-    fitting(grDBImage.Str("DataField", [](TQRGrDBImage* i, const UnicodeString& v) { i->SetDataField(v); }));
-    RegisterComponentReference<TQRGrDBImage, TDataSet>(grDBImageInfo, "DataSet",
-                                                      [](TQRGrDBImage* i, TDataSet* d) { i->SetDataSet(d); }, "a data set");
+    auto grDBImage = RegisterComponentClass<TQRGrDBImage>("TQRGrDBImage", "TQRPrintable");
+    fitting(grDBImage.Str("DataField", [](TQRGrDBImage* i, const UnicodeString& v) { i->SetDataField(v); },
+                          [](TQRGrDBImage* i) { return i->DataField(); })
+                .Reference<TDataSet>("DataSet", [](TQRGrDBImage* i, TDataSet* d) { i->SetDataSet(d); },
+                                     [](TQRGrDBImage* i) { return i->DataSet(); }, "a data set"));
     RegisterComponentClass<TQRHTMLLabel>("TQRHTMLLabel", "TQRPrintable")
         .Str("Caption", [](TQRHTMLLabel* l, const UnicodeString& v) { l->SetCaption(v); }, [](TQRHTMLLabel* l) { return l->Caption(); })
         .Bool("AutoSize", [](TQRHTMLLabel* l, bool v) { l->SetAutoSize(v); }, [](TQRHTMLLabel* l) { return l->AutoSize(); })
@@ -159,7 +177,8 @@ void RegisterExtendedControlClasses()
         .Bool("WordWrap", [](TQRHTMLLabel* l, bool v) { l->SetWordWrap(v); }, [](TQRHTMLLabel* l) { return l->WordWrap(); })
         .Bool("ShowOnDocs", [](TQRHTMLLabel* l, bool v) { l->SetShowOnDocs(v); }, [](TQRHTMLLabel* l) { return l->ShowOnDocs(); })
         .Str("LinkText", [](TQRHTMLLabel* l, const UnicodeString& v) { l->LinkText = v; }, [](TQRHTMLLabel* l) { return l->LinkText; })
-        .Enum<TLinkDef>("LinkType", linkTypes, [](TQRHTMLLabel* l, TLinkDef v) { l->LinkType = v; })
-        .Color("Flashcolor", [](TQRHTMLLabel* l, TColor v) { l->Flashcolor = v; })
-        .Int("FontSize", [](TQRHTMLLabel* l, int v) { l->ReadFontSize(v); });
+        .EnumField<TLinkDef>("LinkType", linkTypes, &TQRHTMLLabel::LinkType)
+        .ColorField("Flashcolor", &TQRHTMLLabel::Flashcolor)
+        .Int("FontSize", [](TQRHTMLLabel* l, int v) { l->ReadFontSize(v); }, [](TQRHTMLLabel* l) { return l->WriteFontSize(); })
+        .HandlerField<TQRLabelOnPrintEvent>("OnPrint", &TQRHTMLLabel::OnPrint);
 }

@@ -33,7 +33,11 @@ struct ClassInfo;
 
 // How a published property is read and written by name: whole numbers, Booleans, enumerations
 // and colours are ordinal; a property is of one kind only.
-enum class TPropertyKind { None, Ordinal, Float, String, Object, Event };
+enum class TPropertyKind { None, Ordinal, Float, String, Object, Event, Binary, Component, Strings };
+
+// How an ordinal property is written in a description: a number, True or False, a value name,
+// a colour, or a set of member names (its ordinal then holds bit n for the member of ordinal n).
+enum class TOrdinalKind { Integer, Boolean, Enumeration, Color, Set };
 
 // One published property: a setter, or for an object property (Font, Pen ...) the object and its class.
 // The typed accessors serve code that reads and writes properties by name; a reader is missing
@@ -56,6 +60,20 @@ struct PropertyInfo {
     std::function<std::any(TObject*)> getEvent;
     // Writes a handler; a value of another function type is ignored.
     std::function<void(TObject*, const std::any&)> setEvent;
+    // The event's function type, so that a writer can tell which handlers fit it.
+    const std::type_info* eventType = nullptr;
+    // How an ordinal is written, and the names of an enumeration's values or a set's members
+    // with their ordinals.
+    TOrdinalKind ordinalKind = TOrdinalKind::Integer;
+    std::vector<std::pair<QString, long long>> valueNames;
+    // A list of strings as stored ("Strings" of a string list).
+    std::function<QStringList(TObject*)> getStrings;
+    std::function<void(TObject*, const QStringList&)> setStrings;
+    // Binary data as stored ("Values" of a size holder, "Data" of a picture).
+    std::function<QByteArray(TObject*)> getBinary;
+    // The component a reference names, and its writer (nullptr clears it where the class allows).
+    std::function<TComponent*(TObject*)> getComponent;
+    std::function<void(TObject*, TComponent*)> setComponent;
 };
 
 struct ClassInfo {
@@ -78,6 +96,8 @@ public:
     // The class of an object: its own when registered, else the most derived registered class
     // it is an instance of; nullptr when none.
     static const ClassInfo* FindFor(const TObject* object);
+    // The names of every registered class, in order of their lower-case names.
+    static QStringList Names();
 };
 
 // Typed helpers that fill a class's property table.
@@ -100,7 +120,7 @@ public:
                 ctx.Fail(QStringLiteral("a whole number was expected"));
             f(c, int(v.integer));
         });
-        return ordinal(name, [f](C* c, long long v) { f(c, int(v)); }, get);
+        return ordinal(name, [f](C* c, long long v) { f(c, int(v)); }, get, TOrdinalKind::Integer);
     }
     PublishedProperties& Float(const char* name, std::function<void(C*, double)> f, std::function<double(C*)> get = nullptr)
     {
@@ -137,7 +157,7 @@ public:
         std::function<long long(C*)> read;
         if (get)
             read = [get](C* c) -> long long { return get(c) ? 1 : 0; };
-        return ordinal(name, [f](C* c, long long v) { f(c, v != 0); }, read);
+        return ordinal(name, [f](C* c, long long v) { f(c, v != 0); }, read, TOrdinalKind::Boolean);
     }
     PublishedProperties& Str(const char* name, std::function<void(C*, const UnicodeString&)> f,
                              std::function<UnicodeString(C*)> get = nullptr)
@@ -169,7 +189,7 @@ public:
                 ctx.Fail(QStringLiteral("a colour was expected"));
             f(c, color);
         });
-        return ordinal(name, [f](C* c, long long v) { f(c, TColor(v)); }, get);
+        return ordinal(name, [f](C* c, long long v) { f(c, TColor(v)); }, get, TOrdinalKind::Color);
     }
     // Identifiers of an enumeration; a plain number is accepted too when `numbers` is set. Written
     // by number, only the values named (or any, with `numbers`) are taken.
@@ -183,7 +203,10 @@ public:
                 named = named || static_cast<long long>(entry.second) == v;
             if (named)
                 f(c, E(v));
-        }, get);
+        }, get, TOrdinalKind::Enumeration);
+        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
+        for (const auto& [n, e] : names)
+            p.valueNames.emplace_back(QLatin1String(n), static_cast<long long>(e));
         return add(name, [names, f, numbers](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (numbers && v.kind == FormValue::Integer) {
                 f(c, E(v.integer));
@@ -201,8 +224,23 @@ public:
         });
     }
     template <class E>
-    PublishedProperties& Set(const char* name, std::vector<std::pair<const char*, E>> names, std::function<void(C*, SmallSet<E>)> f)
+    PublishedProperties& Set(const char* name, std::vector<std::pair<const char*, E>> names, std::function<void(C*, SmallSet<E>)> f,
+                             std::function<SmallSet<E>(C*)> get = nullptr)
     {
+        // By name the set is its bit mask; bits of no named member are dropped.
+        std::function<long long(C*)> read;
+        if (get)
+            read = [get](C* c) -> long long { return get(c).Bits(); };
+        ordinal(name, [names, f](C* c, long long v) {
+            SmallSet<E> set;
+            for (const auto& entry : names)
+                if ((v >> static_cast<unsigned>(entry.second)) & 1)
+                    set << entry.second;
+            f(c, set);
+        }, read, TOrdinalKind::Set);
+        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
+        for (const auto& [n, e] : names)
+            p.valueNames.emplace_back(QLatin1String(n), static_cast<long long>(e));
         return add(name, [names, f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind != FormValue::Set)
                 ctx.Fail(QStringLiteral("a set in brackets was expected"));
@@ -221,12 +259,43 @@ public:
             f(c, set);
         });
     }
-    PublishedProperties& Binary(const char* name, std::function<void(C*, const QByteArray&)> f)
+    PublishedProperties& Binary(const char* name, std::function<void(C*, const QByteArray&)> f,
+                                std::function<QByteArray(C*)> get = nullptr)
     {
+        PropertyInfo& p = property(name, TPropertyKind::Binary);
+        if (get)
+            p.getBinary = [get](TObject* o) {
+                C* c = dynamic_cast<C*>(o);
+                return c ? get(c) : QByteArray();
+            };
         return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
             if (v.kind != FormValue::Binary)
                 ctx.Fail(QStringLiteral("binary data in braces was expected"));
             f(c, v.binary);
+        });
+    }
+    // A list of strings in parentheses.
+    PublishedProperties& Strings(const char* name, std::function<void(C*, const QStringList&)> f, std::function<QStringList(C*)> get)
+    {
+        PropertyInfo& p = property(name, TPropertyKind::Strings);
+        p.setStrings = [f](TObject* o, const QStringList& v) {
+            if (C* c = dynamic_cast<C*>(o))
+                f(c, v);
+        };
+        p.getStrings = [get](TObject* o) {
+            C* c = dynamic_cast<C*>(o);
+            return c ? get(c) : QStringList();
+        };
+        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
+            if (v.kind != FormValue::List)
+                ctx.Fail(QStringLiteral("a list of strings in parentheses was expected"));
+            QStringList lines;
+            for (const FormValue& item : v.list) {
+                if (item.kind != FormValue::String)
+                    ctx.Fail(QStringLiteral("a string was expected"));
+                lines << item.text;
+            }
+            f(c, lines);
         });
     }
     // An owned object whose own properties are set with dotted names ("Font.Name").
@@ -256,6 +325,7 @@ public:
                                  std::function<Event(C*)> get = nullptr)
     {
         PropertyInfo& p = property(name, TPropertyKind::Event);
+        p.eventType = &typeid(Event);
         p.setEvent = [f](TObject* o, const std::any& value) {
             C* c = dynamic_cast<C*>(o);
             if (const Event* event = std::any_cast<Event>(&value); c && event)
@@ -264,7 +334,8 @@ public:
         if (get)
             p.getEvent = [get](TObject* o) -> std::any {
                 C* c = dynamic_cast<C*>(o);
-                return c ? std::any(get(c)) : std::any();
+                Event handler = c ? get(c) : Event();
+                return handler ? std::any(std::move(handler)) : std::any();
             };
         const QString property = QLatin1String(name);
         return add(name, [f, property](C* c, const FormValue& v, const FormLoadContext& ctx) {
@@ -278,6 +349,62 @@ public:
                 ctx.Fail(QStringLiteral("handler %1 does not fit the event %2").arg(v.text, property));
             f(c, *event);
         });
+    }
+    // A property naming another component of the form, of class T, that the description made
+    // before this one (report definitions name what they set up first); `kind` words the error
+    // for any other name ("a data set"). By name, a component of another class is ignored.
+    template <class T>
+    PublishedProperties& Reference(const char* name, std::function<void(C*, T*)> f, std::function<T*(C*)> get,
+                                   const char* kind = "a component")
+    {
+        PropertyInfo& p = property(name, TPropertyKind::Component);
+        if (get)
+            p.getComponent = [get](TObject* o) -> TComponent* {
+                C* c = dynamic_cast<C*>(o);
+                return c ? get(c) : nullptr;
+            };
+        p.setComponent = [f](TObject* o, TComponent* value) {
+            C* c = dynamic_cast<C*>(o);
+            T* target = dynamic_cast<T*>(value);
+            if (c && (target || !value))
+                f(c, target);
+        };
+        return add(name, [f, kind](C* c, const FormValue& v, const FormLoadContext& ctx) {
+            if (v.kind != FormValue::Ident)
+                ctx.Fail(QStringLiteral("a component name was expected"));
+            TComponent* found = ctx.form ? ctx.form->FindComponent(v.text) : nullptr;
+            T* target = dynamic_cast<T*>(found);
+            if (!target)
+                ctx.Fail(QStringLiteral("%1 is not %2 of this form made before this one").arg(v.text, QLatin1String(kind)));
+            f(c, target);
+        });
+    }
+    // Properties kept in a plain data member, read and written there.
+    PublishedProperties& IntField(const char* name, int C::*m)
+    {
+        return Int(name, [m](C* c, int v) { c->*m = v; }, [m](C* c) { return c->*m; });
+    }
+    PublishedProperties& BoolField(const char* name, bool C::*m)
+    {
+        return Bool(name, [m](C* c, bool v) { c->*m = v; }, [m](C* c) { return c->*m; });
+    }
+    PublishedProperties& StrField(const char* name, UnicodeString C::*m)
+    {
+        return Str(name, [m](C* c, const UnicodeString& v) { c->*m = v; }, [m](C* c) { return c->*m; });
+    }
+    PublishedProperties& ColorField(const char* name, TColor C::*m)
+    {
+        return Color(name, [m](C* c, TColor v) { c->*m = v; }, [m](C* c) { return c->*m; });
+    }
+    template <class E>
+    PublishedProperties& EnumField(const char* name, std::vector<std::pair<const char*, E>> names, E C::*m)
+    {
+        return Enum<E>(name, std::move(names), [m](C* c, E v) { c->*m = v; }, false, [m](C* c) { return c->*m; });
+    }
+    template <class Event>
+    PublishedProperties& HandlerField(const char* name, Event C::*m)
+    {
+        return Handler<Event>(name, [m](C* c, const Event& e) { c->*m = e; }, [m](C* c) { return c->*m; });
     }
     // A property that is read and deliberately not kept (kept only by the form designer).
     PublishedProperties& Ignored(const char* name)
@@ -310,9 +437,11 @@ private:
     }
     // Ordinal accessors from a writer and an optional reader of any integral or enumerated type.
     template <class R>
-    PublishedProperties& ordinal(const char* name, std::function<void(C*, long long)> write, std::function<R(C*)> read)
+    PublishedProperties& ordinal(const char* name, std::function<void(C*, long long)> write, std::function<R(C*)> read,
+                                 TOrdinalKind kind)
     {
         PropertyInfo& p = property(name, TPropertyKind::Ordinal);
+        p.ordinalKind = kind;
         p.setOrdinal = [write](TObject* o, long long v) {
             if (C* c = dynamic_cast<C*>(o))
                 write(c, v);

@@ -66,7 +66,7 @@ const std::vector<std::pair<const char*, TOpenOption>> openOptionNames = {
 void registerMenus()
 {
     RegisterComponentClass<TMenuItem>("TMenuItem", "TComponent")
-        .Str("Caption", [](TMenuItem* m, const UnicodeString& v) { m->SetCaptionWithAccessKey(v); })
+        .Str("Caption", [](TMenuItem* m, const UnicodeString& v) { m->SetCaptionWithAccessKey(v); }, [](TMenuItem* m) { return m->Caption(); })
         .Bool("Enabled", [](TMenuItem* m, bool v) { m->SetEnabled(v); })
         .Bool("Visible", [](TMenuItem* m, bool v) { m->SetVisible(v); })
         .Bool("Checked", [](TMenuItem* m, bool v) { m->SetChecked(v); })
@@ -138,17 +138,19 @@ void registerNonVisualClasses()
 void RegisterButtonAndMenuClasses()
 {
     // "Items.Strings = ('a' 'b')" fills a list of texts.
-    ClassRegistry::Register("TStrings", QString(), nullptr).properties[QStringLiteral("strings")].set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
-        auto* strings = dynamic_cast<TStrings*>(o);
-        if (v.kind != FormValue::List)
-            ctx.Fail(QStringLiteral("a list of strings was expected"));
-        strings->Clear();
-        for (const FormValue& item : v.list) {
-            if (item.kind != FormValue::String)
-                ctx.Fail(QStringLiteral("a string was expected"));
-            strings->Add(item.text);
-        }
-    };
+    RegisterPropertyClass<TStrings>("TStrings").Strings(
+        "Strings",
+        [](TStrings* list, const QStringList& lines) {
+            list->Clear();
+            for (const QString& line : lines)
+                list->Add(line);
+        },
+        [](TStrings* list) {
+            QStringList lines;
+            for (int i = 0; i < list->Count(); ++i)
+                lines << list->Get(i);
+            return lines;
+        });
     // A glyph is stored as the bitmap's length, then its file bytes.
     RegisterPropertyClass<TBitmap>("TBitmap").Binary("Data", [](TBitmap* b, const QByteArray& v) { b->LoadFromBytes(v.size() > 4 ? v.mid(4) : QByteArray()); });
 
@@ -178,10 +180,10 @@ void RegisterButtonAndMenuClasses()
         .Bool("Down", [](TToolButton* b, bool v) { b->SetDown(v); })
         .Bool("AllowAllUp", [](TToolButton* b, bool v) { b->SetAllowAllUp(v); })
         .Int("ImageIndex", [](TToolButton* b, int v) { b->SetImageIndex(v); })
-        .Str("Caption", [](TToolButton* b, const UnicodeString& v) { b->SetCaption(v); });
+        .Str("Caption", [](TToolButton* b, const UnicodeString& v) { b->SetCaption(v); }, [](TToolButton* b) { return b->Caption(); });
 
     RegisterComponentClass<TSpeedButton>("TSpeedButton", "TGraphicControl")
-        .Str("Caption", [](TSpeedButton* b, const UnicodeString& v) { b->SetCaption(v); })
+        .Str("Caption", [](TSpeedButton* b, const UnicodeString& v) { b->SetCaption(v); }, [](TSpeedButton* b) { return b->Caption(); })
         .Bool("Flat", [](TSpeedButton* b, bool v) { b->SetFlat(v); })
         .Int("GroupIndex", [](TSpeedButton* b, int v) { b->SetGroupIndex(v); })
         .Bool("Down", [](TSpeedButton* b, bool v) { b->SetDown(v); })
@@ -218,9 +220,9 @@ void RegisterButtonAndMenuClasses()
         .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TRichEdit* r, TBorderStyle v) { r->SetBorderStyle(v); });
 
     RegisterComponentClass<TCheckBox>("TCheckBox", "TWinControl")
-        .Str("Caption", [](TCheckBox* c, const UnicodeString& v) { c->SetCaption(v); })
+        .Str("Caption", [](TCheckBox* c, const UnicodeString& v) { c->SetCaption(v); }, [](TCheckBox* c) { return c->Caption(); })
         .Bool("Checked", [](TCheckBox* c, bool v) { c->SetChecked(v); });
     RegisterComponentClass<TRadioButton>("TRadioButton", "TWinControl")
-        .Str("Caption", [](TRadioButton* r, const UnicodeString& v) { r->SetCaption(v); })
+        .Str("Caption", [](TRadioButton* r, const UnicodeString& v) { r->SetCaption(v); }, [](TRadioButton* r) { return r->Caption(); })
         .Bool("Checked", [](TRadioButton* r, bool v) { r->SetChecked(v); });
 }

@@ -121,6 +121,15 @@ const ClassInfo* ClassRegistry::Find(const QString& name)
     return it == classes().end() ? nullptr : &it->second;
 }
 
+QStringList ClassRegistry::Names()
+{
+    RegisterStandardClasses();
+    QStringList names;
+    for (const auto& [key, info] : classes())
+        names << info.name;
+    return names;
+}
+
 const ClassInfo* ClassRegistry::FindFor(const TObject* object)
 {
     RegisterStandardClasses();

@@ -15,18 +15,18 @@ const std::vector<std::pair<const char*, TAlign>> alignNames = {
 void registerControlLayout()
 {
     PublishedProperties<TControl>(ClassRegistry::Register("TControl", "TComponent", nullptr))
-        .Enum<TAlign>("Align", alignNames, [](TControl* c, TAlign v) { c->SetAlign(v); })
-        .Handler<TNotifyEvent>("OnResize", [](TControl* c, const TNotifyEvent& e) { c->OnResize = e; });
+        .Enum<TAlign>("Align", alignNames, [](TControl* c, TAlign v) { c->SetAlign(v); }, false, [](TControl* c) { return c->Align(); })
+        .HandlerField<TNotifyEvent>("OnResize", &TControl::OnResize);
 }
 
 void registerScrollBox()
 {
     RegisterPropertyClass<TControlScrollBar>("TControlScrollBar")
-        .Int("Position", [](TControlScrollBar* b, int v) { b->SetPosition(v); })
-        .Int("Range", [](TControlScrollBar* b, int v) { b->SetRange(v); })
-        .Int("Increment", [](TControlScrollBar* b, int v) { b->SetIncrement(v); })
-        .Bool("Tracking", [](TControlScrollBar* b, bool v) { b->SetTracking(v); })
-        .Bool("Visible", [](TControlScrollBar* b, bool v) { b->SetVisible(v); })
+        .Int("Position", [](TControlScrollBar* b, int v) { b->SetPosition(v); }, [](TControlScrollBar* b) { return b->Position(); })
+        .Int("Range", [](TControlScrollBar* b, int v) { b->SetRange(v); }, [](TControlScrollBar* b) { return b->Range(); })
+        .Int("Increment", [](TControlScrollBar* b, int v) { b->SetIncrement(v); }, [](TControlScrollBar* b) { return b->Increment(); })
+        .Bool("Tracking", [](TControlScrollBar* b, bool v) { b->SetTracking(v); }, [](TControlScrollBar* b) { return b->Tracking(); })
+        .Bool("Visible", [](TControlScrollBar* b, bool v) { b->SetVisible(v); }, [](TControlScrollBar* b) { return b->Visible(); })
         .Ignored("Margin")
         .Ignored("Smooth")
         .Ignored("ButtonSize")
@@ -38,8 +38,9 @@ void registerScrollBox()
     RegisterComponentClass<TScrollBox>("TScrollBox", "TWinControl")
         .Object("HorzScrollBar", "TControlScrollBar", [](TScrollBox* s) { return s->HorzScrollBar(); })
         .Object("VertScrollBar", "TControlScrollBar", [](TScrollBox* s) { return s->VertScrollBar(); })
-        .Bool("AutoScroll", [](TScrollBox* s, bool v) { s->SetAutoScroll(v); })
-        .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TScrollBox* s, TBorderStyle v) { s->SetBorderStyle(v); });
+        .Bool("AutoScroll", [](TScrollBox* s, bool v) { s->SetAutoScroll(v); }, [](TScrollBox* s) { return s->AutoScroll(); })
+        .Enum<TBorderStyle>("BorderStyle", {{"bsNone", bsNone}, {"bsSingle", bsSingle}}, [](TScrollBox* s, TBorderStyle v) { s->SetBorderStyle(v); },
+                            false, [](TScrollBox* s) { return s->BorderStyle(); });
 }
 
 void registerSplitterAndGroupBox()
@@ -51,7 +52,7 @@ void registerSplitterAndGroupBox()
         .Ignored("ResizeStyle")
         .Ignored("AutoSnap");
     RegisterComponentClass<TGroupBox>("TGroupBox", "TCustomControl")
-        .Str("Caption", [](TGroupBox* g, const UnicodeString& v) { g->SetCaption(v); });
+        .Str("Caption", [](TGroupBox* g, const UnicodeString& v) { g->SetCaption(v); }, [](TGroupBox* g) { return g->Caption(); });
 }
 
 void registerPageControl()
@@ -78,7 +79,7 @@ void registerPageControl()
     pageControl.properties[QStringLiteral("activepage")] = std::move(activePage);
 
     RegisterComponentClass<TTabSheet>("TTabSheet", "TWinControl")
-        .Str("Caption", [](TTabSheet* t, const UnicodeString& v) { t->SetCaption(v); })
+        .Str("Caption", [](TTabSheet* t, const UnicodeString& v) { t->SetCaption(v); }, [](TTabSheet* t) { return t->Caption(); })
         .Bool("TabVisible", [](TTabSheet* t, bool v) { t->SetTabVisible(v); })
         .Int("PageIndex", [](TTabSheet* t, int v) { t->SetPageIndex(v); })
         .Ignored("PageControl")

@@ -9,6 +9,13 @@
 #include "MonthCalendar.h"
 #include "StdCtrls.h"
 
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/JPEGImage.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Picture.h"
+
+#include <QtEndian>
+
 const std::vector<std::pair<const char*, TAlignment>> AlignmentNames = {
     {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
 const std::vector<std::pair<const char*, TTextLayout>> TextLayoutNames = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
@@ -27,6 +34,30 @@ const std::vector<std::pair<const char*, TCursor>> cursors = {
     {"crSizeWE", crSizeWE}, {"crUpArrow", crUpArrow}, {"crHourGlass", crHourGlass}, {"crDrag", crDrag},
     {"crNoDrop", crNoDrop}, {"crNo", crNo}, {"crHandPoint", crHandPoint}, {"crSizeAll", crSizeAll}};
 
+// A picture in its stored form: the graphic's class name as a length-prefixed text, then its
+// bytes (a bitmap's preceded by their 32-bit length); empty without a graphic.
+QByteArray pictureData(TPicture* picture)
+{
+    QByteArray name;
+    QByteArray body;
+    if (auto* bitmap = dynamic_cast<TBitmap*>(picture->Graphic())) {
+        name = "TBitmap";
+        const QByteArray bytes = bitmap->SaveToBytes();
+        body.resize(4);
+        qToLittleEndian<quint32>(quint32(bytes.size()), body.data());
+        body += bytes;
+    } else if (auto* jpeg = dynamic_cast<TJPEGImage*>(picture->Graphic())) {
+        name = "TJPEGImage";
+        body = jpeg->SaveToBytes();
+    } else if (auto* metafile = dynamic_cast<TMetafile*>(picture->Graphic())) {
+        name = "TMetafile";
+        body = metafile->Bytes();
+    } else {
+        return QByteArray();
+    }
+    return char(name.size()) + name + body;
+}
+
 void registerGraphicsObjects()
 {
     RegisterPropertyClass<TFont>("TFont")
@@ -35,23 +66,25 @@ void registerGraphicsObjects()
         .Int("Size", [](TFont* f, int v) { f->SetSize(v); }, [](TFont* f) { return f->Size(); })
         .Color("Color", [](TFont* f, TColor v) { f->SetColor(v); }, [](TFont* f) { return f->Color(); })
         .Set<TFontStyle>("Style", {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}},
-                         [](TFont* f, TFontStyles v) { f->SetStyle(v); })
+                         [](TFont* f, TFontStyles v) { f->SetStyle(v); }, [](TFont* f) { return f->Style(); })
         .Enum<TFontCharset>("Charset", {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}},
-                            [](TFont* f, TFontCharset v) { f->SetCharset(v); }, true)
+                            [](TFont* f, TFontCharset v) { f->SetCharset(v); }, true, [](TFont* f) { return f->Charset(); })
         .Enum<TFontPitch>("Pitch", {{"fpDefault", fpDefault}, {"fpVariable", fpVariable}, {"fpFixed", fpFixed}},
-                          [](TFont* f, TFontPitch v) { f->SetPitch(v); });
+                          [](TFont* f, TFontPitch v) { f->SetPitch(v); }, false, [](TFont* f) { return f->Pitch(); });
     RegisterPropertyClass<TPen>("TPen")
-        .Color("Color", [](TPen* p, TColor v) { p->SetColor(v); })
-        .Int("Width", [](TPen* p, int v) { p->SetWidth(v); })
+        .Color("Color", [](TPen* p, TColor v) { p->SetColor(v); }, [](TPen* p) { return p->Color(); })
+        .Int("Width", [](TPen* p, int v) { p->SetWidth(v); }, [](TPen* p) { return p->Width(); })
         .Enum<TPenStyle>("Style", {{"psSolid", psSolid}, {"psDash", psDash}, {"psDot", psDot}, {"psDashDot", psDashDot},
                                    {"psDashDotDot", psDashDotDot}, {"psClear", psClear}, {"psInsideFrame", psInsideFrame}},
-                         [](TPen* p, TPenStyle v) { p->SetStyle(v); })
+                         [](TPen* p, TPenStyle v) { p->SetStyle(v); }, false, [](TPen* p) { return p->Style(); })
         .Enum<TPenMode>("Mode", {{"pmCopy", pmCopy}, {"pmNot", pmNot}, {"pmXor", pmXor}, {"pmNotXor", pmNotXor}},
-                        [](TPen* p, TPenMode v) { p->SetMode(v); });
+                        [](TPen* p, TPenMode v) { p->SetMode(v); }, false, [](TPen* p) { return p->Mode(); });
     RegisterPropertyClass<TBrush>("TBrush")
-        .Color("Color", [](TBrush* b, TColor v) { b->SetColor(v); })
-        .Enum<TBrushStyle>("Style", {{"bsSolid", bsSolid}, {"bsClear", bsClear}}, [](TBrush* b, TBrushStyle v) { b->SetStyle(v); });
-    RegisterPropertyClass<TPicture>("TPicture").Binary("Data", [](TPicture* p, const QByteArray& v) { p->LoadFromData(v); });
+        .Color("Color", [](TBrush* b, TColor v) { b->SetColor(v); }, [](TBrush* b) { return b->Color(); })
+        .Enum<TBrushStyle>("Style", {{"bsSolid", bsSolid}, {"bsClear", bsClear}}, [](TBrush* b, TBrushStyle v) { b->SetStyle(v); }, false,
+                           [](TBrush* b) { return b->Style(); });
+    RegisterPropertyClass<TPicture>("TPicture").Binary("Data", [](TPicture* p, const QByteArray& v) { p->LoadFromData(v); },
+                                                       pictureData);
 }
 
 void registerControls()
@@ -67,38 +100,38 @@ void registerControls()
         .Bool("Visible", [](TControl* c, bool v) { c->SetVisible(v); }, [](TControl* c) { return c->Visible(); })
         .Bool("Enabled", [](TControl* c, bool v) { c->SetEnabled(v); }, [](TControl* c) { return c->Enabled(); })
         .Color("Color", [](TControl* c, TColor v) { c->SetColor(v); }, [](TControl* c) { return c->Color(); })
-        .Bool("ParentColor", [](TControl* c, bool v) { c->SetParentColor(v); })
+        .Bool("ParentColor", [](TControl* c, bool v) { c->SetParentColor(v); }, [](TControl* c) { return c->ParentColor(); })
         .Object("Font", "TFont", [](TControl* c) { return c->Font(); },
                 [](TControl* c, TObject* v) {
                     if (auto* font = dynamic_cast<TFont*>(v))
                         c->Font()->Assign(font);
                 })
-        .Bool("ParentFont", [](TControl* c, bool v) { c->SetParentFont(v); })
-        .Enum<TCursor>("Cursor", cursors, [](TControl* c, TCursor v) { c->SetCursor(v); }, true)
+        .Bool("ParentFont", [](TControl* c, bool v) { c->SetParentFont(v); }, [](TControl* c) { return c->ParentFont(); })
+        .Enum<TCursor>("Cursor", cursors, [](TControl* c, TCursor v) { c->SetCursor(v); }, true, [](TControl* c) { return c->Cursor(); })
         .Str("Hint", [](TControl* c, const UnicodeString& v) { c->SetHint(v); }, [](TControl* c) { return c->Hint(); })
-        .Bool("ShowHint", [](TControl* c, bool v) { c->SetShowHint(v); })
-        .Bool("ParentShowHint", [](TControl* c, bool v) { c->SetParentShowHint(v); })
-        .Handler<TNotifyEvent>("OnClick", [](TControl* c, const TNotifyEvent& e) { c->OnClick = e; }, [](TControl* c) { return c->OnClick; })
-        .Handler<TNotifyEvent>("OnDblClick", [](TControl* c, const TNotifyEvent& e) { c->OnDblClick = e; })
-        .Handler<TNotifyEvent>("OnMouseEnter", [](TControl* c, const TNotifyEvent& e) { c->OnMouseEnter = e; })
-        .Handler<TNotifyEvent>("OnMouseLeave", [](TControl* c, const TNotifyEvent& e) { c->OnMouseLeave = e; })
-        .Handler<TMouseEvent>("OnMouseDown", [](TControl* c, const TMouseEvent& e) { c->OnMouseDown = e; })
-        .Handler<TMouseMoveEvent>("OnMouseMove", [](TControl* c, const TMouseMoveEvent& e) { c->OnMouseMove = e; })
-        .Handler<TMouseEvent>("OnMouseUp", [](TControl* c, const TMouseEvent& e) { c->OnMouseUp = e; })
-        .Handler<TMouseWheelEvent>("OnMouseWheel", [](TControl* c, const TMouseWheelEvent& e) { c->OnMouseWheel = e; })
-        .Handler<TMouseWheelUpDownEvent>("OnMouseWheelDown", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelDown = e; })
-        .Handler<TMouseWheelUpDownEvent>("OnMouseWheelUp", [](TControl* c, const TMouseWheelUpDownEvent& e) { c->OnMouseWheelUp = e; })
-        .Enum<TCursor>("DragCursor", cursors, [](TControl* c, TCursor v) { c->SetDragCursor(v); }, true)
-        .Handler<TDragOverEvent>("OnDragOver", [](TControl* c, const TDragOverEvent& e) { c->OnDragOver = e; })
-        .Handler<TEndDragEvent>("OnEndDrag", [](TControl* c, const TEndDragEvent& e) { c->OnEndDrag = e; });
+        .Bool("ShowHint", [](TControl* c, bool v) { c->SetShowHint(v); }, [](TControl* c) { return c->ShowHint(); })
+        .Bool("ParentShowHint", [](TControl* c, bool v) { c->SetParentShowHint(v); }, [](TControl* c) { return c->ParentShowHint(); })
+        .HandlerField<TNotifyEvent>("OnClick", &TControl::OnClick)
+        .HandlerField<TNotifyEvent>("OnDblClick", &TControl::OnDblClick)
+        .HandlerField<TNotifyEvent>("OnMouseEnter", &TControl::OnMouseEnter)
+        .HandlerField<TNotifyEvent>("OnMouseLeave", &TControl::OnMouseLeave)
+        .HandlerField<TMouseEvent>("OnMouseDown", &TControl::OnMouseDown)
+        .HandlerField<TMouseMoveEvent>("OnMouseMove", &TControl::OnMouseMove)
+        .HandlerField<TMouseEvent>("OnMouseUp", &TControl::OnMouseUp)
+        .HandlerField<TMouseWheelEvent>("OnMouseWheel", &TControl::OnMouseWheel)
+        .HandlerField<TMouseWheelUpDownEvent>("OnMouseWheelDown", &TControl::OnMouseWheelDown)
+        .HandlerField<TMouseWheelUpDownEvent>("OnMouseWheelUp", &TControl::OnMouseWheelUp)
+        .Enum<TCursor>("DragCursor", cursors, [](TControl* c, TCursor v) { c->SetDragCursor(v); }, true, [](TControl* c) { return c->DragCursor(); })
+        .HandlerField<TDragOverEvent>("OnDragOver", &TControl::OnDragOver)
+        .HandlerField<TEndDragEvent>("OnEndDrag", &TControl::OnEndDrag);
 
     PublishedProperties<TWinControl>(ClassRegistry::Register("TWinControl", "TControl", nullptr))
-        .Bool("TabStop", [](TWinControl* c, bool v) { c->SetTabStop(v); })
-        .Int("TabOrder", [](TWinControl* c, int v) { c->SetTabOrder(v); })
-        .Handler<TNotifyEvent>("OnEnter", [](TWinControl* c, const TNotifyEvent& e) { c->OnEnter = e; })
-        .Handler<TNotifyEvent>("OnExit", [](TWinControl* c, const TNotifyEvent& e) { c->OnExit = e; })
-        .Handler<TKeyEvent>("OnKeyDown", [](TWinControl* c, const TKeyEvent& e) { c->OnKeyDown = e; })
-        .Handler<TKeyPressEvent>("OnKeyPress", [](TWinControl* c, const TKeyPressEvent& e) { c->OnKeyPress = e; });
+        .Bool("TabStop", [](TWinControl* c, bool v) { c->SetTabStop(v); }, [](TWinControl* c) { return c->TabStop(); })
+        .Int("TabOrder", [](TWinControl* c, int v) { c->SetTabOrder(v); }, [](TWinControl* c) { return c->TabOrder(); })
+        .HandlerField<TNotifyEvent>("OnEnter", &TWinControl::OnEnter)
+        .HandlerField<TNotifyEvent>("OnExit", &TWinControl::OnExit)
+        .HandlerField<TKeyEvent>("OnKeyDown", &TWinControl::OnKeyDown)
+        .HandlerField<TKeyPressEvent>("OnKeyPress", &TWinControl::OnKeyPress);
     ClassRegistry::Register("TCustomControl", "TWinControl", nullptr);
     ClassRegistry::Register("TGraphicControl", "TControl", nullptr);
 
