@@ -138,6 +138,22 @@ TEST(CheckBox, GlyphGoesToTheFilterAndTheExpressionDecides)
     }
 }
 
+namespace {
+
+// A 10 mm detail band of the report that prints while the record's Qty is above 0.
+TQRPBand* quantityBand(LoggedReport& r, bool alwaysUseSpace)
+{
+    auto* band = new TQRPBand(&r.form);
+    band->SetParent(r.report);
+    band->SetBandType(rbDetail);
+    band->Size()->SetValue(0, 10);
+    band->SetExpression(QStringLiteral("Qty > 0"));
+    band->SetAlwaysUseSpace(alwaysUseSpace);
+    return band;
+}
+
+} // namespace
+
 TEST(ExtendedBands, ExpressionAndAlwaysUseSpaceInARun)
 {
     for (bool alwaysUseSpace : {false, true}) {
@@ -148,12 +164,7 @@ TEST(ExtendedBands, ExpressionAndAlwaysUseSpaceInARun)
         for (const auto& [name, qty] : {std::pair{"A", 1}, {"B", 0}, {"C", 2}})
             data->AppendRecord({QString::fromLatin1(name), qty});
         r.report->SetDataSet(data.get());
-        auto* band = new TQRPBand(&r.form);
-        band->SetParent(r.report);
-        band->SetBandType(rbDetail);
-        band->Size()->SetValue(0, 10);
-        band->SetExpression(QStringLiteral("Qty > 0"));
-        band->SetAlwaysUseSpace(alwaysUseSpace);
+        TQRPBand* band = quantityBand(r, alwaysUseSpace);
         int handled = 0;
         band->SetBeforePrint([&](TQRCustomBand*, bool&) { ++handled; });
         auto* text = new TQRDBText(&r.form);
@@ -195,12 +206,7 @@ TEST(ExtendedBands, AControlFreedWhileTheBandKeepsItOffIsForgotten)
     for (int qty : {1, 0})
         data->AppendRecord({qty});
     r.report->SetDataSet(data.get());
-    auto* band = new TQRPBand(&r.form);
-    band->SetParent(r.report);
-    band->SetBandType(rbDetail);
-    band->Size()->SetValue(0, 10);
-    band->SetExpression(QStringLiteral("Qty > 0"));
-    band->SetAlwaysUseSpace(true);
+    TQRPBand* band = quantityBand(r, true);
     auto label = [&](const char* caption) {
         auto* l = new TQRLabel(&r.form);
         l->SetParent(band);
