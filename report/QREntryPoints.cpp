@@ -20,11 +20,25 @@ bool TCustomRororAvu::canStartRun() const
     return FAvailable && FWorkerRuns == 0;
 }
 
-void TCustomRororAvu::workerRunEnded()
+void TCustomRororAvu::workerRunEnded(TQRPrinter* cancelledDevice)
 {
+    // The device may still show in a preview window, which only the GUI thread may touch.
+    cancelledWorkerDevice_ = cancelledDevice;
     // Posted while the report is certainly there: once the count is down it may go at any time.
     PostMessage(this, CM_QRWORKERRUNDONE, 0, 0);
     --FWorkerRuns;
+}
+
+void TCustomRororAvu::releaseCancelledWorkerDevice()
+{
+    // The worker tells of its end just before it lets go of the report.
+    while (WorkerRunning())
+        std::this_thread::yield();
+    TQRPrinter* device = cancelledWorkerDevice_.exchange(nullptr);
+    if (!device || device != FQRPrinter)
+        return;
+    FQRPrinter = nullptr;
+    delete device;
 }
 
 void TCustomRororAvu::waitForWorkerRuns()
@@ -44,7 +58,8 @@ bool TCustomRororAvu::PrepareQRPrinter()
         return false;
     TQRPrinter* old = FQRPrinter;
     auto* device = new TQRPrinter(this);
-    if (old)
+    // A preview control stays with the device it shows.
+    if (old && !old->ShowingPreview())
         device->SetClient(old->Client());
     device->FAfterPreviewEvent = [this](TObject*) {
         if (AfterPreview)
@@ -54,10 +69,10 @@ bool TCustomRororAvu::PrepareQRPrinter()
         if (AfterPrint)
             AfterPrint(this);
     };
-    // The report owns its current device: the one it replaces goes, unless a preview still
-    // shows it (the preview's closing frees that one).
-    if (old && !old->ShowingPreview())
-        delete old;
+    // The report owns its current device: the one it replaces goes, or is left to the preview
+    // that still shows it (the preview's closing frees it).
+    cancelledWorkerDevice_ = nullptr;
+    ReleaseQRPrinter(old);
     FQRPrinter = device;
     return true;
 }

@@ -7,8 +7,6 @@
 #include "QRPrintable.h"
 #include "RororAvu.h"
 
-
-
 void QRFollowBandHeight(TWinControl* Band, int Delta)
 {
     for (int i = 0; i < Band->ControlCount(); ++i) {
@@ -42,8 +40,10 @@ void TQRPBand::SetBounds(int left, int top, int width, int height)
 void TQRPBand::BandBeforePrint(TQRCustomBand* Sender, bool& PrintBand)
 {
     if (hasDisabled) {
-        for (TControl* control : DisabledControls)
+        for (TControl* control : DisabledControls) {
+            RemoveFreeNotification(control);
             control->SetEnabled(true);
+        }
         DisabledControls.clear();
         hasDisabled = false;
     }
@@ -55,12 +55,20 @@ void TQRPBand::BandBeforePrint(TQRCustomBand* Sender, bool& PrintBand)
             if (child->Enabled()) {
                 child->SetEnabled(false);
                 DisabledControls.push_back(child);
+                FreeNotification(child);
             }
         }
         PrintBand = true;
     }
     if (PrintBand && FOldBeforePrint)
         FOldBeforePrint(this, PrintBand);
+}
+
+void TQRPBand::Notification(TComponent* component, TOperation operation)
+{
+    TQRBand::Notification(component, operation);
+    if (operation == opRemove)
+        std::erase(DisabledControls, component);
 }
 
 // -- TQRPChildBand -------------------------------------------------------------------------------

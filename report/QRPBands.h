@@ -32,6 +32,10 @@ public:
     // The band's before-print step: the expression, the blank print, then the user's handler.
     void BandBeforePrint(TQRCustomBand* Sender, bool& PrintBand);
 
+protected:
+    // A control switched off for a blank print that is freed meanwhile is forgotten.
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     TQRBandBeforePrintEvent FOldBeforePrint;
     bool FAlwaysUseSpace = false;

@@ -68,6 +68,13 @@ void TQRPreview::SetQRPrinter(TQRPrinter* Value)
     FPreviewImage->OnMouseUp = OnMouseUp;
 }
 
+void TQRPreview::QRPrinterFreed()
+{
+    SetQRPrinter(nullptr);
+    if (OnQRPrinterFreed)
+        OnQRPrinterFreed(this);
+}
+
 void TQRPreview::SetPageNumber(int n)
 {
     if ((n == FPageNumber && FPreviewImage->ImageOK()) || n <= 0 || !FQRPrinter || n > FQRPrinter->PageCount())

@@ -26,6 +26,8 @@ public:
     // Leaves the device shown before (it stops showing a preview), becomes the new one's client,
     // shows its page 1 and hands the control's mouse handlers to the page image.
     void SetQRPrinter(TQRPrinter* Value) override;
+    // The device shown is being freed: the control lets it go, then tells OnQRPrinterFreed.
+    void QRPrinterFreed() override;
     // The page shown.
     int PageNumber() const { return FPageNumber; }
     // Shows page n of the device, scrolled to its top-left; ignored for pages the device has
@@ -62,6 +64,8 @@ public:
 
     TQRPageAvailableEvent OnPageAvailable;
     TQRProgressUpdateEvent OnProgressUpdate;
+    // The device shown was freed (Sender: the control), so that its window forgets it too.
+    TNotifyEvent OnQRPrinterFreed;
 
 protected:
     void CMPageAvailable(TMessage& Message);

@@ -1,6 +1,7 @@
 #include "QRPrinter.h"
 
 #include "QREngine.h"
+#include "QRCompositeReport.h"
 #include "QRExportServices.h"
 #include "QRImage.h"
 #include "QRPageList.h"
@@ -59,10 +60,17 @@ TQRPrinter::TQRPrinter(TObject* parentrep)
     QRStartEngine();
     ownSettings_ = std::make_unique<TPrinterSettings>();
     aPrinterSettings = ownSettings_.get();
+    TQRPrinterSettings* reportSettings = nullptr;
     if (auto* report = dynamic_cast<TCustomRororAvu*>(parentrep)) {
         FParentReport = report;
-        aPrinterSettings->FUseStandardPrinter = report->PrinterSettings()->FUseStandardPrinter;
-        aPrinterSettings->FmemoryLimit = report->PrinterSettings()->FMemoryLimit;
+        reportSettings = report->PrinterSettings();
+    } else if (auto* composite = dynamic_cast<TQRCompositeReport*>(parentrep)) {
+        FParentReport = composite;
+        reportSettings = composite->PrinterSettings();
+    }
+    if (reportSettings) {
+        aPrinterSettings->FUseStandardPrinter = reportSettings->FUseStandardPrinter;
+        aPrinterSettings->FmemoryLimit = reportSettings->FMemoryLimit;
     }
     if (aPrinterSettings->FUseStandardPrinter) {
         aPrinter = Printer();
@@ -86,7 +94,7 @@ TQRPrinter::~TQRPrinter()
         Cleanup();
     FCloseControl.reset();
     if (auto* preview = dynamic_cast<IQRPreviewControl*>(FClient))
-        preview->SetQRPrinter(nullptr);
+        preview->QRPrinterFreed();
 }
 
 void TQRPrinter::SetPrinterIndex(int Value)
@@ -95,6 +103,10 @@ void TQRPrinter::SetPrinterIndex(int Value)
     FPrinterOK = aPrinter->HasPrinters();
     if (!FPrinterOK || aPrinterSettings->FUseStandardPrinter)
         return;
+    // A printer removed since the report kept its index: the run goes to the default printer
+    // rather than ending.
+    if (Value >= aPrinter->Printers().Count())
+        Value = -1;
     // Selecting the printer loads its driver's defaults afresh.
     aPrinter->SetPrinterIndex(Value);
     aPrinterSettings->SetPrinter(aPrinter);
@@ -407,8 +419,28 @@ void TQRPrinter::SetShowingPreview(bool Value)
 void TQRPrinter::ClosePreview(TWinControl*)
 {
     SetShowingPreview(false);
+    if (leftToPreview_) {
+        delete this;
+        return;
+    }
     if (FMaster)
         SendMessage(FMaster, CM_QRPREVIEWCLOSE, 0, reinterpret_cast<LPARAM>(this));
+}
+
+void TQRPrinter::LeaveReport()
+{
+    // The report may go before the preview closes, or run again into another device: nothing
+    // of it is reached from this device afterwards.
+    leftToPreview_ = true;
+    FParentReport = nullptr;
+    FMaster = nullptr;
+    FAfterPrintEvent = nullptr;
+    FAfterPreviewEvent = nullptr;
+    FOnExportToFilterEvent = nullptr;
+    FOnPreviewEvent = nullptr;
+    FOnPrintSetupEvent = nullptr;
+    aPrinterSettings->FOnGetPrinterSettings = nullptr;
+    aPrinterSettings->FOnApplyPrinterSettings = nullptr;
 }
 
 void TQRPrinter::SetCloseControl(TWinControl* value)
@@ -721,6 +753,14 @@ void TQRPrinter::recognisePaper(const TMetafile& firstPage)
 }
 
 // -- Unit functions --------------------------------------------------------------------------
+
+void ReleaseQRPrinter(TQRPrinter* device)
+{
+    if (device && device->ShowingPreview())
+        device->LeaveReport();
+    else
+        delete device;
+}
 
 TQRPrinter* MakeQRPrinter()
 {

@@ -84,6 +84,8 @@ public:
     virtual ~IQRPreviewControl() = default;
     // Shows another device's pages (nullptr: none).
     virtual void SetQRPrinter(TQRPrinter* qrprinter) = 0;
+    // The device shown is being freed: the control lets it go.
+    virtual void QRPrinterFreed() { SetQRPrinter(nullptr); }
 };
 
 using TQRAfterPrintEvent = std::function<void(TObject* Sender)>;
@@ -117,7 +119,8 @@ public:
     // The installed printers' names.
     const TStringList& GetPrinters() const { return aPrinter->Printers(); }
     int GetPrinterIndex() const { return aPrinter->PrinterIndex(); }
-    // Selects another printer, with its driver's defaults, and reads its settings again.
+    // Selects another printer, with its driver's defaults, and reads its settings again; an
+    // index the printer list no longer has selects the default printer.
     void SetPrinterIndex(int Value);
     // The printer's drawing surface while its job is open, else nullptr.
     TCanvas* GetPrinterHandle() const;
@@ -255,8 +258,14 @@ public:
     // A preview shows the device's pages; stopping to show cancels a busy run.
     bool ShowingPreview() const { return FShowingPreview; }
     void SetShowingPreview(bool Value);
-    // The preview window closed: stops showing, then tells the master.
+    // The preview window closed: stops showing, then tells the master. A device its report left
+    // to the preview (LeaveReport) is freed here.
     void ClosePreview(TWinControl* Control);
+    // The report lets the device go while a preview still shows it: the device forgets the
+    // report (parent, master and every handler that reaches it) and the preview's closing frees it.
+    void LeaveReport();
+    // True once the report left the device to its preview.
+    bool LeftToPreview() const { return leftToPreview_; }
     // A control freed with the device (owned).
     void SetCloseControl(TWinControl* value);
 
@@ -341,10 +350,14 @@ private:
     TWinControl* FPreviewControl = nullptr;
     bool FReportLoaded = false;
     bool printingStored_ = false;  // Print is replaying pages (a second Print is refused)
+    bool leftToPreview_ = false;
     UnicodeString FPrinterError;
     // False once the device is gone: a modal preview may free its device before it returns.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// Frees a device its report lets go or, while a preview still shows it, leaves it to that preview.
+void ReleaseQRPrinter(TQRPrinter* device);
 
 // The shared device, made on first use for a report of its own and kept until the engine stops.
 TQRPrinter* MakeQRPrinter();

@@ -481,6 +481,7 @@ void TCustomRororAvu::WndProc(TMessage& Message)
         CMPreviewClose(TCM_QRPreviewClose(Message).QRPrinter);
         return;
     case CM_QRWORKERRUNDONE:
+        releaseCancelledWorkerDevice();
         WorkerRunDone();
         return;
     default:

@@ -15,13 +15,13 @@ void TQRCreateReportThread::Execute()
     // The report waits for this count when it goes, so it outlives the run.
     struct Finished {
         TCustomRororAvu* report;
-        ~Finished() { report->workerRunEnded(); }
+        TQRPrinter* cancelled = nullptr;
+        ~Finished() { report->workerRunEnded(cancelled); }
     } finished{FReport};
     FReport->CreateReport(false);
-    if (FReport->Cancelled() && FReport->QRPrinter() == FQRPrinter) {
-        FReport->SetQRPrinter(nullptr);
-        delete FQRPrinter;
-    }
+    // A preview may show the device: the report releases it on the GUI thread.
+    if (FReport->Cancelled() && FReport->QRPrinter() == FQRPrinter)
+        finished.cancelled = FQRPrinter;
 }
 
 void StartReportThread(TCustomRororAvu* report)

@@ -7,8 +7,8 @@ class TCustomRororAvu;
 class TQRPrinter;
 
 // Runs the report on its current device on a thread of its own; starts at once and frees itself
-// when done. A run that ends cancelled releases the report's device. An exception that ends the
-// run is shown on the GUI thread once the run has cleaned up.
+// when done. A run that ends cancelled has the report release its device on the GUI thread. An
+// exception that ends the run is shown on the GUI thread once the run has cleaned up.
 class TQRCreateReportThread : public TThread {
 public:
     explicit TQRCreateReportThread(TCustomRororAvu* Report);

@@ -151,14 +151,22 @@ TQRStandardPreview::TQRStandardPreview(TComponent* AOwner, TQRPrinter* aQRPrinte
     ZoomPickButton->SetEnabled(true);
     pageSelected = false;
 
+    // The window in front now is the one the user comes back to.
+    for (int i = 0; i < Screen()->FormCount() && !openedFrom_; ++i) {
+        TForm* form = Screen()->Forms(i);
+        if (form != this && form->Visible())
+            SetReference(openedFrom_, form);
+    }
+
     FQRPrinter = aQRPrinter;
     // Without a report the device keeps its own orientation (a loaded page file's, say).
     FReportOrientation = FQRPrinter->GetOrientation();
+    QRPreview->OnQRPrinterFreed = [this](TObject*) { FQRPrinter = nullptr; };
     QRPreview->SetQRPrinter(FQRPrinter);
     udpifact = Screen()->PixelsPerInch() / 96.0;
 
     int zoom = 100;
-    report_ = dynamic_cast<TCustomRororAvu*>(FQRPrinter->ParentReport());
+    SetReference(report_, dynamic_cast<TCustomRororAvu*>(FQRPrinter->ParentReport()));
     if (report_) {
         zoom = report_->Zoom();
         if (report_->PreviewController()) {
@@ -235,8 +243,24 @@ TQRStandardPreview::TQRStandardPreview(TComponent* AOwner, TQRPrinter* aQRPrinte
 TQRStandardPreview::~TQRStandardPreview()
 {
     // The preview control leaves the device before the window's components go.
+    TQRPrinter* device = FQRPrinter;
+    FQRPrinter = nullptr;
     if (QRPreview && QRPreview->QRPrinter())
         QRPreview->SetQRPrinter(nullptr);
+    // A window freed without closing (the program ending) still frees a device left to it.
+    if (device && device->LeftToPreview())
+        device->ClosePreview(this);
+}
+
+void TQRStandardPreview::Notification(TComponent* component, TOperation operation)
+{
+    TForm::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == report_)
+        report_ = nullptr;
+    if (component == openedFrom_)
+        openedFrom_ = nullptr;
 }
 
 void TQRStandardPreview::FormCreate(TObject*)
@@ -379,7 +403,7 @@ void TQRStandardPreview::NextPageClick(TObject*)
 void TQRStandardPreview::LastPageClick(TObject*)
 {
     // While the run goes on, the last page is still being drawn and not stored.
-    SelectPage(FQRPrinter->Status() == mpFinished ? pageCount() : pageCount() - 1);
+    SelectPage(FQRPrinter && FQRPrinter->Status() == mpFinished ? pageCount() : pageCount() - 1);
 }
 
 void TQRStandardPreview::QRPreviewPageAvailable(TObject*, int)
@@ -668,6 +692,8 @@ void TQRStandardPreview::FormClose(TObject*, TCloseAction& Action)
         device->ClosePreview(this);
     ProcessPendingMessages();
     Action = caFree;
+    if (openedFrom_ && openedFrom_->Visible())
+        openedFrom_->BringToFront();
 }
 
 // -- The interface -------------------------------------------------------------------------------

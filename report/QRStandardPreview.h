@@ -61,6 +61,9 @@ public:
     TCustomRororAvu* Report() const { return report_; }
     // Pages the last search found, in the order the result list shows them.
     const std::vector<int>& SearchResultPages() const { return searchPages_; }
+    // The window that was in front when the preview opened; it comes back to the front when the
+    // preview closes (nullptr when there was none, or once it went).
+    TForm* OpenedFrom() const { return openedFrom_; }
 
     // Handlers of the form description.
     void FormCreate(TObject* Sender);
@@ -154,6 +157,10 @@ public:
     // The screen's pixels per inch over 96.
     double udpifact = 1.0;
 
+protected:
+    // Forgets the report or the window it was opened from when that one goes first.
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     // Offers an action to the report's OnStandPrevEvent; true when the report took it over.
     bool offerAction(TStandPrevEventType eventType, const UnicodeString& contName);
@@ -176,6 +183,7 @@ private:
     void applyCompositeSetup(TCustomRororAvu* r);
 
     TCustomRororAvu* report_ = nullptr;
+    TForm* openedFrom_ = nullptr;
     UnicodeString title_;
     bool handled_ = false;
     bool selectingThumb_ = false;

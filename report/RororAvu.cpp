@@ -64,10 +64,9 @@ TCustomRororAvu::~TCustomRororAvu()
     // Bands and controls placed on the report go first, while the report can still answer them.
     while (ControlCount() > 0)
         delete Controls(ControlCount() - 1);
-    // The device of the last run goes with the report, unless a preview still shows its pages
-    // (the preview's closing frees it then).
-    if (FQRPrinter && !FQRPrinter->ShowingPreview())
-        delete FQRPrinter;
+    // The device of the last run goes with the report, or is left to the preview that still
+    // shows its pages (the preview's closing frees it then).
+    ReleaseQRPrinter(FQRPrinter);
     FQRPrinter = nullptr;
     delete FEnvironment;
     delete FDescription;

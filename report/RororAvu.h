@@ -173,9 +173,10 @@ public:
     TQRPrinter* QRPrinter() const { return FQRPrinter; }
     void SetQRPrinter(TQRPrinter* Value) { FQRPrinter = Value; }
     // A run on a worker thread begins (ends, on the worker); the report waits for such runs
-    // before it goes, and hears of their end on the GUI thread (WorkerRunDone).
+    // before it goes, and hears of their end on the GUI thread (WorkerRunDone). A cancelled
+    // run names its device, which the report releases on the GUI thread.
     void workerRunStarted() { ++FWorkerRuns; }
-    void workerRunEnded();
+    void workerRunEnded(TQRPrinter* cancelledDevice = nullptr);
     // True from the start of a worker thread's run until the worker is done with the report.
     bool WorkerRunning() const { return FWorkerRuns > 0; }
     int PageCount() const { return FPagecount; }
@@ -340,8 +341,12 @@ private:
     void runIntoStoredPages();
     void printColumnHeaders();
     bool canStartRun() const;
+    // On the GUI thread: frees the device of a worker's cancelled run, unless the report has
+    // moved on to another.
+    void releaseCancelledWorkerDevice();
 
     std::atomic<int> FWorkerRuns{0};
+    std::atomic<TQRPrinter*> cancelledWorkerDevice_{nullptr};
     TQRPage* FPage = nullptr;
     TRororAvuPrinterSettings* FPrinterSettings = nullptr;
     TRororAvuPrinterSettings* FUserPrinterSettings = nullptr;

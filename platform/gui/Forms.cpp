@@ -487,6 +487,13 @@ void TForm::VisibleChanged()
     }
 }
 
+void TForm::BringToFront()
+{
+    TWinControl::BringToFront();
+    if (!Parent() && Widget()->isVisible())
+        Widget()->activateWindow();
+}
+
 int TForm::ShowModal()
 {
     if (Visible() || modal_)

@@ -87,6 +87,8 @@ public:
 
     // Shows the form (OnShow first) and brings it to the front.
     void Show() { SetVisible(true); }
+    // Raises a shown window above the program's others and makes it the active one.
+    void BringToFront() override;
     // Shows the form modally and handles messages until ModalResult is set; hides it again
     // and returns the result (mrCancel when the application terminates).
     int ShowModal();

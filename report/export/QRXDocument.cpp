@@ -331,6 +331,11 @@ void TQRXDocument::freePreviewInterface()
 
 void TQRXDocument::ViewReport(TComponent* QReport)
 {
+    viewReport(QReport, false);
+}
+
+void TQRXDocument::viewReport(TComponent* QReport, bool modal)
+{
     auto* report = dynamic_cast<TCustomRororAvu*>(QReport);
     if (!report)
         return;
@@ -349,11 +354,15 @@ void TQRXDocument::ViewReport(TComponent* QReport)
     InitialiseDoc(FTitle, report->Page()->Width(), report->Page()->Length(), QStringLiteral("paper"),
                   QStringLiteral("portrait"), UnicodeString{});
     view->SetDocument(this);
-    view->Show();
+    if (!modal)
+        view->Show();
     filter.FSinglePageMode = true;
     report->ShowProgress = FShowprogress;
     try {
         report->ExportToFilter(&filter);
+        // A modal viewer cannot wait while the run that fills it goes on in the same thread.
+        if (modal)
+            view->ShowModal();
     } catch (...) {
         freePreviewInterface();
         throw;
@@ -363,8 +372,7 @@ void TQRXDocument::ViewReport(TComponent* QReport)
 
 void TQRXDocument::ViewReportModal(TComponent* QReport)
 {
-    // Shown like ViewReport: the viewer outlives the call.
-    ViewReport(QReport);
+    viewReport(QReport, true);
 }
 
 void TQRXDocument::ViewCompositeReport(TComponent* CReport)

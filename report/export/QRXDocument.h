@@ -220,6 +220,8 @@ private:
     // The Page elements in document order, found once after each change of the document.
     const std::vector<TXMLNode>& pages();
     TQRXMLPreviewInterface* makePreviewInterface();
+    // Runs the report into the viewer: shown while the pages come, or modally once they are all there.
+    void viewReport(TComponent* QReport, bool modal);
     // Tells the viewer that the whole document is there.
     void announceComplete(TQRXMLPreviewInterface* view);
     void freePreviewInterface();

@@ -155,3 +155,17 @@ TEST_F(LiveTest, TheFilterComponentOffersTheFormatWhileItExists)
     }
     EXPECT_EQ(QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("QRX")), nullptr);
 }
+
+TEST_F(LiveTest, AModalXMLPreviewShowsTheWholeDocumentAndWaits)
+{
+    ListReport list(60);
+    list.report->PreviewXML(true);
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0], QStringLiteral("SetDocument 0"));
+    const size_t pages = calls.size() - 4;
+    EXPECT_GE(pages, 2u);
+    EXPECT_EQ(calls[pages], QStringLiteral("newpage %1").arg(pages));
+    EXPECT_EQ(calls[pages + 1], QStringLiteral("ReportCompleted -1"));
+    EXPECT_EQ(calls[pages + 2], QStringLiteral("ShowModal")) << "shown modally once every page is there";
+    EXPECT_EQ(calls.back(), QStringLiteral("free"));
+}

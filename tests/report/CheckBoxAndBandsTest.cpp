@@ -138,6 +138,22 @@ TEST(CheckBox, GlyphGoesToTheFilterAndTheExpressionDecides)
     }
 }
 
+namespace {
+
+// A 10 mm detail band of the report that prints while the record's Qty is above 0.
+TQRPBand* quantityBand(LoggedReport& r, bool alwaysUseSpace)
+{
+    auto* band = new TQRPBand(&r.form);
+    band->SetParent(r.report);
+    band->SetBandType(rbDetail);
+    band->Size()->SetValue(0, 10);
+    band->SetExpression(QStringLiteral("Qty > 0"));
+    band->SetAlwaysUseSpace(alwaysUseSpace);
+    return band;
+}
+
+} // namespace
+
 TEST(ExtendedBands, ExpressionAndAlwaysUseSpaceInARun)
 {
     for (bool alwaysUseSpace : {false, true}) {
@@ -148,12 +164,7 @@ TEST(ExtendedBands, ExpressionAndAlwaysUseSpaceInARun)
         for (const auto& [name, qty] : {std::pair{"A", 1}, {"B", 0}, {"C", 2}})
             data->AppendRecord({QString::fromLatin1(name), qty});
         r.report->SetDataSet(data.get());
-        auto* band = new TQRPBand(&r.form);
-        band->SetParent(r.report);
-        band->SetBandType(rbDetail);
-        band->Size()->SetValue(0, 10);
-        band->SetExpression(QStringLiteral("Qty > 0"));
-        band->SetAlwaysUseSpace(alwaysUseSpace);
+        TQRPBand* band = quantityBand(r, alwaysUseSpace);
         int handled = 0;
         band->SetBeforePrint([&](TQRCustomBand*, bool&) { ++handled; });
         auto* text = new TQRDBText(&r.form);
@@ -185,6 +196,37 @@ TEST(ExtendedBands, ExpressionAndAlwaysUseSpaceInARun)
         text->SetDataSet(nullptr);
         r.report->SetDataSet(nullptr);
     }
+}
+
+TEST(ExtendedBands, AControlFreedWhileTheBandKeepsItOffIsForgotten)
+{
+    LoggedReport r;
+    auto data = std::make_unique<TQRMemDataSet>(QStringLiteral("Items"));
+    data->AddField(QStringLiteral("Qty"), fcInteger);
+    for (int qty : {1, 0})
+        data->AppendRecord({qty});
+    r.report->SetDataSet(data.get());
+    TQRPBand* band = quantityBand(r, true);
+    auto label = [&](const char* caption) {
+        auto* l = new TQRLabel(&r.form);
+        l->SetParent(band);
+        l->SetCaption(QString::fromLatin1(caption));
+        return l;
+    };
+    TQRLabel* kept = label("kept");
+    TQRLabel* removed = label("removed");
+    // The last record printed blank, so both labels stay switched off after the run.
+    r.report->Prepare();
+    ASSERT_FALSE(kept->Enabled());
+    ASSERT_FALSE(removed->Enabled());
+    delete removed;
+    r.report->Prepare();
+    EXPECT_EQ(r.report->QRPrinter()->PageCount(), 1);
+    const std::unique_ptr<TMetafile> page = r.report->QRPrinter()->GetPage(1);
+    RecordingCanvas canvas;
+    canvas.StretchDraw(Rect(0, 0, page->Width(), page->Height()), page.get());
+    EXPECT_EQ(canvas.log.filter(QRegularExpression(QStringLiteral("^text .* kept$"))).size(), 1);
+    r.report->SetDataSet(nullptr);
 }
 
 TEST(ExtendedBands, ChildrenFollowTheBandsHeight)

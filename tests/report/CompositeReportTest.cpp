@@ -125,3 +125,23 @@ TEST(CompositeReport, AFailingMemberEndsTheRunCleanly)
     }
     EXPECT_EQ(r.members[1]->Units(), TQRUnit::MM);
 }
+
+TEST(CompositeReport, ItsOwnDevicesTakeTheCompositesPrinterChoiceAndMemoryLimit)
+{
+    ThreeReports r;
+    r.composite.PrinterSettings()->FUseStandardPrinter = true;
+    r.composite.PrinterSettings()->FMemoryLimit = 5000;
+    // What the device running each member holds, for Prepare and for an export.
+    std::vector<std::pair<bool, int>> seen;
+    r.composite.OnStartReport = [&](TObject*, TObject*, int) {
+        TQRPrinter* device = r.composite.QRPrinter();
+        seen.emplace_back(device->aPrinter == Printer(), device->aPrinterSettings->FmemoryLimit);
+    };
+    r.composite.Prepare();
+    for (int& n : r.records)
+        n = 2;
+    RecordingFilter filter;
+    r.composite.ExportToFilter(&filter);
+    const std::vector<std::pair<bool, int>> expected(6, {true, 5000});
+    EXPECT_EQ(seen, expected);
+}

@@ -401,3 +401,28 @@ TEST(EntryPoints, AnEntryPointCalledDuringARunDoesNothing)
     EXPECT_TRUE(r.backend()->Jobs().empty());
     EXPECT_EQ(r.report->QRPrinter()->PageCount(), 2);
 }
+
+TEST(EntryPoints, APrinterIndexThatIsGoneFallsBackToTheDefaultPrinter)
+{
+    // The report kept the index of a third printer; two are installed, the second the default.
+    TFakePrinterBackend::Printer labels = OfficePrinter(300);
+    labels.name = QStringLiteral("Labels");
+    LoggedReport r;
+    ScopedFakePrinters installed({OfficePrinter(300), labels}, 1);
+    r.band(rbDetail, "Detail", 100);
+    int records = 3;
+    r.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
+    r.report->PrinterSettings()->FPrinterIndex = 2;
+    int printed = 0;
+    r.report->AfterPrint = [&](TObject*) { ++printed; };
+    TMessageBoxScript boxes;
+    r.report->Print();
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    records = 3;
+    r.report->Prepare();
+    ASSERT_NE(r.report->QRPrinter(), nullptr);
+    EXPECT_EQ(r.report->QRPrinter()->PageCount(), 2);
+    EXPECT_EQ(r.report->QRPrinter()->GetPrinterIndex(), 1) << "the default printer";
+}
