@@ -15,3 +15,4 @@ void RegisterExtraReportClasses();    // sub-detail bands and label-sheet report
 void RegisterRichTextClasses();       // rich text
 void RegisterExtendedControlClasses(); // extended controls that follow their band
 void RegisterGridReportClasses();      // grid reports
+void RegisterWebControlClasses();      // web-only controls and the style controller
