@@ -639,13 +639,18 @@ void TQRXDocumentFilter::writeImage(Extended Xmm, Extended Ymm, TControl* GContr
             if (pw > 0 && ph > 0) {
                 bitmap.SetSize(pw, ph);
                 bitmap.Canvas()->Draw(0, 0, picture.Graphic());
+                W = pw;
+                H = ph;
             }
             setScale(GControl->Width(), GControl->Height());
         }
     }
-    // The item's size is its bitmap's: readers draw and convert the picture at that size.
-    W = bitmap.Width();
-    H = bitmap.Height();
+    // The item's size is its bitmap's: readers draw and convert the picture at that size. A
+    // control without area keeps its empty size, which readers skip.
+    if (W > 0)
+        W = bitmap.Width();
+    if (H > 0)
+        H = bitmap.Height();
     const Extended XS = mmpxX;
     const Extended YS = mmpxY;
     const UnicodeString cmp = CompressImages ? QStringLiteral("lzw") : QStringLiteral("None");
