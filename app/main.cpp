@@ -12,6 +12,7 @@
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "report/QREngine.h"
+#include "report/export/QRExportClasses.h"
 #include "report/export/QRPDFFilter.h"
 #include "report/export/QRXDocument.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     // Stored pages can be exported as PDF through the engine's own writer.
     QRPDFFilterStart();
     StartXMLReportDocuments();
+    // Report forms may hold filter components and XML report documents.
+    RegisterExportFormClasses();
     {
         TApplication application;
         try {

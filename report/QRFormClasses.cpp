@@ -25,6 +25,7 @@ void RegisterReportFormClasses()
     RegisterRichTextClasses();
     RegisterExtendedControlClasses();
     RegisterGridReportClasses();
+    RegisterWebControlClasses();
 }
 
 namespace {

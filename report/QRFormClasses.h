@@ -20,6 +20,7 @@ void RegisterExtraReportClasses();    // sub-detail bands and label-sheet report
 void RegisterRichTextClasses();       // rich text
 void RegisterExtendedControlClasses(); // extended controls that follow their band
 void RegisterGridReportClasses();      // grid reports
+void RegisterWebControlClasses();      // web-only controls and the style controller
 
 // The paper sizes by their stored names, in the order of TQRPaperSize.
 std::vector<std::pair<const char*, TQRPaperSize>> QRPaperSizeNames();

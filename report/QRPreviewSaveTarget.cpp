@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <utility>
+
 const UnicodeString QRSaveExtensions[9] = {
     QStringLiteral(".VOR"), QStringLiteral(".PDF"), QStringLiteral(".XLS"), QStringLiteral(".HTML"), QStringLiteral(".RTF"),
     QStringLiteral(".CSV"), QStringLiteral(".TXT"), QStringLiteral(".XML"), QStringLiteral(".XLSX")};
@@ -59,8 +61,13 @@ TQRExportFilterLibraryEntry* QRSaveFilterFor(const UnicodeString& ext, const TQR
         return nullptr;
     if (TQRExportFilterLibraryEntry* entry = library->GetFilterByExtension(ext))
         return entry;
-    if (SameText(ext, QStringLiteral("HTML")))
-        return library->GetFilterByExtension(QStringLiteral("HTM"));
+    // The save types name these files by their common extensions, while their filters register
+    // the extensions they write.
+    static const std::pair<const char16_t*, const char16_t*> writtenBy[] = {{u"HTML", u"HTM"}, {u"XML", u"QRX"}};
+    for (const auto& [saved, registered] : writtenBy) {
+        if (SameText(ext, QString::fromUtf16(saved)))
+            return library->GetFilterByExtension(QString::fromUtf16(registered));
+    }
     return nullptr;
 }
 

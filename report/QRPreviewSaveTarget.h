@@ -27,7 +27,7 @@ UnicodeString QRProposedSaveName(TPrevSaveType defaultType, const TQRExportFilte
 TQRSaveChoice QRSaveChoice(const UnicodeString& chosenName, int filterIndex, TPrevSaveType defaultType,
                            const TQRExportFilterLibrary* library);
 // The registered filter that writes files of this extension ("HTML" is written by the filter
-// registered for "HTM"), or nullptr.
+// registered for "HTM", "XML" by the one registered for "QRX"), or nullptr.
 TQRExportFilterLibraryEntry* QRSaveFilterFor(const UnicodeString& ext, const TQRExportFilterLibrary* library);
 // The name handed to the filter: the spreadsheet filter reads a leading "+++" as its mark.
 UnicodeString QRFilterFileName(const UnicodeString& fileName, const UnicodeString& ext);

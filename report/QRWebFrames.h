@@ -22,6 +22,7 @@ public:
     UnicodeString IndexKeyname;  // kept; not read
     UnicodeString ContentFrame;  // kept; not read
     bool AutoLoad = false;
+    TStringList WebStyle;  // kept; not read
     TQRWebBorder Border;
     TQRFrameMode FrameMode = asNormal;
 

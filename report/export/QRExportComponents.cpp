@@ -78,6 +78,7 @@ TQRWMFFilter::TQRWMFFilter(TComponent* AOwner)
     : TQRExportFilterComponent(
           AOwner, QRExportFilterClassOf<TQRWMFExportFilter>(QStringLiteral("TQRWMFExportFilter")))
 {
+    QRExportUnit::Enhanced = false;
 }
 
 bool TQRWMFFilter::Enhanced() const

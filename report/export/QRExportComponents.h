@@ -52,7 +52,7 @@ public:
     explicit TQRRTFFilter(TComponent* AOwner);
 };
 
-// The filter saving each stored page as a metafile.
+// The filter saving each stored page as a metafile; making one sets the pages old-style.
 class TQRWMFFilter : public TQRExportFilterComponent {
 public:
     explicit TQRWMFFilter(TComponent* AOwner);

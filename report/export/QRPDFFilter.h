@@ -20,7 +20,10 @@ class TBitmap;
 
 // The settings every PDF filter and the component share.
 namespace QRPDFFilt {
-// The code page of the document's one-byte texts, as a decimal number ("932" at start).
+// A code page number in decimal ("932" at start), used only by WriteToStream. It has no effect
+// on the documents written: their texts are encoded by their fonts (the standard families in
+// their own one-byte encoding, TrueType faces in the code page of their character set or by
+// glyph), which is what a reader decodes them by.
 extern UnicodeString Codepage;
 // Kept and returned; the writer does not use it.
 extern TExportTextEncoding TextEncoding;

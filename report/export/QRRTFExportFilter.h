@@ -3,6 +3,8 @@
 // colour, and a page break between pages. Graphics are left out.
 #pragma once
 
+#include "QRExportSettings.h"
+
 #include "report/QRExportFilter.h"
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -62,6 +64,10 @@ public:
     void EndConcat();
     void CreateRTFLines();
     void DestroyRTFLines();
+    // The unit-wide text encoding, shared with the other simple filters; a rich-text document
+    // does not use it.
+    TExportTextEncoding GetEncoding() const { return QRExportUnit::TextEncoding; }
+    void SetEncoding(TExportTextEncoding Value) { QRExportUnit::TextEncoding = Value; }
 
     int LineCount = 0;
     std::vector<std::unique_ptr<TQRRTFLineItem>> RTFLines;

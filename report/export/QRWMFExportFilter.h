@@ -2,6 +2,8 @@
 // unit-wide setting: "report.wmf" gives report001.wmf, report002.wmf ...
 #pragma once
 
+#include "QRExportSettings.h"
+
 #include "report/QRExportFilter.h"
 
 class TQRWMFExportFilter : public TQRExportFilter {
@@ -16,6 +18,9 @@ public:
     // Saves the pages of the report's device; each file is whole or not written, and
     // a failure or a cancelled run replaces none.
     void Finish() override;
+    // The unit-wide text encoding, shared with the other simple filters; metafiles do not use it.
+    TExportTextEncoding GetEncoding() const { return QRExportUnit::TextEncoding; }
+    void SetEncoding(TExportTextEncoding Value) { QRExportUnit::TextEncoding = Value; }
 
     UnicodeString aBase;  // the file name without the extension of its last part
 };

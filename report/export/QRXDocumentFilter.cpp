@@ -586,9 +586,10 @@ void TQRXDocumentFilter::writeImage(Extended Xmm, Extended Ymm, TControl* GContr
     bitmap.SetSize(std::max(W, 1), std::max(H, 1));
     TCanvas* canvas = bitmap.Canvas();
     const auto fullRect = [&] { return TRect{0, 0, bitmap.Width(), bitmap.Height()}; };
-    const auto setScale = [&](int controlW, int controlH) {
-        mmpxX = controlW * kMmPerPixel / std::max(1, bitmap.Width());
-        mmpxY = controlH * kMmPerPixel / std::max(1, bitmap.Height());
+    // Millimetres of the page per bitmap pixel, for a picture that covers pageW x pageH pixels.
+    const auto setScale = [&](int pageW, int pageH) {
+        mmpxX = pageW * kMmPerPixel / std::max(1, bitmap.Width());
+        mmpxY = pageH * kMmPerPixel / std::max(1, bitmap.Height());
     };
     if (auto* grImage = dynamic_cast<TQRGrImage*>(GControl)) {
         TPicture* picture = grImage->Picture();
@@ -607,7 +608,8 @@ void TQRXDocumentFilter::writeImage(Extended Xmm, Extended Ymm, TControl* GContr
         }
         if (picture->Graphic())
             canvas->StretchDraw(fullRect(), picture->Graphic());
-        setScale(W, H);
+        // The fitted picture covers on the page just what its bitmap holds.
+        setScale(bitmap.Width(), bitmap.Height());
     } else if (auto* image = dynamic_cast<TQRPictureControl*>(GControl)) {
         TPicture* picture = image->Picture();
         if (picture->Graphic()) {
@@ -623,24 +625,37 @@ void TQRXDocumentFilter::writeImage(Extended Xmm, Extended Ymm, TControl* GContr
             picture.LoadFromBytes(dbImage->Field()->AsBytes());
         const int pw = picture.Width(), ph = picture.Height();
         if (!dbImage->Stretch()) {
+            // The picture keeps its proportions: the bitmap takes the fitted size, so that a
+            // reader drawing the item at its bitmap's size does not stretch it.
             if (pw > 0 && ph > 0 && W > 0 && H > 0) {
                 if (Extended(pw) / W >= Extended(ph) / H)
                     H = int(nearest(ph / (Extended(pw) / W)));
                 else
                     W = int(nearest(pw / (Extended(ph) / H)));
+                bitmap.SetSize(std::max(W, 1), std::max(H, 1));
+                canvas = bitmap.Canvas();
             }
             if (picture.Graphic())
                 canvas->StretchDraw(fullRect(), picture.Graphic());
-        } else if (pw > 0 && ph > 0) {
-            bitmap.SetSize(pw, ph);
-            bitmap.Canvas()->Draw(0, 0, picture.Graphic());
-            W = pw;
-            H = ph;
+            setScale(W, H);
+        } else {
+            if (pw > 0 && ph > 0) {
+                bitmap.SetSize(pw, ph);
+                bitmap.Canvas()->Draw(0, 0, picture.Graphic());
+                W = pw;
+                H = ph;
+            }
+            setScale(GControl->Width(), GControl->Height());
         }
-        setScale(GControl->Width(), GControl->Height());
     }
-    const Extended XS = Extended(W) / std::max(1, bitmap.Width()) * mmpxX;
-    const Extended YS = Extended(H) / std::max(1, bitmap.Height()) * mmpxY;
+    // The item's size is its bitmap's: readers draw and convert the picture at that size. A
+    // control without area keeps its empty size, which readers skip.
+    if (W > 0)
+        W = bitmap.Width();
+    if (H > 0)
+        H = bitmap.Height();
+    const Extended XS = mmpxX;
+    const Extended YS = mmpxY;
     const UnicodeString cmp = CompressImages ? QStringLiteral("lzw") : QStringLiteral("None");
     const UnicodeString head = QStringLiteral("<Item Type=\"Image\" X=\"") + num("%-4.2f", Xmm) + QStringLiteral("\" Y=\"") +
                                num("%-4.2f", Ymm) + QStringLiteral("\" Width=\"") + QString::number(W) +

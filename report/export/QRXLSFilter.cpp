@@ -4,6 +4,7 @@
 
 #include "report/QREnvironment.h"
 #include "report/QRPrinter.h"
+#include "report/QRProgress.h"
 #include "report/RororAvu.h"
 
 #include "platform/gui/PostedMessages.h"
@@ -297,7 +298,8 @@ void TQRXLSFilter::StorePage()
         row = std::max(FLastSheetrow, 0);
     }
     if (!continues && FLineCount > 0 && printer) {
-        if (auto* progressForm = dynamic_cast<TForm*>(printer->Client()))
+        // Only a progress window takes the caption; any other window the device reports to keeps its own.
+        if (auto* progressForm = dynamic_cast<TQRProgressForm*>(printer->Client()))
             progressForm->SetCaption(QStringLiteral("Writing XLS file..."));
     }
     if (FReportNum > 0)

@@ -113,7 +113,7 @@ TEST(XlsFilter, PagesOfAReportContinueOneSheet)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pages.xls"));
     PreparedReport owner;
-    TForm progress(nullptr);
+    TQRProgressForm progress(nullptr);
     TQRPrinter device(&owner.report);
     device.SetClient(&progress);
     owner.report.SetQRPrinter(&device);
