@@ -38,7 +38,7 @@ namespace {
 // Pixels per millimetre of the screen page (the document draws the screen at 96 per inch).
 constexpr long double kScreenMmToPix = 96 / 25.4L;
 
-int nearest(long double v)
+int nearestPixel(long double v)
 {
     return int(std::nearbyint(v));
 }
@@ -582,12 +582,12 @@ void TQRXStandardViewer::ResizeThumb(TObject*)
         return;
     ThumbGrid->SetColWidths(0, columnWidth);
     ThumbDrawWidth = columnWidth - 20;
-    ThumbDrawHeight = FReportOrientation == poPortrait ? nearest(ThumbDrawWidth / pageWidth * pageHeight)
-                                                       : nearest(ThumbDrawWidth / pageHeight * pageWidth);
+    ThumbDrawHeight = FReportOrientation == poPortrait ? nearestPixel(ThumbDrawWidth / pageWidth * pageHeight)
+                                                       : nearestPixel(ThumbDrawWidth / pageHeight * pageWidth);
     ThumbDrawHeight = std::clamp(ThumbDrawHeight, 1, 30000);
     ThumbGrid->SetDefaultRowHeight(ThumbDrawHeight);
-    ThumbLeftMargin = nearest((columnWidth - ThumbDrawWidth) / 2.0L);
-    ThumbTopMargin = nearest((ThumbGrid->DefaultRowHeight() - ThumbDrawHeight) / 2.0L);
+    ThumbLeftMargin = nearestPixel((columnWidth - ThumbDrawWidth) / 2.0L);
+    ThumbTopMargin = nearestPixel((ThumbGrid->DefaultRowHeight() - ThumbDrawHeight) / 2.0L);
     if (FZoomState == qrZoomToFit)
         ZoomToFitClick(this);
     else if (FZoomState == qrZoomToWidth)
