@@ -242,7 +242,9 @@ bool TQRCompEd::SetValues()
     page->SetValue(5, right);
     page->SetValue(6, columnSpace);
     page->SetColumns(columns);
-    r->Font()->SetName(FontName->Text());
+    // A face missing from the installed list shows no item; the report keeps its own name then.
+    if (FontName->ItemIndex() >= 0)
+        r->Font()->SetName(FontName->Text());
     r->Font()->SetSize(fontSize);
     r->Frame()->SetDrawLeft(PageFrameLeft->Checked());
     r->Frame()->SetDrawRight(PageFrameRight->Checked());

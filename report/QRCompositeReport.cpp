@@ -146,6 +146,7 @@ void TQRCompositeReport::CreateComposite()
         std::vector<TQRPrinter*> memberDevices;
         const bool cancelled = runMembers(
             [&](TCustomRororAvu* member) {
+                member->ClearExportFilter();
                 memberDevices.push_back(member->QRPrinter());
                 member->SetQRPrinter(FQRPrinter);
             },

@@ -140,7 +140,7 @@ void TQRImage::Print(int OfsX, int OfsY)
     if (report->UsePreviewLinks && ActiveInPreview && report->CurrentLinkPage()) {
         auto* item = new TPageItemRec;
         item->controlname = Name();
-        item->controlclass = QStringLiteral("TQRImage");
+        item->controlclass = PageItemClassName(*this);
         item->recordnumber = ExportingRecordnumber;
         item->left = r.Left;
         item->top = r.Top;

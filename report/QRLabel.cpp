@@ -8,13 +8,9 @@
 #include "QRShape.h"
 #include "RororAvu.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -83,17 +79,6 @@ int largestFitting(int lo, int hi, const Fits& fits)
             bad = mid;
     }
     return good;
-}
-
-// The class name of the object as page links name it ("TQRLabel"), descendants included.
-UnicodeString className(const TObject& object)
-{
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    const UnicodeString result = QString::fromLatin1(status == 0 && name ? name : mangled);
-    std::free(name);
-    return result;
 }
 
 // The alignment with left and right swapped for right-to-left alignment.
@@ -654,7 +639,7 @@ void TQRCustomLabel::PrintLabelLine(int Index, PrintState& state)
         if (report->UsePreviewLinks && ActiveInPreview && report->CurrentLinkPage()) {
             auto* item = new TPageItemRec;
             item->controlname = Name();
-            item->controlclass = className(*this);
+            item->controlclass = PageItemClassName(*this);
             item->recordnumber = ExportingRecordnumber;
             item->textcontent = line;
             Extended left = state.x;

@@ -183,17 +183,21 @@ void TQRPGrid::SetFirstCellColor(TColor Value)
     Invalidate();
 }
 
+// A grid without rows has no first row, and one without columns no first column: there is no
+// cell to colour then.
 void TQRPGrid::SetFirstRowColor(TColor Value)
 {
     for (int c = 1; c < FColumns; ++c)
-        Cells(c, 0)->Brush->SetColor(Value);
+        if (TQRPGridCell* cell = Cells(c, 0))
+            cell->Brush->SetColor(Value);
     Invalidate();
 }
 
 void TQRPGrid::SetFirstColumnColor(TColor Value)
 {
     for (int r = 1; r < FRows; ++r)
-        Cells(0, r)->Brush->SetColor(Value);
+        if (TQRPGridCell* cell = Cells(0, r))
+            cell->Brush->SetColor(Value);
     Invalidate();
 }
 
@@ -449,7 +453,8 @@ void TQRPGrid::Print(int OfsX, int OfsY)
     }
     printTexts(canvas, device, L, T, FL, FT, colW, rowH);
     canvas->SetBkMode(savedMode);
-    if (report->FinalPass() && FFrame->AnyFrame())
+    // An export hands the frame to the filter on its pass, as the text controls do.
+    if ((report->FinalPass() || exporting) && FFrame->AnyFrame())
         FFrame->PaintIt(canvas, Rect(device->XPos(L), device->YPos(T), device->XPos(L + W), device->YPos(T + H)),
                         device->XFactor(), device->YFactor());
 }

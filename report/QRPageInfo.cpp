@@ -2,7 +2,20 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+UnicodeString PageItemClassName(const TObject& control)
+{
+    const char* mangled = typeid(control).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : mangled);
+}
 
 TPageItemRec* TQRLinkPage::getItemRec(int n) const
 {

@@ -41,6 +41,10 @@ private:
     std::vector<std::unique_ptr<TPageItemRec>> linkitems;
 };
 
+// The class name an item records for the control printed: its own class, so a descendant of a
+// linked control is told apart ("TQRWebImage").
+UnicodeString PageItemClassName(const TObject& control);
+
 // The pages of a run's links: entry 0 is the page current before page 1, page n is at n.
 class TQRPageInfoList : public TObject {
 public:

@@ -5,6 +5,7 @@
 #include "QRController.h"
 #include "QREnvironment.h"
 #include "QRExportServices.h"
+#include "QRExtra.h"
 #include "QRImage.h"
 #include "QRPageInfo.h"
 #include "QRProgress.h"
@@ -12,6 +13,7 @@
 #include "QRShape.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/PostedMessages.h"
 
 #include <memory>
@@ -31,6 +33,24 @@ void TCustomRororAvu::Cancel()
 }
 
 // -- The run ---------------------------------------------------------------------------------
+
+namespace {
+
+// The data sets of the nearest form the report is placed on: those the form owns and, below
+// them, those its windowed controls own.
+void collectFormDataSets(const TControl* report, TQRDataSetList* list)
+{
+    TForm* form = nullptr;
+    for (TWinControl* p = report->Parent(); p && !form; p = p->Parent())
+        form = dynamic_cast<TForm*>(p);
+    if (!form)
+        return;
+    const std::unique_ptr<TStringList> found(AllDataSets(form, false));
+    for (int i = 0; i < found->Count(); ++i)
+        list->push_back(static_cast<TDataSet*>(found->GetObject(i)));
+}
+
+} // namespace
 
 void TCustomRororAvu::CreateReport(bool CompositeContinue)
 {
@@ -55,6 +75,7 @@ void TCustomRororAvu::CreateReport(bool CompositeContinue)
     NoForceNewPage = false;
     NewColumnForced = false;
     TQRDataSetList dataSets;
+    collectFormDataSets(this, &dataSets);
     FAllDataSets = &dataSets;
     RunCleanup finallyReady([this, wasVisible] {
         FAllDataSets = nullptr;

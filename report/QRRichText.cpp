@@ -96,6 +96,8 @@ void TQRCustomRichText::Print(int OfsX, int OfsY)
         return;
     TRichEdit* edit = PrintingEdit();
     TCanvas* canvas = device->GetCanvas();
+    // A canvas draws at one resolution both ways, a printer's vertical one, and the rich edit's
+    // layout with it: the twips of either direction count that resolution.
     const int ppiX = canvas ? canvas->PixelsPerInch() : ScreenPixelsPerInch;
     const int ppiY = ppiX;
     LogX = ppiX;
@@ -175,17 +177,20 @@ void TQRCustomRichText::exportRange(TQRPrinter* device, const TFormatRangeReques
     }
     LogX = logX;
     LogY = logY;
+    // The text is drawn at one resolution both ways, the canvas's, and a printer's canvas takes
+    // the vertical one: so does the picture, across as well as down.
+    const int ppi = logY;
     TMetafile metafile;
     const int widthTwips = request.rc.Right - request.rc.Left;
     const int heightTwips = request.rc.Bottom - request.rc.Top;
-    metafile.SetWidth(QRRound(Extended(widthTwips) * logX / 1440));
-    metafile.SetHeight(QRRound(Extended(heightTwips) * logY / 1440));
+    metafile.SetWidth(QRRound(Extended(widthTwips) * ppi / 1440));
+    metafile.SetHeight(QRRound(Extended(heightTwips) * ppi / 1440));
     {
-        TMetafileCanvas canvas(&metafile, logX);
+        TMetafileCanvas canvas(&metafile, ppi);
         TFormatRangeRequest r = request;
         r.hdc = &canvas;
         r.hdcTarget = &canvas;
-        r.rc = Rect(0, 0, metafile.Width() * 1440 / logX, metafile.Height() * 1440 / logY);
+        r.rc = Rect(0, 0, metafile.Width() * 1440 / ppi, metafile.Height() * 1440 / ppi);
         r.rcPage = Rect(0, 0, r.rc.Right, r.rc.Bottom * 2);
         edit->FormatRange(true, r);
     }
@@ -265,8 +270,21 @@ void TQRRichText::SetParentRichEdit(TRichEdit* Value)
     FParentRichEdit = Value;
     if (FParentRichEdit) {
         FParentRichEdit->FreeNotification(this);
-        FRichEdit->SetLines(FParentRichEdit->Lines());
+        // While a description is read its own Lines may still follow: Loaded decides.
+        if (!Loading())
+            FRichEdit->SetLines(FParentRichEdit->Lines());
     }
+}
+
+void TQRRichText::Loaded()
+{
+    TQRCustomRichText::Loaded();
+    if (!FParentRichEdit)
+        return;
+    if (FRichEdit->Lines()->Count() > 0)
+        FParentRichEdit->SetLines(FRichEdit->Lines());
+    else
+        FRichEdit->SetLines(FParentRichEdit->Lines());
 }
 
 void TQRRichText::Notification(TComponent* component, TOperation operation)

@@ -98,6 +98,9 @@ public:
 protected:
     TRichEdit* PrintingEdit() const override { return FParentRichEdit ? FParentRichEdit : FRichEdit; }
     void Notification(TComponent* component, TOperation operation) override;
+    // Lines read from a description reach the parent rich edit; without lines the parent's are
+    // copied in, whichever of the two properties the description names first.
+    void Loaded() override;
 
 private:
     TRichEdit* FParentRichEdit = nullptr;

@@ -166,6 +166,8 @@ public:
     bool Cancelled() const { return FCancelled; }
     bool Exporting() const { return FExporting; }
     TQRExportFilter* ExportFilter() const { return FExportFilter; }
+    // Forgets the filter a composite export leaves with its members, which may be gone since.
+    void ClearExportFilter() { FExportFilter = nullptr; }
     bool FinalPass() const { return FFinalPass; }
     bool Available() const { return FAvailable; }
     // The output device of the current or last run; the report frees it when it goes, unless a

@@ -182,12 +182,15 @@ public:
             case u'y':
                 out_ += count <= 2 ? pad(year_ % 100, 2) : pad(year_, 4);
                 break;
-            case u'e':
-                // The settings know no era, so the year within the era is the year itself.
-                out_ += pad(year_, count == 1 ? 1 : 2);
+            case u'e': {
+                // Before the first era the year within it is the Western year.
+                const TEraInfo* era = eraOf(fs);
+                out_ += pad(era ? year_ - era->StartYear + 1 : year_, count == 1 ? 1 : 2);
                 break;
+            }
             case u'g':
-                // No era names: nothing is shown.
+                if (const TEraInfo* era = eraOf(fs))
+                    out_ += count == 1 ? era->EraShortName : era->EraName;
                 break;
             case u'm':
                 if (count <= 2)
@@ -263,6 +266,17 @@ private:
     static char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; }
 
     static UnicodeString pad(int value, int width) { return UnicodeString::number(value).rightJustified(width, u'0'); }
+
+    // The last era begun on or before the date; nullptr before the first.
+    const TEraInfo* eraOf(const TFormatSettings& fs) const
+    {
+        const auto day = [](int y, int m, int d) { return (static_cast<long long>(y) * 12 + m) * 32 + d; };
+        const TEraInfo* found = nullptr;
+        for (const TEraInfo& era : fs.EraInfo)
+            if (day(era.StartYear, era.StartMonth, era.StartDay) <= day(year_, month_, day_))
+                found = &era;
+        return found;
+    }
 
     // A format of the settings inside a format; they hold no further references, so one level is
     // enough and a self-reference cannot recurse.

@@ -43,8 +43,9 @@ int DayOfWeek(TDateTime value);
 // "2024年5月1日"; h/hh (twelve-hour with a marker), n/nn, s/ss, z/zzz; t the short time "9:05",
 // tt the long time "9:05:07"; c the short date and, unless it is midnight, the long time; am/pm
 // and a/p in the letters' case, ampm "午前"/"午後", aaa/aaaa day names; "/" and ":" the
-// separators; e/ee the year (the settings know no era), g/gg nothing (no era names); text in
-// '...' or "..." literal; other characters as is. An empty format is "c".
+// separators; e/ee the year within the era ("8" and "08" in 2026), g/gg the era's short and long
+// name ("R", "令和"), the Western year and no name before the first era; text in '...' or
+// "..." literal; other characters as is. An empty format is "c".
 UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value);
 
 // Reads a date in the short date format's order of year, month and day ("2024/5/1"; numbers

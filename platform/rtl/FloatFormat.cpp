@@ -30,6 +30,15 @@ TFormatSettings makeJapaneseSettings()
         s.ShortDayNames[d] = QString(QChar(days[d]));
         s.LongDayNames[d] = s.ShortDayNames[d] + QStringLiteral("\u66DC\u65E5");
     }
+    // The eras with the first days a Japanese system's calendar gives them: Meiji counts from
+    // the first day of its first year.
+    s.EraInfo = {
+        {QStringLiteral("\u660E\u6CBB"), QStringLiteral("M"), 1868, 1, 1},
+        {QStringLiteral("\u5927\u6B63"), QStringLiteral("T"), 1912, 7, 30},
+        {QStringLiteral("\u662D\u548C"), QStringLiteral("S"), 1926, 12, 25},
+        {QStringLiteral("\u5E73\u6210"), QStringLiteral("H"), 1989, 1, 8},
+        {QStringLiteral("\u4EE4\u548C"), QStringLiteral("R"), 2019, 5, 1},
+    };
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 // Base of the class library's exceptions: carries a message shown to the user.
 class Exception : public std::exception {
@@ -92,6 +93,15 @@ bool TryStrToFloat(const UnicodeString& s, long double* value);
 
 // -- format settings and number text ----------------------------------------------------------
 
+// One era of the calendar: its long and short names and the first day it counts from.
+struct TEraInfo {
+    UnicodeString EraName;
+    UnicodeString EraShortName;
+    int StartYear = 0;
+    int StartMonth = 0;
+    int StartDay = 0;
+};
+
 // The number, currency, date and time conventions of the formatting routines. They are a
 // Japanese system's and fixed, so that no text of the program depends on the user's locale.
 struct TFormatSettings {
@@ -121,6 +131,8 @@ struct TFormatSettings {
     UnicodeString LongMonthNames[12];
     UnicodeString ShortDayNames[7];
     UnicodeString LongDayNames[7];
+    // The eras of "g", "gg", "e" and "ee", oldest first; a date before the first has no era.
+    std::vector<TEraInfo> EraInfo;
 };
 
 // The settings every formatting routine uses.

@@ -86,6 +86,27 @@ TEST(CompositeReport, WithoutMembersNothingRuns)
     EXPECT_EQ(r.composite.PageCount(), 0);
 }
 
+// An export leaves its filter with each member; the next composite run clears it before the
+// member runs, so a filter freed since is never asked.
+TEST(CompositeReport, ARunAfterAnExportForgetsTheMembersFilter)
+{
+    ThreeReports r;
+    {
+        RecordingFilter filter;
+        r.composite.ExportToFilter(&filter);
+        ASSERT_EQ(r.members[2]->ExportFilter(), &filter);
+    }
+    for (int& left : r.records)
+        left = 2;
+    std::vector<const TQRExportFilter*> seen;
+    r.composite.OnStartReport = [&](TObject*, TObject* member, int) {
+        seen.push_back(static_cast<TCustomRororAvu*>(member)->ExportFilter());
+    };
+    r.composite.Prepare();
+    EXPECT_EQ(seen, (std::vector<const TQRExportFilter*>{nullptr, nullptr, nullptr}));
+    EXPECT_GT(r.composite.PageCount(), 0);
+}
+
 TEST(CompositeReport, ClosingThePreviewDuringTheSecondMemberEndsTheRun)
 {
     ThreeReports r;

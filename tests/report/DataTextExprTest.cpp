@@ -6,6 +6,10 @@
 #include "platform/graphics/Metafile.h"
 #include "report/QRControllerBands.h"
 #include "report/QRDataText.h"
+#include "report/QREnvironment.h"
+#include "report/QRPBands.h"
+
+#include "platform/gui/ExtCtrls.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -278,4 +282,46 @@ TEST(DataTextSysData, CountersNeedARecordLoopingReport)
     count->SetText(QStringLiteral("n="));
     other->Prepare();
     EXPECT_EQ(PageTexts(other), QStringList{"n=(Detail count)"});
+}
+
+// The printing form keeps its data sets itself and feeds the report through OnNeedData: a group,
+// expressions, an extended band and a function of the report name them, one of them owned by a
+// panel of the form.
+TEST(DataTextExpr, TheRunFindsTheDataSetsOfTheReportsForm)
+{
+    LoggedReport r;
+    auto* orders = new TQRMemDataSet(QStringLiteral("Orders"), &r.form);
+    orders->AddField(QStringLiteral("G"), fcWideString);
+    orders->AddField(QStringLiteral("N"), fcInteger);
+    for (const auto& [g, n] : {std::pair{"A", 1}, {"A", 2}, {"B", 3}})
+        orders->AppendRecord({QString::fromLatin1(g), n});
+    orders->SetActive(true);
+    auto* panel = new TPanel(&r.form);
+    panel->SetParent(&r.form);
+    auto* company = new TQRMemDataSet(QStringLiteral("Company"), panel);
+    company->AddField(QStringLiteral("Name"), fcWideString);
+    company->AppendRecord({QStringLiteral("テスト商事")});
+    company->SetActive(true);
+    company->First();
+    bool started = false;
+    r.report->OnNeedData = [&](TObject*, bool& more) {
+        started ? orders->Next() : orders->First();
+        started = true;
+        more = !orders->Eof();
+    };
+    r.report->Functions()->AddFunction(QStringLiteral("DOUBLED"), QStringLiteral("Orders.N * 2"));
+
+    Expr(r.form, r.report->CreateBand(rbTitle), "Company.Name");
+    auto* group = new TQRGroup(&r.form);
+    group->SetParent(r.report);
+    group->SetExpression(QStringLiteral("Orders.G"));
+    Expr(r.form, group, "'Group ' + Orders.G");
+    auto* detail = new TQRPBand(&r.form);
+    detail->SetParent(r.report);
+    detail->SetBandType(rbDetail);
+    detail->SetExpression(QStringLiteral("Orders.N <> 2"));
+    Expr(r.form, detail, "Orders.N");
+    Expr(r.form, detail, "DOUBLED", 50);
+    r.report->Prepare();
+    EXPECT_EQ(PageTexts(r.report), (QStringList{"テスト商事", "Group A", "1", "2", "Group B", "3", "6"}));
 }

@@ -151,6 +151,29 @@ TEST(DrawnGrid, SizeListsAndHeaderColoursKeptByTheSetters)
     grid->SetFirstColumnColor(clRed);  // and nothing to write
 }
 
+// Without rows there is no first row, without columns no first column: the header colours read
+// white and writing them, or a new brush that would carry them along, touches no cell.
+TEST(DrawnGrid, HeaderColoursOnAGridWithoutRowsOrColumns)
+{
+    const std::pair<int, int> shapes[] = {{3, 0}, {0, 3}, {0, 0}};
+    for (const auto& [columns, rows] : shapes) {
+        TForm form{nullptr};
+        auto* grid = new TQRPGrid(&form);
+        grid->SetColumns(columns);
+        grid->SetRows(rows);
+        TBrush yellow;
+        yellow.SetColor(clYellow);
+        grid->SetBrush(&yellow);
+        grid->SetFirstRowColor(clRed);
+        grid->SetFirstColumnColor(clRed);
+        grid->SetFirstCellColor(clRed);
+        EXPECT_EQ(grid->Brush()->Color(), clYellow);
+        EXPECT_EQ(grid->FirstRowColor(), TColor(0xFFFFFF)) << columns << " x " << rows;
+        EXPECT_EQ(grid->FirstColumnColor(), TColor(0xFFFFFF)) << columns << " x " << rows;
+        EXPECT_EQ(grid->FirstCellColor(), TColor(0xFFFFFF)) << columns << " x " << rows;
+    }
+}
+
 TEST(DrawnGrid, CellAndLineEventsAndTheirHandOver)
 {
     GridPage page;

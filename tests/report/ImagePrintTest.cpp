@@ -16,6 +16,7 @@
 #include "report/QRImage.h"
 #include "report/QRPageInfo.h"
 #include "report/QRShape.h"
+#include "report/QRWebFrames.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -141,6 +142,22 @@ TEST(ImagePrint, NaturalSizeCentredAndClippedOrStretched)
                   c.item)
             << c.dpi;
     }
+}
+
+// A descendant of the image control prints through it and its page item names its own class.
+TEST(ImagePrint, APageItemNamesTheImagesOwnClass)
+{
+    ImageOnDevice r(96);
+    auto* image = r.Add<TQRWebImage>("Logo");
+    const TBitmap stamp = Stamp(30, 20, Qt::blue);
+    image->Picture()->Assign(&stamp);
+    image->ActiveInPreview = true;
+    r.report->UsePreviewLinks = true;
+    r.Start(false);
+    r.report->InitialisePageLinks();
+    image->Print(0, 0);
+    ASSERT_EQ(r.report->CurrentLinkPage()->ItemCount(), 1);
+    EXPECT_EQ(r.report->CurrentLinkPage()->getItemRec(0)->controlclass, QStringLiteral("TQRWebImage"));
 }
 
 TEST(ImagePrint, AMetafileIsReplayedNotRasterised)

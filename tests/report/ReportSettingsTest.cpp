@@ -197,6 +197,22 @@ TEST(ReportSettings, OkWritesOnlyTheTwoPageOptionsAndTheColourChosen)
     EXPECT_NEAR(double(f.report->Bands()->PageHeaderBand()->Size()->GetValue(0)), 15.0, 0.01);
 }
 
+// Reports from the Windows edition name faces this machine may not have: the list then shows no
+// face, and OK keeps the report's.
+TEST(ReportSettings, OkKeepsAFontMissingFromTheList)
+{
+    SettingsFixture f;
+    const QString missing = QStringLiteral("ＭＳ Ｐゴシック (not installed)");
+    f.report->Font()->SetName(missing);
+    f.dialog.SetRororAvu(f.report);
+    EXPECT_EQ(f.dialog.FontName->ItemIndex(), -1);
+    const QString before = f.snapshot();
+    ClickControl(f.dialog.OK1);
+    EXPECT_FALSE(f.dialog.Visible());
+    EXPECT_EQ(f.report->Font()->Name(), missing);
+    EXPECT_EQ(f.snapshot(), before) << "OK on an untouched dialog changes nothing";
+}
+
 TEST(ReportSettings, AFieldThatIsNoNumberIsNamedAndNothingIsWritten)
 {
     SettingsFixture f;

@@ -4,6 +4,8 @@
 #include "RunSupport.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/RichEdit.h"
 #include "report/QRImage.h"
 #include "report/QRRichText.h"
 
@@ -68,10 +70,12 @@ QStringList ParagraphTexts(int n)
     return texts;
 }
 
-// Logs the images an export hands over: their names, tags and the texts their metafiles hold.
+// Logs the images an export hands over: their names, tags and the texts their metafiles hold,
+// and where down its picture each text starts (a share of the picture's height).
 class ImageFilter : public RecordingFilter {
 public:
     QStringList images;
+    QStringList places;
     void AcceptGraphic(Extended x, Extended y, TControl* control) override
     {
         RecordingFilter::AcceptGraphic(x, y, control);
@@ -83,8 +87,11 @@ public:
         if (metafile) {
             RecordingCanvas canvas;
             canvas.StretchDraw(Rect(0, 0, metafile->Width(), metafile->Height()), metafile);
-            for (const QString& entry : canvas.log.filter(QRegularExpression(QStringLiteral("^text "))))
+            for (const QString& entry : canvas.log.filter(QRegularExpression(QStringLiteral("^text ")))) {
                 texts << entry.section(u' ', 2);
+                const double y = entry.section(u' ', 1, 1).section(u',', 1, 1).toDouble();
+                places << QStringLiteral("%1 %2").arg(texts.back()).arg(y / metafile->Height(), 0, 'f', 2);
+            }
         }
         images << QStringLiteral("%1 tag%2 %3").arg(image->Name()).arg(image->Tag()).arg(texts.join(u'|'));
     }
@@ -245,6 +252,28 @@ TEST(RichTextPrint, ExportsHandOverNamedMetafileImagesHoldingTheText)
     EXPECT_TRUE(ScopedFakePrinters::Of(Printer())->Jobs().empty());
 }
 
+// A printer whose dots are twice as dense down the page as across it: the exported picture
+// holds the same lines as on a printer of equal densities, laid out down its whole height.
+TEST(RichTextPrint, AHiresExportLaysOutDownThePrintersVerticalResolution)
+{
+    std::vector<QStringList> texts;
+    for (const int dpiX : {600, 300}) {
+        LoggedReport r;
+        TQRRichText* rich = AddRichText(r, r.band(rbTitle, "Title", 20), 15, "Notes");
+        rich->SetHiresExport(true);
+        rich->Lines()->LoadFromBytes(Paragraphs(8));
+        TFakePrinterBackend::Printer printer = OfficePrinter(600);
+        printer.dpiX = dpiX;
+        ScopedFakePrinters office({printer});
+        ImageFilter filter;
+        r.report->ExportToFilter(&filter);
+        ASSERT_EQ(filter.images.size(), 1);
+        texts.push_back(filter.places);
+    }
+    EXPECT_EQ(texts[0].size(), 3) << texts[0].join(u'/').toStdString();
+    EXPECT_EQ(texts[1], texts[0]);
+}
+
 TEST(RichTextPrint, TransparencyIsOneSettingForEveryRichText)
 {
     TQRRichText a(nullptr), b(nullptr);
@@ -284,4 +313,44 @@ TEST(RichTextPrint, ADataRichTextPrintsRichTextPlainJapaneseAndNothingForAnEmpty
 
     EXPECT_EQ(AllTexts(r.report), (QStringList{"rich", " text", "請求書", "合計 {1}", "日本", "last"}));
     r.report->SetDataSet(nullptr);
+}
+
+// A description may name the rich edit before or after the rich text's own lines: the lines it
+// holds reach the rich edit, which is what prints; without lines the rich edit's are copied in.
+TEST(RichTextPrint, LinesReadFromADescriptionReachTheParentRichEdit)
+{
+    const QString editor = QStringLiteral("  object Editor: TRichEdit\n"
+                                          "    Lines.Strings = (\n"
+                                          "      'from the form')\n"
+                                          "  end\n");
+    const QString lines = QStringLiteral("    Lines.Strings = (\n"
+                                         "      '税抜価格'\n"
+                                         "      'second')\n");
+    const QString parent = QStringLiteral("    ParentRichEdit = Editor\n");
+    const struct {
+        const char* what;
+        QString properties;
+        QStringList expected;
+    } cases[] = {
+        {"lines first", lines + parent, {QStringLiteral("税抜価格"), QStringLiteral("second")}},
+        {"rich edit first", parent + lines, {QStringLiteral("税抜価格"), QStringLiteral("second")}},
+        {"no lines", parent, {QStringLiteral("from the form")}},
+    };
+    for (const auto& c : cases) {
+        TForm form(nullptr);
+        ReadFormText(&form,
+                     QStringLiteral("object F: TForm\n") + editor + QStringLiteral("  object Rich: TQRRichText\n") +
+                         c.properties + QStringLiteral("  end\nend\n"),
+                     QStringLiteral("r.form"));
+        auto* rich = dynamic_cast<TQRRichText*>(form.FindComponent(QStringLiteral("Rich")));
+        auto* edit = dynamic_cast<TRichEdit*>(form.FindComponent(QStringLiteral("Editor")));
+        ASSERT_TRUE(rich && edit);
+        ASSERT_EQ(rich->ParentRichEdit(), edit) << c.what;
+        for (TStrings* list : {static_cast<TStrings*>(edit->Lines()), static_cast<TStrings*>(rich->Lines())}) {
+            QStringList texts;
+            for (int i = 0; i < list->Count(); ++i)
+                texts << list->Get(i);
+            EXPECT_EQ(texts, c.expected) << c.what;
+        }
+    }
 }

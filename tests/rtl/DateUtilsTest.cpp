@@ -123,12 +123,32 @@ TEST(DateUtils, ClockCanBeSetAndFollowsLocalTime)
 
 } // namespace
 
-// No era is known: "e" shows the year and "g" nothing, in either letter case.
-TEST(DateUtils, EraLettersShowTheYearAndNoName)
+// The Japanese eras on the days either side of each change, in either letter case; before the
+// first era the Western year stands alone.
+TEST(DateUtils, EraLettersShowTheJapaneseEra)
 {
-    const TDateTime t = EncodeDate(2024, 3, 5);
-    EXPECT_EQ(FormatDateTime(QStringLiteral("gge'/'m"), t), "2024/3");
-    EXPECT_EQ(FormatDateTime(QStringLiteral("G E EE"), t), " 2024 2024");
+    const struct {
+        int year, month, day;
+        const char* expected;  // "gg e年 g ee"
+    } cases[] = {
+        {1867, 12, 31, " 1867年  1867"},
+        {1868, 1, 1, "明治 1年 M 01"},
+        {1912, 7, 29, "明治 45年 M 45"},
+        {1912, 7, 30, "大正 1年 T 01"},
+        {1926, 12, 24, "大正 15年 T 15"},
+        {1926, 12, 25, "昭和 1年 S 01"},
+        {1989, 1, 7, "昭和 64年 S 64"},
+        {1989, 1, 8, "平成 1年 H 01"},
+        {2019, 4, 30, "平成 31年 H 31"},
+        {2019, 5, 1, "令和 1年 R 01"},
+        {2026, 6, 15, "令和 8年 R 08"},
+    };
+    for (const auto& c : cases) {
+        const TDateTime t = EncodeDate(c.year, c.month, c.day);
+        EXPECT_EQ(FormatDateTime(QStringLiteral("gg e'年' g ee"), t), QString::fromUtf8(c.expected))
+            << c.year << "-" << c.month << "-" << c.day;
+    }
+    EXPECT_EQ(FormatDateTime(QStringLiteral("GGE'/'m"), EncodeDate(2024, 3, 5)), "令和6/3");
     EXPECT_EQ(FormatDateTime(QStringLiteral("ee"), EncodeDate(5, 1, 1)), "05");
 }
 
