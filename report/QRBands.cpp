@@ -302,6 +302,10 @@ void TQRCustomBand::MakeSpace()
 
 void TQRCustomBand::exportBackground()
 {
+    // A white band on plain paper draws nothing: most bands of a long list are such, and a
+    // shape for each would only fill the export with invisible rectangles.
+    if (Color() == clWhite && FParentReport->BackgroundColor == clWhite && FParentReport->BackImageControl.isEmpty())
+        return;
     const auto shape = std::make_unique<TQRShape>(this);
     shape->SetShape(qrsRectangle);
     shape->Brush()->SetStyle(bsSolid);
@@ -493,8 +497,11 @@ void TQRCustomBand::printControls()
             if (canvas)
                 FFrame->PaintIt(canvas, BandFrameRect, P->XFactor(), P->YFactor());
             for (int i = 0; i < ControlCount(); ++i) {
+                // The tag first: it rules out nearly every control without a cast.
+                if (Controls(i)->Tag() != 1000)
+                    continue;
                 auto* shape = dynamic_cast<TQRShape*>(Controls(i));
-                if (!shape || shape->Tag() != 1000 || shape->Shape() != qrsVertLine || Width() == 0)
+                if (!shape || shape->Shape() != qrsVertLine || Width() == 0)
                     continue;
                 const int x = QRRound(Extended(BandFrameRect.Width()) * (shape->Left() + shape->Width() / 2) / Width()) +
                               BandFrameRect.Left;

@@ -166,14 +166,8 @@ void TPDFFontWriter::Plan(int FirstObject)
         font.embed = (listed || filter_.FontHandling == fhAutoEmbed) && font.data->Embeddable();
         // A double-byte font whose texts its one-byte encoding cannot hold is drawn by character.
         bool oneByte = true;
-        if (IsDoubleByteCodePage(font.codePage) && !filter_.FCustomEncodings.KeyExists(font.fields[3])) {
-            for (const TPDFPage& page : filter_.Pages()) {
-                for (const TPDFTextLine& line : page.Text) {
-                    if (line.Font == n && oneByte)
-                        oneByte = FitsSingleBytes(line.Text, font.codePage);
-                }
-            }
-        }
+        if (IsDoubleByteCodePage(font.codePage) && !filter_.FCustomEncodings.KeyExists(font.fields[3]))
+            oneByte = filter_.TextsFitSingleBytes(n);
         font.kind = oneByte ? TrueType : (font.embed ? CIDIdentity : CIDCodePage);
 
         const UnicodeString custom = filter_.FCustomWidths.Value(font.fields[3]);
