@@ -2,8 +2,9 @@
 // detail band of five text fields, a group header and footer every 100 records, page header and
 // footer with page numbers. Prints page count, time, peak resident memory and spill-file size.
 // Target: under 200 ms; the 10,000-record run raises the peak by less than 4 MB over a 1,000-record run.
-// Then the same list written through the engine's PDF filter: its time (target under 250 ms) and
-// the process's peak resident memory after it (target under 80 MB).
+// Then the same list written through the engine's PDF filter: its median time (target under 185
+// ms, 30 % below the 265 ms it took while every text was kept until the end) and the process's
+// peak resident memory after it (target under 80 MB).
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -235,9 +236,9 @@ int main(int argc, char** argv)
     std::sort(pdfMs.begin(), pdfMs.end());
     const double pdfMedian = pdfMs[pdfMs.size() / 2];
     const double peakPdfMB = peakResidentKB() / 1024.0;
-    std::printf("the same list through the engine's PDF filter: %d pages, %.1f MB, median %.1f ms of 5 (target under 250 "
+    std::printf("the same list through the engine's PDF filter: %d pages, %.1f MB, median %.1f ms of 5 (target under 185 "
                 "ms: %s)\n",
-                pdf.pages, pdf.spillBytes / 1048576.0, pdfMedian, pdfMedian < 250 ? "met" : "missed");
+                pdf.pages, pdf.spillBytes / 1048576.0, pdfMedian, pdfMedian < 185 ? "met" : "missed");
     std::printf("peak resident after the PDF runs %.1f MB (target under 80 MB: %s)\n", peakPdfMB,
                 peakPdfMB < 80 ? "met" : "missed");
     QRStopEngine();

@@ -302,9 +302,12 @@ void TQRCustomBand::MakeSpace()
 
 void TQRCustomBand::exportBackground()
 {
-    // A white band on plain paper draws nothing: most bands of a long list are such, and a
-    // shape for each would only fill the export with invisible rectangles.
-    if (Color() == clWhite && FParentReport->BackgroundColor == clWhite && FParentReport->BackImageControl.isEmpty())
+    // A white band on a PDF page of plain paper draws nothing: most bands of a long list are
+    // such, and a shape for each would only fill the document with invisible rectangles. Other
+    // filters still get it, as their pages need not be white.
+    TQRExportFilter* filter = FParentReport->ExportFilter();
+    if (Color() == clWhite && FParentReport->BackgroundColor == clWhite && FParentReport->BackImageControl.isEmpty() &&
+        AsPDFDocumentFilter(filter))
         return;
     const auto shape = std::make_unique<TQRShape>(this);
     shape->SetShape(qrsRectangle);
@@ -312,7 +315,7 @@ void TQRCustomBand::exportBackground()
     shape->Brush()->SetColor(Color());
     shape->Pen()->SetStyle(psClear);
     shape->SetBounds(BandFrameRect.Left, BandFrameRect.Top, BandFrameRect.Width(), BandFrameRect.Height());
-    FParentReport->ExportFilter()->AcceptGraphic(BandFrameRect.Left, BandFrameRect.Top, shape.get());
+    filter->AcceptGraphic(BandFrameRect.Left, BandFrameRect.Top, shape.get());
 }
 
 void TQRCustomBand::Print()

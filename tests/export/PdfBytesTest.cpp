@@ -370,3 +370,32 @@ TEST(PdfBytes, TheComponentOffersTheFilterWhileItExists)
     }
     EXPECT_EQ(QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("pdf")), nullptr);
 }
+
+TEST(PdfBytes, AStringIsWrittenInTheEncodingTheWholeDocumentGivesItsFont)
+{
+    SuppressDate date;
+    auto gothic = MakeFont(QStringLiteral("IPAGothic"), 10, {}, 128);
+    const QString plain = QStringLiteral("A\x01(B)");
+    const QString kanji = QString::fromUtf16(u"御請求書");
+    // The string of `plain` in a two-page document, drawn on the page given, the kanji on the other.
+    const auto plainString = [&](TFontHandling handling, bool plainFirst) {
+        TQRPDFDocumentFilter filter(QString{});
+        filter.FontHandling = handling;
+        const QByteArray doc = plainFirst ? RunToBytes(filter, {text(gothic.get(), plain), text(gothic.get(), kanji)})
+                                          : RunToBytes(filter, {text(gothic.get(), kanji), text(gothic.get(), plain)});
+        const QList<QByteArray> content = ObjectLines(doc, plainFirst ? 5 : 7);
+        for (const QByteArray& line : content) {
+            if (line.endsWith(" Tj"))
+                return line.mid(line.indexOf("Tm ") + 3);
+        }
+        return QByteArray();
+    };
+    // Described only, the font keeps the code page: the control character and parentheses escaped.
+    EXPECT_EQ(plainString(fhNoEmbedding, true), "(A\\001\\(B\\)) Tj");
+    EXPECT_EQ(plainString(fhNoEmbedding, false), "(A\\001\\(B\\)) Tj");
+    // Embedded, the kanji on either page make the font draw by glyph: the page ended before the
+    // kanji came still gets two bytes a character.
+    const QByteArray glyphs = plainString(fhAutoEmbed, false);
+    EXPECT_NE(glyphs, "(A\\001\\(B\\)) Tj");
+    EXPECT_EQ(plainString(fhAutoEmbed, true), glyphs);
+}
