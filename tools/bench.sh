@@ -57,7 +57,7 @@ done
 printf '%s\n' "${lines[@]}"
 if [ "$save" = 1 ]; then
   {
-    echo "# Figures of tools/bench.sh${cpu:+ --cpu $cpu} on $(date -u +%Y-%m-%d), $(nproc) cores" \
+    echo "# Figures of tools/bench.sh${cpu:+ --cpu $cpu} on $(date -u +%Y-%m-%d), $(nproc --all) cores" \
          "($(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)), load average $(cut -d' ' -f1-3 /proc/loadavg)"
     printf '%s\n' "${lines[@]}"
   } > bench/figures.txt
