@@ -2,6 +2,9 @@
 // detail band of five text fields, a group header and footer every 100 records, page header and
 // footer with page numbers. Prints page count, time, peak resident memory and spill-file size.
 // Target: under 200 ms; the 10,000-record run raises the peak by less than 4 MB over a 1,000-record run.
+// Then the same list written through the engine's PDF filter: its median time (target under 185
+// ms, 30 % below the 265 ms it took while every text was kept until the end) and the process's
+// peak resident memory after it (target under 80 MB).
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -10,9 +13,12 @@
 #include "report/QRPageList.h"
 #include "report/QRPrinter.h"
 #include "report/RororAvu.h"
+#include "report/export/QRPDFFilter.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -96,16 +102,24 @@ private:
     std::vector<Field> fields_;
 };
 
-// A text drawn at its place in the band: the text a function gives for the current record.
+// A text drawn at its place in the band: the text a function gives for the current record,
+// handed to the export filter as a label hands it when the run exports.
 class BenchText : public TQRPrintable {
 public:
     BenchText(TComponent* owner, std::function<QString()> text) : TQRPrintable(owner), text_(std::move(text)) {}
     void Print(int OfsX, int OfsY) override
     {
-        TQRPrinter* device = ParentReport()->QRPrinter();
+        TCustomRororAvu* report = ParentReport();
+        const Extended x = OfsX + Size()->GetValue(1);
+        const Extended y = OfsY + Size()->GetValue(2);
+        if (report->Exporting() && report->ExportFilter()) {
+            report->ExportFilter()->TextOut(x, y, Font(), Color(), taLeftJustify, text_());
+            return;
+        }
+        TQRPrinter* device = report->QRPrinter();
         TCanvas* canvas = device->GetCanvas();
         canvas->SetFont(Font());
-        canvas->TextOut(device->XPos(OfsX + Size()->GetValue(1)), device->YPos(OfsY + Size()->GetValue(2)), text_());
+        canvas->TextOut(device->XPos(x), device->YPos(y), text_());
     }
 
 private:
@@ -119,7 +133,8 @@ struct RunFigures {
     bool spilled = false;
 };
 
-RunFigures runList(int records)
+// Runs the list into stored pages, or through the engine's PDF filter into `pdfPath` when one is given.
+RunFigures runList(int records, const QString& pdfPath = QString())
 {
     TForm form(nullptr);
     auto* report = new TRororAvu(&form);
@@ -160,9 +175,18 @@ RunFigures runList(int records)
     footer->Size()->SetValue(0, 8);
     text(footer, 90, pageNumber);
 
+    RunFigures f;
+    if (!pdfPath.isEmpty()) {
+        TQRPDFDocumentFilter filter(pdfPath);
+        const auto start = std::chrono::steady_clock::now();
+        report->ExportToFilter(&filter);
+        f.ms = msSince(start);
+        f.pages = report->PageCount();
+        f.spillBytes = QFileInfo(pdfPath).size();
+        return f;
+    }
     const auto start = std::chrono::steady_clock::now();
     report->Prepare();
-    RunFigures f;
     f.ms = msSince(start);
     TQRPrinter* device = report->QRPrinter();
     f.pages = device->PageCount();
@@ -199,6 +223,24 @@ int main(int argc, char** argv)
                 "%s); stored pages %.1f MB %s\n",
                 peakSmall / 1024.0, peakLarge / 1024.0, raisedMB, raisedMB < 4 ? "met" : "missed",
                 best.spillBytes / 1048576.0, best.spilled ? "in the spill file" : "in memory");
+
+    QTemporaryDir dir;
+    const QString pdfPath = dir.filePath(QStringLiteral("list.pdf"));
+    runList(1000, pdfPath);  // warm the filter's fonts
+    std::vector<double> pdfMs;
+    RunFigures pdf;
+    for (int i = 0; i < 5; ++i) {
+        pdf = runList(10000, pdfPath);
+        pdfMs.push_back(pdf.ms);
+    }
+    std::sort(pdfMs.begin(), pdfMs.end());
+    const double pdfMedian = pdfMs[pdfMs.size() / 2];
+    const double peakPdfMB = peakResidentKB() / 1024.0;
+    std::printf("the same list through the engine's PDF filter: %d pages, %.1f MB, median %.1f ms of 5 (target under 185 "
+                "ms: %s)\n",
+                pdf.pages, pdf.spillBytes / 1048576.0, pdfMedian, pdfMedian < 185 ? "met" : "missed");
+    std::printf("peak resident after the PDF runs %.1f MB (target under 80 MB: %s)\n", peakPdfMB,
+                peakPdfMB < 80 ? "met" : "missed");
     QRStopEngine();
     return 0;
 }

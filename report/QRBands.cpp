@@ -302,13 +302,20 @@ void TQRCustomBand::MakeSpace()
 
 void TQRCustomBand::exportBackground()
 {
+    // A white band on a PDF page of plain paper draws nothing: most bands of a long list are
+    // such, and a shape for each would only fill the document with invisible rectangles. Other
+    // filters still get it, as their pages need not be white.
+    TQRExportFilter* filter = FParentReport->ExportFilter();
+    if (Color() == clWhite && FParentReport->BackgroundColor == clWhite && FParentReport->BackImageControl.isEmpty() &&
+        AsPDFDocumentFilter(filter))
+        return;
     const auto shape = std::make_unique<TQRShape>(this);
     shape->SetShape(qrsRectangle);
     shape->Brush()->SetStyle(bsSolid);
     shape->Brush()->SetColor(Color());
     shape->Pen()->SetStyle(psClear);
     shape->SetBounds(BandFrameRect.Left, BandFrameRect.Top, BandFrameRect.Width(), BandFrameRect.Height());
-    FParentReport->ExportFilter()->AcceptGraphic(BandFrameRect.Left, BandFrameRect.Top, shape.get());
+    filter->AcceptGraphic(BandFrameRect.Left, BandFrameRect.Top, shape.get());
 }
 
 void TQRCustomBand::Print()
@@ -493,8 +500,11 @@ void TQRCustomBand::printControls()
             if (canvas)
                 FFrame->PaintIt(canvas, BandFrameRect, P->XFactor(), P->YFactor());
             for (int i = 0; i < ControlCount(); ++i) {
+                // The tag first: it rules out nearly every control without a cast.
+                if (Controls(i)->Tag() != 1000)
+                    continue;
                 auto* shape = dynamic_cast<TQRShape*>(Controls(i));
-                if (!shape || shape->Tag() != 1000 || shape->Shape() != qrsVertLine || Width() == 0)
+                if (!shape || shape->Shape() != qrsVertLine || Width() == 0)
                     continue;
                 const int x = QRRound(Extended(BandFrameRect.Width()) * (shape->Left() + shape->Width() / 2) / Width()) +
                               BandFrameRect.Left;

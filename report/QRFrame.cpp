@@ -147,10 +147,14 @@ void TQRFrame::PaintIt(TCanvas* canvas, const TRect& rect, Extended XFactor, Ext
         canvas->Brush()->SetStyle(bsClear);
         if (!report || !report->Exporting() || !report->ExportFilter())
             return;
+        const bool exportsBackground = opaqueBackground && !dynamic_cast<TQRPGrid*>(FParent);
+        // A frame with no side, background or frame line exports nothing: no shape is made for it.
+        if (!exportsBackground && !AnyFrame() && framelines.empty())
+            return;
         TQRExportFilter* filter = report->ExportFilter();
         const auto shape = std::make_unique<TQRShape>(nullptr);
         shape->SetShape(qrsRectangle);
-        if (opaqueBackground && !dynamic_cast<TQRPGrid*>(FParent)) {
+        if (exportsBackground) {
             shape->Brush()->SetStyle(bsSolid);
             shape->Brush()->SetColor(background);
             shape->Pen()->SetStyle(psClear);

@@ -42,8 +42,11 @@ void SetQRDefaultUnits(TQRUnit units)
 int QRRound(Extended value)
 {
     // rint rounds halves to even in the default rounding mode, as nearbyint does, without
-    // saving and restoring the floating-point environment on every call.
-    return static_cast<int>(std::rint(value));
+    // saving and restoring the floating-point environment on every call. The whole number it
+    // gives goes to int through double, which holds it exactly: a cast straight from the
+    // extended float would switch the x87 rounding mode to truncation and back around every
+    // conversion, and the layout code converts millions of lengths in a long run.
+    return static_cast<int>(static_cast<double>(std::rint(value)));
 }
 
 // -- TQRUnitBase -----------------------------------------------------------------------------

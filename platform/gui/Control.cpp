@@ -135,7 +135,11 @@ void TControl::SetAlign(TAlign align)
     if (align == align_)
         return;
     align_ = align;
-    requestAlign();
+    // A child no longer aligned leaves room its aligned siblings take: the whole layout runs again.
+    if (align == alNone && parent_)
+        parent_->AlignControls(nullptr);
+    else
+        requestAlign();
 }
 
 void TControl::Resize()

@@ -131,7 +131,9 @@ void TScrollBox::AlignControls(TControl* moved)
     if (scrolling_ || Loading() || Dying() || !horz_)
         return;
     updateScrollBars();
-    TWinControl::AlignControls(moved);
+    // Here a child that is not aligned can show or hide a bar and so change the area the aligned
+    // ones share: they are laid out again as for a change of the box itself.
+    TWinControl::AlignControls(moved && moved->Align() == alNone ? nullptr : moved);
 }
 
 void TScrollBox::updateScrollBars()

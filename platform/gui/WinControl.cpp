@@ -374,6 +374,11 @@ void TWinControl::AlignControls(TControl* moved)
 {
     if (aligning_ || dying_ || alignDisabled_ > 0 || Loading())
         return;
+    // A child that is not aligned moves nothing the layout depends on: the layout stays as the
+    // last change left it. Walking every sibling on each move made a band of hundreds of
+    // controls slow to build, quadratically.
+    if (moved && moved->Align() == alNone)
+        return;
     std::vector<TControl*> aligned;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);

@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <cstring>
+
 namespace QRPDFFilt {
 UnicodeString Codepage = QStringLiteral("932");
 TExportTextEncoding TextEncoding = DefaultEncoding;
@@ -233,6 +235,100 @@ void TQRPDFDocumentFilter::saveDocument(const QByteArray& document)
 
 namespace {
 
+// Opens a string in a page's text, followed by its font number and length in UTF-16 units
+// (host order) and the UTF-16 text. Nothing else in page content is a control byte: the
+// operators are printable and strings are escaped only when the document is written.
+constexpr char kStringMark = '\x01';
+constexpr qsizetype kStringHeader = 1 + 2 * qsizetype(sizeof(qint32));
+
+// Calls `between` with each run of a page's text outside its marked strings and `string` with
+// each string's font and text, in order.
+template <typename Between, typename String>
+void walkText(const QByteArray& text, Between between, String string)
+{
+    qsizetype pos = 0;
+    for (qsizetype mark = text.indexOf(kStringMark); mark >= 0; mark = text.indexOf(kStringMark, pos)) {
+        between(text.constData() + pos, mark - pos);
+        qint32 header[2];
+        std::memcpy(header, text.constData() + mark + 1, sizeof header);
+        string(int(header[0]),
+               UnicodeString(reinterpret_cast<const QChar*>(text.constData() + mark + kStringHeader), header[1]));
+        pos = mark + kStringHeader + 2 * qsizetype(header[1]);
+    }
+    between(text.constData() + pos, text.size() - pos);
+}
+
+// Each marked string of a page's text with its font.
+template <typename String>
+void forEachString(const QByteArray& text, String string)
+{
+    walkText(text, [](const char*, qsizetype) {}, string);
+}
+
+// Appends a page's text with each marked string replaced by its bytes in its font; false when
+// the text is empty.
+bool fillText(QByteArray& out, const QByteArray& text, TPDFFontWriter& fonts)
+{
+    walkText(
+        text, [&](const char* bytes, qsizetype size) { out.append(bytes, size); },
+        [&](int font, const UnicodeString& string) { out.append(fonts.StringOf(font, string)); });
+    return !text.isEmpty();
+}
+
+} // namespace
+
+void TQRPDFDocumentFilter::addTextLine(const QByteArray& line)
+{
+    if (!current_->Text.isEmpty())
+        current_->Text.append("\r\n");
+    current_->Text.append(line);
+}
+
+void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
+{
+    // " 1 0 0 1 x y Tm " as the printf form writes it, without parsing a format per text.
+    QByteArray& out = current_->Text;
+    if (!out.isEmpty())
+        out.append("\r\n");
+    out.append(" 1 0 0 1 ");
+    out.append(QByteArray::number(int(Item.XPos)));
+    out.append(' ');
+    out.append(QByteArray::number(int(Item.YPos)));
+    out.append(" Tm ");
+    const UnicodeString& text = Item.FText;
+    const qint32 header[2] = {font, qint32(text.size())};
+    out.append(kStringMark);
+    out.append(reinterpret_cast<const char*>(header), sizeof header);
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    out.append(" Tj");
+
+    if (size_t(font) >= textsFitSingleBytes_.size())
+        textsFitSingleBytes_.resize(size_t(font) + 1, true);
+    if (textsFitSingleBytes_[size_t(font)])
+        textsFitSingleBytes_[size_t(font)] = PDFTextHoldsInSingleBytes(text, CharsetCodePage(Item.FontCharset));
+}
+
+std::set<char32_t> TQRPDFDocumentFilter::CharactersOf(int n) const
+{
+    std::set<char32_t> characters;
+    for (const TPDFPage& page : pages_) {
+        forEachString(page.Text, [&](int font, const UnicodeString& string) {
+            if (font == n) {
+                for (const uint c : string.toUcs4())
+                    characters.insert(char32_t(c));
+            }
+        });
+    }
+    return characters;
+}
+
+bool TQRPDFDocumentFilter::TextsFitSingleBytes(int n) const
+{
+    return n < 0 || size_t(n) >= textsFitSingleBytes_.size() || textsFitSingleBytes_[size_t(n)];
+}
+
+namespace {
+
 // The document as bytes, with the byte offset at which each object begins.
 class DocumentBytes {
 public:
@@ -256,18 +352,6 @@ public:
     std::vector<qsizetype> offsets;
 };
 
-// A content list: its lines joined by CR LF, without one after the last.
-QByteArray joined(const std::vector<QByteArray>& lines)
-{
-    QByteArray out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            out.append("\r\n");
-        out.append(lines[i]);
-    }
-    return out;
-}
-
 } // namespace
 
 QByteArray TQRPDFDocumentFilter::WriteDocument()
@@ -280,7 +364,17 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
     const int procSetObject = infoObject + 1;
 
     DocumentBytes doc;
-    doc.bytes.reserve(fonts.EmbeddedBytes() + 4096 * qsizetype(P + 16));
+    // Room for every page as its marked text and graphics stand (a string's bytes may take up
+    // to four times its UTF-16 units once escaped): growing a buffer of megabytes step by step
+    // copies it each time into fresh memory.
+    qsizetype contentBytes = 0;
+    for (const TPDFPage& page : pages_) {
+        contentBytes += 4 * page.Text.size() + 256;
+        for (const QByteArray& line : page.Graphics)
+            contentBytes += line.size() + 2;
+    }
+    doc.bytes.reserve(fonts.EmbeddedBytes() + contentBytes + 4096 * qsizetype(P + 16));
+    QByteArray content;
     doc.line("%PDF-1.3");
     doc.raw(QByteArray("%\xC5\xAD\x6F\x81\r\n", 7));
     doc.object(1);
@@ -321,25 +415,28 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
         doc.line(">>");
         doc.line("endobj");
 
-        std::vector<QByteArray> textLines;
-        textLines.reserve(page.Text.size());
-        for (const TPDFTextLine& t : page.Text)
-            textLines.push_back(t.Font < 0 ? t.Line : t.Line + fonts.StringOf(t.Font, t.Text) + t.Tail);
-        const QByteArray text = joined(textLines);
-        const QByteArray graphics = joined(page.Graphics);
-        QByteArray content;
-        const auto add = [&content](const QByteArray& entry) {
-            if (!entry.isEmpty())
-                content.append(entry + "\r\n");
+        content.resize(0);
+        const auto addText = [&content, &page, &fonts] {
+            content.append("BT\r\n");
+            if (fillText(content, page.Text, fonts))
+                content.append("\r\n");
+        };
+        const auto addGraphics = [&content, &page] {
+            // The lines joined by CR LF, with one after the last, unless they join to nothing.
+            const std::vector<QByteArray>& lines = page.Graphics;
+            if (lines.empty() || (lines.size() == 1 && lines[0].isEmpty()))
+                return;
+            for (const QByteArray& line : lines) {
+                content.append(line);
+                content.append("\r\n");
+            }
         };
         if (FTextFirst) {
-            add("BT");
-            add(text);
-            add(graphics);
+            addText();
+            addGraphics();
         } else {
-            add(graphics);
-            add("BT");
-            add(text);
+            addGraphics();
+            addText();
         }
         doc.object(5 + 2 * i);
         doc.line(PdfFormat("<< /Length %lld >>", static_cast<long long>(content.size())));

@@ -13,6 +13,7 @@
 
 #include "platform/gui/Component.h"
 
+#include <set>
 #include <vector>
 
 class TCustomRororAvu;
@@ -66,18 +67,13 @@ public:
     Extended BGHFactor = 1.0;    // width factor of shape items
 };
 
-// One page's content: text lines (a text's bytes depend on its font, so they are made when
-// the document is written) and graphics lines.
-struct TPDFTextLine {
-    QByteArray Line;         // a whole line, or what comes before the string
-    int Font = -1;           // the font of Text; -1 for a whole line
-    UnicodeString Text;      // the string drawn
-    QByteArray Tail;         // what follows the string
-};
+// One page's content: its text operators written as they come, and graphics lines. A string's
+// bytes depend on what its font becomes, which only the whole document decides: until the
+// document is written the text holds each string as a marked span the writer fills in.
 struct TPDFPage {
     Extended PageWidth = 0;  // points
     Extended PageHeight = 0;
-    std::vector<TPDFTextLine> Text;   // text operators, ending with "ET" once the page is closed
+    QByteArray Text;                  // text operator lines joined by CR LF, ending with "ET" once the page is closed
     std::vector<QByteArray> Graphics; // path and image operators
 };
 
@@ -160,6 +156,10 @@ public:
     bool pageInRange() const;
     // The whole document as it would be written now.
     QByteArray WriteDocument();
+    // True when every text drawn in font n so far fits the one-byte encoding of its character set.
+    bool TextsFitSingleBytes(int n) const;
+    // Every character of the texts drawn in font n so far.
+    std::set<char32_t> CharactersOf(int n) const;
 
 private:
     void StartPage();
@@ -167,11 +167,14 @@ private:
     void ensurePage();
     void setFactors();
     int fontNumber(const TPDFItemRec& Item);
+    int lookUpFont(const TPDFItemRec& Item);
     void writeShapeItem(const TPDFItemRec& Item);
     void writeImageItem(const TPDFItemRec& Item);
     void addShapeItems(TPDFItemRec& Item, TControl* Control, Extended s);
     void addPictureItem(Extended Xoff, Extended Yoff, TControl* Control, Extended s);
     void saveDocument(const QByteArray& document);
+    void addTextLine(const QByteArray& line);
+    void addText(int font, const TPDFItemRec& Item);
 
     bool FFreeStream = true;
     bool FFirstPage = true;
@@ -194,6 +197,23 @@ private:
     UnicodeString FDocAuthor;
     std::vector<TPDFPage> pages_;
     TPDFPage* current_ = nullptr;
+    // Per font number: whether its texts so far fit one byte a character.
+    std::vector<bool> textsFitSingleBytes_;
+    // The font of the last text and its number: a report draws run after run in one font.
+    struct LastFont {
+        UnicodeString name;
+        bool bold = false;
+        bool italic = false;
+        int charset = 0;
+        int number = -1;
+        int fontsKnown = 0;  // FReportFonts' count when the number was found
+    } lastFont_;
+    // The colour and font operators of the last text, made again only when they change.
+    TRGBColor lastTextColour_;
+    QByteArray lastTextColourLine_;
+    int lastTextFont_ = -1;
+    int lastTextFontSize_ = 0;
+    QByteArray lastTextFontLine_;
 };
 
 // The component that offers the PDF filter to the preview's save dialog while it exists.

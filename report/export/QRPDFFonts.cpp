@@ -9,6 +9,7 @@
 #include "platform/rtl/CodePageConvert.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -57,16 +58,6 @@ QByteArray exactSingleByte(char32_t c, UINT codePage)
     if (bytes.size() != 1 || (bytes == "?" && c != u'?') || c > 0xFFFF)
         return {};
     return CodePageByteToUnicode(codePage, static_cast<unsigned char>(bytes[0])) == c ? bytes : QByteArray();
-}
-
-// True when every character of the text is one byte of the code page that stands for it alone.
-bool holdsInSingleBytes(const UnicodeString& text, UINT codePage)
-{
-    for (const uint c : text.toUcs4()) {
-        if (exactSingleByte(char32_t(c), codePage).isEmpty())
-            return false;
-    }
-    return true;
 }
 
 // The frame of a CMap stream around its mappings.
@@ -119,6 +110,27 @@ QByteArray utf16Hex(char32_t c)
 }
 
 } // namespace
+
+bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage)
+{
+    // Whether the printable ASCII characters stand for themselves, once per code page: most
+    // texts are made of them, and the list road asks for every text.
+    thread_local std::unordered_map<UINT, bool> asciiExact;
+    auto known = asciiExact.find(codePage);
+    if (known == asciiExact.end()) {
+        bool exact = true;
+        for (char32_t c = 0x20; c < 0x7F && exact; ++c)
+            exact = !exactSingleByte(c, codePage).isEmpty();
+        known = asciiExact.emplace(codePage, exact).first;
+    }
+    for (const uint c : text.toUcs4()) {
+        if (known->second && c >= 0x20 && c < 0x7F)
+            continue;
+        if (exactSingleByte(char32_t(c), codePage).isEmpty())
+            return false;
+    }
+    return true;
+}
 
 UnicodeString QRPDFFontKey(const UnicodeString& Face, bool Bold, bool Italic, int Charset)
 {
@@ -228,27 +240,13 @@ void TPDFFontWriter::Plan(int FirstObject)
         // own, is drawn by character: through its glyphs when embedded, else through the CIDs of
         // its code page's collection (the Japanese one for a code page without such a collection).
         bool oneByte = true;
-        if (!filter_.FCustomEncodings.KeyExists(font.fields[3])) {
-            for (const TPDFPage& page : filter_.Pages()) {
-                for (const TPDFTextLine& line : page.Text) {
-                    if (line.Font == n && oneByte)
-                        oneByte = holdsInSingleBytes(line.Text, font.codePage);
-                }
-            }
-        }
+        if (!filter_.FCustomEncodings.KeyExists(font.fields[3]))
+            oneByte = filter_.TextsFitSingleBytes(n);
         font.kind = oneByte ? TrueType : (font.embed ? CIDIdentity : CIDCodePage);
         if (font.kind == CIDCodePage && !IsDoubleByteCodePage(font.codePage))
             font.codePage = 932;
-        if (font.kind == CIDCodePage) {
-            for (const TPDFPage& page : filter_.Pages()) {
-                for (const TPDFTextLine& line : page.Text) {
-                    if (line.Font == n) {
-                        for (const uint c : line.Text.toUcs4())
-                            font.usedCodes.insert(char32_t(c));
-                    }
-                }
-            }
-        }
+        if (font.kind == CIDCodePage)
+            font.usedCodes = filter_.CharactersOf(n);
 
         const UnicodeString custom = filter_.FCustomWidths.Value(font.fields[3]);
         if (!custom.isEmpty() && font.kind == TrueType) {

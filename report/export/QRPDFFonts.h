@@ -28,6 +28,9 @@ UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const Unicod
                                   const UnicodeString& Style);
 // The code page of a font's character set (1252 for any other; 255 the OEM code page).
 UINT CharsetCodePage(int Charset);
+// True when every character of the text is one byte of the code page that stands for it alone,
+// so a font of that code page can draw it through its one-byte encoding.
+bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage);
 
 // Writes the font objects of one document.
 class TPDFFontWriter {

@@ -125,7 +125,8 @@ void TQRPDFDocumentFilter::StartPage()
 void TQRPDFDocumentFilter::FinishPage()
 {
     if (current_) {
-        current_->Text.push_back({QByteArray("ET"), -1, {}, {}});
+        addTextLine("ET");
+        current_->Text.squeeze();
         current_ = nullptr;
     }
 }
@@ -179,6 +180,17 @@ void TQRPDFDocumentFilter::AddImageItem(TPDFItemRec& Item)
 
 int TQRPDFDocumentFilter::fontNumber(const TPDFItemRec& Item)
 {
+    LastFont& last = lastFont_;
+    if (last.number >= 0 && last.fontsKnown == FReportFonts.Count() && last.bold == Item.fbold &&
+        last.italic == Item.fItalic && last.charset == Item.FontCharset && last.name == Item.FontName)
+        return last.number;
+    last = {Item.FontName, Item.fbold, Item.fItalic, Item.FontCharset, lookUpFont(Item), 0};
+    last.fontsKnown = FReportFonts.Count();
+    return last.number;
+}
+
+int TQRPDFDocumentFilter::lookUpFont(const TPDFItemRec& Item)
+{
     const UnicodeString key = QRPDFFontKey(Item.FontName, Item.fbold, Item.fItalic, Item.FontCharset);
     for (int i = 0; i < FReportFonts.Count(); ++i) {
         if (FReportFonts[i].compare(key, Qt::CaseInsensitive) == 0)
@@ -200,10 +212,20 @@ void TQRPDFDocumentFilter::ProcessItem(TPDFItemRec& Item)
         break;
     case IT_TEXT: {
         const int n = fontNumber(Item);
-        current_->Text.push_back({colourLine(Item.RGBFColor, " rg"), -1, {}, {}});
-        current_->Text.push_back({PdfFormat("/F%-2.2d %d Tf", n, Item.FontSize), -1, {}, {}});
-        current_->Text.push_back({PdfFormat(" 1 0 0 1 %d %d Tm ", int(Item.XPos), int(Item.YPos)), n, Item.FText,
-                                  QByteArray(" Tj")});
+        const TRGBColor& c = Item.RGBFColor;
+        if (lastTextColourLine_.isEmpty() || c.Red != lastTextColour_.Red || c.Green != lastTextColour_.Green ||
+            c.Blue != lastTextColour_.Blue) {
+            lastTextColour_ = c;
+            lastTextColourLine_ = colourLine(c, " rg");
+        }
+        addTextLine(lastTextColourLine_);
+        if (lastTextFontLine_.isEmpty() || n != lastTextFont_ || Item.FontSize != lastTextFontSize_) {
+            lastTextFont_ = n;
+            lastTextFontSize_ = Item.FontSize;
+            lastTextFontLine_ = PdfFormat("/F%-2.2d %d Tf", n, Item.FontSize);
+        }
+        addTextLine(lastTextFontLine_);
+        addText(n, Item);
         break;
     }
     case IT_GRAPHIC: writeShapeItem(Item); break;

@@ -371,3 +371,35 @@ TEST(PdfBytes, TheComponentOffersTheFilterWhileItExists)
     }
     EXPECT_EQ(QRExportFilterLibrary->GetFilterByExtension(QStringLiteral("pdf")), nullptr);
 }
+
+TEST(PdfBytes, AStringIsWrittenInTheEncodingTheWholeDocumentGivesItsFont)
+{
+    SuppressDate date;
+    auto gothic = MakeFont(QStringLiteral("IPAGothic"), 10, {}, 128);
+    const QString plain = QStringLiteral("A\x01(B)");
+    const QString kanji = QString::fromUtf16(u"御請求書");
+    // The string of `plain` in a two-page document, drawn on the page given, the kanji on the other.
+    const auto plainString = [&](TFontHandling handling, bool plainFirst) {
+        TQRPDFDocumentFilter filter(QString{});
+        filter.FontHandling = handling;
+        const QByteArray doc = plainFirst ? RunToBytes(filter, {text(gothic.get(), plain), text(gothic.get(), kanji)})
+                                          : RunToBytes(filter, {text(gothic.get(), kanji), text(gothic.get(), plain)});
+        const QList<QByteArray> content = ObjectLines(doc, plainFirst ? 5 : 7);
+        for (const QByteArray& line : content) {
+            if (line.endsWith(" Tj"))
+                return line.mid(line.indexOf("Tm ") + 3);
+        }
+        return QByteArray();
+    };
+    // Described only, the kanji make the font draw by UTF-16 code, on the page ended before the
+    // kanji came as well: the control character and parentheses escaped.
+    const QByteArray codes = "(\\000A\\000\\001\\000\\(\\000B\\000\\)) Tj";
+    EXPECT_EQ(plainString(fhNoEmbedding, true), codes);
+    EXPECT_EQ(plainString(fhNoEmbedding, false), codes);
+    // Embedded, they make it draw by glyph, whichever page came first.
+    for (const bool plainFirst : {true, false}) {
+        const QByteArray glyphs = plainString(fhAutoEmbed, plainFirst);
+        EXPECT_NE(glyphs, "(A\\001\\(B\\)) Tj") << plainFirst;
+        EXPECT_NE(glyphs, codes) << plainFirst;
+    }
+}
