@@ -17,6 +17,26 @@ namespace {
 // breaks onto a second page.
 constexpr double BandHeightMM = 420.532;
 constexpr double BandWidthMM = 147.855;
+// The report's zoom before a paper row sets its own.
+constexpr int StartZoom = 85;
+
+// The page as the form starts it: A5 portrait.
+void startPage(TQRPage& page)
+{
+    page.SetPaperSize(TQRPaperSize::A5);
+    page.SetOrientation(poPortrait);
+}
+
+// A paper row on a page: code and orientation, then the millimetres of a custom size.
+void applyPaper(TQRPage& page, const typPaperDef& paper)
+{
+    page.SetPaperSize(static_cast<TQRPaperSize>(paper.PaperSize));
+    page.SetOrientation(paper.Orientation == 1 ? poLandscape : poPortrait);
+    if (page.GetPaperSize() == TQRPaperSize::Custom) {
+        page.SetValue(1, paper.Length);
+        page.SetValue(3, paper.Width);
+    }
+}
 
 } // namespace
 
@@ -27,9 +47,8 @@ TLedgrinPrintForm::TLedgrinPrintForm(TComponent* owner) : TForm(owner)
     LedgrinRep->SetName(QStringLiteral("LedgrinRep"));
     LedgrinRep->SetParent(this);
     LedgrinRep->SetUnits(TQRUnit::MM);
-    LedgrinRep->SetZoom(85);
-    LedgrinRep->Page()->SetPaperSize(TQRPaperSize::A5);
-    LedgrinRep->Page()->SetOrientation(poPortrait);
+    LedgrinRep->SetZoom(StartZoom);
+    startPage(*LedgrinRep->Page());
     for (int margin : {0, 2, 4, 5})
         LedgrinRep->Page()->SetValue(margin, 0);
     LedgrinRep->Options = {FirstPageHeader};
@@ -105,14 +124,8 @@ void TLedgrinPrintForm::LedgrinRepEndPage(TCustomRororAvu*)
 
 void SetUpPrintPaper(TLedgrinPrintForm& form, const typPaperDef& paper, int zoom)
 {
-    TQRPage* page = form.LedgrinRep->Page();
-    page->SetPaperSize(static_cast<TQRPaperSize>(paper.PaperSize));
-    page->SetOrientation(paper.Orientation == 1 ? poLandscape : poPortrait);
+    applyPaper(*form.LedgrinRep->Page(), paper);
     form.LedgrinRep->SetZoom(zoom);
-    if (page->GetPaperSize() == TQRPaperSize::Custom) {
-        page->SetValue(1, paper.Length);
-        page->SetValue(3, paper.Width);
-    }
 }
 
 typPageMeasure MeasurePage(const typPaperDef& paper, int zoom)
@@ -122,11 +135,22 @@ typPageMeasure MeasurePage(const typPaperDef& paper, int zoom)
     const Key key{paper.PaperSize, paper.Orientation, paper.Width, paper.Length, zoom};
     if (const auto found = measured.find(key); found != measured.end())
         return found->second;
-    // A private printing form: nobody else sees its report change paper and zoom.
-    TLedgrinPrintForm form(nullptr);
-    SetUpPrintPaper(form, paper, zoom);
-    const TQRPage* page = form.LedgrinRep->Page();
-    const typPageMeasure measure{form.LedgrinRep->Width(), form.LedgrinRep->Height(), page->Width(), page->Length()};
+    // The page alone, without a report: its size is the paper table's, and a report would ask
+    // the print system for the default printer's paper only to have it replaced at once.
+    TQRPage page(nullptr);
+    page.SetUnits(TQRUnit::MM);
+    page.SetZoom(StartZoom);
+    startPage(page);
+    applyPaper(page, paper);
+    // The report takes a zoom in its own range and keeps its zoom for any other.
+    if (zoom >= 1 && zoom <= 300)
+        page.SetZoom(zoom);
+    page.SetPixels();
+    // The report's bounds are the page's pixels, rounded as the page sets them.
+    const std::int32_t width = QRRound(page.Width());
+    const std::int32_t height = QRRound(page.Length());
+    page.RestoreUnit();
+    const typPageMeasure measure{width, height, page.Width(), page.Length()};
     measured.emplace(key, measure);
     return measure;
 }

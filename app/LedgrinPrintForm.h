@@ -58,9 +58,9 @@ struct typPageMeasure {
     Extended PaperLength = 0;
 };
 
-// Measures a paper row at a zoom with a private printing form. Each paper and zoom is measured
-// once and the measure kept: it depends on nothing else, and a printing form costs about as much
-// as the rest of a page build.
+// Measures a paper row at a zoom on a report page of its own, as the printing form's report gives
+// it, from the paper table alone (no printer is asked). Each paper and zoom is measured once and
+// the measure kept: it depends on nothing else.
 typPageMeasure MeasurePage(const typPaperDef& paper, int zoom);
 
 // The printing form of the running print command (set only by that command), or nullptr.

@@ -52,8 +52,14 @@ int PaperScaleDivisor(int paperIndex)
 
 TPaperTemplateForm* PaperTemplateForPaper(int paperIndex, TComponent* fallbackOwner)
 {
-    CreatePaperTemplateForms(Application ? static_cast<TComponent*>(Application) : fallbackOwner);
+    TComponent* const owner = Application ? static_cast<TComponent*>(Application) : fallbackOwner;
     const bool landscape = paperIndex >= 0 && paperIndex < 12 && paperIndex % 2 == 1;
+    // Only the orientation asked for is read: a user who never turns the paper never waits for
+    // the other template.
+    if (landscape && !A4L_Form)
+        A4L_Form = new TA4L_Form(owner);
+    if (!landscape && !A4P_Form)
+        A4P_Form = new TA4P_Form(owner);
     TPaperTemplateForm* form = landscape ? static_cast<TPaperTemplateForm*>(A4L_Form) : A4P_Form;
     form->SetTag(PaperScaleDivisor(paperIndex));
     return form;

@@ -28,7 +28,8 @@ public:
     ~TA4L_Form() override;
 };
 
-// The program's template instances (made at start, owned by the application).
+// The program's template instances (each made when a page first needs it, owned by the
+// application).
 extern TA4P_Form* A4P_Form;
 extern TA4L_Form* A4L_Form;
 
@@ -41,7 +42,7 @@ void FreePaperTemplateForms();
 // The scale divisor of a paper index: how many template pixels stand for `zoom` screen pixels.
 int PaperScaleDivisor(int paperIndex);
 
-// The template form of a paper index with its divisor written into the form's Tag; the forms are
+// The template form of a paper index with its divisor written into the form's Tag; the form is
 // made when missing, owned by the application or, without one, by `fallbackOwner`. Odd indexes
 // are landscape; out-of-range ones A4 portrait.
 TPaperTemplateForm* PaperTemplateForPaper(int paperIndex, TComponent* fallbackOwner = nullptr);

@@ -4,7 +4,6 @@
 #include "CompanyForm.h"
 #include "FirstMesForm.h"
 #include "MainForm.h"
-#include "PaperTemplateForms.h"
 #include "SettingForm.h"
 #include "SubSelectForm.h"
 
@@ -38,9 +37,7 @@ int main(int argc, char** argv)
         try {
             application.Initialize();
             application.CreateForm(MainForm);
-            // The paper templates the page is built from (the other papers scale these two).
-            application.CreateForm(A4L_Form);
-            application.CreateForm(A4P_Form);
+            // The paper templates the page is built from are read when a page first needs one.
             // The dialogs of the main window, kept until exit.
             application.CreateForm(FirstMesForm);
             application.CreateForm(SettingForm);

@@ -9,7 +9,6 @@
 // The document has the three kinds filled, 14 item rows each (the table's rows). The program re-runs itself as the
 // child being timed, with a private settings file in a fresh folder.
 #include "app/MainForm.h"
-#include "app/PaperTemplateForms.h"
 
 #include "model/DocFile.h"
 #include "model/DocRow.h"
@@ -130,8 +129,6 @@ int runChild(int argc, char** argv, bool warm)
         TApplication application;
         application.Initialize();
         application.CreateForm(MainForm);
-        application.CreateForm(A4L_Form);
-        application.CreateForm(A4P_Form);
         TTimer shown(nullptr);
         shown.SetInterval(1);
         shown.OnTimer = [&](TObject*) {

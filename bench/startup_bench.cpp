@@ -5,9 +5,9 @@
 //   build/bench/bench_startup_bench
 // The program re-runs itself as the child being timed (marked by an environment variable, as
 // its command line is the program's own), with a private settings file in a fresh folder, so no
-// run sees another's settings or a warm process.
+// run sees another's settings or a warm process. With the variable set to "shown" the child ends
+// once its window is up, for profiling the start alone.
 #include "app/MainForm.h"
-#include "app/PaperTemplateForms.h"
 
 #include "model/Globals.h"
 #include "platform/gui/Application.h"
@@ -70,6 +70,10 @@ void windowShown(Clock::time_point mainStart)
     Application->ProcessMessages();
     std::printf("shown %.1f %d\n", millisecondsSince(mainStart), pageObjects());
     std::fflush(stdout);
+    if (qgetenv(ChildVariable) == "shown") {
+        Application->Terminate();
+        return;
+    }
     const int paper = Document.PaperIndex;
     const int zoom = Document.ZoomIndex;
     std::vector<double> zoomTimes;
@@ -105,8 +109,6 @@ int runChild(int argc, char** argv)
         TApplication application;
         application.Initialize();
         application.CreateForm(MainForm);
-        application.CreateForm(A4L_Form);
-        application.CreateForm(A4P_Form);
         TTimer shown(nullptr);
         shown.SetInterval(1);
         shown.OnTimer = [&](TObject*) {

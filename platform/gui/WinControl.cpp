@@ -343,6 +343,11 @@ void TWinControl::EnableAlign()
 void TWinControl::Loaded()
 {
     TControl::Loaded();
+    if (widgetFontPending_) {
+        widgetFontPending_ = false;
+        if (widget_)
+            widget_->setFont(Font()->ToQFont());
+    }
     finishingRead_ = true;
     try {
         AlignControls(nullptr);
@@ -482,7 +487,11 @@ void TWinControl::ColorChanged()
 
 void TWinControl::FontChanged()
 {
-    if (widget_)
+    // A description sets a font part by part (and the parent's first): the widget lays its text
+    // out again for each font it gets, so while reading it gets only the last one.
+    if (Loading())
+        widgetFontPending_ = true;
+    else if (widget_)
         widget_->setFont(Font()->ToQFont());
     Invalidate();
 }

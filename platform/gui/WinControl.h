@@ -185,6 +185,7 @@ private:
     bool dying_ = false;
     bool aligning_ = false;
     bool finishingRead_ = false;  // laying the children out at the end of reading
+    bool widgetFontPending_ = false;  // the font changed while the control was read
     int alignDisabled_ = 0;
     // ChildNamed's index, made at its first use: pages look their controls up by name over and
     // over, and a walk comparing every child's name each time grows with the square of the page.

@@ -10,6 +10,8 @@
 #include "controls/WinShape.h"
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "platform/print/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +296,29 @@ TEST(PageBuildTest, TheBuiltPageShowsItsLinesAndTexts)
     // The invoice's title stands in the title label.
     TControl* bill = page.form->FindPageControl("BillLabel");
     EXPECT_FALSE(boundsOf(image, dark, QRect(bill->Left(), bill->Top(), bill->Width(), bill->Height())).isNull());
+}
+
+TEST(PageBuildTest, BuildingPagesOfEveryPaperAsksThePrintSystemNothing)
+{
+    // A fresh shared printer would be made through this factory: the count tells whether any
+    // page build reached the print system (with printers installed or not, start-up waits on it).
+    int printSystemsMade = 0;
+    SetPrinterBackendFactory([&printSystemsMade] {
+        ++printSystemsMade;
+        return std::make_unique<TFakePrinterBackend>();
+    });
+    SetPrinter(nullptr);
+    {
+        PageFixture page(2, 1);
+        page.form->RebuildPage();
+        for (int paper = 0; paper < PaperDefCount; ++paper) {
+            Document.PaperIndex = paper;
+            Document.ZoomIndex = paper % ZoomDefCount;
+            page.form->RebuildPage();
+        }
+        EXPECT_NE(page.form->FindPageControl(QStringLiteral("NameEdit")), nullptr);
+    }
+    EXPECT_EQ(printSystemsMade, 0);
+    SetPrinterBackendFactory(nullptr);
+    SetPrinter(nullptr);
 }
