@@ -321,10 +321,10 @@ TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndEveryWordIsOnPaper)
     });
 }
 
-// Not run yet: on A4 portrait every word lies within half a millimetre, but on the other papers
-// a long line of mixed kana and Latin letters still ends up to 1 mm from where paper has it, and
-// on A5 a unit label whose text is wider at its point size than its box loses its last character
-// on paper only.
+// Not run yet: on A4 portrait every word lies within half a millimetre, but the printer's font is
+// a whole number of its pixels high (113 for 27 points at 300 dpi, 0.44 % larger), so on A3 a long
+// line ends 0.75 mm further right on paper; and on A5 the print road breaks a unit label's last
+// character onto a line its box has no room for, where the report's measure kept it on one line.
 TEST_P(PdfPagesAsPrinted, DISABLED_TextsLieWhereThePrintRoadPutsThem)
 {
     if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
