@@ -18,12 +18,16 @@
 #include "report/QRPGrid.h"
 #include "report/QRPreview.h"
 #include "report/QRPrinterSettings.h"
+#include "report/QRWebFrames.h"
 #include "report/RororAvu.h"
+
+#include "platform/win/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +153,55 @@ FormValue identValue(const QString& text)
     return v;
 }
 
+// What a class's own behaviour does to a value the walk wrote, for the class and the classes
+// descending from it: the value read back is `expected` of the loaded object (the subject, also
+// for a property of one of its parts), or, without it, is not compared.
+struct WalkException {
+    const char* className;
+    std::vector<const char*> properties;
+    const char* reason;
+    std::function<QString(TObject*)> expected;
+};
+
+QString colorText(TColor color)
+{
+    return QString::number(color);
+}
+
+const std::vector<WalkException>& walkExceptions()
+{
+    static const std::vector<WalkException> table = {
+        {"TQRWebLabel", {"color"}, "a valid web colour text sets the colour, and the text is stored after it",
+         [](TObject* o) { return colorText(WebColorToColor(dynamic_cast<TQRWebLabel*>(o)->QRWebColor())); }},
+        {"TQRWebLabel", {"flashcolor"}, "a valid web flash colour text sets the flash colour, and the text is stored after it",
+         [](TObject* o) { return colorText(WebColorToColor(dynamic_cast<TQRWebLabel*>(o)->QRWebFlashColor())); }},
+        {"TQRWebLabel", {"left", "width", "size.left", "size.width"},
+         "web labels start with AutoSize off, which the walk turns on: an auto-sized label takes its caption's "
+         "width again as it is read, keeping its right edge or centre as its alignment says",
+         nullptr},
+        {"TQRWebSplitter", {"brush.color", "pen.color"}, "the web colour text sets the brush and pen colours",
+         [](TObject* o) { return colorText(WebColorToColor(dynamic_cast<TQRWebSplitter*>(o)->QRWebColor())); }},
+        {"TQRWebSplitter", {"brush.style"},
+         "the splitter is a solid rectangle: its web colour colours the brush, which makes a clear brush solid",
+         [](TObject*) { return QString::number(bsSolid); }},
+    };
+    return table;
+}
+
+// The exception for a property of a class, or nullptr when the walk expects the value it wrote.
+const WalkException* exceptionFor(const QString& className, const QString& property)
+{
+    for (const WalkException& e : walkExceptions()) {
+        bool descends = false;
+        for (const ClassInfo* c = ClassRegistry::Find(className); c && !descends;
+             c = c->parent.isEmpty() ? nullptr : ClassRegistry::Find(c->parent))
+            descends = c->name.compare(QLatin1String(e.className), Qt::CaseInsensitive) == 0;
+        if (descends && std::count(e.properties.begin(), e.properties.end(), property))
+            return &e;
+    }
+    return nullptr;
+}
+
 // One property's value as a description stores it, read from the object.
 struct StoredValue {
     FormValue value;
@@ -245,6 +298,8 @@ public:
     // Compares every property of `object` with the texts stored.
     void Compare(TObject* object, const ClassInfo* info, const QString& path, const std::map<QString, QString>& texts)
     {
+        if (path.isEmpty())
+            subject_ = object;
         for (const auto& [name, p] : propertiesOf(info)) {
             const QString where = path + name;
             if (p->kind == TPropertyKind::Object) {
@@ -266,8 +321,14 @@ public:
             // Stored lengths go through the native unit; the single lengths compare them.
             if (p->kind == TPropertyKind::Binary && name == u"values")
                 continue;
-            if (now->text != it->second)
-                faults_.push_back(QStringLiteral("%1.%2: wrote %3, read back %4").arg(className_, where, it->second, now->text));
+            QString expected = it->second;
+            if (const WalkException* exception = exceptionFor(className_, where)) {
+                if (!exception->expected)
+                    continue;
+                expected = exception->expected(subject_);
+            }
+            if (now->text != expected)
+                faults_.push_back(QStringLiteral("%1.%2: wrote %3, read back %4").arg(className_, where, expected, now->text));
         }
     }
 
@@ -425,6 +486,7 @@ private:
     WalkForm& form_;
     QString className_;
     std::set<TComponent*> used_;
+    TObject* subject_ = nullptr;  // the object compared, whose parts the exceptions may look past
     std::vector<QString>& faults_;
 };
 
@@ -460,6 +522,8 @@ FormObject describe(TComponent* subject, const QString& className, std::vector<F
 
 TEST(PublishedProperties, EveryReportClassKeepsEveryPropertyThroughItsDescription)
 {
+    // Setters that check names against the band show a message for the walk's texts.
+    TMessageBoxScript boxes;
     std::vector<QString> faults;
     const QStringList classes = reportClasses();
     ASSERT_TRUE(classes.contains(QStringLiteral("TQRLoopBand")));
