@@ -1,0 +1,57 @@
+// Every published property of the export filter components and the XML report document, walked
+// through the class tables as the report classes are (report/PropertyWalk.h).
+#include "report/PropertyWalk.h"
+
+#include "report/FakePrinters.h"
+
+#include "report/export/QRExportClasses.h"
+#include "report/export/QRExportSettings.h"
+#include "report/export/QRHTMLFilter.h"
+#include "report/export/QRPDFFilter.h"
+#include "report/export/QRXLSXFilter.h"
+#include "report/export/QRXMLSFilter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Most filter settings are the export units' own, shared by every component: the walk changes
+// them, so they are put back afterwards.
+struct UnitSettingsRestore {
+    TExportTextEncoding simple = QRExportUnit::TextEncoding;
+    char16_t separator = QRExportUnit::Separator;
+    TExportTextEncoding xml = QRXMLUnit::TextEncoding;
+    TExportTextEncoding pdf = QRPDFFilt::TextEncoding;
+    UnicodeString codepage = QRPDFFilt::Codepage;
+    UnicodeString sheet = QRXLSXUnit::WorkSheetname;
+    ~UnitSettingsRestore()
+    {
+        QRExportUnit::TextEncoding = simple;
+        QRExportUnit::Separator = separator;
+        QRExportUnit::UseXLColumns = false;
+        QRExportUnit::Enhanced = false;
+        QRXMLUnit::TextEncoding = xml;
+        QRPDFFilt::TextEncoding = pdf;
+        QRPDFFilt::Codepage = codepage;
+        QRPDFFilt::MetaData().Clear();
+        QRXLSXUnit::WorkSheetname = sheet;
+        QRHTMLFilterUnit::ResetOptions();
+    }
+};
+
+} // namespace
+
+TEST(PublishedProperties, EveryFilterComponentAndTheDocumentKeepEveryPropertyThroughTheirDescription)
+{
+    const ScopedFakePrinters none;
+    const UnitSettingsRestore restore;
+    RegisterExportFormClasses();
+    QStringList classes;
+    for (const QString& name : ClassRegistry::Names())
+        if ((name.startsWith(u"TQR") && name.endsWith(u"Filter")) || name == u"TQRXDocument")
+            classes << name;
+    ASSERT_TRUE(classes.contains(QStringLiteral("TQRXLSXFilter")));
+    ASSERT_TRUE(classes.contains(QStringLiteral("TQRXDocument")));
+    const std::vector<QString> faults = propertywalk::WalkPublishedProperties(classes);
+    EXPECT_TRUE(faults.empty()) << propertywalk::FaultText(faults);
+}
