@@ -6,6 +6,7 @@
 
 #include "report/export/QRExportClasses.h"
 #include "report/export/QRExportSettings.h"
+#include "report/export/QRHTMLDocumentFilter.h"
 #include "report/export/QRHTMLFilter.h"
 #include "report/export/QRPDFFilter.h"
 #include "report/export/QRXLSXFilter.h"
@@ -20,21 +21,31 @@ namespace {
 struct UnitSettingsRestore {
     TExportTextEncoding simple = QRExportUnit::TextEncoding;
     char16_t separator = QRExportUnit::Separator;
+    bool xlColumns = QRExportUnit::UseXLColumns;
+    bool enhanced = QRExportUnit::Enhanced;
     TExportTextEncoding xml = QRXMLUnit::TextEncoding;
     TExportTextEncoding pdf = QRPDFFilt::TextEncoding;
     UnicodeString codepage = QRPDFFilt::Codepage;
+    bool suppressDateTime = QRPDFFilt::SuppressDateTime;
     UnicodeString sheet = QRXLSXUnit::WorkSheetname;
+    int sheetMargin = QRXLSXUnit::SheetLeftMargin;
+    bool compat = QRXLSXUnit::QR506Compat;
+    TExportTextEncoding html = QRHTMLFilterUnit::TextEncoding;
     ~UnitSettingsRestore()
     {
         QRExportUnit::TextEncoding = simple;
         QRExportUnit::Separator = separator;
-        QRExportUnit::UseXLColumns = false;
-        QRExportUnit::Enhanced = false;
+        QRExportUnit::UseXLColumns = xlColumns;
+        QRExportUnit::Enhanced = enhanced;
         QRXMLUnit::TextEncoding = xml;
         QRPDFFilt::TextEncoding = pdf;
         QRPDFFilt::Codepage = codepage;
+        QRPDFFilt::SuppressDateTime = suppressDateTime;
         QRPDFFilt::MetaData().Clear();
         QRXLSXUnit::WorkSheetname = sheet;
+        QRXLSXUnit::SheetLeftMargin = sheetMargin;
+        QRXLSXUnit::QR506Compat = compat;
+        QRHTMLFilterUnit::TextEncoding = html;
         QRHTMLFilterUnit::ResetOptions();
     }
 };
