@@ -32,13 +32,27 @@ const std::vector<std::pair<const char*, TQRCheckBoxStyle>> checkBoxStyles = {
 template <class C>
 void publishBorder(PublishedProperties<C>& props)
 {
-    props.template Enum<TWebCursors>("WebCursor", webCursors, [](C* c, TWebCursors v) { c->Border.WebCursor = v; })
+    props.template Enum<TWebCursors>("WebCursor", webCursors, [](C* c, TWebCursors v) { c->Border.WebCursor = v; }, false,
+                                     [](C* c) { return c->Border.WebCursor; })
         .template Enum<TQRWebBorderStyles>("BorderStyle", borderStyles,
-                                           [](C* c, TQRWebBorderStyles v) { c->Border.BorderStyle = v; })
-        .Color("BorderColor", [](C* c, TColor v) { c->Border.BorderColor = v; })
+                                           [](C* c, TQRWebBorderStyles v) { c->Border.BorderStyle = v; }, false,
+                                           [](C* c) { return c->Border.BorderStyle; })
+        .Color("BorderColor", [](C* c, TColor v) { c->Border.BorderColor = v; }, [](C* c) { return c->Border.BorderColor; })
         .template Enum<TQRWebBorderWidths>("BorderWidth", borderWidths,
-                                           [](C* c, TQRWebBorderWidths v) { c->Border.BorderWidth = v; })
-        .Int("BorderPixelWidth", [](C* c, int v) { c->Border.BorderPixelWidth = v; });
+                                           [](C* c, TQRWebBorderWidths v) { c->Border.BorderWidth = v; }, false,
+                                           [](C* c) { return c->Border.BorderWidth; })
+        .Int("BorderPixelWidth", [](C* c, int v) { c->Border.BorderPixelWidth = v; },
+             [](C* c) { return c->Border.BorderPixelWidth; });
+}
+
+// A string list property whose setter copies the lines it is given.
+template <class C>
+std::function<void(C*, TObject*)> copyLines(void (C::*setter)(const TStrings*))
+{
+    return [setter](C* c, TObject* v) {
+        if (auto* lines = dynamic_cast<TStrings*>(v))
+            (c->*setter)(lines);
+    };
 }
 
 void registerLabels()
@@ -48,200 +62,224 @@ void registerLabels()
               [](TQRWebLabel* l) { return l->QRWebColor(); })
         .Str("QRWebFlashColor", [](TQRWebLabel* l, const UnicodeString& v) { l->SetQRWebFlashColor(v); },
              [](TQRWebLabel* l) { return l->QRWebFlashColor(); })
-        .Bool("CaptionIsHtml", [](TQRWebLabel* l, bool v) { l->CaptionIsHtml = v; })
-        .Object("WebStyle", "TStrings", [](TQRWebLabel* l) { return l->WebStyle(); })
-        .Bool("RoundedCorners", [](TQRWebLabel* l, bool v) { l->RoundedCorners = v; })
-        .Bool("UseShadow", [](TQRWebLabel* l, bool v) { l->UseShadow = v; })
-        .Int("CornerRadius", [](TQRWebLabel* l, int v) { l->CornerRadius = v; });
+        .BoolField("CaptionIsHtml", &TQRWebLabel::CaptionIsHtml)
+        .Object("WebStyle", "TStrings", [](TQRWebLabel* l) { return l->WebStyle(); }, copyLines(&TQRWebLabel::SetWebStyle))
+        .BoolField("RoundedCorners", &TQRWebLabel::RoundedCorners)
+        .BoolField("UseShadow", &TQRWebLabel::UseShadow)
+        .IntField("CornerRadius", &TQRWebLabel::CornerRadius);
     publishBorder(label);
 
     RegisterComponentClass<TQRWebDropList>("TQRWebDropList", "TQRWebLabel")
-        .Object("Items", "TStrings", [](TQRWebDropList* d) { return d->Items(); })
-        .Str("Text", [](TQRWebDropList* d, const UnicodeString& v) { d->Text = v; })
-        .Color("ContentFlashColor", [](TQRWebDropList* d, TColor v) { d->ContentFlashColor = v; });
+        .Object("Items", "TStrings", [](TQRWebDropList* d) { return d->Items(); }, copyLines(&TQRWebDropList::SetItems))
+        .StrField("Text", &TQRWebDropList::Text)
+        .ColorField("ContentFlashColor", &TQRWebDropList::ContentFlashColor);
 
     RegisterComponentClass<TQRWebData>("TQRWebData", "TQRWebLabel")
-        .Enum<TQRWebDataType>("DataType",
-                              {{"wShortDate", wShortDate}, {"wLongDate", wLongDate}, {"wFullDateTime", wFullDateTime},
-                               {"wTimehhmm", wTimehhmm}, {"wTimehhmmss", wTimehhmmss}, {"wDay", wDay},
-                               {"wMonth", wMonth}, {"wLocale", wLocale}},
-                              [](TQRWebData* d, TQRWebDataType v) { d->DataType = v; })
-        .Int("UpdateInterval", [](TQRWebData* d, int v) { d->UpdateInterval = v; });
+        .EnumField<TQRWebDataType>("DataType",
+                                   {{"wShortDate", wShortDate}, {"wLongDate", wLongDate}, {"wFullDateTime", wFullDateTime},
+                                    {"wTimehhmm", wTimehhmm}, {"wTimehhmmss", wTimehhmmss}, {"wDay", wDay},
+                                    {"wMonth", wMonth}, {"wLocale", wLocale}},
+                                   &TQRWebData::DataType)
+        .IntField("UpdateInterval", &TQRWebData::UpdateInterval);
 
     RegisterComponentClass<TQRWebButton>("TQRWebButton", "TQRWebLabel")
-        .Object("ClickScript", "TStrings", [](TQRWebButton* b) { return b->ClickScript(); })
-        .Color("FlashColor", [](TQRWebButton* b, TColor v) { b->FlashColor = v; })
-        .Enum<TQRButtonDrawType>("DrawType", {{"standard", dtStandard}, {"canvas", dtCanvas}},
-                                 [](TQRWebButton* b, TQRButtonDrawType v) { b->DrawType = v; })
-        .Bool("UseHTMLButton", [](TQRWebButton* b, bool v) { b->UseHTMLButton = v; })
-        .Str("DisplayControl", [](TQRWebButton* b, const UnicodeString& v) { b->SetDisplayControl(v); })
-        .Str("WebStatusLabel", [](TQRWebButton* b, const UnicodeString& v) { b->SetWebStatusLabel(v); })
-        .Str("WebPageLabel", [](TQRWebButton* b, const UnicodeString& v) { b->SetWebPageLabel(v); })
-        .Str("WebInputName", [](TQRWebButton* b, const UnicodeString& v) { b->SetWebInputName(v); })
-        .Str("URLUpImage", [](TQRWebButton* b, const UnicodeString& v) { b->URLUpImage = v; })
-        .Str("URLOverImage", [](TQRWebButton* b, const UnicodeString& v) { b->URLOverImage = v; })
-        .Str("WebStatusMessage", [](TQRWebButton* b, const UnicodeString& v) { b->WebStatusMessage = v; })
-        .Enum<TQRButtonAction>("ButtonAction", buttonActions, [](TQRWebButton* b, TQRButtonAction v) { b->ButtonAction = v; })
-        .Str("Text", [](TQRWebButton* b, const UnicodeString& v) { b->Text = v; })
-        .Str("RequestURL", [](TQRWebButton* b, const UnicodeString& v) { b->RequestURL = v; })
-        .Int("ReportWindowLeft", [](TQRWebButton* b, int v) { b->ReportWindowLeft = v; })
-        .Int("ReportWindowTop", [](TQRWebButton* b, int v) { b->ReportWindowTop = v; })
-        .Int("ReportWindowWidth", [](TQRWebButton* b, int v) { b->ReportWindowWidth = v; })
-        .Int("ReportWindowHeight", [](TQRWebButton* b, int v) { b->ReportWindowHeight = v; });
+        .Object("ClickScript", "TStrings", [](TQRWebButton* b) { return b->ClickScript(); },
+                copyLines<TQRWebButton>(&TQRWebButton::SetClickScript))
+        .ColorField("FlashColor", &TQRWebButton::FlashColor)
+        .EnumField<TQRButtonDrawType>("DrawType", {{"standard", dtStandard}, {"canvas", dtCanvas}}, &TQRWebButton::DrawType)
+        .BoolField("UseHTMLButton", &TQRWebButton::UseHTMLButton)
+        .Str("DisplayControl", [](TQRWebButton* b, const UnicodeString& v) { b->SetDisplayControl(v); },
+             [](TQRWebButton* b) { return b->DisplayControl(); })
+        .Str("WebStatusLabel", [](TQRWebButton* b, const UnicodeString& v) { b->SetWebStatusLabel(v); },
+             [](TQRWebButton* b) { return b->WebStatusLabel(); })
+        .Str("WebPageLabel", [](TQRWebButton* b, const UnicodeString& v) { b->SetWebPageLabel(v); },
+             [](TQRWebButton* b) { return b->WebPageLabel(); })
+        .Str("WebInputName", [](TQRWebButton* b, const UnicodeString& v) { b->SetWebInputName(v); },
+             [](TQRWebButton* b) { return b->WebInputName(); })
+        .StrField("URLUpImage", &TQRWebButton::URLUpImage)
+        .StrField("URLOverImage", &TQRWebButton::URLOverImage)
+        .StrField("WebStatusMessage", &TQRWebButton::WebStatusMessage)
+        .EnumField<TQRButtonAction>("ButtonAction", buttonActions, &TQRWebButton::ButtonAction)
+        .StrField("Text", &TQRWebButton::Text)
+        .StrField("RequestURL", &TQRWebButton::RequestURL)
+        .IntField("ReportWindowLeft", &TQRWebButton::ReportWindowLeft)
+        .IntField("ReportWindowTop", &TQRWebButton::ReportWindowTop)
+        .IntField("ReportWindowWidth", &TQRWebButton::ReportWindowWidth)
+        .IntField("ReportWindowHeight", &TQRWebButton::ReportWindowHeight);
 
     RegisterComponentClass<TQRWebMenu>("TQRWebMenu", "TQRWebButton")
-        .Str("ParentMenu", [](TQRWebMenu* m, const UnicodeString& v) { m->SetParentMenu(v); })
-        .Enum<TQRWebMenuMode>("MenuMode", {{"mainMenu", mainMenu}, {"subMenu", subMenu}},
-                              [](TQRWebMenu* m, TQRWebMenuMode v) { m->MenuMode = v; })
-        .Bool("InheritParentStyle", [](TQRWebMenu* m, bool v) { m->InheritParentStyle = v; })
-        .Int("ExpansionPercent", [](TQRWebMenu* m, int v) { m->ExpansionPercent = v; })
-        .Bool("DropOnRollover", [](TQRWebMenu* m, bool v) { m->DropOnRollover = v; })
-        .Bool("ExpandOnClick", [](TQRWebMenu* m, bool v) { m->ExpandOnClick = v; });
+        .Str("ParentMenu", [](TQRWebMenu* m, const UnicodeString& v) { m->SetParentMenu(v); },
+             [](TQRWebMenu* m) { return m->ParentMenu(); })
+        .EnumField<TQRWebMenuMode>("MenuMode", {{"mainMenu", mainMenu}, {"subMenu", subMenu}}, &TQRWebMenu::MenuMode)
+        .BoolField("InheritParentStyle", &TQRWebMenu::InheritParentStyle)
+        .IntField("ExpansionPercent", &TQRWebMenu::ExpansionPercent)
+        .BoolField("DropOnRollover", &TQRWebMenu::DropOnRollover)
+        .BoolField("ExpandOnClick", &TQRWebMenu::ExpandOnClick);
 
     RegisterComponentClass<TQRWebMenuOption>("TQRWebMenuOption", "TQRWebButton")
-        .Str("ParentMenu", [](TQRWebMenuOption* m, const UnicodeString& v) { m->SetParentMenu(v); })
-        .Bool("InheritParentStyle", [](TQRWebMenuOption* m, bool v) { m->InheritParentStyle = v; });
+        .Str("ParentMenu", [](TQRWebMenuOption* m, const UnicodeString& v) { m->SetParentMenu(v); },
+             [](TQRWebMenuOption* m) { return m->ParentMenu(); })
+        .BoolField("InheritParentStyle", &TQRWebMenuOption::InheritParentStyle);
 
     RegisterComponentClass<TQRDropDown>("TQRDropDown", "TQRWebLabel")
-        .Int("DropHeight", [](TQRDropDown* d, int v) { d->DropHeight = v; })
-        .Str("HTMLClosed", [](TQRDropDown* d, const UnicodeString& v) { d->HTMLClosed = v; })
-        .Str("HTMLOpen", [](TQRDropDown* d, const UnicodeString& v) { d->HTMLOpen = v; })
-        .Str("URLDropdownContent", [](TQRDropDown* d, const UnicodeString& v) { d->URLDropdownContent = v; })
-        .Bool("DropScrolled", [](TQRDropDown* d, bool v) { d->DropScrolled = v; })
-        .Color("FlashColor", [](TQRDropDown* d, TColor v) { d->FlashColor = v; })
-        .Enum<TLoadContentMethod>("DropDownLoadMethod",
-                                  {{"lm_text", lm_text}, {"lm_get", lm_get}, {"lm_fromFile", lm_fromFile}, {"lm_none", lm_none}},
-                                  [](TQRDropDown* d, TLoadContentMethod v) { d->DropDownLoadMethod = v; });
+        .IntField("DropHeight", &TQRDropDown::DropHeight)
+        .StrField("HTMLClosed", &TQRDropDown::HTMLClosed)
+        .StrField("HTMLOpen", &TQRDropDown::HTMLOpen)
+        .StrField("URLDropdownContent", &TQRDropDown::URLDropdownContent)
+        .BoolField("DropScrolled", &TQRDropDown::DropScrolled)
+        .ColorField("FlashColor", &TQRDropDown::FlashColor)
+        .EnumField<TLoadContentMethod>("DropDownLoadMethod",
+                                       {{"lm_text", lm_text}, {"lm_get", lm_get}, {"lm_fromFile", lm_fromFile}, {"lm_none", lm_none}},
+                                       &TQRDropDown::DropDownLoadMethod);
 }
 
 void registerFramesAndInputs()
 {
     auto frame = RegisterComponentClass<TQRReportFrame>("TQRReportFrame", "TQRPrintable");
-    frame.Bool("RoundedCorners", [](TQRReportFrame* f, bool v) { f->RoundedCorners = v; })
-        .Bool("UseShadow", [](TQRReportFrame* f, bool v) { f->UseShadow = v; })
-        .Int("CornerRadius", [](TQRReportFrame* f, int v) { f->CornerRadius = v; })
-        .Int("MinimumWidth", [](TQRReportFrame* f, int v) { f->MinimumWidth = v; })
-        .Int("MinimumHeight", [](TQRReportFrame* f, int v) { f->MinimumHeight = v; })
-        .Str("RequestURL", [](TQRReportFrame* f, const UnicodeString& v) { f->RequestURL = v; })
-        .Str("IndexKeyname", [](TQRReportFrame* f, const UnicodeString& v) { f->IndexKeyname = v; })
-        .Str("ContentFrame", [](TQRReportFrame* f, const UnicodeString& v) { f->ContentFrame = v; })
-        .Bool("AutoLoad", [](TQRReportFrame* f, bool v) { f->AutoLoad = v; })
-        .Object("WebStyle", "TStrings", [](TQRReportFrame* f) { return &f->WebStyle; })
-        .Enum<TQRFrameMode>("FrameMode", {{"asNormal", asNormal}, {"subForm", subForm}},
-                            [](TQRReportFrame* f, TQRFrameMode v) { f->FrameMode = v; });
+    frame.BoolField("RoundedCorners", &TQRReportFrame::RoundedCorners)
+        .BoolField("UseShadow", &TQRReportFrame::UseShadow)
+        .IntField("CornerRadius", &TQRReportFrame::CornerRadius)
+        .IntField("MinimumWidth", &TQRReportFrame::MinimumWidth)
+        .IntField("MinimumHeight", &TQRReportFrame::MinimumHeight)
+        .StrField("RequestURL", &TQRReportFrame::RequestURL)
+        .StrField("IndexKeyname", &TQRReportFrame::IndexKeyname)
+        .StrField("ContentFrame", &TQRReportFrame::ContentFrame)
+        .BoolField("AutoLoad", &TQRReportFrame::AutoLoad)
+        .Object("WebStyle", "TStrings", [](TQRReportFrame* f) { return &f->WebStyle; },
+                [](TQRReportFrame* f, TObject* v) {
+                    if (auto* lines = dynamic_cast<TStrings*>(v))
+                        f->WebStyle.Assign(*lines);
+                })
+        .EnumField<TQRFrameMode>("FrameMode", {{"asNormal", asNormal}, {"subForm", subForm}}, &TQRReportFrame::FrameMode);
     publishBorder(frame);
 
     auto input = RegisterComponentClass<TQRWebInput>("TQRWebInput", "TQRPrintable");
-    input.Str("InitialValue", [](TQRWebInput* i, const UnicodeString& v) { i->InitialValue = v; });
+    input.StrField("InitialValue", &TQRWebInput::InitialValue);
     publishBorder(input);
 
     auto check = RegisterComponentClass<TQRWebCheckBox>("TQRWebCheckBox", "TQRPCheckBox");
-    check.Enum<TQRCheckBoxStyle>("CheckBoxStyle", checkBoxStyles, [](TQRWebCheckBox* c, TQRCheckBoxStyle v) { c->CheckBoxStyle = v; })
-        .Int("LeftMargin", [](TQRWebCheckBox* c, int v) { c->LeftMargin = v; })
-        .Int("TopMargin", [](TQRWebCheckBox* c, int v) { c->TopMargin = v; })
-        .Str("Text", [](TQRWebCheckBox* c, const UnicodeString& v) { c->Text = v; })
-        .Str("CheckedText", [](TQRWebCheckBox* c, const UnicodeString& v) { c->CheckedText = v; })
-        .Str("URLCheckedImage", [](TQRWebCheckBox* c, const UnicodeString& v) { c->URLCheckedImage = v; })
-        .Str("URLUnCheckedImage", [](TQRWebCheckBox* c, const UnicodeString& v) { c->URLUnCheckedImage = v; })
-        .Str("DesignBMPFile", [](TQRWebCheckBox* c, const UnicodeString& v) { c->DesignBMPFile = v; });
+    check.EnumField<TQRCheckBoxStyle>("CheckBoxStyle", checkBoxStyles, &TQRWebCheckBox::CheckBoxStyle)
+        .IntField("LeftMargin", &TQRWebCheckBox::LeftMargin)
+        .IntField("TopMargin", &TQRWebCheckBox::TopMargin)
+        .StrField("Text", &TQRWebCheckBox::Text)
+        .StrField("CheckedText", &TQRWebCheckBox::CheckedText)
+        .StrField("URLCheckedImage", &TQRWebCheckBox::URLCheckedImage)
+        .StrField("URLUnCheckedImage", &TQRWebCheckBox::URLUnCheckedImage)
+        .StrField("DesignBMPFile", &TQRWebCheckBox::DesignBMPFile);
     publishBorder(check);
 
     auto canvas = RegisterComponentClass<TQRWebCanvas>("TQRWebCanvas", "TQRPrintable");
-    canvas.Object("RenderCode", "TStrings", [](TQRWebCanvas* c) { return c->RenderCode(); });
+    canvas.Object("RenderCode", "TStrings", [](TQRWebCanvas* c) { return c->RenderCode(); },
+                  copyLines(&TQRWebCanvas::SetRenderCode));
     publishBorder(canvas);
 
     auto splitter = RegisterComponentClass<TQRWebSplitter>("TQRWebSplitter", "TQRShape");
-    splitter.Int("PositionMax", [](TQRWebSplitter* s, int v) { s->PositionMax = v; })
-        .Int("PositionMin", [](TQRWebSplitter* s, int v) { s->PositionMin = v; })
-        .Enum<TQRWebSplitterAction>("ActionMode",
-                                    {{"marker", marker}, {"toSplitter", toSplitter}, {"drag", drag}, {"click", click}},
-                                    [](TQRWebSplitter* s, TQRWebSplitterAction v) { s->ActionMode = v; })
-        .Str("TopSplitterName", [](TQRWebSplitter* s, const UnicodeString& v) { s->SetTopSplitterName(v); })
-        .Str("LeftFrame", [](TQRWebSplitter* s, const UnicodeString& v) { s->LeftFrame = v; })
-        .Str("RightFrame", [](TQRWebSplitter* s, const UnicodeString& v) { s->RightFrame = v; })
-        .Str("Text", [](TQRWebSplitter* s, const UnicodeString& v) { s->Text = v; })
+    splitter.IntField("PositionMax", &TQRWebSplitter::PositionMax)
+        .IntField("PositionMin", &TQRWebSplitter::PositionMin)
+        .EnumField<TQRWebSplitterAction>("ActionMode",
+                                         {{"marker", marker}, {"toSplitter", toSplitter}, {"drag", drag}, {"click", click}},
+                                         &TQRWebSplitter::ActionMode)
+        .Str("TopSplitterName", [](TQRWebSplitter* s, const UnicodeString& v) { s->SetTopSplitterName(v); },
+             [](TQRWebSplitter* s) { return s->TopSplitterName(); })
+        .StrField("LeftFrame", &TQRWebSplitter::LeftFrame)
+        .StrField("RightFrame", &TQRWebSplitter::RightFrame)
+        .StrField("Text", &TQRWebSplitter::Text)
         .Str("QRWebColor", [](TQRWebSplitter* s, const UnicodeString& v) { s->SetQRWebColor(v); },
              [](TQRWebSplitter* s) { return s->QRWebColor(); })
-        .Str("TextClosed", [](TQRWebSplitter* s, const UnicodeString& v) { s->TextClosed = v; })
-        .Color("FlashColor", [](TQRWebSplitter* s, TColor v) { s->FlashColor = v; })
-        .Str("WebStatusMessage", [](TQRWebSplitter* s, const UnicodeString& v) { s->WebStatusMessage = v; })
-        .Str("WebStatusLabel", [](TQRWebSplitter* s, const UnicodeString& v) { s->SetWebStatusLabel(v); })
-        .Enum<TQRWebSplitterInitState>("InitialState", {{"isOpen", isOpen}, {"isClosed", isClosed}},
-                                       [](TQRWebSplitter* s, TQRWebSplitterInitState v) { s->InitialState = v; })
-        .Enum<TSplitterDirection>("Direction", {{"UpDown", UpDown}, {"LeftRight", LeftRight}},
-                                  [](TQRWebSplitter* s, TSplitterDirection v) { s->Direction = v; })
+        .StrField("TextClosed", &TQRWebSplitter::TextClosed)
+        .ColorField("FlashColor", &TQRWebSplitter::FlashColor)
+        .StrField("WebStatusMessage", &TQRWebSplitter::WebStatusMessage)
+        .Str("WebStatusLabel", [](TQRWebSplitter* s, const UnicodeString& v) { s->SetWebStatusLabel(v); },
+             [](TQRWebSplitter* s) { return s->WebStatusLabel(); })
+        .EnumField<TQRWebSplitterInitState>("InitialState", {{"isOpen", isOpen}, {"isClosed", isClosed}},
+                                            &TQRWebSplitter::InitialState)
+        .EnumField<TSplitterDirection>("Direction", {{"UpDown", UpDown}, {"LeftRight", LeftRight}}, &TQRWebSplitter::Direction)
         // The splitter's alignment places its text.
-        .Enum<TAlignment>("Alignment", AlignmentNames, [](TQRWebSplitter* s, TAlignment v) { s->TextAlignment = v; });
+        .EnumField<TAlignment>("Alignment", AlignmentNames, &TQRWebSplitter::TextAlignment);
     publishBorder(splitter);
 
     RegisterComponentClass<TQRWebImage>("TQRWebImage", "TQRImage");
 }
 
+// A text written through a setter that checks it (a control's name, a web colour, a list of
+// names) and read back as stored.
+template <class C>
+PublishedProperties<C>& checkedText(PublishedProperties<C>& props, const char* name, void (C::*setter)(const UnicodeString&),
+                                     UnicodeString (C::*getter)() const)
+{
+    return props.Str(name, [setter](C* c, const UnicodeString& v) { (c->*setter)(v); },
+                     [getter](C* c) { return (c->*getter)(); });
+}
+
 void registerScriptControls()
 {
-    RegisterComponentClass<TQRWebFinder>("TQRWebFinder", "TQRPrintable")
-        .Enum<TQRCheckBoxStyle>("CheckBoxStyle", checkBoxStyles, [](TQRWebFinder* f, TQRCheckBoxStyle v) { f->CheckBoxStyle = v; })
-        .Str("NoTextErrorMsg", [](TQRWebFinder* f, const UnicodeString& v) { f->NoTextErrorMsg = v; })
-        .Str("TargetFrame", [](TQRWebFinder* f, const UnicodeString& v) { f->SetTargetFrame(v); })
-        .Str("SearchButton", [](TQRWebFinder* f, const UnicodeString& v) { f->SetSearchButton(v); })
-        .Str("NextButton", [](TQRWebFinder* f, const UnicodeString& v) { f->SetNextButton(v); })
-        .Str("SearchCaseCheck", [](TQRWebFinder* f, const UnicodeString& v) { f->SetSearchCaseCheck(v); })
-        .Str("SearchJumpCheck", [](TQRWebFinder* f, const UnicodeString& v) { f->SetSearchJumpCheck(v); })
-        .Str("SearchWordCheck", [](TQRWebFinder* f, const UnicodeString& v) { f->SetSearchWordCheck(v); })
-        .Str("SearchInput", [](TQRWebFinder* f, const UnicodeString& v) { f->SetSearchInput(v); })
-        .Str("SearchLabel", [](TQRWebFinder* f, const UnicodeString& v) { f->SetSearchLabel(v); });
+    using F = TQRWebFinder;
+    auto finder = RegisterComponentClass<F>("TQRWebFinder", "TQRPrintable");
+    finder.EnumField<TQRCheckBoxStyle>("CheckBoxStyle", checkBoxStyles, &F::CheckBoxStyle)
+        .StrField("NoTextErrorMsg", &F::NoTextErrorMsg);
+    checkedText(finder, "TargetFrame", &F::SetTargetFrame, &F::TargetFrame);
+    checkedText(finder, "SearchButton", &F::SetSearchButton, &F::SearchButton);
+    checkedText(finder, "NextButton", &F::SetNextButton, &F::NextButton);
+    checkedText(finder, "SearchCaseCheck", &F::SetSearchCaseCheck, &F::SearchCaseCheck);
+    checkedText(finder, "SearchJumpCheck", &F::SetSearchJumpCheck, &F::SearchJumpCheck);
+    checkedText(finder, "SearchWordCheck", &F::SetSearchWordCheck, &F::SearchWordCheck);
+    checkedText(finder, "SearchInput", &F::SetSearchInput, &F::SearchInput);
+    checkedText(finder, "SearchLabel", &F::SetSearchLabel, &F::SearchLabel);
 
-    RegisterComponentClass<TQRWebIndex>("TQRWebIndex", "TQRPrintable")
-        .Str("ContentFrame", [](TQRWebIndex* i, const UnicodeString& v) { i->SetContentFrame(v); })
-        .Str("IndexFrame", [](TQRWebIndex* i, const UnicodeString& v) { i->SetIndexFrame(v); })
-        .Str("IndexButton", [](TQRWebIndex* i, const UnicodeString& v) { i->SetIndexButton(v); })
-        .Str("IndexControl", [](TQRWebIndex* i, const UnicodeString& v) { i->IndexControl = v; });
+    using I = TQRWebIndex;
+    auto index = RegisterComponentClass<I>("TQRWebIndex", "TQRPrintable");
+    index.StrField("IndexControl", &I::IndexControl);
+    checkedText(index, "ContentFrame", &I::SetContentFrame, &I::ContentFrame);
+    checkedText(index, "IndexFrame", &I::SetIndexFrame, &I::IndexFrame);
+    checkedText(index, "IndexButton", &I::SetIndexButton, &I::IndexButton);
 
-    RegisterComponentClass<TQRWebPageExtractor>("TQRWebPageExtractor", "TQRPrintable")
-        .Str("ContentFrame", [](TQRWebPageExtractor* e, const UnicodeString& v) { e->SetContentFrame(v); })
-        .Str("DisplayFrame", [](TQRWebPageExtractor* e, const UnicodeString& v) { e->SetDisplayFrame(v); })
-        .Str("SelectButton", [](TQRWebPageExtractor* e, const UnicodeString& v) { e->SetSelectButton(v); })
-        .Str("PageInput", [](TQRWebPageExtractor* e, const UnicodeString& v) { e->SetPageInput(v); })
-        .Str("PageLabel", [](TQRWebPageExtractor* e, const UnicodeString& v) { e->SetPageLabel(v); });
+    using E = TQRWebPageExtractor;
+    auto extractor = RegisterComponentClass<E>("TQRWebPageExtractor", "TQRPrintable");
+    checkedText(extractor, "ContentFrame", &E::SetContentFrame, &E::ContentFrame);
+    checkedText(extractor, "DisplayFrame", &E::SetDisplayFrame, &E::DisplayFrame);
+    checkedText(extractor, "SelectButton", &E::SetSelectButton, &E::SelectButton);
+    checkedText(extractor, "PageInput", &E::SetPageInput, &E::PageInput);
+    checkedText(extractor, "PageLabel", &E::SetPageLabel, &E::PageLabel);
 
-    RegisterComponentClass<TQRWebCrossTab>("TQRWebCrossTab", "TQRPrintable")
-        .Str("DataFieldInput", [](TQRWebCrossTab* x, const UnicodeString& v) { x->SetDataFieldInput(v); })
-        .Str("ContentFrame", [](TQRWebCrossTab* x, const UnicodeString& v) { x->SetContentFrame(v); })
-        .Str("DisplayFrame", [](TQRWebCrossTab* x, const UnicodeString& v) { x->SetDisplayFrame(v); })
-        .Str("XTabButton", [](TQRWebCrossTab* x, const UnicodeString& v) { x->SetXTabButton(v); })
-        .Str("RowField", [](TQRWebCrossTab* x, const UnicodeString& v) { x->RowField = v; })
-        .Str("ColumnField", [](TQRWebCrossTab* x, const UnicodeString& v) { x->ColumnField = v; })
-        .Str("DataVariable", [](TQRWebCrossTab* x, const UnicodeString& v) { x->DataVariable = v; })
-        .Str("DisplayTablename", [](TQRWebCrossTab* x, const UnicodeString& v) { x->DisplayTablename = v; })
-        .Str("XTabTitle", [](TQRWebCrossTab* x, const UnicodeString& v) { x->XTabTitle = v; })
-        .Bool("DoRowTotals", [](TQRWebCrossTab* x, bool v) { x->DoRowTotals = v; })
-        .Bool("DoColumnTotals", [](TQRWebCrossTab* x, bool v) { x->DoColumnTotals = v; })
-        .Bool("UseDataVarInput", [](TQRWebCrossTab* x, bool v) { x->UseDataVarInput = v; })
-        .Color("BorderColor", [](TQRWebCrossTab* x, TColor v) { x->BorderColor = v; })
-        .Color("HeadingColor", [](TQRWebCrossTab* x, TColor v) { x->HeadingColor = v; })
-        .Color("HeadingBackground", [](TQRWebCrossTab* x, TColor v) { x->HeadingBackground = v; })
-        .Color("CellColor", [](TQRWebCrossTab* x, TColor v) { x->CellColor = v; })
-        .Color("CellBackground", [](TQRWebCrossTab* x, TColor v) { x->CellBackground = v; })
-        .Int("BorderWidth", [](TQRWebCrossTab* x, int v) { x->BorderWidth = v; })
-        .Int("FontSize", [](TQRWebCrossTab* x, int v) { x->FontSize = v; })
-        .Int("RowHeight", [](TQRWebCrossTab* x, int v) { x->RowHeight = v; })
-        .Int("Padding", [](TQRWebCrossTab* x, int v) { x->Padding = v; })
-        .Int("TableOffsetX", [](TQRWebCrossTab* x, int v) { x->TableOffsetX = v; })
-        .Int("TableOffsetY", [](TQRWebCrossTab* x, int v) { x->TableOffsetY = v; });
+    using X = TQRWebCrossTab;
+    auto crossTab = RegisterComponentClass<X>("TQRWebCrossTab", "TQRPrintable");
+    checkedText(crossTab, "DataFieldInput", &X::SetDataFieldInput, &X::DataFieldInput);
+    checkedText(crossTab, "ContentFrame", &X::SetContentFrame, &X::ContentFrame);
+    checkedText(crossTab, "DisplayFrame", &X::SetDisplayFrame, &X::DisplayFrame);
+    checkedText(crossTab, "XTabButton", &X::SetXTabButton, &X::XTabButton);
+    crossTab.StrField("RowField", &X::RowField)
+        .StrField("ColumnField", &X::ColumnField)
+        .StrField("DataVariable", &X::DataVariable)
+        .StrField("DisplayTablename", &X::DisplayTablename)
+        .StrField("XTabTitle", &X::XTabTitle)
+        .BoolField("DoRowTotals", &X::DoRowTotals)
+        .BoolField("DoColumnTotals", &X::DoColumnTotals)
+        .BoolField("UseDataVarInput", &X::UseDataVarInput)
+        .ColorField("BorderColor", &X::BorderColor)
+        .ColorField("HeadingColor", &X::HeadingColor)
+        .ColorField("HeadingBackground", &X::HeadingBackground)
+        .ColorField("CellColor", &X::CellColor)
+        .ColorField("CellBackground", &X::CellBackground)
+        .IntField("BorderWidth", &X::BorderWidth)
+        .IntField("FontSize", &X::FontSize)
+        .IntField("RowHeight", &X::RowHeight)
+        .IntField("Padding", &X::Padding)
+        .IntField("TableOffsetX", &X::TableOffsetX)
+        .IntField("TableOffsetY", &X::TableOffsetY);
 
-    RegisterComponentClass<TQRWebPageSelect>("TQRWebPageSelect", "TQRPrintable")
-        .Str("TargetFrame", [](TQRWebPageSelect* p, const UnicodeString& v) { p->SetTargetFrame(v); })
-        .Str("PageButton", [](TQRWebPageSelect* p, const UnicodeString& v) { p->SetPageButton(v); })
-        .Str("PageInput", [](TQRWebPageSelect* p, const UnicodeString& v) { p->SetPageInput(v); })
-        .Str("WebPageLabel", [](TQRWebPageSelect* p, const UnicodeString& v) { p->SetWebPageLabel(v); });
+    using P = TQRWebPageSelect;
+    auto pageSelect = RegisterComponentClass<P>("TQRWebPageSelect", "TQRPrintable");
+    checkedText(pageSelect, "TargetFrame", &P::SetTargetFrame, &P::TargetFrame);
+    checkedText(pageSelect, "PageButton", &P::SetPageButton, &P::PageButton);
+    checkedText(pageSelect, "PageInput", &P::SetPageInput, &P::PageInput);
+    checkedText(pageSelect, "WebPageLabel", &P::SetWebPageLabel, &P::WebPageLabel);
 
-    RegisterComponentClass<TQRWebTabs>("TQRWebTabs", "TQRPrintable")
-        .Str("SelectedColor", [](TQRWebTabs* t, const UnicodeString& v) { t->SetSelectedColor(v); },
-             [](TQRWebTabs* t) { return t->SelectedColor(); })
-        .Str("SelectedFontColor", [](TQRWebTabs* t, const UnicodeString& v) { t->SetSelectedFontColor(v); },
-             [](TQRWebTabs* t) { return t->SelectedFontColor(); })
-        .Int("InitialTab", [](TQRWebTabs* t, int v) { t->InitialTab = v; })
-        .Str("TabButtons", [](TQRWebTabs* t, const UnicodeString& v) { t->SetTabButtons(v); });
+    using T = TQRWebTabs;
+    auto tabs = RegisterComponentClass<T>("TQRWebTabs", "TQRPrintable");
+    tabs.IntField("InitialTab", &T::InitialTab);
+    checkedText(tabs, "SelectedColor", &T::SetSelectedColor, &T::SelectedColor);
+    checkedText(tabs, "SelectedFontColor", &T::SetSelectedFontColor, &T::SelectedFontColor);
+    checkedText(tabs, "TabButtons", &T::SetTabButtons, &T::TabButtons);
 }
 
 // A style controller's plain setting, changed through Set so that its labels follow.
@@ -255,6 +293,13 @@ std::function<void(TStyleController*, V)> styleSetting(V TStyleController::Setti
     };
 }
 
+// Reads a style controller's plain setting.
+template <class V>
+std::function<V(TStyleController*)> styleValue(V TStyleController::Settings::*field)
+{
+    return [field](TStyleController* s) { return s->Values().*field; };
+}
+
 void registerStyleController()
 {
     using S = TStyleController::Settings;
@@ -262,23 +307,28 @@ void registerStyleController()
         // Where the designer placed the component; nothing reads it.
         .Ignored("Left")
         .Ignored("Top")
-        .Color("Color", [](TStyleController* s, TColor v) { s->SetColor(v); })
+        .Color("Color", [](TStyleController* s, TColor v) { s->SetColor(v); }, [](TStyleController* s) { return s->Color(); })
         .Str("QRWebColor", [](TStyleController* s, const UnicodeString& v) { s->SetQRWebColor(v); },
              [](TStyleController* s) { return s->QRWebColor(); })
         .Str("QRWebFlashColor", [](TStyleController* s, const UnicodeString& v) { s->SetQRWebFlashColor(v); },
              [](TStyleController* s) { return s->QRWebFlashColor(); })
-        .Enum<TWebCursors>("WebCursor", webCursors, styleSetting(&S::WebCursor))
-        .Enum<TQRWebBorderStyles>("BorderStyle", borderStyles, styleSetting(&S::BorderStyle))
-        .Color("BorderColor", styleSetting(&S::BorderColor))
-        .Color("FlashColor", styleSetting(&S::FlashColor))
-        .Enum<TQRWebBorderWidths>("BorderWidth", borderWidths, styleSetting(&S::BorderWidth))
-        .Int("BorderPixelWidth", styleSetting(&S::BorderPixelWidth))
-        .Enum<TTextLayout>("VerticalAlignment", TextLayoutNames, styleSetting(&S::VerticalAlignment))
-        .Bool("RoundedCorners", styleSetting(&S::RoundedCorners))
-        .Bool("UseShadow", styleSetting(&S::UseShadow))
-        .Int("CornerRadius", styleSetting(&S::CornerRadius))
-        .Enum<TAlignment>("Alignment", AlignmentNames, styleSetting(&S::Alignment))
-        .Object("Font", "TFont", [](TStyleController* s) { return s->Font(); });
+        .Enum<TWebCursors>("WebCursor", webCursors, styleSetting(&S::WebCursor), false, styleValue(&S::WebCursor))
+        .Enum<TQRWebBorderStyles>("BorderStyle", borderStyles, styleSetting(&S::BorderStyle), false, styleValue(&S::BorderStyle))
+        .Color("BorderColor", styleSetting(&S::BorderColor), styleValue(&S::BorderColor))
+        .Color("FlashColor", styleSetting(&S::FlashColor), styleValue(&S::FlashColor))
+        .Enum<TQRWebBorderWidths>("BorderWidth", borderWidths, styleSetting(&S::BorderWidth), false, styleValue(&S::BorderWidth))
+        .Int("BorderPixelWidth", styleSetting(&S::BorderPixelWidth), styleValue(&S::BorderPixelWidth))
+        .Enum<TTextLayout>("VerticalAlignment", TextLayoutNames, styleSetting(&S::VerticalAlignment), false,
+                           styleValue(&S::VerticalAlignment))
+        .Bool("RoundedCorners", styleSetting(&S::RoundedCorners), styleValue(&S::RoundedCorners))
+        .Bool("UseShadow", styleSetting(&S::UseShadow), styleValue(&S::UseShadow))
+        .Int("CornerRadius", styleSetting(&S::CornerRadius), styleValue(&S::CornerRadius))
+        .Enum<TAlignment>("Alignment", AlignmentNames, styleSetting(&S::Alignment), false, styleValue(&S::Alignment))
+        .Object("Font", "TFont", [](TStyleController* s) { return s->Font(); },
+                [](TStyleController* s, TObject* v) {
+                    if (auto* font = dynamic_cast<TFont*>(v))
+                        s->SetFont(font);
+                });
 }
 
 } // namespace

@@ -36,7 +36,8 @@ PublishedProperties<C> registerFilterComponent(const char* name)
 {
     auto props = registerComponent<C>(name);
     props.template Enum<TExportTextEncoding>("TextEncoding", textEncodings,
-                                             [](C* c, TExportTextEncoding v) { c->SetTextEncoding(v); });
+                                             [](C* c, TExportTextEncoding v) { c->SetTextEncoding(v); }, false,
+                                             [](C* c) { return c->TextEncoding(); });
     return props;
 }
 
@@ -46,6 +47,15 @@ void registerColumnWidths(ClassInfo& xlsx)
 {
     ClassInfo& widths = ClassRegistry::Register(QStringLiteral("TQRXLSXColumnWidths"), QString(), nullptr);
     PropertyInfo strings;
+    strings.kind = TPropertyKind::Strings;
+    strings.getStrings = [](TObject* o) {
+        auto* filter = dynamic_cast<TQRXLSXFilter*>(o);
+        return filter ? filter->ColumnWidths : QStringList();
+    };
+    strings.setStrings = [](TObject* o, const QStringList& lines) {
+        if (auto* filter = dynamic_cast<TQRXLSXFilter*>(o))
+            filter->ColumnWidths = lines;
+    };
     strings.set = [](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
         auto* filter = dynamic_cast<TQRXLSXFilter*>(o);
         if (!filter || v.kind != FormValue::List)
@@ -80,13 +90,17 @@ void registerFilterComponents()
         .Bool("Enhanced", [](TQRWMFFilter* f, bool v) { f->SetEnhanced(v); }, [](TQRWMFFilter* f) { return f->Enhanced(); });
 
     registerFilterComponent<TQRPDFFilter>("TQRPDFFilter")
-        .Bool("CompressionOn", [](TQRPDFFilter* f, bool v) { f->CompressionOn = v; })
-        .Bool("Fonthandling", [](TQRPDFFilter* f, bool v) { f->Fonthandling = v; })
+        .BoolField("CompressionOn", &TQRPDFFilter::CompressionOn)
+        .BoolField("Fonthandling", &TQRPDFFilter::Fonthandling)
         .Str("Codepage", [](TQRPDFFilter* f, const UnicodeString& v) { f->SetCodepage(v); },
              [](TQRPDFFilter* f) { return f->Codepage(); })
         .Bool("SuppressDateTime", [](TQRPDFFilter* f, bool v) { f->SetSuppressDateTime(v); },
               [](TQRPDFFilter* f) { return f->SuppressDateTime(); })
-        .Object("MetaData", "TStrings", [](TQRPDFFilter* f) { return &f->MetaData(); });
+        .Object("MetaData", "TStrings", [](TQRPDFFilter* f) { return &f->MetaData(); },
+                [](TQRPDFFilter* f, TObject* v) {
+                    if (auto* lines = dynamic_cast<TStrings*>(v))
+                        f->MetaData().Assign(*lines);
+                });
 
     ClassInfo& xlsx = ClassRegistry::Register(QStringLiteral("TQRXLSXFilter"), QStringLiteral("TComponent"),
                                               [](TComponent* owner) -> TComponent* { return new TQRXLSXFilter(owner); });
@@ -116,8 +130,8 @@ void registerFilterComponents()
              [](TQRHTMLFilter* f) { return f->LinkFontSize(); })
         .Str("LinkFontName", [](TQRHTMLFilter* f, const UnicodeString& v) { f->SetLinkFontName(v); },
              [](TQRHTMLFilter* f) { return f->LinkFontName(); })
-        .Str("ImageLinkPrefix", [](TQRHTMLFilter* f, const UnicodeString& v) { f->ImageLinkPrefix = v; })
-        .Str("PagelinkPrefix", [](TQRHTMLFilter* f, const UnicodeString& v) { f->PagelinkPrefix = v; });
+        .StrField("ImageLinkPrefix", &TQRHTMLFilter::ImageLinkPrefix)
+        .StrField("PagelinkPrefix", &TQRHTMLFilter::PagelinkPrefix);
 
     registerFilterComponent<TQRXMLSFilter>("TQRXMLSFilter");
 }
@@ -132,32 +146,35 @@ void registerXDocument()
         .Str("DocumentFile", [](TQRXDocument* d, const UnicodeString& v) { d->SetDocumentFile(v); },
              [](TQRXDocument* d) { return d->DocumentFile(); })
         .Int("CurrentPage", [](TQRXDocument* d, int v) { d->SetCurrentPage(v); }, [](TQRXDocument* d) { return d->CurrentPage(); })
-        .Bool("ShowImagesInThumbs", [](TQRXDocument* d, bool v) { d->FShowImagesInThumbs = v; })
+        .BoolField("ShowImagesInThumbs", &TQRXDocument::FShowImagesInThumbs)
         .Float("ZoomFactor", [](TQRXDocument* d, double v) { d->SetZoomFactor(v); },
                [](TQRXDocument* d) { return double(d->ZoomFactor()); })
-        .Float("PrintZoom", [](TQRXDocument* d, double v) { d->FPrintZoom = v; })
-        .Str("ReportTitle", [](TQRXDocument* d, const UnicodeString& v) { d->FTitle = v; })
-        .Bool("ShowProgress", [](TQRXDocument* d, bool v) { d->FShowprogress = v; })
+        .Float("PrintZoom", [](TQRXDocument* d, double v) { d->FPrintZoom = v; },
+               [](TQRXDocument* d) { return double(d->FPrintZoom); })
+        .StrField("ReportTitle", &TQRXDocument::FTitle)
+        .BoolField("ShowProgress", &TQRXDocument::FShowprogress)
         .Enum<TPrinterOrientation>("Orientation", {{"poPortrait", poPortrait}, {"poLandscape", poLandscape}},
-                                   [](TQRXDocument* d, TPrinterOrientation v) { d->SetFPOrientation(v); })
-        .Bool("Showthumbs", [](TQRXDocument* d, bool v) { d->FShowthumbs = v; })
-        .Bool("ShowSearch", [](TQRXDocument* d, bool v) { d->FShowSearch = v; })
-        .Bool("ShowToolbar", [](TQRXDocument* d, bool v) { d->FShowToolbar = v; })
-        .Bool("ShowPrintButtons", [](TQRXDocument* d, bool v) { d->FShowPrintButtons = v; })
-        .Bool("ShowSaveButton", [](TQRXDocument* d, bool v) { d->FShowSave = v; })
-        .Bool("ShowLoadButton", [](TQRXDocument* d, bool v) { d->FShowLoad = v; })
-        .Int("InitViewerWidth", [](TQRXDocument* d, int v) { d->FInitwidth = v; })
-        .Int("InitViewerHeight", [](TQRXDocument* d, int v) { d->FInitHeight = v; })
-        .Int("InitViewerTop", [](TQRXDocument* d, int v) { d->FInitTop = v; })
-        .Int("InitViewerLeft", [](TQRXDocument* d, int v) { d->FInitLeft = v; })
-        .Float("InitViewerZoom", [](TQRXDocument* d, double v) { d->FInitZoom = v; })
-        .Enum<TQRZoomState>("InitViewerZoomState",
-                            {{"qrZoomToFit", qrZoomToFit}, {"qrZoomToWidth", qrZoomToWidth}, {"qrZoomOther", qrZoomOther},
-                             {"qrZoom100", qrZoom100}},
-                            [](TQRXDocument* d, TQRZoomState v) { d->FInitZoomState = v; })
-        .Enum<TWindowState>("InitViewerState",
-                            {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}},
-                            [](TQRXDocument* d, TWindowState v) { d->FInitWindowState = v; })
+                                   [](TQRXDocument* d, TPrinterOrientation v) { d->SetFPOrientation(v); }, false,
+                                   [](TQRXDocument* d) { return d->FPOrientation; })
+        .BoolField("Showthumbs", &TQRXDocument::FShowthumbs)
+        .BoolField("ShowSearch", &TQRXDocument::FShowSearch)
+        .BoolField("ShowToolbar", &TQRXDocument::FShowToolbar)
+        .BoolField("ShowPrintButtons", &TQRXDocument::FShowPrintButtons)
+        .BoolField("ShowSaveButton", &TQRXDocument::FShowSave)
+        .BoolField("ShowLoadButton", &TQRXDocument::FShowLoad)
+        .IntField("InitViewerWidth", &TQRXDocument::FInitwidth)
+        .IntField("InitViewerHeight", &TQRXDocument::FInitHeight)
+        .IntField("InitViewerTop", &TQRXDocument::FInitTop)
+        .IntField("InitViewerLeft", &TQRXDocument::FInitLeft)
+        .Float("InitViewerZoom", [](TQRXDocument* d, double v) { d->FInitZoom = v; },
+               [](TQRXDocument* d) { return double(d->FInitZoom); })
+        .EnumField<TQRZoomState>("InitViewerZoomState",
+                                 {{"qrZoomToFit", qrZoomToFit}, {"qrZoomToWidth", qrZoomToWidth}, {"qrZoomOther", qrZoomOther},
+                                  {"qrZoom100", qrZoom100}},
+                                 &TQRXDocument::FInitZoomState)
+        .EnumField<TWindowState>("InitViewerState",
+                                 {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}},
+                                 &TQRXDocument::FInitWindowState)
         // What the document reads from its file; a stored value is not kept.
         .Ignored("Pagewidth")
         .Ignored("Pageheight")
@@ -185,6 +202,17 @@ void registerXDocument()
                 later.Fail(QStringLiteral("%1 is not a report of this form").arg(name));
             document->SetRororavu(found);
         });
+    };
+    report.kind = TPropertyKind::Component;
+    report.getComponent = [](TObject* o) -> TComponent* {
+        auto* document = dynamic_cast<TQRXDocument*>(o);
+        return document ? document->Rororavu() : nullptr;
+    };
+    // By name only a report is taken: the document always belongs to one.
+    report.setComponent = [](TObject* o, TComponent* value) {
+        auto* document = dynamic_cast<TQRXDocument*>(o);
+        if (auto* found = dynamic_cast<TCustomRororAvu*>(value); document && found)
+            document->SetRororavu(found);
     };
     info.properties[QStringLiteral("rororavu")] = std::move(report);
 }
