@@ -1,7 +1,7 @@
 // Times the program's start as a user meets it and the page rebuild behind the paper and zoom
 // commands: (a) a cold process, offscreen, from its launch to the main window shown with the
-// page of a new invoice, target under 300 ms; (b) a zoom or paper change rebuilding that page
-// (its 48 objects), target under 30 ms.
+// page of a new invoice, target under 100 ms on a quiet machine; (b) a zoom or paper change
+// rebuilding that page (its 48 objects), target under 30 ms.
 //   build/bench/bench_startup_bench
 // The program re-runs itself as the child being timed (marked by an environment variable, as
 // its command line is the program's own), with a private settings file in a fresh folder, so no
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
         firstPaper.push_back(r.firstPaper);
     }
     std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main); "
-                "target under 300 ms\n",
+                "target under 100 ms\n",
                 ColdRuns, median(launch), median(inMain));
     std::printf("page rebuild (median): zoom change %.1f ms, paper change %.1f ms, first change to a new "
                 "paper %.1f ms; target under 30 ms\n",
