@@ -321,11 +321,7 @@ TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndEveryWordIsOnPaper)
     });
 }
 
-// Not run yet: on A4 portrait every word lies within half a millimetre, but the printer's font is
-// a whole number of its pixels high (113 for 27 points at 300 dpi, 0.44 % larger), so on A3 a long
-// line ends 0.75 mm further right on paper; and on A5 the print road breaks a unit label's last
-// character onto a line its box has no room for, where the report's measure kept it on one line.
-TEST_P(PdfPagesAsPrinted, DISABLED_TextsLieWhereThePrintRoadPutsThem)
+TEST_P(PdfPagesAsPrinted, TextsLieWhereThePrintRoadPutsThem)
 {
     if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
