@@ -235,7 +235,7 @@ std::pair<int, int> inkColumns(const QImage& image)
     return {left, right};
 }
 
-// `text` in 27-point Gothic on a canvas of `ppi` at (20, 20) of a white page 2400 x 300 at
+// `text` in 27-point Gothic on a canvas of `ppi` at (20, 20) of a white page 3600 x 300 at
 // 600 per inch, drawn straight on the page or recorded in a picture and replayed as a printer
 // job is; the canvas's measure of it in *width.
 QImage textOnPaper(int ppi, bool recorded, const QString& text, int* width)
@@ -243,7 +243,7 @@ QImage textOnPaper(int ppi, bool recorded, const QString& text, int* width)
     TFont font;
     font.SetSize(27);
     const int scale = 600 / ppi;
-    QImage page(2400 / scale, 300 / scale, QImage::Format_RGB32);
+    QImage page(3600 / scale, 300 / scale, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPicture picture;
     QPainter painter;
@@ -276,7 +276,8 @@ TEST(Font, PaperDrawsAndMeasuresTextAtItsExactPointSize)
     const QString line = QStringLiteral("部品納入（第2期） No-1000 A~B");
     int fine = 0;
     const auto [fineLeft, fineRight] = inkColumns(textOnPaper(600, false, line, &fine));
-    ASSERT_GT(fineRight - fineLeft, 1500);
+    ASSERT_GT(fineRight - fineLeft, 3000);
+    ASSERT_LT(fineRight, 3500) << "the line lies within the page";
     for (const bool recorded : {false, true}) {
         SCOPED_TRACE(recorded ? "recorded as a printer job" : "drawn on the page");
         int width = 0;
