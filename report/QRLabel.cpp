@@ -32,16 +32,17 @@ public:
         if (TCustomRororAvu* report = Label.ParentReport()) {
             if (Label.Zoom() == 100)
                 return report->TextWidth(Label.Font(), Text);
-            // A zoomed label measures its text at the size it is drawn at: the whole screen
-            // pixels of its font times the zoom made 8 points 5 % wider than paper and the PDF
-            // draw them, and broke a caption that fits its box.
+            // A zoomed label measures its text at the size it is drawn at, without the screen
+            // measure's pixel of slack: the whole screen pixels of its font and that pixel times
+            // the zoom made 8 points 5 % wider than paper and the PDF draw them, and broke a
+            // caption that fits its box.
             TFont zoomed;
             zoomed.SetPixelsPerInch(MulDiv(ScreenPixelsPerInch, Label.Zoom(), 100));
             zoomed.Assign(Label.Font());
             TCanvas measure;
             measure.SetPixelsPerInch(zoomed.PixelsPerInch());
             measure.SetFont(&zoomed);
-            return measure.TextWidth(Text) + 1;
+            return measure.TextWidth(Text);
         }
         Label.Canvas()->SetFont(Label.Font());
         return Label.Canvas()->TextWidth(Text);

@@ -21,7 +21,7 @@ TEST(PaperTexts, TheUnitLabelKeepsItsLastCharacterOnEveryPaper)
     viewtest::ViewWindow w;
     const QString printed = w.path(QStringLiteral("printed.pdf"));
     const printtest::ScopedPdfPrinter printer(printed);
-    for (const int paper : {4, 2, 0}) {
+    for (const int paper : {4, 8, 2, 0}) {
         SCOPED_TRACE(PaperDefs[paper].Code.toStdString());
         ASSERT_TRUE(w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), PaperDefs[paper].DisplayText}));
         QFile::remove(printed);
