@@ -29,8 +29,21 @@ class ReportLineMeasure : public TQRLineMeasure {
 public:
     int LineWidth(const TQRCustomLabel& Label, const UnicodeString& Text) const override
     {
-        if (TCustomRororAvu* report = Label.ParentReport())
-            return MulDiv(report->TextWidth(Label.Font(), Text), Label.Zoom(), 100);
+        if (TCustomRororAvu* report = Label.ParentReport()) {
+            if (Label.Zoom() == 100)
+                return report->TextWidth(Label.Font(), Text);
+            // A zoomed label measures its text at the size it is drawn at, without the screen
+            // measure's pixel of slack: the whole screen pixels of its font and that pixel times
+            // the zoom made 8 points 5 % wider than paper and the PDF draw them, and broke a
+            // caption that fits its box.
+            TFont zoomed;
+            zoomed.SetPixelsPerInch(MulDiv(ScreenPixelsPerInch, Label.Zoom(), 100));
+            zoomed.Assign(Label.Font());
+            TCanvas measure;
+            measure.SetPixelsPerInch(zoomed.PixelsPerInch());
+            measure.SetFont(&zoomed);
+            return measure.TextWidth(Text);
+        }
         Label.Canvas()->SetFont(Label.Font());
         return Label.Canvas()->TextWidth(Text);
     }

@@ -392,7 +392,15 @@ void TCanvas::drawTextCell(int x, int y, const QString& text, bool opaque, int r
         painter_->fillRect(QRect(x, y, measure.Width(text), fm.height()), ToQColor(brush_->Color()));
     painter_->setFont(measure.Font());
     painter_->setPen(ToQColor(font_->Color()));
-    painter_->drawText(QPoint(x, y + fm.ascent()), text);
+    if (measure.Scale() != 1) {
+        // Qt sizes a font in whole pixels: a paper font is drawn at its exact height by scaling
+        // the text about its baseline origin, so a long line ends where the PDF's does.
+        painter_->translate(x, y + fm.ascent());
+        painter_->scale(measure.Scale(), measure.Scale());
+        painter_->drawText(QPoint(0, 0), text);
+    } else {
+        painter_->drawText(QPoint(x, y + fm.ascent()), text);
+    }
     painter_->restore();
 }
 

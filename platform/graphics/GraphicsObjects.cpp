@@ -89,10 +89,26 @@ int TFont::Size() const
     return -MulDiv(height_, 72, pixelsPerInch_);
 }
 
+double TFont::ExactHeight() const
+{
+    return points_ != 0 ? -points_ * pixelsPerInch_ / 72 : double(height_);
+}
+
+double TFont::DrawScale() const
+{
+    return ForPaper() && height_ < 0 ? ExactHeight() / height_ : 1.0;
+}
+
 void TFont::SetPixelsPerInch(int value)
 {
     const bool paper = ForPaper();
+    const int before = pixelsPerInch_;
     pixelsPerInch_ = value > 0 ? value : ScreenPixelsPerInch;
+    if (pixelsPerInch_ != before) {
+        // The height stays, and so is no longer the points it was given.
+        points_ = 0;
+        shapeChanged();
+    }
     if (ForPaper() != paper)
         shapeChanged();  // the text is laid out another way
 }
@@ -100,6 +116,7 @@ void TFont::SetPixelsPerInch(int value)
 void TFont::SetSize(int points)
 {
     height_ = -MulDiv(points, pixelsPerInch_, 72);
+    points_ = points;
     shapeChanged();
     Changed();
 }
@@ -114,6 +131,7 @@ void TFont::SetName(const UnicodeString& name)
 void TFont::SetHeight(int height)
 {
     height_ = height;
+    points_ = 0;
     shapeChanged();
     Changed();
 }
@@ -157,7 +175,13 @@ void TFont::Assign(const TFont* source)
         return;
     name_ = source->name_;
     // A font of another device keeps its point size; the height is counted in this one's pixels.
-    height_ = source->pixelsPerInch_ == pixelsPerInch_ ? source->height_ : -MulDiv(source->Size(), pixelsPerInch_, 72);
+    if (source->pixelsPerInch_ == pixelsPerInch_) {
+        height_ = source->height_;
+        points_ = source->points_;
+    } else {
+        height_ = -MulDiv(source->Size(), pixelsPerInch_, 72);
+        points_ = source->points_ != 0 ? source->points_ : source->Size();
+    }
     color_ = source->color_;
     style_ = source->style_;
     charset_ = source->charset_;
@@ -190,6 +214,7 @@ namespace {
 struct MeasureKey {
     QString name;
     int height;
+    double exactHeight;
     int style;
     int charset;
     int pitch;
@@ -200,8 +225,8 @@ struct MeasureKey {
 struct MeasureKeyHash {
     size_t operator()(const MeasureKey& k) const
     {
-        return qHash(k.name) ^ (size_t(unsigned(k.height)) * 0x9E3779B1u) ^ (size_t(k.style) << 20) ^
-               (size_t(k.charset) << 24) ^ (size_t(k.pitch) << 12) ^ size_t(k.paper);
+        return qHash(k.name) ^ (size_t(unsigned(k.height)) * 0x9E3779B1u) ^ qHash(k.exactHeight) ^
+               (size_t(k.style) << 20) ^ (size_t(k.charset) << 24) ^ (size_t(k.pitch) << 12) ^ size_t(k.paper);
     }
 };
 
@@ -213,7 +238,8 @@ TFontMeasure& TFont::Measure() const
         // Fonts are copied for every text drawn (a control's font onto the canvas); a measure
         // costs a face lookup and its first lines' shaping, so each thread keeps one per shape.
         thread_local std::unordered_map<MeasureKey, std::shared_ptr<TFontMeasure>, MeasureKeyHash> measures;
-        const MeasureKey key{name_, height_,
+        // Screen fonts draw at their whole pixels, whatever points they were given.
+        const MeasureKey key{name_, height_, ForPaper() ? ExactHeight() : 0.0,
                              int(style_.Contains(fsBold)) | int(style_.Contains(fsItalic)) << 1 |
                                  int(style_.Contains(fsUnderline)) << 2 | int(style_.Contains(fsStrikeOut)) << 3,
                              int(charset_), int(pitch_), ForPaper()};
@@ -221,7 +247,7 @@ TFontMeasure& TFont::Measure() const
             measures.clear();
         std::shared_ptr<TFontMeasure>& cached = measures[key];
         if (!cached)
-            cached = std::make_shared<TFontMeasure>(ToQFont());
+            cached = std::make_shared<TFontMeasure>(ToQFont(), DrawScale());
         slot_.measure = cached;
     }
     return *slot_.measure;

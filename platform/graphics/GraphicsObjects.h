@@ -102,6 +102,9 @@ public:
     // cell height.
     int Height() const { return height_; }
     void SetHeight(int height);
+    // The height before it was rounded to whole pixels: the point size the font was given (or
+    // carried from a font of another device) at the font's pixels per inch, else the height.
+    double ExactHeight() const;
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     TFontStyles Style() const { return style_; }
@@ -126,6 +129,9 @@ public:
     // The Qt font that draws this font: its height as a pixel size, so it draws in the pixels of
     // the font's device.
     QFont ToQFont() const;
+    // What a paper font's text is scaled by as it is drawn and measured: its exact height over
+    // the whole pixels of the Qt font (Qt sizes fonts in whole pixels only); 1 on the screen.
+    double DrawScale() const;
     // Measures text in the font as it is now (rebuilt after a change of face, size or style).
     TFontMeasure& Measure() const;
 
@@ -143,6 +149,9 @@ private:
     mutable MeasureSlot slot_;
     UnicodeString name_;
     int height_;
+    // The points last given by size, 0 once a height was given: printers draw a text at its
+    // exact size, as a PDF sets it, not one grown to whole pixels.
+    double points_ = 0;
     TColor color_ = clWindowText;
     TFontStyles style_;
     TFontCharset charset_ = SHIFTJIS_CHARSET;

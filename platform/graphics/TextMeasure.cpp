@@ -3,6 +3,8 @@
 #include <QRawFont>
 #include <QtEndian>
 
+#include <cmath>
+
 namespace {
 
 // True when the face substitutes glyphs by default in horizontal text of plain characters:
@@ -50,16 +52,25 @@ bool eastAsianCharacter(char16_t u)
 
 } // namespace
 
-TFontMeasure::TFontMeasure(const QFont& font) : font_(font), metrics_(font_), face_(QRawFont::fromFont(font_))
+TFontMeasure::TFontMeasure(const QFont& font, double scale)
+    : font_(font), metrics_(font_), exactMetrics_(font_), scale_(scale), face_(QRawFont::fromFont(font_))
 {
-    byCharacter_ = face_.isValid() && !substitutesGlyphs(face_);
+    // Scaled advances are fractional: whole characters' advances would not add up to a line's.
+    byCharacter_ = scale_ == 1 && face_.isValid() && !substitutesGlyphs(face_);
+}
+
+int TFontMeasure::lineWidth(const QString& text) const
+{
+    if (scale_ == 1)
+        return metrics_.horizontalAdvance(text);
+    return int(std::lround(exactMetrics_.horizontalAdvance(text) * scale_));
 }
 
 int TFontMeasure::shapedWidth(const QString& text)
 {
     if (lastWidth_ < 0 || text != lastText_) {
         lastText_ = text;
-        lastWidth_ = metrics_.horizontalAdvance(text);
+        lastWidth_ = lineWidth(text);
     }
     return lastWidth_;
 }
@@ -124,7 +135,7 @@ int TFontMeasure::Advances(const QString& text, std::vector<std::int32_t>* dx)
     for (int i = 0; i < n; ++i) {
         if (text[i].isHighSurrogate() && i + 1 < n)
             continue;  // the pair's advance goes on its second unit
-        const int upTo = metrics_.horizontalAdvance(text.left(i + 1));
+        const int upTo = lineWidth(text.left(i + 1));
         (*dx)[static_cast<size_t>(i)] = upTo - done;
         done = upTo;
     }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QRawFont>
 
 #include <cstdint>
@@ -14,11 +15,15 @@
 
 class TFontMeasure {
 public:
-    explicit TFontMeasure(const QFont& font);
+    // Measures in `font` drawn scaled by `scale` (a paper font's exact height over its whole
+    // pixels); heights stay the font's own.
+    explicit TFontMeasure(const QFont& font, double scale = 1);
     // The Qt font.
     const QFont& Font() const { return font_; }
     // Its metrics, in the pixels its size counts (the device's of the font it was made for).
     const QFontMetrics& Metrics() const { return metrics_; }
+    // What the font's text is scaled by when drawn.
+    double Scale() const { return scale_; }
     // Advance width of the text laid out in one line.
     int Width(const QString& text);
     // The advance of each character as one line lays them out (a surrogate pair's on its second
@@ -30,10 +35,13 @@ public:
 private:
     int charAdvance(char16_t c);
     int shapedWidth(const QString& text);
+    int lineWidth(const QString& text) const;
     bool sumOfCharacters(const QString& text, std::vector<std::int32_t>* dx, int* width);
 
     QFont font_;
     QFontMetrics metrics_;
+    QFontMetricsF exactMetrics_;
+    double scale_;
     QRawFont face_;  // the face the font resolves to, for its tables and character map
     bool byCharacter_ = false;
     int checksLeft_ = 16;

@@ -7,7 +7,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 TEST(Font, SizeAndHeightAt96PixelsPerInch)
 {
@@ -106,11 +112,12 @@ TEST(Font, ACanvasOfAnotherResolutionMeasuresInItsPixels)
     screen.SetFont(&font);
     printer.SetFont(&font);
     EXPECT_EQ(printer.Font()->Height(), -42);
-    // Monospaced IPA Gothic: half-width letters are half an em at any pixel size.
+    // Monospaced IPA Gothic: half-width letters are half an em at any pixel size. Paper measures
+    // at the exact 41.67 pixels of 10 points, not the Qt font's whole 42.
     const QString letters = QStringLiteral("ABCDEFGHIJ");
     EXPECT_EQ(screen.TextWidth(letters), QFontMetrics(font.ToQFont()).horizontalAdvance(letters));
-    EXPECT_EQ(printer.TextWidth(letters), 210);
-    EXPECT_EQ(printer.TextWidth(QStringLiteral("請求書")), 126);
+    EXPECT_EQ(printer.TextWidth(letters), 208);
+    EXPECT_EQ(printer.TextWidth(QStringLiteral("請求書")), 125);
     const QString W = QStringLiteral("W");
     EXPECT_NEAR(double(printer.TextHeight(W)) / screen.TextHeight(W), 42.0 / 13, 0.2);
     // A saved and restored state gives back the very height, not one rounded through points.
@@ -211,4 +218,81 @@ TEST(Pens, DefaultsAndAssign)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(p.Style(), psDot);
     EXPECT_EQ(p.Color(), clSilver);
+}
+
+namespace {
+
+// The columns from the leftmost to the rightmost dark pixel of an image.
+std::pair<int, int> inkColumns(const QImage& image)
+{
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+// `text` in 27-point Gothic on a canvas of `ppi` at (20, 20) of a white page 3600 x 300 at
+// 600 per inch, drawn straight on the page or recorded in a picture and replayed as a printer
+// job is; the canvas's measure of it in *width.
+QImage textOnPaper(int ppi, bool recorded, const QString& text, int* width)
+{
+    TFont font;
+    font.SetSize(27);
+    const int scale = 600 / ppi;
+    QImage page(3600 / scale, 300 / scale, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPicture picture;
+    QPainter painter;
+    if (recorded)
+        painter.begin(&picture);
+    else
+        painter.begin(&page);
+    TCanvas canvas;
+    canvas.SetPixelsPerInch(ppi);
+    canvas.Attach(&painter);
+    canvas.SetFont(&font);
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.TextOut(20 / scale, 20 / scale, text);
+    *width = canvas.TextWidth(text);
+    canvas.Attach(nullptr);
+    painter.end();
+    if (recorded) {
+        QPainter replay(&page);
+        replay.drawPicture(0, 0, picture);
+    }
+    return page;
+}
+
+} // namespace
+
+TEST(Font, PaperDrawsAndMeasuresTextAtItsExactPointSize)
+{
+    // 27 points are 225 pixels at 600 per inch but 112.5 at 300, where Qt's fonts have whole
+    // pixels only: a 113-pixel font made this line 7 pixels (0.6 mm) longer than the PDF's.
+    const QString line = QStringLiteral("部品納入（第2期） No-1000 A~B");
+    int fine = 0;
+    const auto [fineLeft, fineRight] = inkColumns(textOnPaper(600, false, line, &fine));
+    ASSERT_GT(fineRight - fineLeft, 3000);
+    ASSERT_LT(fineRight, 3500) << "the line lies within the page";
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded as a printer job" : "drawn on the page");
+        int width = 0;
+        const auto [left, right] = inkColumns(textOnPaper(300, recorded, line, &width));
+        EXPECT_NEAR(right - left, (fineRight - fineLeft) / 2.0, 1.5);
+        EXPECT_NEAR(width, fine / 2.0, 1.0);
+    }
+    // The whole pixels stay what the engine lays lines out by.
+    TFont onPaper;
+    onPaper.SetPixelsPerInch(300);
+    TFont given;
+    given.SetSize(27);
+    onPaper.Assign(&given);
+    EXPECT_EQ(onPaper.Height(), -113);
+    EXPECT_EQ(onPaper.Size(), 27);
+    EXPECT_DOUBLE_EQ(onPaper.ExactHeight(), -112.5);
+    EXPECT_EQ(onPaper.ToQFont().pixelSize(), 113);
 }

@@ -11,6 +11,7 @@
 #include "report/QRPageInfo.h"
 
 #include <QFontMetrics>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -190,7 +191,11 @@ TEST(LabelPrint, TextOriginsAndAlignmentAt96And300Dpi)
 TEST(LabelPrint, AnOpaqueLabelFillsItsBoxOrTheTextOfARightAlignedOne)
 {
     const TColor yellow = TColor(0x00CCFFFF);
+    // Paper measures 10 points at their exact 41.67 pixels at 300 per inch, not the font's 42.
     const QFontMetrics m = GothicMetrics(42);
+    const auto paperWidth = [&m](const QString& text) {
+        return int(std::lround(m.horizontalAdvance(text) * (10 * 300 / 72.0) / 42));
+    };
     const struct {
         const char* name;
         bool memo;
@@ -198,9 +203,9 @@ TEST(LabelPrint, AnOpaqueLabelFillsItsBoxOrTheTextOfARightAlignedOne)
         int textWidth;  // device pixels the fill covers from the right edge; 0: the whole box
     } cases[] = {
         {"left", false, taLeftJustify, 0},
-        {"right", false, taRightJustify, m.horizontalAdvance(QStringLiteral("Total"))},
+        {"right", false, taRightJustify, paperWidth(QStringLiteral("Total"))},
         // A memo prints with an empty caption; its widest line decides.
-        {"right memo", true, taRightJustify, m.horizontalAdvance(QStringLiteral("Totals"))},
+        {"right memo", true, taRightJustify, paperWidth(QStringLiteral("Totals"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
