@@ -117,7 +117,20 @@ void TQRXDocument::SetRororavu(TCustomRororAvu* report)
 {
     if (!report)
         throw EQRError(QStringLiteral("Cannot assign a nil Rororavu property"));
-    FCurrentQR = report;
+    SetReference(FCurrentQR, report);
+}
+
+void TQRXDocument::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    // A report freed first leaves no pointer behind: the document's events and page range read
+    // it later.
+    if (component == FCurrentQR)
+        FCurrentQR = nullptr;
+    if (component == FOwnReport)
+        FOwnReport = nullptr;
 }
 
 void TQRXDocument::SetFPOrientation(TPrinterOrientation value)
@@ -247,7 +260,7 @@ bool TQRXDocument::ExternalLoadFromFile(const UnicodeString& filename)
         return false;
     if (!FOwnReport)
         FOwnReport = new TCustomRororAvu(this);
-    FCurrentQR = FOwnReport;
+    SetReference(FCurrentQR, FOwnReport);
     return true;
 }
 
@@ -340,7 +353,7 @@ void TQRXDocument::viewReport(TComponent* QReport, bool modal)
     if (!report)
         return;
     FLoadedFromFile = false;
-    FCurrentQR = report;
+    SetReference(FCurrentQR, report);
     FTitle = report->ReportTitle;
     TQRXMLPreviewInterface* view = makePreviewInterface();
     FSearchText.clear();
@@ -381,7 +394,7 @@ void TQRXDocument::ViewCompositeReport(TComponent* CReport)
     if (!composite)
         return;
     if (!composite->Reports().empty())
-        FCurrentQR = composite->Reports().front();
+        SetReference(FCurrentQR, composite->Reports().front());
     FTitle = composite->ReportTitle;
     TQRXMLPreviewInterface* view = makePreviewInterface();
     FImageControl = view->GetImageControl();

@@ -213,6 +213,10 @@ public:
     // Why the last load failed (empty after a load that succeeded).
     UnicodeString LoadError;
 
+protected:
+    // Forgets a report that is freed before the document.
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     bool readQXDDocument(TXMLDocument& candidate);
     bool adopt(TXMLDocument& candidate);

@@ -6,6 +6,9 @@
 
 #include "report/QRLabel.h"
 #include "report/QRShape.h"
+#include "report/RororAvu.h"
+
+#include "platform/gui/Forms.h"
 
 #include <QTemporaryDir>
 
@@ -186,4 +189,15 @@ TEST(XDocumentReader, StreamAndFileRoundTripsLoseNothing)
     TQRXDocument reread(nullptr);
     ASSERT_TRUE(reread.LoadFromFile(file));
     EXPECT_EQ(reread.GetPage(0).ChildNodes().front().Attribute(QStringLiteral("Cmp")), QStringLiteral("None"));
+}
+
+TEST(XDocumentReader, AReportFreedBeforeItsDocumentIsForgotten)
+{
+    TForm form{nullptr};
+    auto* report = new TRororAvu(&form);
+    TQRXDocument document(nullptr);
+    document.SetRororavu(report);
+    ASSERT_EQ(document.Rororavu(), report);
+    delete report;
+    EXPECT_EQ(document.Rororavu(), nullptr);
 }
