@@ -1,5 +1,6 @@
 // A report form that holds every web-only control, a style controller, every filter component
 // and an XML report document loads from its description, and their stored properties arrive.
+#include "ExportUnitSettings.h"
 #include "report/FakePrinters.h"
 
 #include "report/export/QRExportClasses.h"
@@ -178,33 +179,13 @@ T* formComponent(TForm& form, const char* name)
     return found;
 }
 
-// Puts back the settings that the components share with every filter of their kind.
-struct SharedSettingsScope {
-    TExportTextEncoding simple = QRExportUnit::TextEncoding;
-    char16_t separator = QRExportUnit::Separator;
-    TExportTextEncoding xml = QRXMLUnit::TextEncoding;
-    UnicodeString codepage = QRPDFFilt::Codepage;
-    UnicodeString sheet = QRXLSXUnit::WorkSheetname;
-    ~SharedSettingsScope()
-    {
-        QRExportUnit::TextEncoding = simple;
-        QRExportUnit::Separator = separator;
-        QRExportUnit::UseXLColumns = false;
-        QRExportUnit::Enhanced = false;
-        QRXMLUnit::TextEncoding = xml;
-        QRPDFFilt::Codepage = codepage;
-        QRPDFFilt::MetaData().Clear();
-        QRXLSXUnit::WorkSheetname = sheet;
-        QRHTMLFilterUnit::ResetOptions();
-    }
-};
 
 } // namespace
 
 TEST(ExportFormClasses, AFormOfWebControlsFiltersAndADocumentLoads)
 {
     const ScopedFakePrinters none;
-    const SharedSettingsScope restore;
+    const exporttest::UnitSettingsRestore restore;
     RegisterExportFormClasses();
     TForm form(nullptr);
     ReadFormText(&form, QString::fromUtf8(kWebForm), QStringLiteral("web.form"));
