@@ -1,10 +1,10 @@
 #include "LedgrinPrintForm.h"
 
 #include "model/Catalogue.h"
-#include "report/QRBands.h"
-#include "report/QRPrintable.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/core/QRBands.h"
+#include "report/core/QRPrintable.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <map>
 #include <tuple>

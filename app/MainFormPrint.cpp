@@ -19,9 +19,9 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/InputGuard.h"
 #include "platform/gui/Menus.h"
-#include "report/QRBands.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include <memory>
 

@@ -5,10 +5,10 @@
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
 #include "platform/graphics/Picture.h"
-#include "report/QRBands.h"
-#include "report/QRImage.h"
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRBands.h"
 
 #include <algorithm>
 

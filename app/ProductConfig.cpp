@@ -1,6 +1,6 @@
 #include "ProductConfig.h"
 
-#include "report/QRAbout.h"
+#include "report/tools/QRAbout.h"
 
 UnicodeString HomePageAddress()
 {

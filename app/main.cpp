@@ -10,10 +10,10 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
-#include "report/QREngine.h"
+#include "report/core/QREngine.h"
 #include "report/export/QRExportClasses.h"
-#include "report/export/QRPDFFilter.h"
-#include "report/export/QRXDocument.h"
+#include "report/export/pdf/QRPDFFilter.h"
+#include "report/export/xdoc/QRXDocument.h"
 
 #include <cstdio>
 

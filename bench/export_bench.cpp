@@ -3,11 +3,11 @@
 // spreadsheet (the engine sends it one streaming page) and plain text; and the LZW coder on 1 MB.
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "report/QREngine.h"
-#include "report/export/Lzw.h"
-#include "report/export/QRAsciiExportFilter.h"
-#include "report/export/QRCommaSeparatedFilter.h"
-#include "report/export/QRXLSFilter.h"
+#include "report/core/QREngine.h"
+#include "report/export/pdf/Lzw.h"
+#include "report/export/text/QRAsciiExportFilter.h"
+#include "report/export/text/QRCommaSeparatedFilter.h"
+#include "report/export/text/QRXLSFilter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

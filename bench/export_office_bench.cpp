@@ -7,9 +7,9 @@
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/WmfWriter.h"
 #include "platform/rtl/FileBatch.h"
-#include "report/export/QRRTFExportFilter.h"
-#include "report/export/QRWMFExportFilter.h"
-#include "report/export/QRXLSXFilter.h"
+#include "report/export/text/QRRTFExportFilter.h"
+#include "report/export/text/QRWMFExportFilter.h"
+#include "report/export/text/QRXLSXFilter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Times evaluating a compiled report expression a million times.
-#include "report/QREvaluator.h"
+#include "report/expr/QREvaluator.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,11 +3,11 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QRBands.h"
-#include "report/QREngine.h"
-#include "report/QRPGrid.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRPGrid.h"
+#include "report/core/QRBands.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <QApplication>
 #include <chrono>

@@ -11,7 +11,7 @@
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/VirtualKeys.h"
-#include "report/QREngine.h"
+#include "report/core/QREngine.h"
 
 #include <QTemporaryDir>
 

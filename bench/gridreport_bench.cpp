@@ -5,10 +5,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QREngine.h"
-#include "report/QRGridReport.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRGridReport.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <QApplication>
 #include <chrono>

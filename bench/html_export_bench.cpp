@@ -3,13 +3,13 @@
 // under 1 s); and a web form of 100 controls with their scripts (target under 0.1 s).
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "report/QREngine.h"
-#include "report/QRShape.h"
-#include "report/export/QRHTMLDocumentFilter.h"
-#include "report/QRBands.h"
-#include "report/QRWebFrames.h"
-#include "report/QRWebScriptControls.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRShape.h"
+#include "report/controls/QRWebFrames.h"
+#include "report/controls/QRWebScriptControls.h"
+#include "report/core/QRBands.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/export/html/QRHTMLDocumentFilter.h"
 
 #include "platform/gui/Forms.h"
 

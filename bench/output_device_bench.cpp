@@ -4,10 +4,10 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QREngine.h"
-#include "report/QRPageList.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRPrinter.h"
 
 #include <QApplication>
 #include <chrono>

@@ -1,7 +1,7 @@
 // Times storing 1,000 recorded pages in a page list, saving and reloading them as a page file,
 // and reading every page back, for plain and for coded pages.
 #include "platform/graphics/MetafileCanvas.h"
-#include "report/QRPageList.h"
+#include "report/device/QRPageList.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // described only, then embedded whole. Target under 200 ms each.
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "report/QREngine.h"
-#include "report/export/QRPDFFilter.h"
+#include "report/core/QREngine.h"
+#include "report/export/pdf/QRPDFFilter.h"
 
 #include <QApplication>
 #include <QFileInfo>

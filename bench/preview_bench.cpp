@@ -7,10 +7,10 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QREngine.h"
-#include "report/QRPreview.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRPreview.h"
 
 #include <QApplication>
 #include <QImage>

@@ -19,7 +19,7 @@
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/Timer.h"
-#include "report/QREngine.h"
+#include "report/core/QREngine.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QREngine.h"
-#include "report/QRPrinter.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <QApplication>
 #include <algorithm>

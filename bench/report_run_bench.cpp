@@ -8,12 +8,12 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QRController.h"
-#include "report/QREngine.h"
-#include "report/QRPageList.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
-#include "report/export/QRPDFFilter.h"
+#include "report/core/QRController.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRPrinter.h"
+#include "report/export/pdf/QRPDFFilter.h"
 
 #include <QApplication>
 #include <QFile>

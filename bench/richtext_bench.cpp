@@ -5,11 +5,11 @@
 #include "platform/graphics/RtfReader.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QRBands.h"
-#include "report/QREngine.h"
-#include "report/QRPrinter.h"
-#include "report/QRRichText.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRRichText.h"
+#include "report/core/QRBands.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <QApplication>
 #include <QTextDocument>

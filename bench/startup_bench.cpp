@@ -14,7 +14,7 @@
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/Timer.h"
-#include "report/QREngine.h"
+#include "report/core/QREngine.h"
 
 #include <QFileInfo>
 #include <QProcess>

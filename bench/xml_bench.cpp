@@ -4,11 +4,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
-#include "report/QREngine.h"
-#include "report/QRImage.h"
-#include "report/QRShape.h"
-#include "report/export/QRXDocument.h"
-#include "report/export/QRXDocumentFilter.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QREngine.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXDocumentFilter.h"
 
 #include <QApplication>
 #include <QFileInfo>

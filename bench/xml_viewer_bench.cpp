@@ -6,11 +6,11 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/ToolBar.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QREngine.h"
-#include "report/RororAvu.h"
-#include "report/export/QRXDocument.h"
-#include "report/export/QRXDocumentFilter.h"
-#include "report/export/QRXStandardViewer.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXDocumentFilter.h"
+#include "report/export/xdoc/QRXStandardViewer.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -88,15 +88,19 @@ function(ledgrin_precompile_like target other)
   endif()
 endfunction()
 
-# ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [PUBLIC deps...] [PRIVATE deps...]
-#                 [UNITY_EXCLUDE file names...])
+# ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [SUBFOLDERS names...] [PUBLIC deps...]
+#                 [PRIVATE deps...] [UNITY_EXCLUDE file names...])
 # A folder without sources yet becomes an interface library carrying its deps. QT_GUI and
 # QT_WIDGETS mark the platform folders whose code names Qt's GUI classes; only they get those
-# headers precompiled.
+# headers precompiled. SUBFOLDERS names the folder's subfolders whose sources the library takes
+# too: folders that use one another both ways make one library.
 function(ledgrin_library target folder)
-  cmake_parse_arguments(ARG "QT_GUI;QT_WIDGETS" "" "PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
+  cmake_parse_arguments(ARG "QT_GUI;QT_WIDGETS" "" "SUBFOLDERS;PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
+  set(patterns "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
+  foreach(sub ${ARG_SUBFOLDERS})
+    list(APPEND patterns "${PROJECT_SOURCE_DIR}/${folder}/${sub}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/${sub}/*.c")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${target} STATIC)
     ledgrin_sources(${target} ${sources} UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})

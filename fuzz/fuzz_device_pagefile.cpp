@@ -5,8 +5,8 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QRPageList.h"
-#include "report/QRPrinter.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRPrinter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -6,9 +6,9 @@
 //
 // Input: the expression as UTF-8 (invalid sequences become U+FFFD).
 #include "platform/graphics/FontSetup.h"
-#include "report/QREngine.h"
-#include "report/QREnvironment.h"
-#include "report/QRExpBld.h"
+#include "report/core/QREngine.h"
+#include "report/expr/QREnvironment.h"
+#include "report/tools/QRExpBld.h"
 
 #include <QApplication>
 

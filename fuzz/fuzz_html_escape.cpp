@@ -4,7 +4,7 @@
 // "</script") whatever it holds; characters an encoding lacks are replaced, never lost to "?".
 //
 // Input: byte 0 picks the encoding for the replacement check; then the text as UTF-16LE.
-#include "report/export/QRHTMLFilterEscape.h"
+#include "report/export/html/QRHTMLFilterEscape.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 //
 // Input: byte 0 flags (1 word wrap, 2 auto-size), bytes 1-2 the width in pixels (little-endian),
 // byte 3 the advance; then the text as UTF-16LE.
-#include "report/QRGrImgCtrl.h"
+#include "report/controls/QRGrImgCtrl.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,10 +7,10 @@
 // measure), bytes 1-2 the width in pixels (little-endian), byte 3 the fixed advance, byte 4 one less than the
 // zoom; then the text as UTF-16LE, memo lines separated by U+0000.
 #include "platform/graphics/FontSetup.h"
-#include "report/QRBands.h"
-#include "report/QREngine.h"
-#include "report/QRLabel.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
 
 #include <QApplication>
 

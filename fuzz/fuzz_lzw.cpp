@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the LZW decoder with an output limit: it must either fail with its
 // own error or give bytes that the encoder packs into a stream decoding to the same bytes, and
 // never write past the limit.
-#include "report/export/Lzw.h"
+#include "report/export/pdf/Lzw.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // pass must end, read nothing out of range, leave no line that is "%DEL" alone, and leave every
 // line without "%%" or "%DEL" as it was. The first byte picks how the rest is read: even as
 // UTF-8, odd as raw UTF-16 code units (lone surrogates included).
-#include "report/QRPCtrls.h"
+#include "report/controls/QRPCtrls.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Feeds lines of any characters to the memo merger: preparing and merging must end, read nothing
 // out of range, and leave every line without a "{" as it was. The first byte picks how the rest
 // is read: even as UTF-8, odd as raw UTF-16 code units (lone surrogates included).
-#include "report/QRDataSet.h"
-#include "report/QRMerger.h"
+#include "report/controls/QRMerger.h"
+#include "report/core/QRDataSet.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -20,7 +20,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "platform/graphics/FontSetup.h"
-#include "report/QREngine.h"
+#include "report/core/QREngine.h"
 
 #include <QApplication>
 

@@ -5,11 +5,11 @@
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QRPageList.h"
-#include "report/QRPreviewImage.h"
-#include "report/QRPreviewInterface.h"
-#include "report/QRPrinter.h"
-#include "report/QRTextSearch.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRPreviewImage.h"
+#include "report/preview/QRPreviewInterface.h"
+#include "report/tools/QRTextSearch.h"
 
 #include <QGuiApplication>
 #include <QImage>

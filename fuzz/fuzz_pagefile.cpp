@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the page-file reader: it must refuse bad files with
 // EQRPageFileError and never read out of range, loop or allocate without bound; every page of a
 // file it takes can be asked for, and a damaged picture is refused with EInvalidGraphic.
-#include "report/QRPageList.h"
+#include "report/device/QRPageList.h"
 
 #include <cstdint>
 

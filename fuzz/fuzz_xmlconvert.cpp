@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the run-length decoder, and as an XML report document through both
 // conversions: the HTML page into memory with its pictures in a scratch folder, the PDF
 // document into memory.
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
 #include "platform/graphics/FontSetup.h"
 

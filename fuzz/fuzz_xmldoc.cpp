@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to an XML report document as a stream, builds its text index and draws
 // every page into a small bitmap, so that the object model, the item readers and the
 // hexadecimal, LZW, BMP and vector decoders all see the input.
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontSetup.h"

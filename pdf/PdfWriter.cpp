@@ -8,7 +8,7 @@
 #include "platform/graphics/JPEGImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
-#include "report/QRPrinterSettings.h"
+#include "report/device/QRPrinterSettings.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_fontdef.h>

@@ -2,11 +2,11 @@
 
 #include "PdfWriter.h"
 
-#include "report/QRBands.h"
-#include "report/QRImage.h"
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Writes report/export/PdfGlyphList.cpp: the Adobe Glyph List as the PDF writer's table of
+"""Writes report/export/pdf/PdfGlyphList.cpp: the Adobe Glyph List as the PDF writer's table of
 glyph names, from the copy that python3-fonttools carries. Entries naming a sequence of several
 characters are left out (a one-byte code names one character). Sorted by glyph name, so the
 first entry of a character is the name the writer uses.
 
-Run: /usr/bin/python3 tools/gen_uniglyphs.py > report/export/PdfGlyphList.cpp
+Run: /usr/bin/python3 tools/gen_uniglyphs.py > report/export/pdf/PdfGlyphList.cpp
 """
 from fontTools import agl
 

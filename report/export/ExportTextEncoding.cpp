@@ -1,4 +1,4 @@
-#include "ExportTextEncoding.h"
+#include "report/export/ExportTextEncoding.h"
 
 TByteEncoding QRExportByteEncoding(TExportTextEncoding encoding)
 {

@@ -1,14 +1,14 @@
-#include "QRExportClasses.h"
+#include "report/export/QRExportClasses.h"
 
-#include "QRExportComponents.h"
-#include "QRHTMLFilter.h"
-#include "QRPDFFilter.h"
-#include "QRXDocument.h"
-#include "QRXLSXFilter.h"
-#include "QRXMLSFilter.h"
+#include "report/export/QRExportComponents.h"
+#include "report/export/html/QRHTMLFilter.h"
+#include "report/export/pdf/QRPDFFilter.h"
+#include "report/export/text/QRXLSXFilter.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXMLSFilter.h"
 
-#include "report/QRFormClasses.h"
-#include "report/RororAvu.h"
+#include "report/core/QRFormClasses.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/ClassRegistry.h"
 

@@ -1,11 +1,11 @@
-#include "QRExportComponents.h"
+#include "report/export/QRExportComponents.h"
 
-#include "QRAsciiExportFilter.h"
-#include "QRCommaSeparatedFilter.h"
-#include "QRExportSettings.h"
-#include "QRRTFExportFilter.h"
-#include "QRWMFExportFilter.h"
-#include "QRXLSFilter.h"
+#include "report/export/QRExportSettings.h"
+#include "report/export/text/QRAsciiExportFilter.h"
+#include "report/export/text/QRCommaSeparatedFilter.h"
+#include "report/export/text/QRRTFExportFilter.h"
+#include "report/export/text/QRWMFExportFilter.h"
+#include "report/export/text/QRXLSFilter.h"
 
 TQRExportFilterComponent::TQRExportFilterComponent(TComponent* AOwner, TQRExportFilterClass FilterClass)
     : TComponent(AOwner), FFilterClass(std::move(FilterClass))

@@ -2,9 +2,9 @@
 // Their properties are views of the settings the filters of the unit share.
 #pragma once
 
-#include "ExportTextEncoding.h"
+#include "report/export/ExportTextEncoding.h"
 
-#include "report/QRExportFilter.h"
+#include "report/core/QRExportFilter.h"
 
 #include "platform/gui/Component.h"
 

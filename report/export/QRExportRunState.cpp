@@ -1,7 +1,7 @@
-#include "QRExportRunState.h"
+#include "report/export/QRExportRunState.h"
 
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 bool QRExportRunCancelled(const TQRExportFilter& Filter)
 {

@@ -1,4 +1,4 @@
-#include "QRExportSettings.h"
+#include "report/export/QRExportSettings.h"
 
 namespace QRExportUnit {
 TExportTextEncoding TextEncoding = DefaultEncoding;

@@ -3,7 +3,7 @@
 // all of them.
 #pragma once
 
-#include "ExportTextEncoding.h"
+#include "report/export/ExportTextEncoding.h"
 
 namespace QRExportUnit {
 // Encoding of the CSV and plain-text files; DefaultEncoding (the ANSI code page) at start.

@@ -12,11 +12,11 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/print/Printers.h"
 #include "report/FakePrinters.h"
-#include "report/QRPrinter.h"
-#include "report/QRProgress.h"
-#include "report/QRStandardPreview.h"
 #include "report/RecordingCanvas.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRProgress.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -5,11 +5,11 @@
 #include "model/Catalogue.h"
 #include "platform/print/FakePrinterBackend.h"
 #include "platform/print/Printers.h"
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
-#include "report/QRPrinter.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <gtest/gtest.h>
 

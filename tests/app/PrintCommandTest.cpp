@@ -16,9 +16,9 @@
 #include "platform/print/FakePrinterBackend.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
-#include "report/QRPrinter.h"
-#include "report/QRStandardPreview.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "app/PrintControls.h"
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include <gtest/gtest.h>
 

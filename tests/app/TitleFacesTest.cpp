@@ -9,9 +9,9 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileEnum.h"
 #include "platform/gui/FontDialog.h"
-#include "report/QRPreview.h"
-#include "report/QRPrinter.h"
-#include "report/QRStandardPreview.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRPreview.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

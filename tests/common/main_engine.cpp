@@ -1,7 +1,7 @@
 // Test entry for the report engine and what builds on it: the GUI test entry, with the engine
 // started once the application object exists and stopped before it goes, as the program does.
 #include "platform/graphics/FontSetup.h"
-#include "report/QREngine.h"
+#include "report/core/QREngine.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "XDocumentSupport.h"
 
 #include "report/FakePrinters.h"
-#include "report/QRBands.h"
-#include "report/QRPGrid.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRPGrid.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 

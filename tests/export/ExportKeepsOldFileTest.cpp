@@ -4,20 +4,20 @@
 
 #include "report/FakePrinters.h"
 
-#include "report/export/QRAsciiExportFilter.h"
-#include "report/export/QRCommaSeparatedFilter.h"
-#include "report/export/QRHTMLDocumentFilter.h"
-#include "report/export/QRPDFFilter.h"
-#include "report/export/QRRTFExportFilter.h"
-#include "report/export/QRWMFExportFilter.h"
-#include "report/export/QRXDocumentFilter.h"
-#include "report/export/QRXLSFilter.h"
-#include "report/export/QRXLSXFilter.h"
+#include "report/export/html/QRHTMLDocumentFilter.h"
+#include "report/export/pdf/QRPDFFilter.h"
+#include "report/export/text/QRAsciiExportFilter.h"
+#include "report/export/text/QRCommaSeparatedFilter.h"
+#include "report/export/text/QRRTFExportFilter.h"
+#include "report/export/text/QRWMFExportFilter.h"
+#include "report/export/text/QRXLSFilter.h"
+#include "report/export/text/QRXLSXFilter.h"
+#include "report/export/xdoc/QRXDocumentFilter.h"
 
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include "platform/gui/Forms.h"
 

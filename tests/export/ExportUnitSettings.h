@@ -3,11 +3,11 @@
 #pragma once
 
 #include "report/export/QRExportSettings.h"
-#include "report/export/QRHTMLDocumentFilter.h"
-#include "report/export/QRHTMLFilter.h"
-#include "report/export/QRPDFFilter.h"
-#include "report/export/QRXLSXFilter.h"
-#include "report/export/QRXMLSFilter.h"
+#include "report/export/html/QRHTMLDocumentFilter.h"
+#include "report/export/html/QRHTMLFilter.h"
+#include "report/export/pdf/QRPDFFilter.h"
+#include "report/export/text/QRXLSXFilter.h"
+#include "report/export/xdoc/QRXMLSFilter.h"
 
 namespace exporttest {
 

@@ -5,14 +5,14 @@
 
 #include "report/export/QRExportComponents.h"
 #include "report/export/QRExportSettings.h"
-#include "report/export/QRRTFExportFilter.h"
-#include "report/export/QRWMFExportFilter.h"
-#include "report/export/QRXLSFilter.h"
+#include "report/export/text/QRRTFExportFilter.h"
+#include "report/export/text/QRWMFExportFilter.h"
+#include "report/export/text/QRXLSFilter.h"
 
-#include "report/QREnvironment.h"
-#include "report/QRPrinter.h"
-#include "report/QRProgress.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
+#include "report/expr/QREnvironment.h"
+#include "report/preview/QRProgress.h"
 
 #include "platform/gui/Forms.h"
 

@@ -1,6 +1,6 @@
 // The LZW coder: the known code streams, round trips across every code width and table clear,
 // a PDF reader (qpdf) decoding our streams, and the decoder's errors on broken or hostile input.
-#include "report/export/Lzw.h"
+#include "report/export/pdf/Lzw.h"
 
 #include "common/TestSupport.h"
 

@@ -2,9 +2,9 @@
 // document information, concatenation, custom widths, strings, ASCII85 and shape operators.
 #include "PdfRun.h"
 
-#include "report/export/QRPDFFonts.h"
+#include "report/export/pdf/QRPDFFonts.h"
 
-#include "report/QRPrinter.h"
+#include "report/device/QRPrinter.h"
 
 #include <QRegularExpression>
 

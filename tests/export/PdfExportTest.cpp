@@ -5,11 +5,11 @@
 
 #include "report/FakePrinters.h"
 
-#include "report/QRBands.h"
-#include "report/QRDataSet.h"
-#include "report/QRLabel.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/QRDataSet.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include "platform/graphics/FontData.h"
 #include "platform/gui/Forms.h"

@@ -2,14 +2,14 @@
 // style, Western and Japanese, in standard and TrueType faces, every shape kind and pictures.
 #pragma once
 
-#include "report/export/QRPDFFilter.h"
+#include "report/export/pdf/QRPDFFilter.h"
 
 #include "common/PdfTools.h"
 #include "common/TestSupport.h"
 
-#include "report/QRGrImgCtrl.h"
-#include "report/QRImage.h"
-#include "report/QRShape.h"
+#include "report/controls/QRGrImgCtrl.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRShape.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"

@@ -4,7 +4,7 @@
 #include "PdfRun.h"
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
 #include <QStandardPaths>
 

@@ -6,10 +6,10 @@
 
 #include "report/PreviewWindowSupport.h"
 
-#include "report/export/QRHTMLFilter.h"
-#include "report/export/QRXMLSFilter.h"
+#include "report/export/html/QRHTMLFilter.h"
+#include "report/export/xdoc/QRXMLSFilter.h"
 
-#include "report/QRLabel.h"
+#include "report/controls/QRLabel.h"
 
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Dialogs.h"

@@ -4,16 +4,16 @@
 
 #include "report/FakePrinters.h"
 
-#include "report/export/QRAsciiExportFilter.h"
-#include "report/export/QRCommaSeparatedFilter.h"
 #include "report/export/QRExportSettings.h"
-#include "report/export/QRRTFExportFilter.h"
-#include "report/export/QRWMFExportFilter.h"
-#include "report/export/QRXLSFilter.h"
+#include "report/export/text/QRAsciiExportFilter.h"
+#include "report/export/text/QRCommaSeparatedFilter.h"
+#include "report/export/text/QRRTFExportFilter.h"
+#include "report/export/text/QRWMFExportFilter.h"
+#include "report/export/text/QRXLSFilter.h"
 
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/graphics/WmfWriter.h"

@@ -7,9 +7,9 @@
 
 #include "report/FakePrinters.h"
 
-#include "report/export/QRRTFExportFilter.h"
+#include "report/export/text/QRRTFExportFilter.h"
 
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 

@@ -3,8 +3,8 @@
 // whole, and each encoding's bytes.
 #include "ExportRun.h"
 
-#include "report/export/QRAsciiExportFilter.h"
 #include "report/export/QRExportSettings.h"
+#include "report/export/text/QRAsciiExportFilter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // paper's edge is written; and how a character cell is sized from the report's font.
 #include "ExportRun.h"
 
-#include "report/export/QRAbstractExportFilter.h"
-#include "report/export/QRPositions.h"
+#include "report/export/text/QRAbstractExportFilter.h"
+#include "report/export/text/QRPositions.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

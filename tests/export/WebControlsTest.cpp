@@ -5,13 +5,13 @@
 
 #include "report/FakePrinters.h"
 
-#include "report/export/QRAsciiExportFilter.h"
-#include "report/export/QRHTMLDocumentFilter.h"
+#include "report/export/html/QRHTMLDocumentFilter.h"
+#include "report/export/text/QRAsciiExportFilter.h"
 
-#include "report/QRBands.h"
-#include "report/QRWebFrames.h"
-#include "report/QRWebScriptControls.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRWebFrames.h"
+#include "report/controls/QRWebScriptControls.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/win/MessageBoxScript.h"

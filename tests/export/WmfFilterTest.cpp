@@ -1,6 +1,6 @@
 // Metafile pages: the names of the page files, and the old-style image converted from a
 // recorded page, checked byte by byte against the published layout of the format.
-#include "report/export/QRWMFExportFilter.h"
+#include "report/export/text/QRWMFExportFilter.h"
 
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/MetafileCanvas.h"

@@ -4,7 +4,7 @@
 #include "HtmlBrowser.h"
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
 #include "common/PdfTools.h"
 #include "common/SmallDisk.h"

@@ -2,9 +2,9 @@
 // one text of many megabytes; beyond the reader's stated limits a load fails with a clear error.
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
-#include "report/QRImage.h"
+#include "report/controls/QRImage.h"
 
 #include "platform/graphics/Bitmap.h"
 

@@ -2,14 +2,14 @@
 // report saved as a document file that xmllint validates.
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
-#include "report/export/QRXMLPreviewInterface.h"
-#include "report/export/QRXMLSFilter.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXMLPreviewInterface.h"
+#include "report/export/xdoc/QRXMLSFilter.h"
 
 #include "report/FakePrinters.h"
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 

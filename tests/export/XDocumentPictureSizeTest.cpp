@@ -4,11 +4,11 @@
 #include "HtmlBrowser.h"
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
-#include "report/QRDataSet.h"
-#include "report/QRGrImgCtrl.h"
-#include "report/QRImage.h"
+#include "report/controls/QRGrImgCtrl.h"
+#include "report/controls/QRImage.h"
+#include "report/core/QRDataSet.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/ExtCtrls.h"

@@ -2,11 +2,11 @@
 // search, and broken or hostile input that must leave the document as it was.
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 

@@ -2,10 +2,10 @@
 // pixels and hit lists checked.
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
+#include "report/export/xdoc/QRXDocument.h"
 
 #include "report/FakePrinters.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"

@@ -4,7 +4,7 @@
 
 #include "common/TestSupport.h"
 
-#include "report/export/QRXDocumentFilter.h"
+#include "report/export/xdoc/QRXDocumentFilter.h"
 
 #include "platform/graphics/GraphicsObjects.h"
 

@@ -2,12 +2,12 @@
 // document against its own declarations and reads the values back.
 #include "XDocumentSupport.h"
 
-#include "report/export/Lzw.h"
-#include "report/export/QRXDocument.h"
+#include "report/export/pdf/Lzw.h"
+#include "report/export/xdoc/QRXDocument.h"
 
-#include "report/QRImage.h"
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
 
 #include "platform/graphics/Bitmap.h"
 

@@ -4,10 +4,10 @@
 #include "XViewerSupport.h"
 
 #include "common/TestSupport.h"
-#include "report/export/QRXSearchDlg.h"
+#include "report/export/xdoc/QRXSearchDlg.h"
 
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
 
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/Clipboard.h"

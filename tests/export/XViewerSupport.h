@@ -5,12 +5,12 @@
 
 #include "XDocumentSupport.h"
 
-#include "report/export/QRXDocument.h"
-#include "report/export/QRXStandardViewer.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXStandardViewer.h"
 
 #include "report/DialogScript.h"
 #include "report/FakePrinters.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Buttons.h"

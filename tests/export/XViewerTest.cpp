@@ -2,7 +2,7 @@
 // buttons, page keys and buttons, go to page, zoom buttons and menu, thumbnails and closing.
 #include "XViewerSupport.h"
 
-#include "report/QRController.h"
+#include "report/core/QRController.h"
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Grids.h"

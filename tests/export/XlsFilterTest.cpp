@@ -4,12 +4,12 @@
 #include "ExportRun.h"
 
 #include "report/export/QRExportSettings.h"
-#include "report/export/QRXLSFilter.h"
-#include "report/export/QRCommaSeparatedFilter.h"
+#include "report/export/text/QRCommaSeparatedFilter.h"
+#include "report/export/text/QRXLSFilter.h"
 
-#include "report/QREnvironment.h"
-#include "report/QRProgress.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/expr/QREnvironment.h"
+#include "report/preview/QRProgress.h"
 
 #include "platform/gui/Forms.h"
 

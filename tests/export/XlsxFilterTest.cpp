@@ -2,15 +2,15 @@
 // zipfile and openpyxl, and the failures that must leave an older file alone.
 #include "ExportRun.h"
 
-#include "report/export/QRXLSXFilter.h"
-#include "report/export/QRXLSXParts.h"
+#include "report/export/text/QRXLSXFilter.h"
+#include "report/export/text/QRXLSXParts.h"
 
 #include "report/FakePrinters.h"
 
-#include "report/QRBands.h"
-#include "report/QRLabel.h"
-#include "report/QRPGrid.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRPGrid.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
 
 #include "platform/gui/Forms.h"
 

@@ -4,8 +4,8 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/StdCtrls.h"
-#include "report/QRFormClasses.h"
-#include "report/QRStandardPreview.h"
+#include "report/core/QRFormClasses.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QDir>
 #include <QImage>

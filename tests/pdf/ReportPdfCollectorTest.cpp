@@ -7,10 +7,10 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "report/QRImage.h"
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/RororAvu.h"
 
 #include <QImage>
 #include <QRegularExpression>

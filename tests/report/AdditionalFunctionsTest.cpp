@@ -2,10 +2,10 @@
 // an ini file read by relative path and a registry file that must not change.
 #include "common/RegistryTestSupport.h"
 #include "common/TestSupport.h"
-#include "report/QRAdditionalFunctions.h"
-#include "report/QRDataText.h"
-#include "report/QRLabel.h"
-#include "report/QRLabelReport.h"
+#include "report/controls/QRDataText.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRLabelReport.h"
+#include "report/expr/QRAdditionalFunctions.h"
 
 #include "platform/gui/DataModule.h"
 #include "platform/gui/Forms.h"

@@ -2,7 +2,7 @@
 #include "TestReport.h"
 
 #include "platform/graphics/Metafile.h"
-#include "report/QRShape.h"
+#include "report/controls/QRShape.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/Forms.h"
-#include "report/QRLabelReport.h"
-#include "report/QRPBands.h"
-#include "report/QRPCheckBox.h"
+#include "report/controls/QRPBands.h"
+#include "report/controls/QRPCheckBox.h"
+#include "report/core/QRLabelReport.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

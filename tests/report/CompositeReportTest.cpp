@@ -1,6 +1,6 @@
 #include "RunSupport.h"
 
-#include "report/QRCompositeReport.h"
+#include "report/core/QRCompositeReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The text and expression editing dialogs, shown modally offscreen and driven by keys.
 #include "ReportOnForm.h"
 
-#include "report/QRDataText.h"
-#include "report/QRExpBld.h"
-#include "report/QRExprEditor.h"
-#include "report/QRLabel.h"
+#include "report/controls/QRDataText.h"
+#include "report/controls/QRExprEditor.h"
+#include "report/controls/QRLabel.h"
+#include "report/tools/QRExpBld.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Buttons.h"

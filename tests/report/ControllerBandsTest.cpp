@@ -1,8 +1,8 @@
 #include "ReportOnForm.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRControllerBands.h"
-#include "report/QREnvironment.h"
+#include "report/core/QRControllerBands.h"
+#include "report/expr/QREnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ReportOnForm.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRControllerBands.h"
+#include "report/core/QRControllerBands.h"
 
 #include <gtest/gtest.h>
 

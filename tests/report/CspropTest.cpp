@@ -1,7 +1,7 @@
 // Published properties read and written by name on the report's and the platform's classes.
-#include "report/Csprop.h"
-#include "report/QRDataSet.h"
-#include "report/QRLabel.h"
+#include "report/controls/Csprop.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRDataSet.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/graphics/GraphicsObjects.h"

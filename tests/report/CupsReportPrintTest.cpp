@@ -2,8 +2,8 @@
 // scheduler: stored pages replayed and a run straight to the printer, checked with poppler and
 // qpdf on what the queue received.
 #include "platform/graphics/Canvas.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include "common/CupsTestServer.h"
 #include "common/PdfTools.h"

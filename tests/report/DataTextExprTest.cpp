@@ -4,10 +4,10 @@
 #include "RunSupport.h"
 
 #include "platform/graphics/Metafile.h"
-#include "report/QRControllerBands.h"
-#include "report/QRDataText.h"
-#include "report/QREnvironment.h"
-#include "report/QRPBands.h"
+#include "report/controls/QRDataText.h"
+#include "report/controls/QRPBands.h"
+#include "report/core/QRControllerBands.h"
+#include "report/expr/QREnvironment.h"
 
 #include "platform/gui/ExtCtrls.h"
 

@@ -4,7 +4,7 @@
 #include "RunSupport.h"
 
 #include "platform/graphics/Metafile.h"
-#include "report/QRDataText.h"
+#include "report/controls/QRDataText.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

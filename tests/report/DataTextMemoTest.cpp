@@ -5,7 +5,7 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/FormReader.h"
-#include "report/QRDataText.h"
+#include "report/controls/QRDataText.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/gui/Forms.h"
-#include "report/QRBands.h"
-#include "report/QREngine.h"
-#include "report/RororAvu.h"
+#include "report/core/QRBands.h"
+#include "report/core/QREngine.h"
+#include "report/core/RororAvu.h"
 
 #include <QFontInfo>
 #include <QImage>

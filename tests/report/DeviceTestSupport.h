@@ -7,7 +7,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/WinControl.h"
-#include "report/QRPrinter.h"
+#include "report/device/QRPrinter.h"
 
 #include <QImage>
 #include <QPainter>

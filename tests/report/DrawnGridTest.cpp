@@ -7,7 +7,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/graphics/Bitmap.h"
-#include "report/QRPGrid.h"
+#include "report/controls/QRPGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/print/PrintDialogs.h"
 #include "platform/win/MessageBoxScript.h"
-#include "report/QRCompositeReport.h"
-#include "report/QRPageList.h"
-#include "report/QRProgress.h"
+#include "report/core/QRCompositeReport.h"
+#include "report/device/QRPageList.h"
+#include "report/preview/QRProgress.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -6,9 +6,9 @@
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
-#include "report/QREnvEd.h"
-#include "report/QREnvironment.h"
-#include "report/QRExpBld.h"
+#include "report/expr/QREnvironment.h"
+#include "report/tools/QREnvEd.h"
+#include "report/tools/QRExpBld.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

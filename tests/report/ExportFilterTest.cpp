@@ -1,8 +1,8 @@
-#include "report/QREngine.h"
-#include "report/QRExportFilter.h"
-#include "report/QRExportServices.h"
-#include "report/QRPrinter.h"
-#include "report/QRUnits.h"
+#include "report/core/QREngine.h"
+#include "report/core/QRExportFilter.h"
+#include "report/core/QRExportServices.h"
+#include "report/core/QRUnits.h"
+#include "report/device/QRPrinter.h"
 
 #include "platform/gui/Screen.h"
 

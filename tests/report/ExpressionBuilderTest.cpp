@@ -7,9 +7,9 @@
 #include "platform/gui/ListControls.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/win/MessageBoxScript.h"
-#include "report/QREnvironment.h"
-#include "report/QRExpBld.h"
-#include "report/QRFunctionLibrary.h"
+#include "report/expr/QREnvironment.h"
+#include "report/expr/QRFunctionLibrary.h"
+#include "report/tools/QRExpBld.h"
 
 #include <QAbstractScrollArea>
 #include <QListWidget>

@@ -1,5 +1,5 @@
-#include "report/QREnvironment.h"
-#include "report/QRFunctionLibrary.h"
+#include "report/expr/QREnvironment.h"
+#include "report/expr/QRFunctionLibrary.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

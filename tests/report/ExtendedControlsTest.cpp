@@ -10,8 +10,8 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/Forms.h"
-#include "report/QRFormClasses.h"
-#include "report/QRPCtrls.h"
+#include "report/controls/QRPCtrls.h"
+#include "report/core/QRFormClasses.h"
 
 #include <QDir>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "TestReport.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRFrame.h"
+#include "report/core/QRFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
-#include "report/QRDataSet.h"
-#include "report/QRExportServices.h"
-#include "report/QRGrImgCtrl.h"
+#include "report/controls/QRGrImgCtrl.h"
+#include "report/core/QRDataSet.h"
+#include "report/core/QRExportServices.h"
 
 #include <gtest/gtest.h>
 

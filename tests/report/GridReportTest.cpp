@@ -6,11 +6,11 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Grids.h"
-#include "report/DBGrids.h"
-#include "report/QRBands.h"
-#include "report/QRGridReport.h"
-#include "report/QRLabel.h"
-#include "report/QRStandardPreview.h"
+#include "report/controls/DBGrids.h"
+#include "report/controls/QRGridReport.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QImage>
 #include <QTest>

@@ -10,13 +10,13 @@
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/gui/Forms.h"
-#include "report/QRController.h"
-#include "report/QRDataSet.h"
-#include "report/QRExportServices.h"
-#include "report/QRImage.h"
-#include "report/QRPageInfo.h"
-#include "report/QRShape.h"
-#include "report/QRWebFrames.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRShape.h"
+#include "report/controls/QRWebFrames.h"
+#include "report/core/QRController.h"
+#include "report/core/QRDataSet.h"
+#include "report/core/QRExportServices.h"
+#include "report/core/QRPageInfo.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

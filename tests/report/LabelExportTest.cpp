@@ -4,7 +4,7 @@
 #include "RecordingCanvas.h"
 #include "ReportOnForm.h"
 
-#include "report/QRLabel.h"
+#include "report/controls/QRLabel.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Streams.h"
-#include "report/QRLabel.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/RororAvu.h"
 
 #include <gtest/gtest.h>
 

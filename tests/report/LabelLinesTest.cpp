@@ -3,7 +3,7 @@
 // measured with the real IPA fonts.
 #include "ReportOnForm.h"
 
-#include "report/QRLabel.h"
+#include "report/controls/QRLabel.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>

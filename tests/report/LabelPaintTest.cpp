@@ -2,7 +2,7 @@
 // the background, where the text's ink lies for each alignment and layout, the frame's inset.
 #include "ReportOnForm.h"
 
-#include "report/QRLabel.h"
+#include "report/controls/QRLabel.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -7,8 +7,8 @@
 #include "TestReport.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRLabel.h"
-#include "report/QRPageInfo.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRPageInfo.h"
 
 #include <QFontMetrics>
 #include <cmath>

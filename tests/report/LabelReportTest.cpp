@@ -1,8 +1,8 @@
 #include "ReportOnForm.h"
 
-#include "report/QRController.h"
-#include "report/QRLabelReport.h"
-#include "report/QRPBands.h"
+#include "report/controls/QRPBands.h"
+#include "report/core/QRController.h"
+#include "report/core/QRLabelReport.h"
 #include "RecordingCanvas.h"
 
 #include "platform/gui/PostedMessages.h"

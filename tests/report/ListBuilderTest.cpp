@@ -2,14 +2,14 @@
 #include "FakePrinters.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRBands.h"
-#include "report/QRBuilder.h"
-#include "report/QRDataSet.h"
-#include "report/QRDataText.h"
-#include "report/QRFrame.h"
-#include "report/QRLabel.h"
-#include "report/QRUnits.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRDataText.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/QRDataSet.h"
+#include "report/core/QRFrame.h"
+#include "report/core/QRUnits.h"
+#include "report/core/RororAvu.h"
+#include "report/tools/QRBuilder.h"
 
 #include <gtest/gtest.h>
 

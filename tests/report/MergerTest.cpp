@@ -1,6 +1,6 @@
 // Lines with "{expression}" parts merged with their values: text around them kept, several on a
 // line, fields of the current record, errors that add nothing, and braces that are only text.
-#include "report/QRMerger.h"
+#include "report/controls/QRMerger.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/PostedMessages.h"
-#include "report/QRPageList.h"
-#include "report/QRStream.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRStream.h"
 
 #include <gtest/gtest.h>
 

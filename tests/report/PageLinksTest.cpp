@@ -1,8 +1,8 @@
 #include "DeviceTestSupport.h"
 #include "ReportOnForm.h"
 
-#include "report/QRFrameline.h"
-#include "report/QRPageInfo.h"
+#include "report/core/QRFrameline.h"
+#include "report/core/QRPageInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // pages, a hand-made file, older headers, and damaged files.
 #include "common/TestSupport.h"
 #include "platform/graphics/MetafileCanvas.h"
-#include "report/QRCompress.h"
-#include "report/QRPageList.h"
-#include "report/QRPrinter.h"
+#include "report/device/QRCompress.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRPrinter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,11 +6,11 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/win/ShellOpen.h"
-#include "report/QRHyperlink.h"
-#include "report/QRPreview.h"
-#include "report/QRPreviewImage.h"
-#include "report/QRUnits.h"
-#include "report/RororAvu.h"
+#include "report/core/QRUnits.h"
+#include "report/core/RororAvu.h"
+#include "report/preview/QRHyperlink.h"
+#include "report/preview/QRPreview.h"
+#include "report/preview/QRPreviewImage.h"
 
 #include <QTest>
 #include <QWidget>

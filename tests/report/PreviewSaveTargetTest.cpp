@@ -1,6 +1,6 @@
 // What the preview's Save proposes and what a chosen name is saved as, with and without filters
 // registered.
-#include "report/QRPreviewSaveTarget.h"
+#include "report/preview/QRPreviewSaveTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "platform/gui/ToolBar.h"
 #include "platform/print/Printers.h"
 #include "platform/win/MessageBoxScript.h"
-#include "report/QRController.h"
-#include "report/QRExportFilter.h"
-#include "report/QRPageInfo.h"
-#include "report/QRPreviewImage.h"
+#include "report/core/QRController.h"
+#include "report/core/QRExportFilter.h"
+#include "report/core/QRPageInfo.h"
+#include "report/preview/QRPreviewImage.h"
 #include "platform/print/PrintDialogs.h"
 
 #include <QDir>

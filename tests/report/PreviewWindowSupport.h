@@ -12,11 +12,11 @@
 #include "platform/gui/Splitter.h"
 #include "platform/gui/StatusBar.h"
 #include "platform/gui/Forms.h"
-#include "report/QRPreview.h"
-#include "report/QRBands.h"
-#include "report/QRPrinter.h"
-#include "report/QRStandardPreview.h"
-#include "report/RororAvu.h"
+#include "report/core/QRBands.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRPreview.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QApplication>
 #include <QImage>

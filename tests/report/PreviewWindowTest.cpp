@@ -11,8 +11,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/ToolBar.h"
 #include "platform/win/MessageBoxScript.h"
-#include "report/QRPreviewIcons.h"
-#include "report/QRSearchDlg.h"
+#include "report/preview/QRPreviewIcons.h"
+#include "report/preview/QRSearchDlg.h"
 
 #include <QTest>
 #include <QTimer>

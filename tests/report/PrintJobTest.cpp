@@ -4,10 +4,10 @@
 #include "common/TestSupport.h"
 
 #include "platform/win/MessageBoxScript.h"
-#include "report/QRPHandler.h"
-#include "report/QRPrintJob.h"
-#include "report/QRUnits.h"
-#include "report/RororAvu.h"
+#include "report/core/QRUnits.h"
+#include "report/core/RororAvu.h"
+#include "report/tools/QRPHandler.h"
+#include "report/tools/QRPrintJob.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

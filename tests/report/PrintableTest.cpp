@@ -3,7 +3,7 @@
 #include "TestReport.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRShape.h"
+#include "report/controls/QRShape.h"
 
 #include <gtest/gtest.h>
 

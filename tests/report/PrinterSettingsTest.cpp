@@ -1,6 +1,6 @@
 #include "FakePrinters.h"
 
-#include "report/QRPrinter.h"
+#include "report/device/QRPrinter.h"
 
 #include <gtest/gtest.h>
 

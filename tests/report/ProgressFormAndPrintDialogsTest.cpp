@@ -6,9 +6,9 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/gui/StdCtrls.h"
-#include "report/QRPrintDialogs.h"
-#include "report/QRPrinter.h"
-#include "report/QRProgress.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRPrintDialogs.h"
+#include "report/preview/QRProgress.h"
 
 #include <QGuiApplication>
 #include <QScreen>

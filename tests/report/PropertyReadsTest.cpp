@@ -2,10 +2,10 @@
 // asks for, and the extended bands' before-print handler beside their expression test.
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
-#include "report/QREvaluator.h"
-#include "report/QRPBands.h"
-#include "report/QRFormClasses.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRPBands.h"
+#include "report/core/QRFormClasses.h"
+#include "report/core/RororAvu.h"
+#include "report/expr/QREvaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // PropertyWalk.h).
 #include "report/PropertyWalk.h"
 
-#include "report/QRFormClasses.h"
+#include "report/core/QRFormClasses.h"
 
 #include <gtest/gtest.h>
 

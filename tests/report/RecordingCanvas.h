@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/graphics/Canvas.h"
-#include "report/QRExportFilter.h"
-#include "report/QRExportServices.h"
-#include "report/QRImage.h"
-#include "report/QRShape.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRExportFilter.h"
+#include "report/core/QRExportServices.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -5,10 +5,10 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Forms.h"
-#include "report/QRImage.h"
-#include "report/QRLabel.h"
-#include "report/QRShape.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRLabel.h"
+#include "report/controls/QRShape.h"
+#include "report/core/RororAvu.h"
 
 #include <QDir>
 #include <QImage>

@@ -2,10 +2,10 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Locale.h"
-#include "report/QREngine.h"
-#include "report/QREnvironment.h"
-#include "report/QRPBands.h"
-#include "report/QRShape.h"
+#include "report/controls/QRPBands.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QREngine.h"
+#include "report/expr/QREnvironment.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

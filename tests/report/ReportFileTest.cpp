@@ -10,13 +10,13 @@
 #include "platform/gui/Screen.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/MessageBoxScript.h"
-#include "report/QRBands.h"
-#include "report/QRControllerBands.h"
-#include "report/QRDataSet.h"
-#include "report/QRExtra.h"
-#include "report/QRLabel.h"
-#include "report/QRLabelReport.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRLabel.h"
+#include "report/core/QRBands.h"
+#include "report/core/QRControllerBands.h"
+#include "report/core/QRDataSet.h"
+#include "report/core/QRLabelReport.h"
+#include "report/core/RororAvu.h"
+#include "report/tools/QRExtra.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,9 +11,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/win/MessageBoxScript.h"
 #include "platform/win/ShellOpen.h"
-#include "report/QRAbout.h"
-#include "report/QRCompEd.h"
-#include "report/RororAvu.h"
+#include "report/core/RororAvu.h"
+#include "report/tools/QRAbout.h"
+#include "report/tools/QRCompEd.h"
 
 #include <gtest/gtest.h>
 

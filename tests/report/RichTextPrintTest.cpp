@@ -6,8 +6,8 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/RichEdit.h"
-#include "report/QRImage.h"
-#include "report/QRRichText.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRRichText.h"
 
 #include <QImage>
 #include <QRegularExpression>

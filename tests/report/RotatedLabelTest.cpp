@@ -8,7 +8,7 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/Forms.h"
-#include "report/QRPRotated.h"
+#include "report/controls/QRPRotated.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,9 +6,9 @@
 #include "RecordingCanvas.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRController.h"
-#include "report/QRDataSet.h"
-#include "report/RororAvu.h"
+#include "report/core/QRController.h"
+#include "report/core/QRDataSet.h"
+#include "report/core/RororAvu.h"
 
 #include <string>
 #include <vector>

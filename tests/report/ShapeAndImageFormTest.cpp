@@ -2,9 +2,9 @@
 // picture, and a data set named by the description.
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
-#include "report/QRDataSet.h"
-#include "report/QRImage.h"
-#include "report/QRShape.h"
+#include "report/controls/QRImage.h"
+#include "report/controls/QRShape.h"
+#include "report/core/QRDataSet.h"
 
 #include <QImage>
 #include <QtEndian>

@@ -5,7 +5,7 @@
 #include "TestReport.h"
 
 #include "platform/gui/Forms.h"
-#include "report/QRShape.h"
+#include "report/controls/QRShape.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,10 +3,10 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/gui/StdCtrls.h"
-#include "report/QRExportServices.h"
-#include "report/QRImage.h"
-#include "report/QRProgress.h"
-#include "report/RororAvu.h"
+#include "report/controls/QRImage.h"
+#include "report/core/QRExportServices.h"
+#include "report/core/RororAvu.h"
+#include "report/preview/QRProgress.h"
 
 #include <QFile>
 #include <QTemporaryDir>

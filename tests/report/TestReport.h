@@ -3,10 +3,10 @@
 // and records every band printed and every break asked of it.
 #pragma once
 
-#include "report/QRBands.h"
-#include "report/QRController.h"
-#include "report/QRPrinter.h"
-#include "report/RororAvu.h"
+#include "report/core/QRBands.h"
+#include "report/core/QRController.h"
+#include "report/core/RororAvu.h"
+#include "report/device/QRPrinter.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "report/QRBands.h"
-#include "report/QRPrintable.h"
-#include "report/RororAvu.h"
+#include "report/core/QRBands.h"
+#include "report/core/QRPrintable.h"
+#include "report/core/RororAvu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,402 @@
+#include "report/core/QRUnits.h"
+
+#include "report/core/QRBands.h"
+#include "report/core/QRBasePanel.h"
+#include "report/core/QRPrintable.h"
+#include "report/core/RororAvu.h"
+
+#include "platform/rtl/Locale.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+std::optional<TQRUnit>& defaultUnitsOverride()
+{
+    static std::optional<TQRUnit> units;
+    return units;
+}
+
+bool isVertical(int pageIndex)
+{
+    return pageIndex >= 0 && pageIndex <= 2;
+}
+
+} // namespace
+
+TQRUnit QRDefaultUnits()
+{
+    if (defaultUnitsOverride())
+        return *defaultUnitsOverride();
+    // Before the engine starts (which reads the locale once) the locale is asked each time.
+    return SystemLocaleUsesInches() ? TQRUnit::Inches : TQRUnit::MM;
+}
+
+void SetQRDefaultUnits(TQRUnit units)
+{
+    defaultUnitsOverride() = units;
+}
+
+int QRRound(Extended value)
+{
+    // rint rounds halves to even in the default rounding mode, as nearbyint does, without
+    // saving and restoring the floating-point environment on every call. The whole number it
+    // gives goes to int through double, which holds it exactly: a cast straight from the
+    // extended float would switch the x87 rounding mode to truncation and back around every
+    // conversion, and the layout code converts millions of lengths in a long run.
+    return static_cast<int>(static_cast<double>(std::rint(value)));
+}
+
+// -- TQRUnitBase -----------------------------------------------------------------------------
+
+TQRUnitBase::TQRUnitBase() : FResolution(QRScreenPixelsPerInch)
+{
+    SetUnits(QRDefaultUnits());
+    SavedUnits = FUnits;
+}
+
+namespace {
+
+// Character width (horizontal) or line height (vertical) in millimetres at a font size.
+Extended characterSize(const TCustomRororAvu* report, bool horizontal)
+{
+    if (!report)
+        throw Exception(QStringLiteral("The Characters unit needs the report's font"));
+    const Extended s = std::fabs(Extended(report->Font()->Size()));
+    if (s == 0)
+        throw Exception(QStringLiteral("The Characters unit needs a font size"));
+    return (horizontal ? 80.0L : 145.3L) / (s * 2.54L);
+}
+
+} // namespace
+
+Extended TQRUnitBase::LoadUnit(Extended value, TQRUnit units, bool horizontal) const
+{
+    switch (units) {
+    case TQRUnit::MM:
+        return value / 10;
+    case TQRUnit::Inches:
+        return value / 254;
+    case TQRUnit::Pixels:
+        return value / (254.0L / FResolution) * FZoom / 100;
+    case TQRUnit::Characters:
+        return value / (characterSize(FParentReport, horizontal) * 10);
+    case TQRUnit::Native:
+        break;
+    }
+    return value;
+}
+
+Extended TQRUnitBase::SaveUnit(Extended value, TQRUnit units, bool horizontal) const
+{
+    switch (units) {
+    case TQRUnit::MM:
+        return value * 10;
+    case TQRUnit::Inches:
+        return value * 254;
+    case TQRUnit::Pixels:
+        return value * (254.0L / FResolution) / FZoom * 100;
+    case TQRUnit::Characters:
+        return value * (characterSize(FParentReport, horizontal) * 10);
+    case TQRUnit::Native:
+        break;
+    }
+    return value;
+}
+
+void TQRUnitBase::SetPixels()
+{
+    SavedUnits = FUnits;
+    FUnits = TQRUnit::Pixels;
+}
+
+void TQRUnitBase::WriteValues(TStream* stream)
+{
+    const std::uint8_t listMarker = 1, floatMarker = 5, endMarker = 0;
+    stream->WriteBuffer(&listMarker, 1);
+    for (Extended* v : storedValues()) {
+        // The 80-bit extended value, little-endian, without the padding of its C++ storage.
+        unsigned char bytes[sizeof(Extended)] = {};
+        std::memcpy(bytes, v, sizeof(Extended));
+        stream->WriteBuffer(&floatMarker, 1);
+        stream->WriteBuffer(bytes, 10);
+    }
+    stream->WriteBuffer(&endMarker, 1);
+}
+
+void TQRUnitBase::ReadValues(TStream* stream)
+{
+    const auto invalid = [] { throw EReadError(QStringLiteral("Invalid property value")); };
+    std::uint8_t marker = 0;
+    stream->ReadBuffer(&marker, 1);
+    if (marker != 1)
+        invalid();
+    for (Extended* v : storedValues()) {
+        stream->ReadBuffer(&marker, 1);
+        if (marker != 5)
+            invalid();
+        unsigned char bytes[sizeof(Extended)] = {};
+        stream->ReadBuffer(bytes, 10);
+        Extended value;
+        std::memcpy(&value, bytes, sizeof(Extended));
+        *v = value;
+    }
+    stream->ReadBuffer(&marker, 1);
+    if (marker != 0)
+        invalid();
+}
+
+// -- TQRPage ---------------------------------------------------------------------------------
+
+TQRPage::TQRPage(TCustomRororAvu* parent) : Parent(parent)
+{
+    FParentReport = parent;
+    SetValue(0, 0);
+    if (QRDefaultUnits() == TQRUnit::Inches) {
+        SetUnits(TQRUnit::Inches);
+        SetPaperSize(TQRPaperSize::Letter);
+        SetValue(2, 0.5L);
+        SetValue(0, 0.5L);
+        SetValue(5, 0.5L);
+        SetValue(4, 0.5L);
+    } else {
+        SetUnits(TQRUnit::MM);
+        SetPaperSize(TQRPaperSize::A4);
+        SetValue(2, 10);
+        SetValue(0, 10);
+        SetValue(4, 10);
+        SetValue(5, 10);
+    }
+    FRuler = true;
+    SetColumns(1);
+    FPrintOrder = TQRPrintOrder::ColByCol;
+}
+
+std::vector<Extended*> TQRPage::storedValues()
+{
+    return {&FBottomMargin, &FLength, &FTopMargin, &FWidth, &FLeftMargin, &FRightMargin, &FColumnSpace};
+}
+
+Extended TQRPage::GetValue(int index) const
+{
+    switch (index) {
+    case 0:
+        return LoadUnit(FBottomMargin, FUnits, false);
+    case 1:
+        return LoadUnit(FLength, FUnits, false);
+    case 2:
+        return LoadUnit(FTopMargin, FUnits, false);
+    case 3:
+        return LoadUnit(FWidth, FUnits, true);
+    case 4:
+        return LoadUnit(FLeftMargin, FUnits, true);
+    case 5:
+        return LoadUnit(FRightMargin, FUnits, true);
+    default:
+        return LoadUnit(FColumnSpace, FUnits, true);
+    }
+}
+
+void TQRPage::SetValue(int index, Extended value)
+{
+    if (index < 0 || index > 6)
+        return;
+    const Extended native = SaveUnit(value, FUnits, !isVertical(index));
+    switch (index) {
+    case 0:
+        FBottomMargin = native;
+        SetParentSizes();
+        if (Parent)
+            Parent->SetBandValues();
+        return;
+    case 1:
+    case 3:
+        // Only a custom paper has a free size.
+        if (FPaperSize != TQRPaperSize::Custom)
+            return;
+        (index == 1 ? FLength : FWidth) = native;
+        SetParentSizes();
+        if (Parent)
+            Parent->SetBandValues();
+        return;
+    default:
+        (index == 2 ? FTopMargin : index == 4 ? FLeftMargin : index == 5 ? FRightMargin : FColumnSpace) = native;
+        if (Parent) {
+            Parent->SetBandValues();
+            Parent->Invalidate();
+        }
+    }
+}
+
+void TQRPage::SetPaperSize(TQRPaperSize value)
+{
+    if (value != TQRPaperSize::Default && value != TQRPaperSize::Custom) {
+        SetPixels();
+        SetUnits(TQRUnit::MM);
+        SetPaperSize(TQRPaperSize::Custom);
+        double w = 0, l = 0;
+        cQRPaperSizeMetrics(value, &w, &l);
+        if (FOrientation == poPortrait) {
+            SetValue(3, w);
+            SetValue(1, l);
+        } else {
+            SetValue(3, l);
+            SetValue(1, w);
+        }
+        RestoreUnit();
+        if (Parent)
+            Parent->SetBandValues();
+    }
+    FPaperSize = value;
+}
+
+void TQRPage::SetOrientation(TPrinterOrientation value)
+{
+    if (FPaperSize == TQRPaperSize::Custom && value != FOrientation) {
+        // Swapped as native values, so that a unit that measures the two directions differently
+        // (Characters) cannot change the size.
+        std::swap(FWidth, FLength);
+        SetParentSizes();
+    }
+    FOrientation = value;
+    if (Parent)
+        Parent->PrinterSettings()->SetOrientation(value);
+    SetPaperSize(FPaperSize);
+}
+
+void TQRPage::SetColumns(int value)
+{
+    if (value == FColumns || value <= 0)
+        return;
+    FColumns = value;
+    if (Parent) {
+        Parent->SetBandValues();
+        Parent->Invalidate();
+    }
+}
+
+void TQRPage::SetRuler(bool value)
+{
+    if (value == FRuler)
+        return;
+    FRuler = value;
+    if (Parent) {
+        Parent->Invalidate();
+        Parent->SetUnits(Parent->Units());
+    }
+}
+
+void TQRPage::SetPrintOrder(TQRPrintOrder value)
+{
+    FPrintOrder = value;
+    if (Parent)
+        Parent->SetBandValues();
+}
+
+void TQRPage::SetUnits(TQRUnit value)
+{
+    FUnits = value;
+    if (Parent)
+        Parent->Invalidate();
+}
+
+void TQRPage::SetParentSizes()
+{
+    if (FParentUpdating || !Parent)
+        return;
+    FParentUpdating = true;
+    Parent->SetBounds(Parent->Left(), Parent->Top(), QRRound(LoadUnit(FWidth, TQRUnit::Pixels, true)),
+                      QRRound(LoadUnit(FLength, TQRUnit::Pixels, false)));
+    FParentUpdating = false;
+}
+
+void TQRPage::ReadValues(TStream* stream)
+{
+    TQRUnitBase::ReadValues(stream);
+    SetParentSizes();
+}
+
+// -- TQRBandSize -----------------------------------------------------------------------------
+
+Extended TQRBandSize::GetValue(int index) const
+{
+    return index == 0 ? LoadUnit(FLength, FUnits, false) : LoadUnit(FWidth, FUnits, true);
+}
+
+void TQRBandSize::SetValue(int index, Extended value)
+{
+    if (index == 0)
+        FLength = SaveUnit(value, FUnits, false);
+    else if (index == 1)
+        FWidth = SaveUnit(value, FUnits, true);
+    SetParentSizes();
+}
+
+void TQRBandSize::SetParentSizes()
+{
+    if (!Parent)
+        return;
+    FParentUpdating = true;
+    Parent->SetBounds(Parent->Left(), Parent->Top(), QRRound(LoadUnit(FWidth, TQRUnit::Pixels, true)),
+                      QRRound(LoadUnit(FLength, TQRUnit::Pixels, false)));
+    FParentUpdating = false;
+}
+
+// -- TQRPrintableSize ------------------------------------------------------------------------
+
+Extended TQRPrintableSize::GetValue(int index) const
+{
+    Extended v;
+    switch (index) {
+    case 0:
+        v = LoadUnit(FHeight, FUnits, false);
+        break;
+    case 1:
+        v = LoadUnit(FLeft, FUnits, true);
+        break;
+    case 2:
+        v = LoadUnit(FTop, FUnits, false);
+        break;
+    default:
+        v = LoadUnit(FWidth, FUnits, true);
+    }
+    if (FUnits == TQRUnit::Pixels && Parent) {
+        if (const auto* panel = dynamic_cast<const TQRBasePanel*>(Parent->Parent()))
+            v = v * panel->Zoom() / 100;
+    }
+    return v;
+}
+
+void TQRPrintableSize::SetValue(int index, Extended value)
+{
+    switch (index) {
+    case 0:
+        FHeight = SaveUnit(value, FUnits, false);
+        break;
+    case 1:
+        FLeft = SaveUnit(value, FUnits, true);
+        break;
+    case 2:
+        FTop = SaveUnit(value, FUnits, false);
+        break;
+    case 3:
+        FWidth = SaveUnit(value, FUnits, true);
+        break;
+    default:
+        break;
+    }
+    SetParentSizes();
+}
+
+void TQRPrintableSize::SetParentSizes()
+{
+    if (!Parent)
+        return;
+    FParentUpdating = true;
+    Parent->SetBounds(QRRound(LoadUnit(FLeft, TQRUnit::Pixels, true)), QRRound(LoadUnit(FTop, TQRUnit::Pixels, false)),
+                      QRRound(LoadUnit(FWidth, TQRUnit::Pixels, true)),
+                      QRRound(LoadUnit(FHeight, TQRUnit::Pixels, false)));
+    FParentUpdating = false;
+}

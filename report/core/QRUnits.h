@@ -1,0 +1,163 @@
+// Lengths of a report layout: kept in tenths of a millimetre as extended floats and read and
+// written in the unit the user chooses; the page setup, band and control size holders.
+#pragma once
+
+#include "report/device/QRPrinterSettings.h"
+
+#include "platform/rtl/Streams.h"
+
+class TCustomRororAvu;
+class TQRCustomBand;
+class TQRPrintable;
+
+// Units a size holder reads and writes.
+enum class TQRUnit { MM, Inches, Pixels, Characters, Native };
+// How columns are filled.
+enum class TQRPrintOrder { ColByCol, RowByRow };
+
+// Pixels per inch at which pages are laid out, whatever the desktop reports.
+constexpr int QRScreenPixelsPerInch = 96;
+// The unit new holders start in: Inches where the system uses U.S. measures, else MM.
+TQRUnit QRDefaultUnits();
+// Overrides the unit new holders start in.
+void SetQRDefaultUnits(TQRUnit units);
+
+// Nearest integer, halves to even.
+int QRRound(Extended value);
+
+// The base of the size holders: unit conversion and the stored "Values" list.
+class TQRUnitBase : public TObject {
+public:
+    TQRUnitBase();
+    // A native value (tenths of a millimetre) in `units`.
+    Extended LoadUnit(Extended value, TQRUnit units, bool horizontal) const;
+    // A value in `units` as native.
+    Extended SaveUnit(Extended value, TQRUnit units, bool horizontal) const;
+    virtual TQRUnit GetUnits() const { return FUnits; }
+    virtual void SetUnits(TQRUnit value) { FUnits = value; }
+    // Switches to Pixels, remembering the unit for RestoreUnit.
+    void SetPixels();
+    // Returns to the unit SetPixels saved.
+    void RestoreUnit() { FUnits = SavedUnits; }
+    // Pushes the native values into the owner's pixel bounds.
+    virtual void SetParentSizes() {}
+    // Called after the owner was read from a stream.
+    virtual void Loaded() { SetParentSizes(); }
+    // Re-applies the pixel bounds after a zoom change.
+    void FixZoom() { SetParentSizes(); }
+    // Writes the "Values" list; reads it back (raising EReadError for a malformed list).
+    virtual void WriteValues(TStream* stream);
+    virtual void ReadValues(TStream* stream);
+
+    TCustomRororAvu* ParentReport() const { return FParentReport; }
+    void SetParentReport(TCustomRororAvu* report) { FParentReport = report; }
+    bool ParentUpdating() const { return FParentUpdating; }
+    int Resolution() const { return FResolution; }
+    int Zoom() const { return FZoom; }
+    void SetZoom(int value) { FZoom = value; }
+
+protected:
+    // The native values in stored order.
+    virtual std::vector<Extended*> storedValues() { return {}; }
+
+    int FResolution;
+    TQRUnit FUnits = TQRUnit::MM;
+    TQRUnit SavedUnits = TQRUnit::MM;
+    TCustomRororAvu* FParentReport = nullptr;
+    bool FParentUpdating = false;
+    int FZoom = 100;
+};
+
+// The page setup of a report.
+class TQRPage : public TQRUnitBase {
+public:
+    // A page for a report, in the default unit and paper (A4 with 10 mm margins, or Letter with
+    // half-inch margins in a U.S. system).
+    explicit TQRPage(TCustomRororAvu* parent);
+
+    // Value by index: 0 BottomMargin, 1 Length, 2 TopMargin, 3 Width, 4 LeftMargin,
+    // 5 RightMargin, other ColumnSpace; in the current unit.
+    Extended GetValue(int index) const;
+    void SetValue(int index, Extended value);
+
+    Extended BottomMargin() const { return GetValue(0); }
+    Extended Length() const { return GetValue(1); }
+    Extended TopMargin() const { return GetValue(2); }
+    Extended Width() const { return GetValue(3); }
+    Extended LeftMargin() const { return GetValue(4); }
+    Extended RightMargin() const { return GetValue(5); }
+    Extended ColumnSpace() const { return GetValue(6); }
+
+    TQRPaperSize GetPaperSize() const { return FPaperSize; }
+    void SetPaperSize(TQRPaperSize value);
+    TPrinterOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TPrinterOrientation value);
+    int Columns() const { return FColumns; }
+    void SetColumns(int value);
+    bool GetRuler() const { return FRuler; }
+    void SetRuler(bool value);
+    TQRPrintOrder PrintOrder() const { return FPrintOrder; }
+    void SetPrintOrder(TQRPrintOrder value);
+    void SetUnits(TQRUnit value) override;
+    void SetParentSizes() override;
+    void ReadValues(TStream* stream) override;
+    // Continuous (endless) paper.
+    bool Continuous = false;
+
+protected:
+    std::vector<Extended*> storedValues() override;
+
+private:
+    Extended FBottomMargin = 0, FColumnSpace = 0;
+    int FColumns = 0;
+    Extended FLeftMargin = 0, FLength = 0;
+    TPrinterOrientation FOrientation = poPortrait;
+    TQRPaperSize FPaperSize = TQRPaperSize::Default;
+    TQRPrintOrder FPrintOrder = TQRPrintOrder::ColByCol;
+    Extended FRightMargin = 0;
+    bool FRuler = false;
+    Extended FTopMargin = 0, FWidth = 0;
+    TCustomRororAvu* Parent;
+};
+
+// Height and width of a band.
+class TQRBandSize : public TQRUnitBase {
+public:
+    explicit TQRBandSize(TQRCustomBand* parent) : Parent(parent) {}
+    // 0 the length (height), other the width.
+    Extended GetValue(int index) const;
+    void SetValue(int index, Extended value);
+    Extended Height() const { return GetValue(0); }
+    Extended Length() const { return GetValue(0); }
+    Extended Width() const { return GetValue(1); }
+    void SetParentSizes() override;
+
+protected:
+    std::vector<Extended*> storedValues() override { return {&FLength, &FWidth}; }
+
+private:
+    Extended FWidth = 40;
+    Extended FLength = 20;
+    TQRCustomBand* Parent;
+};
+
+// Height, left, top and width of a printable control.
+class TQRPrintableSize : public TQRUnitBase {
+public:
+    explicit TQRPrintableSize(TQRPrintable* parent) : Parent(parent) {}
+    // 0 Height, 1 Left, 2 Top, other Width.
+    Extended GetValue(int index) const;
+    void SetValue(int index, Extended value);
+    Extended Height() const { return GetValue(0); }
+    Extended Left() const { return GetValue(1); }
+    Extended Top() const { return GetValue(2); }
+    Extended Width() const { return GetValue(3); }
+    void SetParentSizes() override;
+
+protected:
+    std::vector<Extended*> storedValues() override { return {&FHeight, &FLeft, &FTop, &FWidth}; }
+
+private:
+    Extended FHeight = 20, FLeft = 20, FTop = 20, FWidth = 20;
+    TQRPrintable* Parent;
+};

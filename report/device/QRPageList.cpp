@@ -1,0 +1,418 @@
+#include "report/device/QRPageList.h"
+
+#include "report/device/QRCompress.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The largest picture a coded record may announce; a page is far smaller.
+constexpr std::int64_t MaxCodedPicture = 256 * 1024 * 1024;
+// Smallest payloads: a metafile header record, or a coded picture's length field.
+constexpr std::int64_t MinPlainPayload = 88;
+constexpr std::int64_t MinCodedPayload = 4;
+
+std::int32_t getI32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24);
+}
+
+void putI32(char* p, std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>(u >> (8 * i) & 0xFF);
+}
+
+void writeI32(TStream* stream, std::int64_t v)
+{
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw EQRPageFileError("The page file would grow past 2 GB");
+    char b[4];
+    putI32(b, static_cast<std::int32_t>(v));
+    stream->WriteBuffer(b, 4);
+}
+
+std::int32_t readI32(TStream* stream)
+{
+    char b[4];
+    stream->ReadBuffer(b, 4);
+    return getI32(b);
+}
+
+// Reads `n` bytes at `offset`; false when the stream holds fewer.
+bool readAt(TStream* stream, std::int64_t offset, char* buffer, int n)
+{
+    stream->SetPosition(offset);
+    return stream->Read(buffer, n) == n;
+}
+
+QByteArray headerBytes(int pageCount, bool coded)
+{
+    QByteArray h(QRPageFileHeaderSize, '\0');
+    h[0] = 3;
+    h[2] = 60;
+    putI32(h.data() + 8, pageCount);
+    const double now = Now();
+    std::memcpy(h.data() + 16, &now, 8);  // little-endian IEEE double, as the file stores it
+    h[25] = coded ? 1 : 0;
+    std::memset(h.data() + 26, 'H', 100);
+    return h;
+}
+
+// Reads the header at the start of `stream`: returns its size and sets the count and flag.
+int readHeaderFields(TQRStream* stream, int& pageCount, bool& coded)
+{
+    const int size = stream->HeaderSize();
+    char rec[QRPageFileHeaderSize] = {};
+    stream->SetPosition(0);
+    stream->ReadBuffer(rec, std::min(size, QRPageFileHeaderSize));
+    if (size == 128 || size == 124)
+        pageCount = getI32(rec + 8);
+    else if (size == 120)
+        pageCount = getI32(rec + 5);
+    coded = (size == 124 ? rec[21] : rec[25]) == 1;
+    stream->SetPosition(size);
+    return size;
+}
+
+// What is wrong with the record of page `number` at `pos`, or an empty text.
+QString checkRecord(TStream* stream, std::int64_t size, std::int64_t pos, int number, bool coded, std::int64_t& next)
+{
+    char head[12];
+    if (pos + 12 > size || !readAt(stream, pos, head, 8))
+        return QStringLiteral("the record of page %1 is cut short").arg(number);
+    if (getI32(head) != number)
+        return QStringLiteral("page %1 is numbered %2").arg(number).arg(getI32(head));
+    next = getI32(head + 4);
+    const std::int64_t minPayload = coded ? MinCodedPayload : MinPlainPayload;
+    if (next < pos + 12 + minPayload || next > size)
+        return QStringLiteral("the record of page %1 points outside the file").arg(number);
+    if (!readAt(stream, next - 4, head + 8, 4) || getI32(head + 8) != pos)
+        return QStringLiteral("the back link of page %1 is wrong").arg(number);
+    const std::int64_t payload = next - pos - 12;
+    if (coded) {
+        char len[4];
+        readAt(stream, pos + 8, len, 4);
+        const std::int64_t length = getI32(len);
+        if (length < MinPlainPayload || length > MaxCodedPicture || length > 8 * (payload - 4))
+            return QStringLiteral("page %1 announces an impossible size").arg(number);
+    } else {
+        char emf[52];
+        readAt(stream, pos + 8, emf, 52);
+        const std::int64_t bytes = static_cast<std::uint32_t>(getI32(emf + 48));
+        if (getI32(emf) != 1 || std::memcmp(emf + 40, " EMF", 4) != 0)
+            return QStringLiteral("page %1 holds no picture").arg(number);
+        if (bytes < MinPlainPayload || bytes > payload)
+            return QStringLiteral("the picture of page %1 runs past its record").arg(number);
+    }
+    return QString();
+}
+
+// Holds a page stream's lock across several operations.
+class StreamLock {
+public:
+    explicit StreamLock(TQRStream* stream) : stream_(stream) { stream_->LockStream(); }
+    ~StreamLock() { stream_->UnlockStream(); }
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+private:
+    TQRStream* stream_;
+};
+
+} // namespace
+
+std::vector<std::int64_t> CheckPageRecords(TStream* stream, int headerSize, int headerCount, bool coded)
+{
+    std::vector<std::int64_t> starts;
+    if (headerSize == 96)
+        return starts;  // that old layout is recognised, but nothing is read from it
+    const std::int64_t size = stream->Size();
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw EQRPageFileError("the file is larger than a page file can be");
+    if (headerCount < 0 || headerCount > (size - headerSize) / (12 + MinCodedPayload))
+        throw EQRPageFileError(QStringLiteral("the header's page count %1 does not fit the file").arg(headerCount));
+    std::int64_t pos = headerSize;
+    for (int number = 1;; ++number) {
+        const bool announced = number <= headerCount;
+        if (!announced && pos >= size)
+            break;
+        std::int64_t next = 0;
+        const QString problem = checkRecord(stream, size, pos, number, coded, next);
+        if (!problem.isEmpty()) {
+            if (announced)
+                throw EQRPageFileError(problem);
+            break;  // bytes after the last page are not read
+        }
+        starts.push_back(pos);
+        pos = next;
+    }
+    return starts;
+}
+
+TQRPageList::TQRPageList() = default;
+
+TQRPageList::~TQRPageList() = default;
+
+void TQRPageList::Clear()
+{
+    TCriticalSectionLock lock(FLock);
+    FPageCount = 0;
+    recordStarts_.clear();
+}
+
+void TQRPageList::SetStream(TQRStream* stream)
+{
+    TCriticalSectionLock lock(FLock);
+    ownedStream_.reset();
+    FStream = stream;
+    FPageCount = 0;
+    recordStarts_.clear();
+    headerSize_ = QRPageFileHeaderSize;
+}
+
+void TQRPageList::WriteFileHeader()
+{
+    TCriticalSectionLock lock(FLock);
+    if (!FStream)
+        return;
+    const QByteArray h = headerBytes(FPageCount, FCompression);
+    StreamLock streamLock(FStream);
+    FStream->SetPosition(0);
+    FStream->WriteBuffer(h.constData(), int(h.size()));
+    FStream->Seek(0, soEnd);
+}
+
+void TQRPageList::Finish() { WriteFileHeader(); }
+
+int TQRPageList::ReadFileHeader()
+{
+    TCriticalSectionLock lock(FLock);
+    if (!FStream)
+        return 0;
+    StreamLock streamLock(FStream);
+    headerSize_ = readHeaderFields(FStream, FPageCount, FCompression);
+    return headerSize_;
+}
+
+std::int64_t TQRPageList::beginRecord()
+{
+    const std::int64_t start = FStream->Seek(0, soEnd);
+    writeI32(FStream, FPageCount);
+    writeI32(FStream, start + 4);  // placeholder for the next record's offset
+    return start;
+}
+
+void TQRPageList::endRecord(std::int64_t start)
+{
+    writeI32(FStream, start);
+    const std::int64_t end = FStream->Position();
+    FStream->SetPosition(start + 4);
+    writeI32(FStream, end);
+    FStream->Seek(0, soEnd);
+}
+
+void TQRPageList::writePayload(const TMetafile* page, const std::vector<THyperlink>* links, bool withLinks)
+{
+    if (!FCompression) {
+        page->SaveToStream(FStream);
+        if (!withLinks)
+            return;
+        writeI32(FStream, links ? std::int64_t(links->size()) : 0);
+        if (!links)
+            return;
+        for (const THyperlink& link : *links) {
+            writeI32(FStream, link.Area.Left);
+            writeI32(FStream, link.Area.Top);
+            writeI32(FStream, link.Area.Right);
+            writeI32(FStream, link.Area.Bottom);
+            writeI32(FStream, link.Link.size());
+            QByteArray text(link.Link.size() * 2, '\0');
+            for (qsizetype i = 0; i < link.Link.size(); ++i) {
+                text[2 * i] = static_cast<char>(link.Link[i].unicode() & 0xFF);
+                text[2 * i + 1] = static_cast<char>(link.Link[i].unicode() >> 8);
+            }
+            FStream->WriteBuffer(text.constData(), int(text.size()));
+        }
+        return;
+    }
+    const QByteArray& picture = page->Bytes();
+    const QByteArray code = TQRCompress::Encode(picture);
+    writeI32(FStream, picture.size());
+    FStream->WriteBuffer(code.constData(), int(code.size()));
+}
+
+void TQRPageList::AddPage(const TMetafile* page) { addPage(page, nullptr, false); }
+
+void TQRPageList::AddPageEx(const TMetafile* page, const std::vector<THyperlink>* links) { addPage(page, links, true); }
+
+void TQRPageList::addPage(const TMetafile* page, const std::vector<THyperlink>* links, bool withLinks)
+{
+    TCriticalSectionLock lock(FLock);
+    if (!FStream)
+        throw EQRPageFileError("No page stream to add a page to");
+    if (!page || page->Empty())
+        throw EQRPageFileError("A stored page needs a picture");
+    StreamLock streamLock(FStream);
+    ++FPageCount;
+    try {
+        if (FPageCount == 1)
+            WriteFileHeader();
+        const std::int64_t start = beginRecord();
+        writePayload(page, links, withLinks);
+        endRecord(start);
+        recordStarts_.push_back(start);
+    } catch (...) {
+        --FPageCount;
+        throw;
+    }
+}
+
+std::unique_ptr<TMetafile> TQRPageList::GetPage(int pageNumber) { return readPage(pageNumber, nullptr); }
+
+std::unique_ptr<TMetafile> TQRPageList::GetPageEx(int pageNumber, std::unique_ptr<std::vector<THyperlink>>& links)
+{
+    links.reset();
+    return readPage(pageNumber, &links);
+}
+
+std::unique_ptr<TMetafile> TQRPageList::readPage(int pageNumber, std::unique_ptr<std::vector<THyperlink>>* links)
+{
+    TCriticalSectionLock lock(FLock);
+    if (!FStream || pageNumber < 1 || pageNumber > FPageCount || std::size_t(pageNumber) > recordStarts_.size())
+        return nullptr;
+    StreamLock streamLock(FStream);
+    const std::int64_t start = recordStarts_[std::size_t(pageNumber) - 1];
+    FStream->SetPosition(start + 4);
+    const std::int64_t next = readI32(FStream);
+    auto page = std::make_unique<TMetafile>();
+    if (!FCompression) {
+        page->LoadFromStream(FStream);
+        std::int64_t left = next - 4 - FStream->Position();
+        if (links && left >= 4) {
+            const std::int32_t count = readI32(FStream);
+            left -= 4;
+            if (count > 0 && count <= left / 20) {
+                auto list = std::make_unique<std::vector<THyperlink>>();
+                for (std::int32_t i = 0; i < count && left >= 20; ++i) {
+                    THyperlink link;
+                    link.Area.Left = readI32(FStream);
+                    link.Area.Top = readI32(FStream);
+                    link.Area.Right = readI32(FStream);
+                    link.Area.Bottom = readI32(FStream);
+                    const std::int64_t chars = readI32(FStream);
+                    left -= 20;
+                    if (chars < 0 || chars * 2 > left)
+                        break;
+                    QByteArray text(chars * 2, Qt::Uninitialized);
+                    FStream->ReadBuffer(text.data(), int(text.size()));
+                    left -= chars * 2;
+                    link.Link.resize(chars);
+                    for (qsizetype c = 0; c < chars; ++c)
+                        link.Link[c] = QChar(static_cast<char16_t>(static_cast<unsigned char>(text[2 * c]) | static_cast<unsigned char>(text[2 * c + 1]) << 8));
+                    list->push_back(link);
+                }
+                *links = std::move(list);
+            }
+        }
+    } else {
+        const std::int64_t length = readI32(FStream);
+        const std::int64_t codeBytes = next - start - 16;
+        if (length < 0 || length > MaxCodedPicture || codeBytes < 0 || length > 8 * codeBytes)
+            throw EInvalidGraphic(QStringLiteral("Stored page %1 is damaged").arg(pageNumber));
+        QByteArray code(codeBytes, Qt::Uninitialized);
+        FStream->ReadBuffer(code.data(), int(codeBytes));
+        page->LoadFromBytes(TQRCompress::Decode(code, length));
+    }
+    FStream->SetPosition(next);
+    return page;
+}
+
+void TQRPageList::SeekToFirst()
+{
+    if (FStream)
+        FStream->SetPosition(headerSize_);
+}
+
+void TQRPageList::SeekToLast()
+{
+    if (FStream && !recordStarts_.empty())
+        FStream->SetPosition(recordStarts_.back());
+}
+
+void TQRPageList::SeekToPage(int pageNumber)
+{
+    if (!FStream || pageNumber < 1 || std::size_t(pageNumber) > recordStarts_.size())
+        return;
+    FStream->SetPosition(recordStarts_[std::size_t(pageNumber) - 1]);
+}
+
+void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeString& origin)
+{
+    int count = 0;
+    bool coded = false;
+    int headerSize = 0;
+    std::vector<std::int64_t> starts;
+    auto damaged = [&](const EStreamError& e) {
+        return EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: %2").arg(origin, e.Message));
+    };
+    {
+        StreamLock streamLock(stream.get());
+        try {
+            headerSize = readHeaderFields(stream.get(), count, coded);
+        } catch (const EQRPageFileError&) {
+            throw EQRPageFileError(QStringLiteral("\"%1\" is not a page file").arg(origin));
+        } catch (const EStreamError& e) {
+            throw damaged(e);
+        }
+        try {
+            starts = CheckPageRecords(stream.get(), headerSize, count, coded);
+            stream->SetPosition(headerSize);
+        } catch (const EStreamError& e) {
+            throw damaged(e);
+        }
+    }
+    TCriticalSectionLock lock(FLock);
+    ownedStream_ = std::move(stream);
+    FStream = ownedStream_.get();
+    FPageCount = headerSize == 96 ? 0 : int(starts.size());
+    FCompression = coded;
+    recordStarts_ = std::move(starts);
+    headerSize_ = headerSize;
+}
+
+void TQRPageList::LoadFromFile(const UnicodeString& fileName)
+{
+    takeLoaded(std::make_unique<TQRStream>(fileName), fileName);
+}
+
+void TQRPageList::LoadFromStream(TStream* stream)
+{
+    takeLoaded(TQRStream::CopyOf(stream), QStringLiteral("stream"));
+}
+
+void TQRPageList::SaveToStream(TStream* stream)
+{
+    TCriticalSectionLock lock(FLock);
+    if (FStream) {
+        FStream->SaveToStream(stream);
+        return;
+    }
+    const QByteArray h = headerBytes(0, FCompression);
+    stream->WriteBuffer(h.constData(), int(h.size()));
+}
+
+void TQRPageList::SaveToFile(const UnicodeString& fileName)
+{
+    TMemoryStream memory;
+    SaveToStream(&memory);
+    WriteFileAtomically(fileName, memory.Bytes());
+}
+
+void TQRPageList::AddOutline(int, const UnicodeString&, int, const UnicodeString&) {}

@@ -1,0 +1,137 @@
+#include "report/device/QRStream.h"
+
+#include <cstring>
+#include <vector>
+
+TQRStream::TQRStream(int memoryLimit) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(memoryLimit) {}
+
+TQRStream::TQRStream(const UnicodeString& fileName) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(0)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyNone);
+    const std::int64_t size = file.Size();
+    FMemoryLimit = size > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(size) + 1000;
+    MemoryStream->CopyFrom(&file, 0);
+    MemoryStream->SetPosition(0);
+}
+
+std::unique_ptr<TQRStream> TQRStream::CopyOf(TStream* source)
+{
+    const std::int64_t size = source->Size();
+    auto stream = std::make_unique<TQRStream>(size > 0x7FFFFFFF ? 0x7FFFFFFF : int(size));
+    stream->MemoryStream->CopyFrom(source, 0);
+    stream->MemoryStream->SetPosition(0);
+    return stream;
+}
+
+TQRStream::~TQRStream()
+{
+    TCriticalSectionLock lock(FLock);
+    MemoryStream.reset();
+    FileStream.reset();
+}
+
+TStream* TQRStream::current() const
+{
+    return FInMemory ? static_cast<TStream*>(MemoryStream.get()) : static_cast<TStream*>(FileStream.get());
+}
+
+int TQRStream::Read(void* buffer, int count)
+{
+    TCriticalSectionLock lock(FLock);
+    return current()->Read(buffer, count);
+}
+
+int TQRStream::Write(const void* buffer, int count)
+{
+    TCriticalSectionLock lock(FLock);
+    const int written = current()->Write(buffer, count);
+    if (FInMemory && MemoryStream->Size() > FMemoryLimit) {
+        // Past the limit the pages live in a private temporary file; the position carries over.
+        auto file = std::make_unique<TTempFile>("VOR");
+        const std::int64_t pos = MemoryStream->Position();
+        file->WriteBuffer(MemoryStream->Memory(), int(MemoryStream->Size()));
+        file->SetPosition(pos);
+        FileStream = std::move(file);
+        MemoryStream.reset();
+        FInMemory = false;
+    }
+    return written;
+}
+
+std::int64_t TQRStream::Seek(std::int64_t offset, int origin)
+{
+    TCriticalSectionLock lock(FLock);
+    return current()->Seek(offset, origin);
+}
+
+std::int64_t TQRStream::Size()
+{
+    TCriticalSectionLock lock(FLock);
+    return current()->Size();
+}
+
+UnicodeString TQRStream::FileName() const { return FileStream ? FileStream->FileName() : UnicodeString(); }
+
+void TQRStream::SaveToStream(TStream* stream)
+{
+    TCriticalSectionLock lock(FLock);
+    const std::int64_t pos = Position();
+    SetPosition(0);
+    std::vector<char> block(10240);
+    for (;;) {
+        const int n = Read(block.data(), int(block.size()));
+        if (n <= 0)
+            break;
+        stream->WriteBuffer(block.data(), n);
+    }
+    SetPosition(pos);
+}
+
+bool TQRStream::bytesAt(std::int64_t offset, const char* text, int length)
+{
+    if (offset < 0 || offset + length > Size())
+        return false;
+    std::vector<char> got(static_cast<size_t>(length));
+    SetPosition(offset);
+    return Read(got.data(), length) == length && std::memcmp(got.data(), text, static_cast<size_t>(length)) == 0;
+}
+
+int TQRStream::HeaderSize()
+{
+    TCriticalSectionLock lock(FLock);
+    const std::int64_t pos = Position();
+    const std::int64_t size = Size();
+    int result = 0;
+    // A current file carries its marks: 3 and 60, then a hundred letters H at byte 26. This is
+    // tested first, so that the bytes of a coded page are never mistaken for an older header.
+    static const char marks[4] = {3, 0, 60, 0};
+    const std::string letters(100, 'H');
+    if (bytesAt(0, marks, 4) && bytesAt(26, letters.data(), 100)) {
+        result = QRPageFileHeaderSize;
+    } else if (size >= 176) {
+        // Older headers are found by where their first plain page's "EMF" signature lies.
+        static const struct {
+            int offset, header;
+        } probes[] = {{173, 124}, {169, 120}, {145, 96}, {177, 128}};
+        for (const auto& probe : probes)
+            if (bytesAt(probe.offset, "EMF", 3)) {
+                result = probe.header;
+                break;
+            }
+        if (result == 0) {
+            const std::int64_t last = std::min<std::int64_t>(size - 4, 1001);
+            for (std::int64_t p = 50; p <= last && result == 0; ++p)
+                if (bytesAt(p, "EMF", 3))
+                    result = int(p - 49);
+        }
+        // Without the signature only the marks can tell a (coded) page file.
+        if (result == 0 && bytesAt(0, marks, 4))
+            result = QRPageFileHeaderSize;
+    } else if (size >= QRPageFileHeaderSize && bytesAt(0, marks, 4)) {
+        result = QRPageFileHeaderSize;
+    }
+    SetPosition(pos);
+    if (result == 0)
+        throw EQRPageFileError("The data is not a page file");
+    return result;
+}

@@ -1,0 +1,547 @@
+#include "report/export/pdf/QRPDFFonts.h"
+
+#include "report/export/pdf/PdfConst.h"
+#include "report/export/pdf/QRPDFFilter.h"
+
+#include "report/device/QRPrinter.h"
+
+#include "platform/graphics/FontData.h"
+#include "platform/rtl/CodePageConvert.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+const char* const kBaseFamilies[] = {"Courier", "Helvetica", "Times", "Symbol", "ZapfDingbats"};
+
+// Characters whose CIDs a collection's Unicode CMap gives in a run: the widths the font sends.
+struct CidRange {
+    int cid;
+    char32_t first;
+    int count;
+};
+
+// A double-byte code page's character collection, reached through its predefined Unicode CMap:
+// the texts go as UTF-16, so every character keeps its identity (the code page's own CMaps put
+// the yen sign on the backslash's byte) and characters the code page lacks still have a code.
+struct CidCollection {
+    UINT codePage;
+    const char* cmap;
+    const char* ordering;
+    int supplement;
+    std::vector<CidRange> widthRanges;
+};
+
+const CidCollection& collectionOf(UINT codePage)
+{
+    static const CidCollection collections[] = {
+        {932, "UniJIS-UTF16-H", "Japan1", 6,
+         {{1, 0x20, 60}, {61, 0xA5, 1}, {62, 0x5D, 31}, {94, 0x7D, 1}, {97, 0x5C, 1}, {99, 0x7C, 1}, {100, 0x7E, 1},
+          {327, 0xFF61, 63}}},
+        {936, "UniGB-UTF16-H", "GB1", 5, {{1, 0x20, 95}}},
+        {950, "UniCNS-UTF16-H", "CNS1", 6, {{1, 0x20, 95}}},
+    };
+    for (const CidCollection& c : collections) {
+        if (c.codePage == codePage || (codePage == CP_OEMCP && c.codePage == 932))
+            return c;
+    }
+    return collections[0];
+}
+
+// The code page's byte for the character when it stands for it and it alone; else empty.
+QByteArray exactSingleByte(char32_t c, UINT codePage)
+{
+    const QByteArray bytes = UnicodeToCodePage(QString::fromUcs4(&c, 1), codePage);
+    if (c < 0x80 && !CodePageKnown(codePage))
+        return bytes;
+    if (bytes.size() != 1 || (bytes == "?" && c != u'?') || c > 0xFFFF)
+        return {};
+    return CodePageByteToUnicode(codePage, static_cast<unsigned char>(bytes[0])) == c ? bytes : QByteArray();
+}
+
+// The frame of a CMap stream around its mappings.
+QByteArray cmapStream(const QByteArray& body)
+{
+    return "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\r\n"
+           "/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n" +
+           body + "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend\r\n";
+}
+
+// Mapping lines in blocks of at most 100, as a CMap allows.
+QByteArray blocks(const std::vector<QByteArray>& lines, const char* begin, const char* end)
+{
+    QByteArray out;
+    for (size_t at = 0; at < lines.size(); at += 100) {
+        const size_t stop = std::min(lines.size(), at + 100);
+        out += PdfFormat("%d %s\r\n", int(stop - at), begin);
+        for (size_t k = at; k < stop; ++k)
+            out += lines[k] + "\r\n";
+        out += QByteArray(end) + "\r\n";
+    }
+    return out;
+}
+
+// Each code point of a text (surrogate pairs joined).
+std::vector<char32_t> codePoints(const UnicodeString& text)
+{
+    std::vector<char32_t> out;
+    for (const uint c : text.toUcs4())
+        out.push_back(char32_t(c));
+    return out;
+}
+
+QByteArray utf16Bytes(char32_t c)
+{
+    const QString s = QString::fromUcs4(&c, 1);
+    QByteArray out;
+    for (const QChar u : s)
+        out += QByteArray(1, char(u.unicode() >> 8)) + char(u.unicode() & 0xFF);
+    return out;
+}
+
+QByteArray utf16Hex(char32_t c)
+{
+    if (c < 0x10000)
+        return PdfFormat("%04X", unsigned(c));
+    const char32_t v = c - 0x10000;
+    return PdfFormat("%04X%04X", unsigned(0xD800 + (v >> 10)), unsigned(0xDC00 + (v & 0x3FF)));
+}
+
+} // namespace
+
+bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage)
+{
+    // Whether the printable ASCII characters stand for themselves, once per code page: most
+    // texts are made of them, and the list road asks for every text.
+    thread_local std::unordered_map<UINT, bool> asciiExact;
+    auto known = asciiExact.find(codePage);
+    if (known == asciiExact.end()) {
+        bool exact = true;
+        for (char32_t c = 0x20; c < 0x7F && exact; ++c)
+            exact = !exactSingleByte(c, codePage).isEmpty();
+        known = asciiExact.emplace(codePage, exact).first;
+    }
+    for (const uint c : text.toUcs4()) {
+        if (known->second && c >= 0x20 && c < 0x7F)
+            continue;
+        if (exactSingleByte(char32_t(c), codePage).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+UnicodeString QRPDFFontKey(const UnicodeString& Face, bool Bold, bool Italic, int Charset)
+{
+    const UnicodeString face = Face.trimmed();
+    UnicodeString style;
+    if (Bold)
+        style += QLatin1Char('B');
+    if (Italic)
+        style += QLatin1Char('I');
+    UnicodeString pdfName = face;
+    pdfName.remove(QLatin1Char(' '));
+    if (Bold || Italic)
+        pdfName += QLatin1Char(',') + UnicodeString(Bold ? "Bold" : "") + UnicodeString(Italic ? "Italic" : "");
+    return face + QLatin1Char('\t') + style + QLatin1Char('\t') + QString::number(Charset) + QLatin1Char('\t') + pdfName;
+}
+
+UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const UnicodeString& Face, const UnicodeString& Style)
+{
+    UnicodeString family = QStringLiteral("Courier");
+    for (int i = 0; i < Substitutions.Count(); ++i) {
+        const UnicodeString entry = Substitutions[i];
+        if (!entry.startsWith(Face, Qt::CaseInsensitive))
+            continue;
+        const int colon = entry.indexOf(QLatin1Char(':'));
+        UnicodeString mapped = colon < 0 ? UnicodeString() : entry.mid(colon + 1);
+        const int dash = mapped.indexOf(QLatin1Char('-'));
+        if (dash >= 0)
+            mapped = mapped.left(dash);
+        family = mapped.isEmpty() ? QStringLiteral("Courier") : mapped;
+        break;
+    }
+    UnicodeString base = QStringLiteral("Courier");
+    for (const char* known : kBaseFamilies) {
+        if (family.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            base = QString::fromLatin1(known);
+    }
+    const bool bold = Style.contains(QLatin1Char('B'));
+    const bool italic = Style.contains(QLatin1Char('I'));
+    if (bold || italic) {
+        base += QLatin1Char('-');
+        if (bold)
+            base += QStringLiteral("Bold");
+        if (italic)
+            base += (base.startsWith(QLatin1String("Helvetica")) || base.startsWith(QLatin1String("Courier")))
+                        ? QStringLiteral("Oblique")
+                        : QStringLiteral("Italic");
+    }
+    return base;
+}
+
+UINT CharsetCodePage(int Charset)
+{
+    switch (Charset) {
+    case 128: return 932;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 255: return CP_OEMCP;
+    default: return 1252;
+    }
+}
+
+TPDFFontWriter::TPDFFontWriter(TQRPDFDocumentFilter& Filter) : filter_(Filter) {}
+
+TPDFFontWriter::~TPDFFontWriter() = default;
+
+void TPDFFontWriter::Plan(int FirstObject)
+{
+    next_ = FirstObject;
+    const int count = filter_.FReportFonts.Count();
+    fonts_.clear();
+    fonts_.resize(size_t(count));
+    for (int n = 0; n < count; ++n) {
+        Font& font = fonts_[size_t(n)];
+        font.fields = filter_.FReportFonts[n].split(QLatin1Char('\t'));
+        while (font.fields.size() < 4)
+            font.fields.append(UnicodeString());
+        font.bold = font.fields[1].contains(QLatin1Char('B'));
+        font.italic = font.fields[1].contains(QLatin1Char('I'));
+        font.charset = font.fields[2].toInt();
+        font.codePage = CharsetCodePage(font.charset);
+        font.firstObject = next_;
+        if (filter_.FontHandling == fhSubstitute) {
+            font.kind = Type1;
+            font.codePage = 1252;
+            next_ += 1;
+            continue;
+        }
+        try {
+            font.data = TFontData::Load(font.fields[0], font.bold, font.italic, font.charset);
+        } catch (const EFontDataError& e) {
+            throw EQRError(e.Message);
+        }
+        bool listed = false;
+        for (int i = 0; i < filter_.FEmbedFonts.Count(); ++i)
+            listed = listed || filter_.FEmbedFonts[i].compare(font.fields[3], Qt::CaseInsensitive) == 0;
+        font.embed = (listed || filter_.FontHandling == fhAutoEmbed) && font.data->Embeddable();
+        // A font whose texts its one-byte encoding cannot hold, each character on a byte of its
+        // own, is drawn by character: through its glyphs when embedded, else through the CIDs of
+        // its code page's collection (the Japanese one for a code page without such a collection).
+        bool oneByte = true;
+        if (!filter_.FCustomEncodings.KeyExists(font.fields[3]))
+            oneByte = filter_.TextsFitSingleBytes(n);
+        font.kind = oneByte ? TrueType : (font.embed ? CIDIdentity : CIDCodePage);
+        if (font.kind == CIDCodePage && !IsDoubleByteCodePage(font.codePage))
+            font.codePage = 932;
+        if (font.kind == CIDCodePage)
+            font.usedCodes = filter_.CharactersOf(n);
+
+        const UnicodeString custom = filter_.FCustomWidths.Value(font.fields[3]);
+        if (!custom.isEmpty() && font.kind == TrueType) {
+            QStringList parts;
+            for (const QString& part : custom.split(QLatin1Char(' '))) {
+                if (!part.trimmed().isEmpty())
+                    parts.append(part.trimmed());
+            }
+            if (parts.size() < 256)
+                throw EQRError(QStringLiteral("Not enough Custom widths (%1 < 256) for font \"%2\"  ")
+                                   .arg(parts.size())
+                                   .arg(filter_.FReportFonts[n]));
+            for (int i = 0; i < 256; ++i)
+                font.widths.push_back(parts[i].toInt());
+        } else {
+            for (int c = 0; c < 256; ++c) {
+                const char16_t ch = CodePageByteToUnicode(font.codePage, static_cast<unsigned char>(c));
+                font.widths.push_back(ch ? font.data->CharWidth(ch) : font.data->GlyphWidth(0));
+            }
+        }
+        next_ += font.embed ? 4 : 2;
+    }
+    // The ToUnicode streams (and the glyph maps) follow the information and procedure set
+    // objects: what they hold is known once the pages' strings are made.
+    int toUnicode = next_ + 2;
+    for (Font& font : fonts_) {
+        if (font.kind == Type1 || font.kind == TrueType)
+            continue;
+        font.toUnicodeObject = toUnicode++;
+        if (font.kind == CIDIdentity)
+            ++toUnicode;
+    }
+}
+
+int TPDFFontWriter::FirstObject(int n) const
+{
+    return fonts_[size_t(n)].firstObject;
+}
+
+qsizetype TPDFFontWriter::EmbeddedBytes() const
+{
+    qsizetype total = 0;
+    for (const Font& font : fonts_) {
+        if (font.embed)
+            total += font.data->FaceBytes().size();
+    }
+    return total;
+}
+
+QByteArray TPDFFontWriter::StringOf(int n, const UnicodeString& Text)
+{
+    Font& font = fonts_[size_t(n)];
+    if (font.kind == Type1 || font.kind == TrueType)
+        return PdfLiteralString(UnicodeToCodePage(Text, font.codePage));
+    QByteArray bytes;
+    for (const char32_t c : codePoints(Text))
+        bytes += codeOf(font, c);
+    return PdfLiteralString(bytes);
+}
+
+QByteArray TPDFFontWriter::codeOf(Font& font, char32_t c)
+{
+    if (font.kind == CIDIdentity) {
+        // Every character a CID of its own, so that the text read back names each character,
+        // also two that share a glyph or that the face lacks (drawn as its missing glyph).
+        auto found = font.cidOf.find(c);
+        if (found == font.cidOf.end()) {
+            if (font.glyphOfCid.empty())
+                font.glyphOfCid.push_back(0);
+            if (font.glyphOfCid.size() > 0xFFFF)
+                return QByteArray(2, '\0');  // drawn and read as nothing
+            found = font.cidOf.emplace(c, unsigned(font.glyphOfCid.size())).first;
+            font.glyphOfCid.push_back(font.data->GlyphIndex(c));
+        }
+        return QByteArray(1, char(found->second >> 8)) + char(found->second & 0xFF);
+    }
+    // The collection's Unicode CMap takes the text as UTF-16. A character beyond 16 bits goes
+    // on a private-use code the texts leave free: drawn as the missing glyph, read back as itself.
+    QByteArray code;
+    if (c <= 0xFFFF) {
+        code = utf16Bytes(c);
+    } else if (const auto spare = font.spareCodes.find(c); spare != font.spareCodes.end()) {
+        code = spare->second;
+    } else {
+        // Taken from the top down: poppler misreads the code at the area's lower edge.
+        char32_t free = 0xF8FF - char32_t(font.spareCodes.size());
+        while (free > 0xE000 && font.usedCodes.count(free))
+            --free;
+        if (free <= 0xE000)
+            return utf16Bytes(0xFFFD);
+        code = utf16Bytes(free);
+        font.usedCodes.insert(free);
+        font.spareCodes.emplace(c, code);
+    }
+    font.codes.emplace(code, c);
+    return code;
+}
+
+QByteArray TPDFFontWriter::toUnicodeCMap(const Font& font) const
+{
+    std::vector<QByteArray> lines;
+    QByteArray codespace;
+    if (font.kind == CIDIdentity) {
+        codespace = "1 begincodespacerange\r\n<0000> <FFFF>\r\nendcodespacerange\r\n";
+        for (const auto& [c, cid] : font.cidOf)
+            lines.push_back(PdfFormat("<%04X> <", cid) + utf16Hex(c) + ">");
+        std::sort(lines.begin(), lines.end());
+    } else {
+        codespace = "3 begincodespacerange\r\n<0000> <D7FF>\r\n<D800DC00> <DBFFDFFF>\r\n<E000> <FFFF>\r\n"
+                    "endcodespacerange\r\n";
+        for (const auto& [code, c] : font.codes)
+            lines.push_back("<" + code.toHex().toUpper() + "> <" + utf16Hex(c) + ">");
+    }
+    return cmapStream(codespace + blocks(lines, "beginbfchar", "endbfchar"));
+}
+
+void TPDFFontWriter::WriteFonts(const ObjectFn& object, const LineFn& line, const LineFn& raw)
+{
+    for (int n = 0; n < int(fonts_.size()); ++n) {
+        Font& font = fonts_[size_t(n)];
+        switch (font.kind) {
+        case Type1: writeType1(n, font, object, line); break;
+        case TrueType: writeTrueType(n, font, object, line, raw); break;
+        case CIDCodePage:
+        case CIDIdentity: writeCID(n, font, object, line, raw); break;
+        }
+    }
+}
+
+void TPDFFontWriter::writeType1(int n, Font& font, const ObjectFn& object, const LineFn& line)
+{
+    object(font.firstObject);
+    line("<<");
+    line("/Type /Font");
+    line("/Subtype /Type1");
+    line(PdfFormat("/Name /F%-2.2d", n));
+    line("/BaseFont " + PdfName(ResolveBaseFontName(filter_.FSubstitutedFonts, font.fields[0], font.fields[1])));
+    line("/Encoding /WinAnsiEncoding");
+    line(">>");
+    line("endobj");
+}
+
+int TPDFFontWriter::flags(const Font& font) const
+{
+    if (font.kind != TrueType)
+        return 4;
+    switch (font.data->FamilyClass()) {
+    case 0: return 4;
+    case 8: return 32;
+    case 10: return 40;
+    case 12: return 4;
+    default: return 34;
+    }
+}
+
+QByteArray TPDFFontWriter::encodingText(const Font& font) const
+{
+    const UnicodeString custom = filter_.FCustomEncodings.Value(font.fields[3]);
+    if (!custom.isEmpty())
+        return " <</Type/Encoding /Differences [ " + custom.toLatin1() + " ]>>";
+    if (!CodePageKnown(font.codePage))
+        return "<</BaseEncoding /WinAnsiEncoding>>";
+    QByteArray text = " <</Type/Encoding /Differences [ 2 ";
+    for (int c = 2; c < 256; ++c) {
+        const char16_t ch = CodePageByteToUnicode(font.codePage, static_cast<unsigned char>(c));
+        text += ch ? "/" + GlyphNameOf(ch) : QByteArray("/.notdef");
+    }
+    text += "]>>";
+    return text;
+}
+
+void TPDFFontWriter::writeTrueType(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw)
+{
+    const QByteArray baseFont = PdfName(font.fields[3]);
+    object(font.firstObject);
+    line("<<");
+    line("/Type /Font");
+    line("/Subtype /TrueType");
+    line(PdfFormat("/Name /F%-2.2d", n));
+    line("/BaseFont " + baseFont);
+    line("/FirstChar 0");
+    line("/LastChar 255");
+    line("/Widths [ ");
+    QByteArray widths;
+    for (const int w : font.widths)
+        widths += PdfFormat("%-d ", w);
+    line(widths + " ]");
+    line("/Encoding " + encodingText(font));
+    line(PdfFormat("/FontDescriptor %d 0 R", font.firstObject + 1));
+    line(">>");
+    line("endobj");
+    writeDescriptor(n, font, baseFont, object, line);
+    if (font.embed)
+        writeFontFile(font, object, line, raw);
+}
+
+void TPDFFontWriter::writeCID(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw)
+{
+    const QByteArray baseFont = PdfName(font.fields[3]);
+    const CidCollection& collection = collectionOf(font.codePage);
+    QByteArray w = "/W [ ";
+    QByteArray descendant = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + baseFont;
+    if (font.kind == CIDCodePage) {
+        descendant += PdfFormat(" /CIDSystemInfo << /Registry (Adobe) /Ordering (%s) /Supplement %d >>",
+                                collection.ordering, collection.supplement);
+        for (const CidRange& range : collection.widthRanges) {
+            w += PdfFormat("%d [ ", range.cid);
+            for (int k = 0; k < range.count; ++k)
+                w += PdfFormat("%d ", font.data->CharWidth(range.first + char32_t(k)));
+            w += "] ";
+        }
+    } else {
+        descendant += PdfFormat(" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap %d 0 R",
+                                font.toUnicodeObject + 1);
+        for (unsigned cid = 1; cid < font.glyphOfCid.size(); ++cid)
+            w += PdfFormat("%u [ %d ] ", cid, font.data->GlyphWidth(font.glyphOfCid[cid]));
+    }
+    w += "]";
+    descendant += PdfFormat(" /FontDescriptor %d 0 R /DW 1000 ", font.firstObject + 1) + w + " >>";
+
+    object(font.firstObject);
+    line("<<");
+    line("/Type /Font");
+    line("/Subtype /Type0");
+    line(PdfFormat("/Name /F%-2.2d", n));
+    line("/BaseFont " + baseFont);
+    line(font.kind == CIDIdentity ? QByteArray("/Encoding /Identity-H") : QByteArray("/Encoding /") + collection.cmap);
+    line("/DescendantFonts [ " + descendant + " ]");
+    line(PdfFormat("/ToUnicode %d 0 R", font.toUnicodeObject));
+    line(">>");
+    line("endobj");
+    writeDescriptor(n, font, baseFont, object, line);
+    if (font.embed)
+        writeFontFile(font, object, line, raw);
+}
+
+void TPDFFontWriter::writeDescriptor(int, Font& font, const QByteArray& fontName, const ObjectFn& object, const LineFn& line)
+{
+    const std::array<int, 4> box = font.data->BBox();
+    object(font.firstObject + 1);
+    line("<<");
+    line("/Type /FontDescriptor");
+    line(PdfFormat("/Ascent %d", font.data->Ascent()));
+    line(PdfFormat("/Descent %d", font.data->Descent()));
+    line(PdfFormat("/Flags %d", flags(font)));
+    line(PdfFormat("/FontBBox [ %-d %-d %-d %-d ]", box[0], box[1], box[2], box[3]));
+    line("/FontName " + fontName);
+    line(PdfFormat("/ItalicAngle %g", font.data->ItalicAngle()));
+    if (font.embed)
+        line(PdfFormat("/FontFile2 %d 0 R", font.firstObject + 2));
+    line(">>");
+    line("endobj");
+}
+
+void TPDFFontWriter::writeFontFile(Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw)
+{
+    const int N = font.firstObject;
+    const QByteArray& bytes = font.data->FaceBytes();
+    object(N + 2);
+    line("<<");
+    line(PdfFormat("/Length %d 0 R /Length1 %d 0 R ", N + 3, N + 3));
+    line(">>");
+    line("stream");
+    raw(bytes);
+    line("\r\nendstream");
+    line("endobj");
+    object(N + 3);
+    line(PdfFormat("   %lld", static_cast<long long>(bytes.size())));
+    line("endobj");
+}
+
+void TPDFFontWriter::WriteToUnicode(int FirstObject, const ObjectFn& object, const LineFn& line, const LineFn& raw)
+{
+    (void)FirstObject;
+    const auto stream = [&](int number, const QByteArray& data) {
+        object(number);
+        line(PdfFormat("<< /Length %lld >>", static_cast<long long>(data.size())));
+        line("stream");
+        raw(data);
+        raw("\r\n");  // the end of line before endstream, outside /Length
+        line("endstream");
+        line("endobj");
+    };
+    for (Font& font : fonts_) {
+        if (font.kind == Type1 || font.kind == TrueType)
+            continue;
+        stream(font.toUnicodeObject, toUnicodeCMap(font));
+        if (font.kind == CIDIdentity) {
+            // The glyph of each CID, two bytes each from CID 0.
+            QByteArray map;
+            for (const unsigned glyph : font.glyphOfCid)
+                map += QByteArray(1, char((glyph >> 8) & 0xFF)) + char(glyph & 0xFF);
+            if (map.isEmpty())
+                map = QByteArray(2, '\0');
+            stream(font.toUnicodeObject + 1, map);
+        }
+    }
+}

@@ -1,0 +1,687 @@
+// The viewer window's construction, document, status, zoom, navigation, keys and thumbnails,
+// and its preview interface. Its commands on the document are in QRXViewerCommands.cpp.
+#include "report/export/xdoc/QRXStandardViewer.h"
+
+#include "report/export/xdoc/QRXDocument.h"
+
+#include "report/core/QRController.h"
+#include "report/core/RororAvu.h"
+#include "report/preview/QRPreviewIcons.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/GroupBox.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/ListControls.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/PostedMessages.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/ScrollBox.h"
+#include "platform/gui/Splitter.h"
+#include "platform/gui/StatusBar.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/ToolBar.h"
+#include "platform/gui/VirtualKeys.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Pixels per millimetre of the screen page (the document draws the screen at 96 per inch).
+constexpr long double kScreenMmToPix = 96 / 25.4L;
+
+int nearestPixel(long double v)
+{
+    return int(std::nearbyint(v));
+}
+
+} // namespace
+
+// -- Construction ------------------------------------------------------------------------------
+
+TQRXStandardViewer::TQRXStandardViewer(TComponent* AOwner) : TForm(AOwner)
+{
+    RegisterHandler("FormCreate", &TQRXStandardViewer::FormCreate);
+    RegisterHandler("FormActivate", &TQRXStandardViewer::FormActivate);
+    RegisterHandler("FormClose", &TQRXStandardViewer::FormClose);
+    RegisterHandler("FormKeyDown", &TQRXStandardViewer::FormKeyDown);
+    RegisterHandler("FormResize", &TQRXStandardViewer::FormResize);
+    RegisterHandler("ZoomToFitClick", &TQRXStandardViewer::ZoomToFitClick);
+    RegisterHandler("ZoomToWidthClick", &TQRXStandardViewer::ZoomToWidthClick);
+    RegisterHandler("ZoomTo100Click", &TQRXStandardViewer::ZoomTo100Click);
+    RegisterHandler("ZoomPickButtonClick", &TQRXStandardViewer::ZoomPickButtonClick);
+    RegisterHandler("N50Click", &TQRXStandardViewer::N50Click);
+    RegisterHandler("FirstPageClick", &TQRXStandardViewer::FirstPageClick);
+    RegisterHandler("PrevPageClick", &TQRXStandardViewer::PrevPageClick);
+    RegisterHandler("NextPageClick", &TQRXStandardViewer::NextPageClick);
+    RegisterHandler("LastPageClick", &TQRXStandardViewer::LastPageClick);
+    RegisterHandler("GotoPageButtonClick", &TQRXStandardViewer::GotoPageButtonClick);
+    RegisterHandler("FindButtonClick", &TQRXStandardViewer::FindButtonClick);
+    RegisterHandler("PrintSetupClick", &TQRXStandardViewer::PrintSetupClick);
+    RegisterHandler("PrintClick", &TQRXStandardViewer::PrintClick);
+    RegisterHandler("SaveClick", &TQRXStandardViewer::SaveClick);
+    RegisterHandler("LoadClick", &TQRXStandardViewer::LoadClick);
+    RegisterHandler("copybuttonClick", &TQRXStandardViewer::copybuttonClick);
+    RegisterHandler("cancelbuttonClick", &TQRXStandardViewer::cancelbuttonClick);
+    RegisterHandler("ExitClick", &TQRXStandardViewer::ExitClick);
+    RegisterHandler("ThumbGridDrawCell", &TQRXStandardViewer::ThumbGridDrawCell);
+    RegisterHandler("ThumbGridSelectCell", &TQRXStandardViewer::ThumbGridSelectCell);
+    RegisterHandler("SearchResultBoxClick", &TQRXStandardViewer::SearchResultBoxClick);
+    RegisterHandler("Image1MouseDown", &TQRXStandardViewer::Image1MouseDown);
+    RegisterHandler("Image1MouseMove", &TQRXStandardViewer::Image1MouseMove);
+    RegisterHandler("Splitter2Moved", &TQRXStandardViewer::Splitter2Moved);
+    RegisterField("StatusBar", StatusBar);
+    RegisterField("ToolBar1", ToolBar1);
+    RegisterField("Images", Images);
+    RegisterField("ZoomFit", ZoomFit);
+    RegisterField("ZoomToWidth", ZoomToWidth);
+    RegisterField("Zoom100", Zoom100);
+    RegisterField("ZoomPickButton", ZoomPickButton);
+    RegisterField("FirstPage", FirstPage);
+    RegisterField("PreviousPage", PreviousPage);
+    RegisterField("nextpage", nextpage);
+    RegisterField("LastPage", LastPage);
+    RegisterField("GotoPageButton", GotoPageButton);
+    RegisterField("FindButton", FindButton);
+    RegisterField("PrintSetup", PrintSetup);
+    RegisterField("Print", Print);
+    RegisterField("SaveReport", SaveReport);
+    RegisterField("LoadReport", LoadReport);
+    RegisterField("copybutton", copybutton);
+    RegisterField("cancelbutton", cancelbutton);
+    RegisterField("ExitButton", ExitButton);
+    RegisterField("Tabs", Tabs);
+    RegisterField("TabThumbs", TabThumbs);
+    RegisterField("ThumbGrid", ThumbGrid);
+    RegisterField("TabSearchResult", TabSearchResult);
+    RegisterField("GroupBox1", GroupBox1);
+    RegisterField("SearchTextLabel", SearchTextLabel);
+    RegisterField("Splitter2", Splitter2);
+    RegisterField("SearchResultBox", SearchResultBox);
+    RegisterField("Splitter1", Splitter1);
+    RegisterField("ScrollBox1", ScrollBox1);
+    RegisterField("Image1", Image1);
+    RegisterField("Open1", Open1);
+    RegisterField("Zoommenu", Zoommenu);
+    LoadDescription("QRXStandardViewer");
+    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures())
+        Images->AddMasked(picture.get(), QRPreviewIconMask);
+}
+
+TQRXStandardViewer* TQRXStandardViewer::CreatePreview(TComponent* AOwner)
+{
+    auto* viewer = new TQRXStandardViewer(AOwner);
+    viewer->LastProgress = 0;
+    viewer->PageNumber = 1;
+    viewer->reportFinished = false;
+    return viewer;
+}
+
+TQRXStandardViewer::~TQRXStandardViewer()
+{
+    if (FQRXDocument) {
+        // The document must not draw into the image once it has gone with the window.
+        if (FQRXDocument->ImageControl() == Image1)
+            FQRXDocument->SetImageControl(nullptr);
+        FQRXDocument->RemoveFreeNotification(this);
+        FQRXDocument = nullptr;
+    }
+}
+
+void TQRXStandardViewer::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FQRXDocument)
+        FQRXDocument = nullptr;
+}
+
+void TQRXStandardViewer::FormCreate(TObject*)
+{
+    ScrollBox1->VertScrollBar()->SetTracking(true);
+    ScrollBox1->HorzScrollBar()->SetTracking(true);
+    PageNumber = 1;
+    movingThumbRow_ = true;
+    ThumbGrid->SetRow(0);
+    movingThumbRow_ = false;
+    ThumbGrid->OnResize = [this](TObject* Sender) { ResizeThumb(Sender); };
+    SetCaption(QStringLiteral("Report Preview : "));
+    TabThumbs->SetCaption(QStringLiteral("ThumbNails"));
+    TabSearchResult->SetCaption(QStringLiteral("Search Results"));
+    GroupBox1->SetCaption(QStringLiteral("Search Text"));
+    ZoomFit->SetHint(QStringLiteral("プレビュー領域に合せてズーム"));
+    ZoomToWidth->SetHint(QStringLiteral("プレビュー幅に合せてズーム"));
+    Zoom100->SetHint(QStringLiteral("100%(等倍)ズーム"));
+    ZoomPickButton->SetHint(QStringLiteral("Set Zoom"));
+    FirstPage->SetHint(QStringLiteral("最初のページ"));
+    PreviousPage->SetHint(QStringLiteral("前のページ"));
+    nextpage->SetHint(QStringLiteral("次のページ"));
+    LastPage->SetHint(QStringLiteral("最後のページ"));
+    GotoPageButton->SetHint(QStringLiteral("Select a Page"));
+    FindButton->SetHint(QStringLiteral("Search for Text"));
+    PrintSetup->SetHint(QStringLiteral("プリンター設定"));
+    Print->SetHint(QStringLiteral("印刷"));
+    SaveReport->SetHint(QStringLiteral("レポートの保存"));
+    LoadReport->SetHint(QStringLiteral("レポートの読込"));
+    copybutton->SetHint(QStringLiteral("クリップボードにコピー"));
+    cancelbutton->SetHint(QStringLiteral("Cancel the report"));
+    ExitButton->SetHint(QStringLiteral("Close Preview"));
+    ExitButton->SetCaption(QStringLiteral("閉じる"));
+    for (TToolButton* b : {cancelbutton, Print, SaveReport, PrintSetup, copybutton, ZoomFit, Zoom100, ZoomToWidth,
+                           ZoomPickButton, LoadReport, FirstPage, nextpage, LastPage, PreviousPage})
+        b->SetEnabled(false);
+}
+
+void TQRXStandardViewer::Show()
+{
+    TForm::Show();
+    UpdateInfo();
+}
+
+void TQRXStandardViewer::FormActivate(TObject*)
+{
+    if (doneActivate)
+        return;
+    doneActivate = true;
+    if (WindowState() != wsMaximized)
+        SetBounds(FInitLeft, FInitTop, Width(), Height());
+}
+
+void TQRXStandardViewer::FormClose(TObject*, TCloseAction& Action)
+{
+    movingThumbRow_ = true;
+    ThumbGrid->SetRow(0);
+    movingThumbRow_ = false;
+    Action = caFree;
+    Screen()->SetCursor(crDefault);
+}
+
+void TQRXStandardViewer::ExitClick(TObject*)
+{
+    Close();
+}
+
+// -- The document --------------------------------------------------------------------------------
+
+int TQRXStandardViewer::pageCount() const
+{
+    return FQRXDocument ? FQRXDocument->GetPageCount() : 0;
+}
+
+void TQRXStandardViewer::SetDocument(TQRXDocument* aDoc)
+{
+    if (FQRXDocument != aDoc) {
+        if (FQRXDocument)
+            FQRXDocument->RemoveFreeNotification(this);
+        FQRXDocument = aDoc;
+        if (FQRXDocument)
+            FQRXDocument->FreeNotification(this);
+    }
+    if (!FQRXDocument)
+        return;
+    ShowThumbs = aDoc->FShowthumbs;
+    ShowSearch = aDoc->FShowSearch;
+    Tabs->SetVisible(ShowThumbs || ShowSearch);
+    Splitter1->SetVisible(Tabs->Visible());
+    try {
+        if (Tabs->Visible() && pageCount() > 0)
+            ThumbGrid->SetRowCount(pageCount());
+        movingThumbRow_ = true;
+        ThumbGrid->SetRow(0);
+        movingThumbRow_ = false;
+        if (Tabs->Visible()) {
+            TabThumbs->SetTabVisible(ShowThumbs);
+            if (!ShowSearch) {
+                TabSearchResult->SetTabVisible(false);
+                FindButton->SetVisible(false);
+            }
+        }
+    } catch (const Exception&) {
+        // The side panel is a convenience; the pages show without it.
+        movingThumbRow_ = false;
+    }
+    if (ShowSearch)
+        aDoc->MakeTextIndex();
+    FTitle = aDoc->FTitle;
+    SetCaption(FTitle);
+    TCustomRororAvu* report = aDoc->Rororavu();
+    if (report && report->PreviewController()) {
+        SetupFromController(report->PreviewController());
+    } else {
+        FReportOrientation = report ? report->Page()->Orientation() : aDoc->FOrientation;
+        ToolBar1->SetVisible(aDoc->FShowToolbar);
+        Print->SetVisible(aDoc->FShowPrintButtons);
+        PrintSetup->SetVisible(aDoc->FShowPrintButtons);
+        LoadReport->SetVisible(aDoc->FShowLoad);
+        SaveReport->SetVisible(aDoc->FShowSave);
+        SetBounds(Left(), Top(), aDoc->FInitwidth, aDoc->FInitHeight);
+        FindButton->SetVisible(ShowSearch);
+        SetWindowState(aDoc->FInitWindowState);
+        FInitTop = aDoc->FInitTop;
+        FInitLeft = aDoc->FInitLeft;
+        FZoomState = aDoc->FInitZoomState;
+        applyZoomState();
+    }
+    PageNumber = 1;
+    ResizeThumb(this);
+    UpdateInfo();
+}
+
+void TQRXStandardViewer::SetupFromController(TQRPreviewController* prevcon)
+{
+    SetFormStyle(prevcon->PrevWindowStyle);
+    ShowThumbs = prevcon->ShowThumbs;
+    ShowSearch = prevcon->ShowFindButton;
+    FZoomState = prevcon->PrevInitZoom;
+    if (FQRXDocument && FQRXDocument->Rororavu())
+        FReportOrientation = FQRXDocument->Rororavu()->Page()->Orientation();
+    SetWindowState(prevcon->PrevInitState);
+    if (prevcon->PrevInitState != wsMaximized)
+        SetBounds(prevcon->PrevInitLeft, prevcon->PrevInitTop, prevcon->prevInitWidth, prevcon->prevInitHeight);
+    LoadReport->SetVisible(prevcon->ShowLoadReportButton);
+    SaveReport->SetVisible(prevcon->ShowSaveReportButton);
+    cancelbutton->SetVisible(prevcon->ShowCancelButton);
+    Print->SetVisible(prevcon->ShowPrintButton);
+    PrintSetup->SetVisible(prevcon->ShowPrintSetupButton);
+    FindButton->SetVisible(prevcon->ShowFindButton);
+    GotoPageButton->SetVisible(prevcon->ShowGotoButton);
+    // The fit button goes with the 100 % button.
+    Zoom100->SetVisible(prevcon->ShowZoom100Button);
+    ZoomFit->SetVisible(prevcon->ShowZoom100Button);
+    ZoomToWidth->SetVisible(prevcon->ShowZoomToWidthButton);
+    FirstPage->SetVisible(prevcon->ShowFirstButton);
+    PreviousPage->SetVisible(prevcon->ShowPrevButton);
+    nextpage->SetVisible(prevcon->ShowNextButton);
+    LastPage->SetVisible(prevcon->ShowLastButton);
+    FInitLeft = prevcon->PrevInitLeft;
+    FInitTop = prevcon->PrevInitTop;
+    TBorderIcons icons = BorderIcons();
+    if (!prevcon->ShowMinimise)
+        icons >> biMinimize;
+    if (!prevcon->ShowMaximise)
+        icons >> biMaximize;
+    if (!prevcon->ShowSysMenu)
+        icons >> biSystemMenu;
+    SetBorderIcons(icons);
+    applyZoomState();
+}
+
+void TQRXStandardViewer::NewPage(int pnum)
+{
+    UpdateInfo();
+    if (pnum > 0)
+        ThumbGrid->SetRowCount(pnum);
+    for (TToolButton* b : {cancelbutton, FirstPage, nextpage, LastPage, PreviousPage})
+        b->SetEnabled(true);
+    if (pnum == 1 && FQRXDocument)
+        FQRXDocument->RenderPage(0);
+    PositionImage();
+}
+
+void TQRXStandardViewer::ReportCompleted(int)
+{
+    if (!FQRXDocument)
+        return;
+    if (FQRXDocument->FLoadedFromFile) {
+        cancelbutton->SetEnabled(false);
+        SaveReport->SetEnabled(false);
+        for (TToolButton* b : {Print, PrintSetup, copybutton, ZoomFit, Zoom100, ZoomToWidth, ZoomPickButton, LoadReport,
+                               FirstPage, LastPage, nextpage, PreviousPage})
+            b->SetEnabled(true);
+    } else {
+        cancelbutton->SetEnabled(false);
+        for (TToolButton* b : {Print, SaveReport, PrintSetup, copybutton, ZoomFit, Zoom100, ZoomToWidth, ZoomPickButton,
+                               LoadReport})
+            b->SetEnabled(true);
+    }
+    reportFinished = true;
+    // Every page is there now, so every thumbnail may be drawn (a loaded file's too).
+    FQRXDocument->FDisplayFinished = true;
+    if (pageCount() > 0 && Tabs->Visible())
+        ThumbGrid->SetRowCount(pageCount());
+    ThumbGrid->Invalidate();
+    if (TCustomRororAvu* report = FQRXDocument->Rororavu()) {
+        report->PrinterSettings()->FFirstPage = 1;
+        report->PrinterSettings()->FLastPage = pageCount();
+    }
+    UpdateInfo();
+}
+
+void TQRXStandardViewer::QRPreviewPageAvailable(TObject*, int) {}
+
+void TQRXStandardViewer::QRPreviewProgressUpdate(TObject*, int Progress)
+{
+    if (Progress >= LastProgress + 5) {
+        setPanel(0, IntToStr(Progress) + u'%');
+        LastProgress = Progress;
+    }
+    if (Progress == 0 || Progress == 100)
+        setPanel(0, UnicodeString());
+}
+
+// -- Status ----------------------------------------------------------------------------------------
+
+void TQRXStandardViewer::setPanel(int index, const UnicodeString& text)
+{
+    StatusBar->Panels()->Items(index)->SetText(text);
+}
+
+void TQRXStandardViewer::UpdateInfo()
+{
+    setPanel(1, Format(QStringLiteral("Page: %-d of %-d"), {PageNumber, pageCount()}));
+    setPanel(2, FTitle);
+    const long double zoom = FQRXDocument ? FQRXDocument->ZoomFactor() : 100;
+    setPanel(0, Format(QStringLiteral("Zoom: %-4.0f %%"), {zoom}));
+    PositionImage();
+}
+
+void TQRXStandardViewer::PositionImage()
+{
+    const int boxWidth = ScrollBox1->ClientWidth();
+    if (Image1->Width() < boxWidth)
+        Image1->SetLeft((boxWidth - Image1->Width()) / 2);
+}
+
+// -- Zoom ------------------------------------------------------------------------------------------
+
+void TQRXStandardViewer::zoomTo(long double zoom)
+{
+    // A window smaller than its margins or a page without size gives no usable zoom.
+    if (!FQRXDocument || !std::isfinite(double(zoom)) || zoom <= 0)
+        return;
+    FQRXDocument->SetZoomFactor(zoom);
+}
+
+void TQRXStandardViewer::applyZoomState()
+{
+    switch (FZoomState) {
+    case qrZoomToFit:
+        ZoomToFitClick(this);
+        break;
+    case qrZoomToWidth:
+        ZoomToWidthClick(this);
+        break;
+    case qrZoom100:
+        ZoomTo100Click(this);
+        break;
+    case qrZoomOther:
+        break;
+    }
+}
+
+void TQRXStandardViewer::ZoomToFitClick(TObject*)
+{
+    if (FQRXDocument && FQRXDocument->FPageheight > 0) {
+        const int wanted = ScrollBox1->Height() - 30;
+        zoomTo(wanted * 100.0L / (FQRXDocument->FPageheight * kScreenMmToPix));
+    }
+    FZoomState = qrZoomToFit;
+    UpdateInfo();
+    const bool wasZooming = std::exchange(zooming_, true);
+    ProcessPendingMessages();
+    zooming_ = wasZooming;
+}
+
+void TQRXStandardViewer::ZoomToWidthClick(TObject*)
+{
+    if (FQRXDocument && FQRXDocument->FPagewidth > 0) {
+        const int wanted = ScrollBox1->Width() - 25;
+        zoomTo(wanted * 100.0L / (FQRXDocument->FPagewidth * kScreenMmToPix));
+    }
+    FZoomState = qrZoomToWidth;
+    UpdateInfo();
+    Image1->SetLeft(1);
+    const bool wasZooming = std::exchange(zooming_, true);
+    ProcessPendingMessages();
+    zooming_ = wasZooming;
+}
+
+void TQRXStandardViewer::ZoomTo100Click(TObject*)
+{
+    zoomTo(100);
+    UpdateInfo();
+    FZoomState = qrZoom100;
+    const bool wasZooming = std::exchange(zooming_, true);
+    ProcessPendingMessages();
+    zooming_ = wasZooming;
+}
+
+void TQRXStandardViewer::ZoomPickButtonClick(TObject*)
+{
+    const TPoint centre = ZoomPickButton->Parent()->ClientToScreen(
+        Point(ZoomPickButton->Left() + ZoomPickButton->Width() / 2, ZoomPickButton->Top() + ZoomPickButton->Height() / 2));
+    Zoommenu->Popup(centre.X, centre.Y);
+}
+
+void TQRXStandardViewer::N50Click(TObject* Sender)
+{
+    auto* item = dynamic_cast<TComponent*>(Sender);
+    if (!item)
+        return;
+    bool ok = false;
+    const int zoom = item->Name().mid(1).toInt(&ok);
+    if (!ok)
+        return;
+    FZoomState = qrZoomOther;
+    zoomTo(zoom);
+    UpdateInfo();
+}
+
+void TQRXStandardViewer::FormResize(TObject*)
+{
+    // A zoom command's own message processing may resize the window; that one is already zooming.
+    if (zooming_ || !FQRXDocument || !ScrollBox1)
+        return;
+    if (FZoomState == qrZoomToFit)
+        ZoomToFitClick(this);
+    else if (FZoomState == qrZoomToWidth)
+        ZoomToWidthClick(this);
+    PositionImage();
+}
+
+// -- Navigation ------------------------------------------------------------------------------------
+
+void TQRXStandardViewer::SelectPage(int aPageNumber)
+{
+    if (FQRXDocument)
+        FQRXDocument->SetCurrentPage(aPageNumber - 1);
+    PageNumber = aPageNumber;
+    UpdateInfo();
+    if (aPageNumber > 0 && aPageNumber <= pageCount() && ShowThumbs && aPageNumber <= ThumbGrid->RowCount()) {
+        movingThumbRow_ = true;
+        ThumbGrid->SetRow(aPageNumber - 1);
+        movingThumbRow_ = false;
+    }
+}
+
+void TQRXStandardViewer::FirstPageClick(TObject*)
+{
+    SelectPage(1);
+}
+
+void TQRXStandardViewer::PrevPageClick(TObject*)
+{
+    SelectPage(std::max(1, PageNumber - 1));
+}
+
+void TQRXStandardViewer::NextPageClick(TObject*)
+{
+    const int current = PageNumber == 0 ? 1 : PageNumber;
+    SelectPage(std::max(1, std::min(current + 1, pageCount())));
+}
+
+void TQRXStandardViewer::LastPageClick(TObject*)
+{
+    SelectPage(std::max(1, pageCount()));
+}
+
+void TQRXStandardViewer::GotoPageButtonClick(TObject*)
+{
+    UnicodeString value = IntToStr(PageNumber);
+    if (!InputQuery(QStringLiteral("Select Page"), QStringLiteral("Go to page >>"), value)) {
+        SelectPage(PageNumber);
+        return;
+    }
+    int page = StrToIntDef(Trim(value), 0);
+    if (page < 1 || page > pageCount())
+        page = 1;
+    SelectPage(page);
+}
+
+void TQRXStandardViewer::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    const bool ctrlOnly = Shift == TShiftState{ssCtrl};
+    switch (Key) {
+    case VK_ESCAPE:
+        Key = 0;
+        Close();
+        return;
+    case VK_PRIOR:
+        if (ctrlOnly)
+            FirstPageClick(this);
+        else
+            PrevPageClick(this);
+        break;
+    case VK_NEXT:
+        if (ctrlOnly)
+            LastPageClick(this);
+        else
+            NextPageClick(this);
+        break;
+    case VK_HOME:
+        FirstPageClick(this);
+        break;
+    case VK_END:
+        LastPageClick(this);
+        break;
+    default:
+        return;
+    }
+    // The key moved the page; the focused control (the thumbnail grid, say) must not move too.
+    Key = 0;
+}
+
+// -- Thumbnails ------------------------------------------------------------------------------------
+
+void TQRXStandardViewer::ResizeThumb(TObject*)
+{
+    if (!FQRXDocument || !FQRXDocument->FDocumentLoaded)
+        return;
+    ThumbFontHeight = ThumbGrid->Canvas()->TextHeight(QStringLiteral("P"));
+    const int columnWidth = ThumbGrid->Width() - 4;
+    const long double pageWidth = FQRXDocument->FPagewidth;
+    const long double pageHeight = FQRXDocument->FPageheight;
+    if (columnWidth <= 20 || pageWidth <= 0 || pageHeight <= 0)
+        return;
+    ThumbGrid->SetColWidths(0, columnWidth);
+    ThumbDrawWidth = columnWidth - 20;
+    ThumbDrawHeight = FReportOrientation == poPortrait ? nearestPixel(ThumbDrawWidth / pageWidth * pageHeight)
+                                                       : nearestPixel(ThumbDrawWidth / pageHeight * pageWidth);
+    ThumbDrawHeight = std::clamp(ThumbDrawHeight, 1, 30000);
+    ThumbGrid->SetDefaultRowHeight(ThumbDrawHeight);
+    ThumbLeftMargin = nearestPixel((columnWidth - ThumbDrawWidth) / 2.0L);
+    ThumbTopMargin = nearestPixel((ThumbGrid->DefaultRowHeight() - ThumbDrawHeight) / 2.0L);
+    if (FZoomState == qrZoomToFit)
+        ZoomToFitClick(this);
+    else if (FZoomState == qrZoomToWidth)
+        ZoomToWidthClick(this);
+    else
+        SelectPage(PageNumber);
+}
+
+void TQRXStandardViewer::ThumbGridDrawCell(TObject*, int, int ARow, TRect ARect, TGridDrawState)
+{
+    if (!FQRXDocument)
+        return;
+    const std::unique_ptr<TBitmap> thumb(
+        FQRXDocument->RenderThumbnail(ARow, Rect(ARect.Left, ARect.Top, ARect.Right - 10, ARect.Bottom - 10)));
+    if (thumb)
+        ThumbGrid->Canvas()->Draw(ARect.Left + 5, ARect.Top + 5, thumb.get());
+}
+
+void TQRXStandardViewer::ThumbGridSelectCell(TObject*, int, int ARow, bool&)
+{
+    if (movingThumbRow_)
+        return;
+    PageNumber = ARow + 1;
+    SelectPage(ARow + 1);
+    UpdateInfo();
+}
+
+void TQRXStandardViewer::Splitter2Moved(TObject*) {}
+
+// -- The preview interface -------------------------------------------------------------------------
+
+TQRXMLStandardPreviewInterface::TQRXMLStandardPreviewInterface(TComponent* Owner)
+    : TQRXMLPreviewInterface(Owner), FStandPrev(TQRXStandardViewer::CreatePreview(Application))
+{
+    FStandPrev->FreeNotification(this);
+}
+
+TQRXMLStandardPreviewInterface::~TQRXMLStandardPreviewInterface()
+{
+    if (FStandPrev)
+        FStandPrev->RemoveFreeNotification(this);
+}
+
+void TQRXMLStandardPreviewInterface::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TQRXMLPreviewInterface::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FStandPrev)
+        FStandPrev = nullptr;
+}
+
+TQRXStandardViewer* TQRXMLStandardPreviewInterface::Viewer() const
+{
+    return FStandPrev;
+}
+
+void TQRXMLStandardPreviewInterface::Show()
+{
+    if (FStandPrev)
+        FStandPrev->Show();
+}
+
+void TQRXMLStandardPreviewInterface::ShowModal()
+{
+    if (FStandPrev) {
+        FStandPrev->UpdateInfo();
+        FStandPrev->TForm::ShowModal();
+    }
+}
+
+TImage* TQRXMLStandardPreviewInterface::GetImageControl()
+{
+    return FStandPrev ? FStandPrev->GetImage() : nullptr;
+}
+
+void TQRXMLStandardPreviewInterface::SetDocument(TQRXDocument* aDoc)
+{
+    if (FStandPrev)
+        FStandPrev->SetDocument(aDoc);
+}
+
+void TQRXMLStandardPreviewInterface::newpage(int pnum)
+{
+    if (FStandPrev)
+        FStandPrev->NewPage(pnum);
+}
+
+void TQRXMLStandardPreviewInterface::ReportCompleted(int pnum)
+{
+    if (FStandPrev)
+        FStandPrev->ReportCompleted(pnum);
+}
+
+TQRXMLPreviewInterfaceClass QRXMLStandardPreviewInterfaceClass()
+{
+    return {QStringLiteral("TQRXMLStandardPreviewInterface"),
+            [](TComponent* Owner) -> TComponent* { return new TQRXMLStandardPreviewInterface(Owner); }};
+}
