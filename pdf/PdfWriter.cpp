@@ -537,9 +537,14 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
         HPDF_Page_GSave(page_);
     HPDF_Page_BeginText(page_);
     HPDF_Page_SetFontAndSize(page_, font, fontPts);
+    // The screen and paper thicken a bold outline to the right and upwards, its left and bottom
+    // edges staying where the regular glyph has them; the stroke thickens every side by half its
+    // width, so the text moves by as much to keep those edges where paper has them.
+    float boldShift = 0;
     if (outlined) {
         HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
         HPDF_Page_SetLineWidth(page_, fontPts * BoldStroke);
+        boldShift = fontPts * BoldStroke / 2;
     }
     forgetError();
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -558,7 +563,7 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
         const Glyph& first = glyphs[size_t(line.from)];
         const Glyph& last = glyphs[size_t(line.to - 1)];
         const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
-        HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x, baseline);
+        HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x + boldShift, baseline + boldShift);
         HPDF_Page_ShowText(page_, piece.constData());
         forgetError();
     }

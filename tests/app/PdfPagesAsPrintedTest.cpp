@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ constexpr int Dpi = 100;
 // The printer's: an office printer's, since a printer as coarse as the readers' drawing leaves
 // out the texts of labels that their line height does not fit.
 constexpr int PrinterDpi = 300;
+// Pixels of the printer's page in one pixel of the readers'.
+constexpr int Fine = PrinterDpi / Dpi;
 // How far apart the two drawings of one mark may lie: a few pixels, about 0.75 mm.
 constexpr int NearPixels = 3;
 // Half a millimetre in pixels, rounded up.
@@ -59,6 +62,24 @@ private:
     }
     std::vector<Job>* kept_;
 };
+
+// A page drawn at the printer's resolution taken down to `size` pixels at `Dpi`, as a scanner
+// would: the print road's page and every reader's drawing are made so, and compared like with
+// like. At `Dpi` itself the readers would not be: Ghostscript draws without anti-aliasing and
+// keeps a stroke thinner than a pixel as a whole black pixel (a third of a pixel of the bar of
+// "下" at 6 points), which the other drawings show grey, too light to count as ink; and poppler
+// sets each glyph on a whole pixel, so a colon's dot of less than a pixel is one dark pixel
+// there and four light ones on paper, with the same ink. Taken down from a third of a pixel,
+// each drawing keeps where its marks lie and how much ink they have.
+QImage TakenDown(const QImage& fine, const QSize& size)
+{
+    QImage page(size * Fine, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.drawImage(0, 0, fine);
+    p.end();
+    return page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 // A picture of one colour with a black cross through its middle, so that which part of it shows
 // can be told.
@@ -122,7 +143,8 @@ struct PagesWindow : viewtest::ViewWindow {
         click(form->PDFBtn);
         return p;
     }
-    // Prints the page with F4 and draws the page the printer got on white, `size` pixels at `Dpi`.
+    // Prints the page with F4 and draws the page the printer got on white, taken down to `size`
+    // pixels at `Dpi`.
     QImage printed(const QSize& size)
     {
         const size_t before = jobs.size();
@@ -134,14 +156,12 @@ struct PagesWindow : viewtest::ViewWindow {
         SetPrinter(nullptr);  // the printer object of the run gives its jobs up
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())
             return {};
-        // Drawn at the printer's resolution, then taken down to the readers' as a scanner would.
-        QImage page(size * (PrinterDpi / Dpi), QImage::Format_RGB32);
+        QImage page(size * Fine, QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter p(&page);
         p.drawPicture(0, 0, *jobs.back().pictures.front());
         p.end();
-        page = page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return page;
+        return TakenDown(page, size);
     }
 };
 
@@ -191,16 +211,19 @@ void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>
         roads.pdf = w.pdf(roads.name + QStringLiteral(".pdf"));
         const QString folder = w.path(roads.name);
         QDir().mkpath(folder);
-        roads.renders = pagerenders::RenderWithThreeReaders(roads.pdf, Dpi, folder);
+        roads.renders = pagerenders::RenderWithThreeReaders(roads.pdf, PrinterDpi, folder);
         for (const auto& r : roads.renders)
             ASSERT_FALSE(r.image.isNull()) << r.reader.toStdString();
-        roads.printed = w.printed(roads.renders.front().image.size());
-        ASSERT_FALSE(roads.printed.isNull()) << "the print road gave no page";
+        const QSize fine = roads.renders.front().image.size();
+        const QSize size(int(std::lround(double(fine.width()) / Fine)), int(std::lround(double(fine.height()) / Fine)));
         // The readers round the page's size in pixels each their own way.
-        for (const auto& r : roads.renders) {
-            ASSERT_LE(std::abs(r.image.width() - roads.printed.width()), 1) << r.reader.toStdString();
-            ASSERT_LE(std::abs(r.image.height() - roads.printed.height()), 1) << r.reader.toStdString();
+        for (auto& r : roads.renders) {
+            ASSERT_LE(std::abs(r.image.width() - fine.width()), 1) << r.reader.toStdString();
+            ASSERT_LE(std::abs(r.image.height() - fine.height()), 1) << r.reader.toStdString();
+            r.image = TakenDown(r.image, size);
         }
+        roads.printed = w.printed(size);
+        ASSERT_FALSE(roads.printed.isNull()) << "the print road gave no page";
         KeepForLooking(roads.name, roads.pdf, roads.printed, roads.renders);
         check(roads);
     }
@@ -325,14 +348,6 @@ TEST_P(PdfPagesAsPrinted, TextsLieWhereThePrintRoadPutsThem)
 {
     if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
-    // On these papers a faint stroke of a small character decides a word's corner: Ghostscript
-    // draws the first stroke of "下記の通り..." (A6) or a title character (A3 and A4 landscape)
-    // three pixels left of the others, and on A6 portrait the printed colon of "振込先:" is too
-    // light to count as ink after the page is taken down to 100 dpi.
-    const QString code = PaperDefs[GetParam()].Code;
-    if (code == QLatin1String("A3L") || code == QLatin1String("A4L") || code == QLatin1String("A6P") ||
-        code == QLatin1String("A6L"))
-        GTEST_SKIP() << "a faint stroke decides a word's corner on this paper";
     using namespace asprinted;
     using namespace pagerenders;
     ForEachDocument(GetParam(), [](const BothRoads& roads) {

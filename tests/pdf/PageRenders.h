@@ -85,29 +85,51 @@ inline QRect InkBox(const QImage& image, const QRect& area)
     return box;
 }
 
-// The box of a text's ink inside `area`, a word's box grown by `margin` on every side: rows in
-// which ink runs on unbroken for the word's whole width are a rule line under or over the text,
-// drawn a little heavier by one road than by another, and are left out.
+// How much ink a row or a column of a word must hold to count as part of it: half a pixel's.
+constexpr double WordInkPerLine = 0.5;
+
+// The box of a text's ink inside `area`, a word's box grown by `margin` on every side: the rows
+// and columns that hold at least `WordInkPerLine` of its ink, counted in pixels of full ink. A
+// stroke thinner than a pixel has as much ink wherever it falls, while a pixel of it may be
+// dark on one drawing and split into two light ones on another. Rows in which marks run on
+// unbroken for the word's whole width are a rule line under or over the text, drawn a little
+// heavier by one road than by another, and are left out.
 inline QRect TextInkBox(const QImage& image, const QRect& area, int margin)
 {
     const QRect a = area.intersected(image.rect());
+    if (a.isEmpty())
+        return {};
     const int ruleLength = std::max(1, area.width() - 2 * margin);
-    QRect box;
+    std::vector<double> rows(size_t(a.height())), columns(size_t(a.width()));
     for (int y = a.top(); y <= a.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int run = 0, longest = 0;
         for (int x = a.left(); x <= a.right(); ++x) {
-            run = Ink(line[x]) ? run + 1 : 0;
+            run = Mark(line[x]) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
         if (longest >= ruleLength)
             continue;
         for (int x = a.left(); x <= a.right(); ++x) {
-            if (Ink(line[x]))
-                box = box.united(QRect(x, y, 1, 1));
+            if (!Mark(line[x]))
+                continue;
+            const double ink = (255 - qGray(line[x])) / 255.0;
+            rows[size_t(y - a.top())] += ink;
+            columns[size_t(x - a.left())] += ink;
         }
     }
-    return box;
+    const auto first = [](const std::vector<double>& lines) {
+        return int(std::find_if(lines.begin(), lines.end(), [](double ink) { return ink >= WordInkPerLine; }) -
+                   lines.begin());
+    };
+    const auto last = [](const std::vector<double>& lines) {
+        return int(lines.rend() -
+                   std::find_if(lines.rbegin(), lines.rend(), [](double ink) { return ink >= WordInkPerLine; })) - 1;
+    };
+    const int left = first(columns), top = first(rows);
+    if (left >= a.width() || top >= a.height())
+        return {};
+    return QRect(QPoint(a.left() + left, a.top() + top), QPoint(a.left() + last(columns), a.top() + last(rows)));
 }
 
 // Where `image` has a mark within `radius` pixels (a square around each pixel), by running

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -417,4 +418,39 @@ TEST_F(PdfWriterTest, AMarginGoesInsideOnlyWhenTheTextLeavesRoomForIt)
     EXPECT_NEAR(inset->box.left(), 110, 1) << "100 points wide: room for 25 + 2 x 10";
     EXPECT_NEAR(dropped->box.left(), 100, 1) << "28 points wide: no room for the margins";
     EXPECT_NEAR(right->box.right(), 190, 1);
+}
+
+TEST_F(PdfWriterTest, ABoldTextThickensToTheRightAndUpwardsAsPaperDoes)
+{
+    ASSERT_TRUE(writer.AddPage(3, 0, 0, 0));
+    writer.SetSourceSize(writer.PageWidth(), writer.PageHeight());  // one unit a point
+    // The same character of square corners in a face without a bold, plain and bold, 200 points
+    // apart.
+    writer.DrawText({100, 100, 300, 200}, QStringLiteral("MS-Mincyo"), 72, 0, false, QStringLiteral("田"), 0);
+    writer.DrawText({100, 300, 300, 400}, QStringLiteral("MS-Mincyo,Bold"), 72, 0, false, QStringLiteral("田"), 0);
+    const QString file = saved();
+    QProcess draw;
+    draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-gray"),
+                                            QStringLiteral("-png"), QStringLiteral("-singlefile"), file, path(QStringLiteral("page"))});
+    ASSERT_TRUE(draw.waitForFinished(60000));
+    const QImage page(path(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto inkIn = [&](int top) {
+        QRect box;
+        for (int y = top; y < top + 200 * 2; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box.translated(0, -top);
+    };
+    const QRect plain = inkIn(100 * 2), bold = inkIn(300 * 2);
+    ASSERT_FALSE(plain.isEmpty());
+    // Paper emboldens an outline away from its left and bottom edges, by a 24th of the size (3
+    // points, 6 pixels here) to the right and upwards; the PDF's bold lies where paper's does.
+    EXPECT_NEAR(bold.left(), plain.left(), 1);
+    EXPECT_NEAR(bold.bottom(), plain.bottom(), 1);
+    EXPECT_NEAR(bold.right(), plain.right() + 6, 2);
+    EXPECT_NEAR(bold.top(), plain.top() - 6, 2);
 }
