@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QRPreviewInterface.h"
+#include "QRPreviewToolButtons.h"
 #include "RororAvu.h"
 
 #include "platform/gui/Forms.h"
@@ -164,6 +165,8 @@ protected:
 private:
     // Offers an action to the report's OnStandPrevEvent; true when the report took it over.
     bool offerAction(TStandPrevEventType eventType, const UnicodeString& contName);
+    // The tool buttons by role, for what both preview windows do alike.
+    TQRPreviewToolButtons toolButtons() const;
     // The device's page count.
     int pageCount() const;
     // The page shown.
