@@ -4,27 +4,10 @@
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/StdCtrls.h"
 
-TSearchDlg::TSearchDlg(TComponent* owner) : TForm(owner)
+TSearchDlg::TSearchDlg(TComponent* owner) : TQRSearchForm(owner)
 {
     RegisterHandler("FormCreate", &TSearchDlg::FormCreate);
-    RegisterHandler("SpeedButton1Click", &TSearchDlg::SpeedButton1Click);
-    RegisterHandler("SpeedButton2Click", &TSearchDlg::SpeedButton2Click);
-    RegisterField("Label1", Label1);
-    RegisterField("Edit1", Edit1);
-    RegisterField("CheckBox1", CheckBox1);
-    RegisterField("SpeedButton1", SpeedButton1);
-    RegisterField("SpeedButton2", SpeedButton2);
     LoadDescription("SearchDlg");
-}
-
-UnicodeString TSearchDlg::GetText() const
-{
-    return Edit1->Text();
-}
-
-bool TSearchDlg::GetCase() const
-{
-    return CheckBox1->Checked();
 }
 
 void TSearchDlg::FormCreate(TObject*)
@@ -34,16 +17,4 @@ void TSearchDlg::FormCreate(TObject*)
     CheckBox1->SetCaption(QStringLiteral("Match case"));
     SpeedButton2->SetCaption(QStringLiteral("Search"));
     SpeedButton1->SetCaption(QStringLiteral("ｷｬﾝｾﾙ"));
-}
-
-void TSearchDlg::SpeedButton1Click(TObject*)
-{
-    cancel = true;
-    Close();
-}
-
-void TSearchDlg::SpeedButton2Click(TObject*)
-{
-    cancel = false;
-    Close();
 }

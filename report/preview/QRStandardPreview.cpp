@@ -2,9 +2,14 @@
 
 #include "report/core/QRController.h"
 #include "report/device/QRPrinter.h"
+#include "report/preview/QRControllerWindow.h"
 #include "report/preview/QRPreview.h"
+#include "report/preview/QRPreviewFormBinding.h"
 #include "report/preview/QRPreviewIcons.h"
 #include "report/preview/QRPreviewImage.h"
+#include "report/preview/QRPreviewNavigation.h"
+#include "report/preview/QRPreviewTexts.h"
+#include "report/preview/QRZoomMenu.h"
 
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/TextModes.h"
@@ -54,99 +59,29 @@ int roundHalfEven(double v)
 
 TQRStandardPreview::TQRStandardPreview(TComponent* AOwner, TQRPrinter* aQRPrinter) : TForm(AOwner)
 {
-    RegisterHandler("FormCreate", &TQRStandardPreview::FormCreate);
-    RegisterHandler("FormClose", &TQRStandardPreview::FormClose);
+    RegisterSharedPreviewHandlers(*this);
+    RegisterSharedPreviewFields(*this);
     RegisterHandler("FormCloseQuery", &TQRStandardPreview::FormCloseQuery);
-    RegisterHandler("FormKeyDown", &TQRStandardPreview::FormKeyDown);
-    RegisterHandler("FormResize", &TQRStandardPreview::FormResize);
     RegisterHandler("FormMouseWheel", &TQRStandardPreview::FormMouseWheel);
-    RegisterHandler("ZoomToFitClick", &TQRStandardPreview::ZoomToFitClick);
-    RegisterHandler("ZoomToWidthClick", &TQRStandardPreview::ZoomToWidthClick);
-    RegisterHandler("ZoomTo100Click", &TQRStandardPreview::ZoomTo100Click);
-    RegisterHandler("ZoomPickButtonClick", &TQRStandardPreview::ZoomPickButtonClick);
-    RegisterHandler("N50Click", &TQRStandardPreview::N50Click);
-    RegisterHandler("FirstPageClick", &TQRStandardPreview::FirstPageClick);
-    RegisterHandler("PrevPageClick", &TQRStandardPreview::PrevPageClick);
-    RegisterHandler("NextPageClick", &TQRStandardPreview::NextPageClick);
-    RegisterHandler("LastPageClick", &TQRStandardPreview::LastPageClick);
-    RegisterHandler("GotoPageButtonClick", &TQRStandardPreview::GotoPageButtonClick);
-    RegisterHandler("FindButtonClick", &TQRStandardPreview::FindButtonClick);
-    RegisterHandler("SearchResultBoxClick", &TQRStandardPreview::SearchResultBoxClick);
-    RegisterHandler("copybuttonClick", &TQRStandardPreview::copybuttonClick);
-    RegisterHandler("PrintSetupClick", &TQRStandardPreview::PrintSetupClick);
-    RegisterHandler("PrintClick", &TQRStandardPreview::PrintClick);
-    RegisterHandler("LoadClick", &TQRStandardPreview::LoadClick);
-    RegisterHandler("SaveClick", &TQRStandardPreview::SaveClick);
     RegisterHandler("CancelButtonClick", &TQRStandardPreview::CancelButtonClick);
-    RegisterHandler("ExitClick", &TQRStandardPreview::ExitClick);
-    RegisterHandler("ThumbGridDrawCell", &TQRStandardPreview::ThumbGridDrawCell);
-    RegisterHandler("ThumbGridSelectCell", &TQRStandardPreview::ThumbGridSelectCell);
     RegisterHandler("QRPreviewPageAvailable", &TQRStandardPreview::QRPreviewPageAvailable);
     RegisterHandler("QRPreviewProgressUpdate", &TQRStandardPreview::QRPreviewProgressUpdate);
     RegisterHandler("QRPreviewMouseDown", &TQRStandardPreview::QRPreviewMouseDown);
     RegisterHandler("QRPreviewMouseMove", &TQRStandardPreview::QRPreviewMouseMove);
-    RegisterField("ToolBar1", ToolBar1);
-    RegisterField("Images", Images);
-    RegisterField("ZoomFit", ZoomFit);
-    RegisterField("ZoomToWidth", ZoomToWidth);
-    RegisterField("Zoom100", Zoom100);
-    RegisterField("ZoomPickButton", ZoomPickButton);
     RegisterField("Spacer1", Spacer1);
-    RegisterField("FirstPage", FirstPage);
-    RegisterField("PreviousPage", PreviousPage);
     RegisterField("nextPage", nextPage);
-    RegisterField("LastPage", LastPage);
     RegisterField("Spacer2", Spacer2);
-    RegisterField("GotoPageButton", GotoPageButton);
-    RegisterField("FindButton", FindButton);
-    RegisterField("copybutton", copybutton);
     RegisterField("Spacer3", Spacer3);
-    RegisterField("PrintSetup", PrintSetup);
-    RegisterField("Print", Print);
-    RegisterField("LoadReport", LoadReport);
-    RegisterField("SaveReport", SaveReport);
     RegisterField("Spacer5", Spacer5);
     RegisterField("CancelButton", CancelButton);
-    RegisterField("ExitButton", ExitButton);
-    RegisterField("Tabs", Tabs);
-    RegisterField("TabThumbs", TabThumbs);
-    RegisterField("ThumbGrid", ThumbGrid);
-    RegisterField("TabSearchResult", TabSearchResult);
-    RegisterField("GroupBox1", GroupBox1);
-    RegisterField("SearchTextLabel", SearchTextLabel);
-    RegisterField("Splitter2", Splitter2);
-    RegisterField("SearchResultBox", SearchResultBox);
-    RegisterField("Splitter1", Splitter1);
     RegisterField("QRPreview", QRPreview);
-    RegisterField("StatusBar", StatusBar);
-    RegisterField("Zoommenu", Zoommenu);
     LoadDescription("QRStandardPreview");
     for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures())
         Images->AddMasked(picture.get(), QRPreviewIconMask);
 
     // Texts of the program's string table.
-    TabThumbs->SetCaption(QStringLiteral("ThumbNails"));
-    TabSearchResult->SetCaption(QStringLiteral("Search Results"));
-    GroupBox1->SetCaption(QStringLiteral("Search Text"));
-    ZoomFit->SetHint(QStringLiteral("プレビュー領域に合せてズーム"));
-    ZoomToWidth->SetHint(QStringLiteral("プレビュー幅に合せてズーム"));
-    Zoom100->SetHint(QStringLiteral("100%(等倍)ズーム"));
-    FirstPage->SetHint(QStringLiteral("最初のページ"));
-    nextPage->SetHint(QStringLiteral("次のページ"));
-    PreviousPage->SetHint(QStringLiteral("前のページ"));
-    LastPage->SetHint(QStringLiteral("最後のページ"));
-    GotoPageButton->SetHint(QStringLiteral("Select a Page"));
-    FindButton->SetHint(QStringLiteral("Search for Text"));
-    PrintSetup->SetHint(QStringLiteral("プリンター設定"));
-    Print->SetHint(QStringLiteral("印刷"));
-    SaveReport->SetHint(QStringLiteral("レポートの保存"));
-    LoadReport->SetHint(QStringLiteral("レポートの読込"));
-    ExitButton->SetHint(QStringLiteral("Close Preview"));
-    CancelButton->SetHint(QStringLiteral("Cancel the report"));
-    copybutton->SetHint(QStringLiteral("クリップボードにコピー"));
+    SetPreviewTexts(this, toolButtons(), TabThumbs, TabSearchResult, GroupBox1);
     ZoomPickButton->SetHint(QStringLiteral("ズーム倍率設定"));
-    SetCaption(SqrPreviewCaption);
-    ExitButton->SetCaption(QStringLiteral("閉じる"));
     CancelButton->SetEnabled(false);
     ZoomPickButton->SetEnabled(true);
     pageSelected = false;
@@ -272,7 +207,7 @@ void TQRStandardPreview::FormCreate(TObject*)
 
 void TQRStandardPreview::SetupFromController(TQRPreviewController* c)
 {
-    SetFormStyle(c->PrevWindowStyle);
+    ApplyControllerWindow(this, c);
     ShowThumbs = c->ShowThumbs;
     ShowSearch = c->ShowFindButton;
     InitZoom = c->PrevInitZoom;
@@ -281,33 +216,10 @@ void TQRStandardPreview::SetupFromController(TQRPreviewController* c)
         FQRPrinter->SetTitle(title_);
         FReportOrientation = report_->Page()->Orientation();
     }
-    SetWindowState(c->PrevInitState);
-    if (c->PrevInitState != wsMaximized)
-        SetBounds(c->PrevInitLeft, c->PrevInitTop, c->prevInitWidth, c->prevInitHeight);
-    LoadReport->SetVisible(c->ShowLoadReportButton);
-    SaveReport->SetVisible(c->ShowSaveReportButton);
-    CancelButton->SetVisible(c->ShowCancelButton);
-    Print->SetVisible(c->ShowPrintButton);
-    PrintSetup->SetVisible(c->ShowPrintSetupButton);
-    FindButton->SetVisible(c->ShowFindButton);
-    GotoPageButton->SetVisible(c->ShowGotoButton);
+    ShowControllerButtons(toolButtons(), c);
     ZoomPickButton->SetVisible(c->ShowZoomPickButton);
-    Zoom100->SetVisible(c->ShowZoom100Button);
     ZoomFit->SetVisible(c->ShowZoomFitButton);
-    ZoomToWidth->SetVisible(c->ShowZoomToWidthButton);
     copybutton->SetVisible(c->ShowCopyButton);
-    FirstPage->SetVisible(c->ShowFirstButton);
-    PreviousPage->SetVisible(c->ShowPrevButton);
-    nextPage->SetVisible(c->ShowNextButton);
-    LastPage->SetVisible(c->ShowLastButton);
-    TBorderIcons icons = BorderIcons();
-    if (!c->ShowMinimise)
-        icons >> biMinimize;
-    if (!c->ShowMaximise)
-        icons >> biMaximize;
-    if (!c->ShowSysMenu)
-        icons >> biSystemMenu;
-    SetBorderIcons(icons);
     placeExitButton();
 }
 
@@ -323,6 +235,12 @@ bool TQRStandardPreview::offerAction(TStandPrevEventType eventType, const Unicod
     if (report_ && report_->OnStandPrevEvent)
         report_->OnStandPrevEvent(this, eventType, contName, handled_);
     return handled_;
+}
+
+TQRPreviewToolButtons TQRStandardPreview::toolButtons() const
+{
+    return {ZoomFit,    ZoomToWidth, Zoom100,    ZoomPickButton, FirstPage,  PreviousPage, nextPage,     LastPage,   GotoPageButton,
+            FindButton, copybutton,  PrintSetup, Print,          LoadReport, SaveReport,   CancelButton, ExitButton};
 }
 
 int TQRStandardPreview::pageCount() const
@@ -479,19 +397,15 @@ void TQRStandardPreview::ZoomTo100Click(TObject*)
 
 void TQRStandardPreview::ZoomPickButtonClick(TObject*)
 {
-    const TPoint centre = ZoomPickButton->Parent()->ClientToScreen(
-        Point(ZoomPickButton->Left() + ZoomPickButton->Width() / 2, ZoomPickButton->Top() + ZoomPickButton->Height() / 2));
-    Zoommenu->Popup(centre.X, centre.Y);
+    PopupZoomMenu(Zoommenu, ZoomPickButton);
 }
 
 void TQRStandardPreview::N50Click(TObject* Sender)
 {
-    auto* item = dynamic_cast<TComponent*>(Sender);
-    if (!item)
+    if (!dynamic_cast<TComponent*>(Sender))
         return;
-    bool ok = false;
-    const int zoom = item->Name().mid(1).toInt(&ok);
-    if (ok)
+    int zoom = 0;
+    if (ZoomOfMenuItem(Sender, zoom))
         QRPreview->SetZoom(zoom);
     UpdateInfo();
 }
@@ -514,29 +428,11 @@ void TQRStandardPreview::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
     }
     if (ThumbGrid->Focused())
         return;
-    const bool ctrlOnly = Shift == TShiftState{ssCtrl};
     try {
+        if (QRTakePageStep(*this, QRPageStepForKey(Key, Shift)))
+            return;
         TControlScrollBar* bar = QRPreview->VertScrollBar();
-        switch (Key) {
-        case VK_PRIOR:
-            if (ctrlOnly)
-                FirstPageClick(this);
-            else
-                PrevPageClick(this);
-            break;
-        case VK_NEXT:
-            if (ctrlOnly)
-                LastPageClick(this);
-            else
-                NextPageClick(this);
-            break;
-        case VK_HOME:
-            FirstPageClick(this);
-            break;
-        case VK_END:
-            LastPageClick(this);
-            break;
-        case VK_UP: {
+        if (Key == VK_UP) {
             const int position = bar->Position() - bar->Increment();
             if (position > 0) {
                 bar->SetPosition(position);
@@ -548,18 +444,12 @@ void TQRStandardPreview::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
                 else
                     bar->SetPosition(0);
             }
-            break;
-        }
-        case VK_DOWN: {
+        } else if (Key == VK_DOWN) {
             const int position = bar->Position() + bar->Increment();
             if (position < bar->Range() - QRPreview->ClientHeight())
                 bar->SetPosition(position);
             else
                 NextPageClick(this);
-            break;
-        }
-        default:
-            break;
         }
     } catch (const Exception&) {
         // A page not there yet must not break the window.

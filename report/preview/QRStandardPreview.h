@@ -5,6 +5,7 @@
 
 #include "report/core/RororAvu.h"
 #include "report/preview/QRPreviewInterface.h"
+#include "report/preview/QRPreviewToolButtons.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
@@ -164,6 +165,8 @@ protected:
 private:
     // Offers an action to the report's OnStandPrevEvent; true when the report took it over.
     bool offerAction(TStandPrevEventType eventType, const UnicodeString& contName);
+    // The tool buttons by role, for what both preview windows do alike.
+    TQRPreviewToolButtons toolButtons() const;
     // The device's page count.
     int pageCount() const;
     // The page shown.

@@ -52,12 +52,7 @@ constexpr int FirstCustomBinCode = 13;
 bool TQRStandardPreview::GetTextSearch(bool& MatchCase, UnicodeString& Text)
 {
     TSearchDlg dialog(this);
-    dialog.ShowModal();
-    if (dialog.cancel)
-        return false;
-    Text = dialog.GetText();
-    MatchCase = dialog.GetCase();
-    return true;
+    return dialog.Ask(MatchCase, Text);
 }
 
 void TQRStandardPreview::FindButtonClick(TObject*)

@@ -6,7 +6,12 @@
 
 #include "report/core/QRController.h"
 #include "report/core/RororAvu.h"
+#include "report/preview/QRControllerWindow.h"
+#include "report/preview/QRPreviewFormBinding.h"
 #include "report/preview/QRPreviewIcons.h"
+#include "report/preview/QRPreviewNavigation.h"
+#include "report/preview/QRPreviewTexts.h"
+#include "report/preview/QRZoomMenu.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -49,68 +54,18 @@ int nearestPixel(long double v)
 
 TQRXStandardViewer::TQRXStandardViewer(TComponent* AOwner) : TForm(AOwner)
 {
-    RegisterHandler("FormCreate", &TQRXStandardViewer::FormCreate);
+    RegisterSharedPreviewHandlers(*this);
+    RegisterSharedPreviewFields(*this);
     RegisterHandler("FormActivate", &TQRXStandardViewer::FormActivate);
-    RegisterHandler("FormClose", &TQRXStandardViewer::FormClose);
-    RegisterHandler("FormKeyDown", &TQRXStandardViewer::FormKeyDown);
-    RegisterHandler("FormResize", &TQRXStandardViewer::FormResize);
-    RegisterHandler("ZoomToFitClick", &TQRXStandardViewer::ZoomToFitClick);
-    RegisterHandler("ZoomToWidthClick", &TQRXStandardViewer::ZoomToWidthClick);
-    RegisterHandler("ZoomTo100Click", &TQRXStandardViewer::ZoomTo100Click);
-    RegisterHandler("ZoomPickButtonClick", &TQRXStandardViewer::ZoomPickButtonClick);
-    RegisterHandler("N50Click", &TQRXStandardViewer::N50Click);
-    RegisterHandler("FirstPageClick", &TQRXStandardViewer::FirstPageClick);
-    RegisterHandler("PrevPageClick", &TQRXStandardViewer::PrevPageClick);
-    RegisterHandler("NextPageClick", &TQRXStandardViewer::NextPageClick);
-    RegisterHandler("LastPageClick", &TQRXStandardViewer::LastPageClick);
-    RegisterHandler("GotoPageButtonClick", &TQRXStandardViewer::GotoPageButtonClick);
-    RegisterHandler("FindButtonClick", &TQRXStandardViewer::FindButtonClick);
-    RegisterHandler("PrintSetupClick", &TQRXStandardViewer::PrintSetupClick);
-    RegisterHandler("PrintClick", &TQRXStandardViewer::PrintClick);
-    RegisterHandler("SaveClick", &TQRXStandardViewer::SaveClick);
-    RegisterHandler("LoadClick", &TQRXStandardViewer::LoadClick);
-    RegisterHandler("copybuttonClick", &TQRXStandardViewer::copybuttonClick);
     RegisterHandler("cancelbuttonClick", &TQRXStandardViewer::cancelbuttonClick);
-    RegisterHandler("ExitClick", &TQRXStandardViewer::ExitClick);
-    RegisterHandler("ThumbGridDrawCell", &TQRXStandardViewer::ThumbGridDrawCell);
-    RegisterHandler("ThumbGridSelectCell", &TQRXStandardViewer::ThumbGridSelectCell);
-    RegisterHandler("SearchResultBoxClick", &TQRXStandardViewer::SearchResultBoxClick);
     RegisterHandler("Image1MouseDown", &TQRXStandardViewer::Image1MouseDown);
     RegisterHandler("Image1MouseMove", &TQRXStandardViewer::Image1MouseMove);
     RegisterHandler("Splitter2Moved", &TQRXStandardViewer::Splitter2Moved);
-    RegisterField("StatusBar", StatusBar);
-    RegisterField("ToolBar1", ToolBar1);
-    RegisterField("Images", Images);
-    RegisterField("ZoomFit", ZoomFit);
-    RegisterField("ZoomToWidth", ZoomToWidth);
-    RegisterField("Zoom100", Zoom100);
-    RegisterField("ZoomPickButton", ZoomPickButton);
-    RegisterField("FirstPage", FirstPage);
-    RegisterField("PreviousPage", PreviousPage);
     RegisterField("nextpage", nextpage);
-    RegisterField("LastPage", LastPage);
-    RegisterField("GotoPageButton", GotoPageButton);
-    RegisterField("FindButton", FindButton);
-    RegisterField("PrintSetup", PrintSetup);
-    RegisterField("Print", Print);
-    RegisterField("SaveReport", SaveReport);
-    RegisterField("LoadReport", LoadReport);
-    RegisterField("copybutton", copybutton);
     RegisterField("cancelbutton", cancelbutton);
-    RegisterField("ExitButton", ExitButton);
-    RegisterField("Tabs", Tabs);
-    RegisterField("TabThumbs", TabThumbs);
-    RegisterField("ThumbGrid", ThumbGrid);
-    RegisterField("TabSearchResult", TabSearchResult);
-    RegisterField("GroupBox1", GroupBox1);
-    RegisterField("SearchTextLabel", SearchTextLabel);
-    RegisterField("Splitter2", Splitter2);
-    RegisterField("SearchResultBox", SearchResultBox);
-    RegisterField("Splitter1", Splitter1);
     RegisterField("ScrollBox1", ScrollBox1);
     RegisterField("Image1", Image1);
     RegisterField("Open1", Open1);
-    RegisterField("Zoommenu", Zoommenu);
     LoadDescription("QRXStandardViewer");
     for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures())
         Images->AddMasked(picture.get(), QRPreviewIconMask);
@@ -152,28 +107,8 @@ void TQRXStandardViewer::FormCreate(TObject*)
     ThumbGrid->SetRow(0);
     movingThumbRow_ = false;
     ThumbGrid->OnResize = [this](TObject* Sender) { ResizeThumb(Sender); };
-    SetCaption(QStringLiteral("Report Preview : "));
-    TabThumbs->SetCaption(QStringLiteral("ThumbNails"));
-    TabSearchResult->SetCaption(QStringLiteral("Search Results"));
-    GroupBox1->SetCaption(QStringLiteral("Search Text"));
-    ZoomFit->SetHint(QStringLiteral("プレビュー領域に合せてズーム"));
-    ZoomToWidth->SetHint(QStringLiteral("プレビュー幅に合せてズーム"));
-    Zoom100->SetHint(QStringLiteral("100%(等倍)ズーム"));
+    SetPreviewTexts(this, toolButtons(), TabThumbs, TabSearchResult, GroupBox1);
     ZoomPickButton->SetHint(QStringLiteral("Set Zoom"));
-    FirstPage->SetHint(QStringLiteral("最初のページ"));
-    PreviousPage->SetHint(QStringLiteral("前のページ"));
-    nextpage->SetHint(QStringLiteral("次のページ"));
-    LastPage->SetHint(QStringLiteral("最後のページ"));
-    GotoPageButton->SetHint(QStringLiteral("Select a Page"));
-    FindButton->SetHint(QStringLiteral("Search for Text"));
-    PrintSetup->SetHint(QStringLiteral("プリンター設定"));
-    Print->SetHint(QStringLiteral("印刷"));
-    SaveReport->SetHint(QStringLiteral("レポートの保存"));
-    LoadReport->SetHint(QStringLiteral("レポートの読込"));
-    copybutton->SetHint(QStringLiteral("クリップボードにコピー"));
-    cancelbutton->SetHint(QStringLiteral("Cancel the report"));
-    ExitButton->SetHint(QStringLiteral("Close Preview"));
-    ExitButton->SetCaption(QStringLiteral("閉じる"));
     for (TToolButton* b : {cancelbutton, Print, SaveReport, PrintSetup, copybutton, ZoomFit, Zoom100, ZoomToWidth,
                            ZoomPickButton, LoadReport, FirstPage, nextpage, LastPage, PreviousPage})
         b->SetEnabled(false);
@@ -276,40 +211,17 @@ void TQRXStandardViewer::SetDocument(TQRXDocument* aDoc)
 
 void TQRXStandardViewer::SetupFromController(TQRPreviewController* prevcon)
 {
-    SetFormStyle(prevcon->PrevWindowStyle);
+    ApplyControllerWindow(this, prevcon);
     ShowThumbs = prevcon->ShowThumbs;
     ShowSearch = prevcon->ShowFindButton;
     FZoomState = prevcon->PrevInitZoom;
     if (FQRXDocument && FQRXDocument->Rororavu())
         FReportOrientation = FQRXDocument->Rororavu()->Page()->Orientation();
-    SetWindowState(prevcon->PrevInitState);
-    if (prevcon->PrevInitState != wsMaximized)
-        SetBounds(prevcon->PrevInitLeft, prevcon->PrevInitTop, prevcon->prevInitWidth, prevcon->prevInitHeight);
-    LoadReport->SetVisible(prevcon->ShowLoadReportButton);
-    SaveReport->SetVisible(prevcon->ShowSaveReportButton);
-    cancelbutton->SetVisible(prevcon->ShowCancelButton);
-    Print->SetVisible(prevcon->ShowPrintButton);
-    PrintSetup->SetVisible(prevcon->ShowPrintSetupButton);
-    FindButton->SetVisible(prevcon->ShowFindButton);
-    GotoPageButton->SetVisible(prevcon->ShowGotoButton);
-    // The fit button goes with the 100 % button.
-    Zoom100->SetVisible(prevcon->ShowZoom100Button);
+    ShowControllerButtons(toolButtons(), prevcon);
+    // The fit button goes with the 100 % button; copy and the zoom menu stay as they are.
     ZoomFit->SetVisible(prevcon->ShowZoom100Button);
-    ZoomToWidth->SetVisible(prevcon->ShowZoomToWidthButton);
-    FirstPage->SetVisible(prevcon->ShowFirstButton);
-    PreviousPage->SetVisible(prevcon->ShowPrevButton);
-    nextpage->SetVisible(prevcon->ShowNextButton);
-    LastPage->SetVisible(prevcon->ShowLastButton);
     FInitLeft = prevcon->PrevInitLeft;
     FInitTop = prevcon->PrevInitTop;
-    TBorderIcons icons = BorderIcons();
-    if (!prevcon->ShowMinimise)
-        icons >> biMinimize;
-    if (!prevcon->ShowMaximise)
-        icons >> biMaximize;
-    if (!prevcon->ShowSysMenu)
-        icons >> biSystemMenu;
-    SetBorderIcons(icons);
     applyZoomState();
 }
 
@@ -364,6 +276,12 @@ void TQRXStandardViewer::QRPreviewProgressUpdate(TObject*, int Progress)
     }
     if (Progress == 0 || Progress == 100)
         setPanel(0, UnicodeString());
+}
+
+TQRPreviewToolButtons TQRXStandardViewer::toolButtons() const
+{
+    return {ZoomFit,    ZoomToWidth, Zoom100,    ZoomPickButton, FirstPage,  PreviousPage, nextpage,     LastPage,   GotoPageButton,
+            FindButton, copybutton,  PrintSetup, Print,          LoadReport, SaveReport,   cancelbutton, ExitButton};
 }
 
 // -- Status ----------------------------------------------------------------------------------------
@@ -455,19 +373,13 @@ void TQRXStandardViewer::ZoomTo100Click(TObject*)
 
 void TQRXStandardViewer::ZoomPickButtonClick(TObject*)
 {
-    const TPoint centre = ZoomPickButton->Parent()->ClientToScreen(
-        Point(ZoomPickButton->Left() + ZoomPickButton->Width() / 2, ZoomPickButton->Top() + ZoomPickButton->Height() / 2));
-    Zoommenu->Popup(centre.X, centre.Y);
+    PopupZoomMenu(Zoommenu, ZoomPickButton);
 }
 
 void TQRXStandardViewer::N50Click(TObject* Sender)
 {
-    auto* item = dynamic_cast<TComponent*>(Sender);
-    if (!item)
-        return;
-    bool ok = false;
-    const int zoom = item->Name().mid(1).toInt(&ok);
-    if (!ok)
+    int zoom = 0;
+    if (!ZoomOfMenuItem(Sender, zoom))
         return;
     FZoomState = qrZoomOther;
     zoomTo(zoom);
@@ -537,33 +449,13 @@ void TQRXStandardViewer::GotoPageButtonClick(TObject*)
 
 void TQRXStandardViewer::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
-    const bool ctrlOnly = Shift == TShiftState{ssCtrl};
-    switch (Key) {
-    case VK_ESCAPE:
+    if (Key == VK_ESCAPE) {
         Key = 0;
         Close();
         return;
-    case VK_PRIOR:
-        if (ctrlOnly)
-            FirstPageClick(this);
-        else
-            PrevPageClick(this);
-        break;
-    case VK_NEXT:
-        if (ctrlOnly)
-            LastPageClick(this);
-        else
-            NextPageClick(this);
-        break;
-    case VK_HOME:
-        FirstPageClick(this);
-        break;
-    case VK_END:
-        LastPageClick(this);
-        break;
-    default:
-        return;
     }
+    if (!QRTakePageStep(*this, QRPageStepForKey(Key, Shift)))
+        return;
     // The key moved the page; the focused control (the thumbnail grid, say) must not move too.
     Key = 0;
 }

@@ -6,6 +6,7 @@
 #include "report/export/xdoc/QRXMLPreviewInterface.h"
 
 #include "report/preview/QRPreviewInterface.h"
+#include "report/preview/QRPreviewToolButtons.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
@@ -157,6 +158,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // The tool buttons by role, for what both preview windows do alike.
+    TQRPreviewToolButtons toolButtons() const;
     // The document's page count (0 without a document).
     int pageCount() const;
     // Sets a status-bar panel's text.

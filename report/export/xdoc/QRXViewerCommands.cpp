@@ -46,12 +46,7 @@ short deviceShort(long double v)
 bool TQRXStandardViewer::GetTextSearch(bool& MatchCase, UnicodeString& AText)
 {
     TQRXSearchDlg dialog(this);
-    dialog.ShowModal();
-    if (dialog.cancel)
-        return false;
-    AText = dialog.GetText(AText);
-    MatchCase = dialog.GetCase();
-    return true;
+    return dialog.Ask(MatchCase, AText);
 }
 
 void TQRXStandardViewer::FindButtonClick(TObject*)
