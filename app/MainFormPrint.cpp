@@ -46,17 +46,16 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     printRunning_ = true;
     // The preview and the progress window take the activation, and without a window manager to
     // hand it back no window is active once they close: keys and typed text would go nowhere.
-    // The window the command started in takes it back, the focus with it, once the run is over.
+    // The window the command is given in takes it back, the focus with it, once the run is over.
     struct RunEnd {
         TMainForm& window;
-        const bool wasActive;
         ~RunEnd()
         {
             window.printRunning_ = false;
-            if (wasActive && window.Visible() && !window.Active())
+            if (window.Visible() && !window.Active())
                 window.BringToFront();
         }
-    } runEnd{*this, Active()};
+    } runEnd{*this};
 
     AddNameSubjectHistory();
     LeaveFormatEditMode();
