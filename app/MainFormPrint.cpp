@@ -44,10 +44,18 @@ void TMainForm::PrintBtnClick(TObject* Sender)
                             : (Sender == PrintBtn || Sender == PrintPreviewMenu) ? TPrintRoad::Preview
                                                                                  : TPrintRoad::Print;
     printRunning_ = true;
+    // The preview and the progress window take the activation, and without a window manager to
+    // hand it back no window is active once they close: keys and typed text would go nowhere.
+    // The window the command is given in takes it back, the focus with it, once the run is over.
     struct RunEnd {
-        bool& running;
-        ~RunEnd() { running = false; }
-    } runEnd{printRunning_};
+        TMainForm& window;
+        ~RunEnd()
+        {
+            window.printRunning_ = false;
+            if (window.Visible() && !window.Active())
+                window.BringToFront();
+        }
+    } runEnd{*this};
 
     AddNameSubjectHistory();
     LeaveFormatEditMode();

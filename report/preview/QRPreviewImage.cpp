@@ -24,7 +24,10 @@ void PaintPageToCanvas(const TMetafile* page, TCanvas* canvas, const TRect& R, b
         canvas->SaveState();
         if (ThumbDrawing)
             canvas->IntersectClipRect(sheet);
-        canvas->StretchDraw(R, page);
+        // The page goes onto the sheet, which is the page's own size at the zoom: stretched over
+        // the border and shadow too it would come out larger than the paper and moved towards
+        // the bottom right, and its pictures and texts would not lie where they print.
+        canvas->StretchDraw(sheet, page);
         canvas->RestoreState();
     }
     canvas->Pen()->SetColor(clBlack);

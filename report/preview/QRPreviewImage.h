@@ -20,9 +20,10 @@ enum TQRHyperlinkEventType { heCursorMoveOver, heCursorMoveAway, heGoto, heGotoN
 using TQRPreviewHyperlinkEvent =
     std::function<void(TObject* Sender, TQRHyperlinkEventType EventType, const UnicodeString& Link, bool& Handled)>;
 
-// Paints a stored page (nullptr: none) stretched onto R as a white sheet with a black border and
-// a two-pixel shadow on the right and at the bottom. With neither a page nor `frame` nothing is
-// drawn. While ThumbDrawing is set the page is kept inside the sheet.
+// Paints a stored page (nullptr: none) on a white sheet within R, with a black border and a
+// two-pixel shadow on the right and at the bottom; the page is stretched onto the sheet, R less
+// one pixel on the left and top and three on the right and at the bottom. With neither a page
+// nor `frame` nothing is drawn. While ThumbDrawing is set the page is also clipped to the sheet.
 void PaintPageToCanvas(const TMetafile* page, TCanvas* canvas, const TRect& R, bool frame);
 
 // Shows one stored page of a device; it owns the decoded page and frees it when another is shown.

@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -68,19 +69,39 @@ struct ShownMainWindow {
 
     // The widget holding the keyboard focus.
     static QWidget* focus() { return QApplication::focusWidget(); }
+    // True when a key pressed now reaches a window; a test failure names the key otherwise (the
+    // test module would abort the whole program on it).
+    static bool keysReachAWindow(const QString& what)
+    {
+        if (focus() || QGuiApplication::focusWindow() || QApplication::activeWindow())
+            return true;
+        ADD_FAILURE() << "no window is active to take " << what.toStdString();
+        return false;
+    }
     // Clicks keys into whatever has the focus, as a user types.
     static void keys(const QString& text)
     {
         for (QChar c : text)
-            QTest::keyClick(focus(), c.toLatin1());
+            if (keysReachAWindow(text))
+                QTest::keyClick(focus(), c.toLatin1());
     }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        if (keysReachAWindow(QStringLiteral("a key")))
+            QTest::keyClick(focus(), k, m);
+    }
     // Text an input method commits into whatever has the focus.
     static void commit(const QString& text)
     {
+        // With no window active nothing has the focus, and the text reaches nothing, as a user's.
+        QWidget* target = focus();
+        if (!target) {
+            ADD_FAILURE() << "nothing has the keyboard focus to take \"" << text.toStdString() << '"';
+            return;
+        }
         QInputMethodEvent e;
         e.setCommitString(text);
-        QCoreApplication::sendEvent(focus(), &e);
+        QCoreApplication::sendEvent(target, &e);
     }
     // Types into a grid cell as a user does: the first character opens the editor, Return ends it.
     void typeCell(int row, int col, const QString& text, bool byInputMethod = false)

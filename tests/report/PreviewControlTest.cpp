@@ -115,7 +115,7 @@ TEST(PaintPage, AFrameAloneIsAnEmptySheetWithBorderAndShadow)
                  "frame");
 }
 
-TEST(PaintPage, APageIsStretchedOntoTheRectangleAndClippedWhileDrawingThumbnails)
+TEST(PaintPage, APageIsStretchedOntoTheSheetAndNeverOverItsBorderOrShadow)
 {
     ScopedFakePrinters none;
     TQRPrinter device;
@@ -128,14 +128,13 @@ TEST(PaintPage, APageIsStretchedOntoTheRectangleAndClippedWhileDrawingThumbnails
         ThumbDrawing = false;
         const char* context = thumb ? "thumbnail" : "page";
         expectPixels(image, frameCases, context);
-        // The page covers R: its halves meet at column 65 (110 / 2 from 10).
-        expectPixels(image, {{20, 100, red, "left half"}, {63, 100, red, "left half's end"},
-                             {66, 100, blue, "right half"}, {110, 170, blue, "right half"}},
+        // The page covers the sheet, columns 11 to 116: its halves meet at column 64.
+        expectPixels(image, {{11, 100, red, "left half's start"}, {62, 100, red, "left half's end"},
+                             {65, 100, blue, "right half"}, {110, 170, blue, "right half"}},
                      context);
-        // Only the corners outside the sheet that neither border nor shadow covers tell the
-        // clip: the page reaches them unless a thumbnail is drawn.
-        expectPixels(image, {{118, 21, thumb ? grey : blue, "above the right shadow"},
-                             {11, 178, thumb ? grey : red, "left of the bottom shadow"}},
+        // The corners outside the sheet that neither border nor shadow covers stay as they were:
+        // a page over them would be larger than the sheet and moved towards them.
+        expectPixels(image, {{118, 21, grey, "above the right shadow"}, {11, 178, grey, "left of the bottom shadow"}},
                      context);
     }
 }

@@ -1,0 +1,204 @@
+// The stamp and the logo on the main window's page and in the preview window set beside the page
+// the print road draws: a stamp larger than its box and a logo smaller show the same part of
+// themselves at the same place of the page, at their own size, and nothing beyond their boxes.
+#include "ModalTestSupport.h"
+#include "PageTestSupport.h"
+#include "PicturePageSupport.h"
+#include "ViewTestSupport.h"
+
+#include "app/LedgrinPrintForm.h"
+#include "controls/PaintPanel.h"
+#include "model/Catalogue.h"
+#include "platform/gui/Menus.h"
+#include "report/QRPreview.h"
+#include "report/QRStandardPreview.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPicture>
+
+#include <gtest/gtest.h>
+
+namespace onscreen {
+
+using namespace picturetest;
+
+// The printer's resolution: the page it gets is drawn at this many pixels per inch.
+constexpr int PrinterDpi = 300;
+// How far apart a picture's corners and its cross's middle may lie on two drawings of the page.
+constexpr int NearPixels = 2;
+
+// The two pictures of the page: the stamp (200 x 200 pixels, larger than its box) and the logo
+// (60 x 30, smaller).
+struct PictureCase {
+    const char* box;
+    bool (*colour)(QRgb);
+};
+const PictureCase Pictures[] = {{"StampImage1", Reddish}, {"LogoImage", Bluish}};
+
+// The main window with an invoice whose stamp and logo were chosen through the object popup.
+struct PicturesWindow : viewtest::ViewWindow {
+    std::vector<TFakePrinterBackend::Job> jobs;
+
+    PicturesWindow()
+    {
+        SetPrinterBackendFactory([this] { return std::make_unique<KeptJobsPrinter>(&jobs, PrinterDpi); });
+        SetPrinter(nullptr);
+        commitField("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
+    }
+    ~PicturesWindow()
+    {
+        SetPrinterBackendFactory(nullptr);
+        SetPrinter(nullptr);
+    }
+    // Chooses a picture for a box through the object popup, as a user does.
+    void choosePicture(const char* box, const TBitmap& picture, const QString& name)
+    {
+        picture.SaveToFile(path(name));
+        answers.push_back({path(name)});
+        form->ModifyLabelPopupMenu->SetPopupComponent(form->FindPageControl(QString::fromLatin1(box)));
+        auto* item = dynamic_cast<TMenuItem*>(form->FindComponent(QStringLiteral("SetStampImage")));
+        ASSERT_NE(item, nullptr);
+        item->Click();
+    }
+    // Chooses the paper through the File menu and the stamp and the logo on it.
+    void fill(int paperIndex)
+    {
+        ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), PaperDefs[paperIndex].DisplayText}));
+        ASSERT_EQ(Document.PaperIndex, paperIndex);
+        choosePicture("StampImage1", CrossedPicture(200, 200, Qt::red), QStringLiteral("stamp.bmp"));
+        choosePicture("LogoImage", CrossedPicture(60, 30, Qt::blue), QStringLiteral("logo.bmp"));
+    }
+    // Prints the page with F4; the page the printer got drawn on white at its own resolution.
+    QImage printed()
+    {
+        const size_t before = jobs.size();
+        QTest::keyClick(form->Widget(), Qt::Key_F4);
+        if (!QTest::qWaitForWindowActive(form->Widget()))
+            return {};
+        SetPrinter(nullptr);  // the printer object of the run gives its jobs up
+        if (jobs.size() != before + 1 || jobs.back().pictures.empty())
+            return {};
+        const auto px = [](Extended mm) { return int(std::lround(double(mm) * PrinterDpi / 25.4)); };
+        QImage page(px(form->PaperWidth), px(form->PaperLength), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        p.drawPicture(0, 0, *jobs.back().pictures.front());
+        p.end();
+        return page;
+    }
+    // The paper's size in millimetres.
+    QSizeF paper() const { return QSizeF(double(form->PaperWidth), double(form->PaperLength)); }
+    // The page as the main window shows it.
+    QImage screen() const { return form->MainPanel->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Opens the preview with its tool bar button and returns its page as shown, the sheet without
+    // its border and shadow; `zoom` (percent, 0: as the preview opens) is chosen first.
+    QImage preview(int zoom)
+    {
+        QImage shown;
+        modaltest::whileModal<TQRStandardPreview>([&] { click(form->PrintBtn); }, [&](TQRStandardPreview* window) {
+            // Large enough to show the whole page at the zooms asked for.
+            window->SetBounds(0, 0, 2400, 2400);
+            if (zoom > 0)
+                window->QRPreview->SetZoom(zoom);
+            QApplication::processEvents();
+            TQRPreviewImage* image = window->QRPreview->PreviewImage();
+            const QRect bounds(image->Left(), image->Top(), image->Width(), image->Height());
+            shown = window->QRPreview->ClientWidget()->grab(bounds).toImage().convertToFormat(QImage::Format_RGB32);
+        });
+        // The sheet lies within a pixel of border on the left and top, and border and shadow on
+        // the right and at the bottom.
+        return shown.copy(1, 1, shown.width() - 4, shown.height() - 4);
+    }
+};
+
+// A picture box's rectangle on a page of `paper` millimetres drawn `size` pixels large.
+QRect BoxPixels(const char* name, const QSizeF& paper, const QSize& size)
+{
+    const typDocCompo* r = pagetest::PageFixture::Record(name);
+    const double kx = size.width() / paper.width(), ky = size.height() / paper.height();
+    const auto x = [kx](double mm) { return int(std::lround(mm * kx)); };
+    const auto y = [ky](double mm) { return int(std::lround(mm * ky)); };
+    return QRect(QPoint(x(double(r->Left)), y(double(r->Top))),
+                 QPoint(x(double(r->Left + r->Width)) - 1, y(double(r->Top + r->Height)) - 1));
+}
+
+// Keeps the drawings for a person to look at when LEDGRIN_SAVE_PICTURES names a folder.
+void KeepForLooking(const QString& name, const QImage& shown, const QImage& paper)
+{
+    const QString folder = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    shown.save(folder + QStringLiteral("/%1.png").arg(name));
+    paper.save(folder + QStringLiteral("/%1-paper.png").arg(name));
+}
+
+// Each picture on `shown` (a drawing of the whole page) against the paper taken to its size: its
+// ink within its box, its corners and its cross's middle where the paper has them.
+void ExpectPicturesAsOnPaper(const QString& name, const QImage& shown, const QImage& printed, const QSizeF& paperMm)
+{
+    ASSERT_FALSE(shown.isNull()) << name.toStdString();
+    ASSERT_FALSE(printed.isNull()) << "the print road gave no page";
+    const QImage paper = printed.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    KeepForLooking(name, shown, paper);
+    // A couple of pixels of the coarser drawing: where the preview is finer than the printer,
+    // a couple of the printer's.
+    const int near = int(std::ceil(NearPixels * std::max(1.0, double(shown.width()) / printed.width())));
+    for (const PictureCase& picture : Pictures) {
+        SCOPED_TRACE(name.toStdString() + " " + picture.box);
+        // A pixel of slack for the edges the two drawings round differently.
+        const QRect area = BoxPixels(picture.box, paperMm, shown.size()).adjusted(-1, -1, 1, 1);
+        // Ink near enough to be the picture's: within the box's own size around it (the
+        // screen's selected grid row is as blue as the logo).
+        const int reach = std::max(area.width(), area.height());
+        const QRect around = area.adjusted(-reach, -reach, reach, reach);
+        const Found onPaper = Locate(paper, area, picture.colour, around);
+        const Found drawn = Locate(shown, area, picture.colour, around);
+        ASSERT_FALSE(onPaper.inside.isEmpty()) << "on paper";
+        ASSERT_FALSE(drawn.inside.isEmpty());
+        EXPECT_EQ(drawn.outside, 0) << "ink beyond the box";
+        for (const QPoint& moved : {drawn.inside.topLeft() - onPaper.inside.topLeft(),
+                                    drawn.inside.bottomRight() - onPaper.inside.bottomRight(),
+                                    CrossMiddle(shown, drawn.inside) - CrossMiddle(paper, onPaper.inside)})
+            EXPECT_LE(moved.manhattanLength(), near) << "moved by " << moved.x() << "," << moved.y();
+    }
+}
+
+} // namespace onscreen
+
+using namespace onscreen;
+
+// A4 portrait, and the small custom A6 landscape, where the stamp is large beside the page.
+const int Papers[] = {2, 7};
+
+TEST(PicturesOnScreen, ThePageShowsTheStampAndTheLogoAsPaperDoesAtEveryZoom)
+{
+    PicturesWindow w;
+    for (const int paper : Papers) {
+        w.fill(paper);
+        const QImage printed = w.printed();
+        for (const QString& zoom : {QStringLiteral("200%"), QStringLiteral("100%"), QStringLiteral("50%")}) {
+            ASSERT_TRUE(w.choose({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), zoom}));
+            ExpectPicturesAsOnPaper(PaperDefs[paper].Code + QStringLiteral("-screen-") + QString(zoom).remove(u'%'),
+                                    w.screen(), printed, w.paper());
+        }
+    }
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+}
+
+TEST(PicturesOnScreen, ThePreviewShowsTheStampAndTheLogoAsPaperDoesAtEveryZoom)
+{
+    PicturesWindow w;
+    for (const int paper : Papers) {
+        w.fill(paper);
+        const QImage printed = w.printed();
+        // As the preview opens, then at fixed zooms.
+        for (const int zoom : {0, 100, 75, 150}) {
+            ExpectPicturesAsOnPaper(PaperDefs[paper].Code + QStringLiteral("-preview-%1").arg(zoom), w.preview(zoom),
+                                    printed, w.paper());
+            EXPECT_EQ(LedgrinPrintForm, nullptr);
+        }
+    }
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+}
