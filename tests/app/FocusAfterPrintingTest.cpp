@@ -5,7 +5,7 @@
 
 #include "app/LedgrinPrintForm.h"
 #include "report/FakePrinters.h"
-#include "report/QRStandardPreview.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <gtest/gtest.h>
 

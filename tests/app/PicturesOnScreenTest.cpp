@@ -10,8 +10,8 @@
 #include "controls/PaintPanel.h"
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"
-#include "report/QRPreview.h"
-#include "report/QRStandardPreview.h"
+#include "report/preview/QRPreview.h"
+#include "report/preview/QRStandardPreview.h"
 
 #include <QDir>
 #include <QPainter>
