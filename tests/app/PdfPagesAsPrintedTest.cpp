@@ -6,6 +6,7 @@
 // readers draw the page with the print road's ink and no other (no crossed box where the page
 // has a blank, no text moved).
 #include "PageTestSupport.h"
+#include "PicturePageSupport.h"
 #include "ViewTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
@@ -32,6 +33,8 @@ using namespace testsupport;
 
 namespace asprinted {
 
+using namespace picturetest;
+
 // The resolution the readers draw at, and the print road's page is shown at.
 constexpr int Dpi = 100;
 // The printer's: an office printer's, since a printer as coarse as the readers' drawing leaves
@@ -43,25 +46,6 @@ constexpr int Fine = PrinterDpi / Dpi;
 constexpr int NearPixels = 3;
 // Half a millimetre in pixels, rounded up.
 constexpr int HalfMillimetre = 2;
-
-// A printer without unprintable margins, whose jobs outlive it: each run's device makes
-// and frees a printer of its own.
-class KeptJobsPrinter : public TFakePrinterBackend {
-public:
-    explicit KeptJobsPrinter(std::vector<Job>* kept) : TFakePrinterBackend({printer()}), kept_(kept) {}
-    ~KeptJobsPrinter() override { kept_->insert(kept_->end(), Jobs().begin(), Jobs().end()); }
-
-private:
-    static Printer printer()
-    {
-        Printer p = OfficePrinter(PrinterDpi);
-        p.offset = QPoint(0, 0);
-        p.endMargin = QPoint(0, 0);
-        p.paperListKnown = false;
-        return p;
-    }
-    std::vector<Job>* kept_;
-};
 
 // A page drawn at the printer's resolution taken down to `size` pixels at `Dpi`, as a scanner
 // would: the print road's page and every reader's drawing are made so, and compared like with
@@ -81,21 +65,6 @@ QImage TakenDown(const QImage& fine, const QSize& size)
     return page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// A picture of one colour with a black cross through its middle, so that which part of it shows
-// can be told.
-TBitmap CrossedPicture(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter p(&image);
-    p.fillRect(QRect(width / 2 - 2, 0, 4, height), Qt::black);
-    p.fillRect(QRect(0, height / 2 - 2, width, 4), Qt::black);
-    p.end();
-    TBitmap bitmap;
-    bitmap.SetImage(image);
-    return bitmap;
-}
-
 // The main window with a page filled as a customer's document is: Latin text with blanks,
 // full-width brackets, a title in bold Mincho, a stamp larger than its box and a logo smaller.
 struct PagesWindow : viewtest::ViewWindow {
@@ -103,7 +72,7 @@ struct PagesWindow : viewtest::ViewWindow {
 
     PagesWindow()
     {
-        SetPrinterBackendFactory([this] { return std::make_unique<KeptJobsPrinter>(&jobs); });
+        SetPrinterBackendFactory([this] { return std::make_unique<KeptJobsPrinter>(&jobs, PrinterDpi); });
         SetPrinter(nullptr);
     }
     ~PagesWindow()
@@ -236,50 +205,6 @@ QRect BoxPixels(const char* name)
     const typDocCompo* r = pagetest::PageFixture::Record(name);
     const auto px = [](Extended mm) { return int(std::lround(double(mm) * Dpi / 25.4)); };
     return QRect(QPoint(px(r->Left), px(r->Top)), QPoint(px(r->Left + r->Width) - 1, px(r->Top + r->Height) - 1));
-}
-
-// Pixels of a picture's colour (the JPEG's edges included), and of its black cross.
-bool Reddish(QRgb p) { return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110; }
-bool Bluish(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110; }
-bool Black(QRgb p) { return qGray(p) < 80; }
-
-// The box of the pixels that `match` within `area`, and how many match outside it.
-struct Found {
-    QRect inside;
-    int outside = 0;
-};
-Found Locate(const QImage& page, const QRect& area, const std::function<bool(QRgb)>& match)
-{
-    Found found;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if (!match(line[x]))
-                continue;
-            if (area.contains(x, y))
-                found.inside = found.inside.united(QRect(x, y, 1, 1));
-            else
-                ++found.outside;
-        }
-    }
-    return found;
-}
-
-// Where the cross's upright crosses a row of the area, and its bar a column: its middle. The
-// area's edges, where a frame may lie, are left out.
-QPoint CrossMiddle(const QImage& page, const QRect& picture)
-{
-    const QRect area = picture.adjusted(3, 3, -3, -3);
-    const auto run = [&](bool across, int at) {
-        QRect box;
-        for (int i = across ? area.left() : area.top(); i <= (across ? area.right() : area.bottom()); ++i) {
-            const QPoint p = across ? QPoint(i, at) : QPoint(at, i);
-            if (Black(page.pixel(p)))
-                box = box.united(QRect(p, QSize(1, 1)));
-        }
-        return box.center();
-    };
-    return QPoint(run(true, area.top() + 2).x(), run(false, area.left() + 2).y());
 }
 
 // A word's box from pdftotext on a page drawn at `Dpi`, grown by half a millimetre.
