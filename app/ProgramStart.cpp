@@ -3,6 +3,7 @@
 #include "MainForm.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/ClassRegistry.h"
 #include "report/QREngine.h"
 #include "report/export/QRExportClasses.h"
 #include "report/export/QRPDFFilter.h"
@@ -15,7 +16,7 @@ void StartProgramServices()
     QRPDFFilterStart();
     StartXMLReportDocuments();
     // Report forms may hold filter components and XML report documents.
-    RegisterExportFormClasses();
+    ClassRegistry::RegisterOnDemand(RegisterExportFormClasses);
 }
 
 void CreateStartForms(TApplication& application)
