@@ -354,7 +354,10 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 void TMainForm::FirstTimerTimer(TObject*)
 {
     FirstTimer->SetEnabled(false);
-    // The dialog stores its own flag; a window run without the program's start has none.
+    // The dialog stores its own flag. The program's start has it made here, off the road to the
+    // first window; a window run without the program's start shows one only if made beforehand.
+    if (!FirstMesForm && WelcomeAtStart)
+        new TFirstMesForm(this);
     if (FirstMesForm)
         FirstMesForm->ShowModal();
 }

@@ -50,6 +50,8 @@ public:
     explicit TMainForm(TComponent* AOwner);
     // Frees every frame still selected, then the window.
     ~TMainForm() override;
+    // Whether the first-run tick makes the welcome dialog when there is none: the program's start sets it.
+    bool WelcomeAtStart = false;
 
     // -- Handlers of the form description -------------------------------------------------
     // Lets the page's base accept files dropped from the desktop.

@@ -146,7 +146,7 @@ void TMainForm::EditDblClick(TObject* Sender)
     else
         return;
     if (!SubSelectForm)
-        new TSubSelectForm(this);  // the program makes it at start; the window's own otherwise
+        new TSubSelectForm(this);  // made when first needed, the window's own
     SubSelectForm->FieldKey = def->Name;
     SubSelectForm->SetCaption(caption);
     if (SubSelectForm->ShowModal() != mrOk)

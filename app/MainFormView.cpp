@@ -136,7 +136,7 @@ void TMainForm::YearEditDblClick(TObject*)
 {
     LeaveFormatEditMode();
     if (!CalendarForm)
-        new TCalendarForm(this);  // the program makes it at start; the window's own otherwise
+        new TCalendarForm(this);  // made when first needed, the window's own
     CalendarForm->ShowModal();
 }
 

@@ -1,19 +1,9 @@
-// Program start: the window system, the forms in their fixed order and the message loop.
-#include "AboutForm.h"
-#include "CalendarForm.h"
-#include "CompanyForm.h"
-#include "FirstMesForm.h"
-#include "MainForm.h"
-#include "SettingForm.h"
-#include "SubSelectForm.h"
+// Program start: the window system, the engine, the main window and the message loop.
+#include "ProgramStart.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
-#include "report/core/QREngine.h"
-#include "report/export/QRExportClasses.h"
-#include "report/export/pdf/QRPDFFilter.h"
-#include "report/export/xdoc/QRXDocument.h"
 
 #include <cstdio>
 
@@ -26,25 +16,12 @@ int main(int argc, char** argv)
     }
     TGuiProgram program(argc, argv);
     InstallQtMessageBoxes();
-    QRStartEngine();
-    // Stored pages can be exported as PDF through the engine's own writer.
-    QRPDFFilterStart();
-    StartXMLReportDocuments();
-    // Report forms may hold filter components and XML report documents.
-    RegisterExportFormClasses();
+    StartProgramServices();
     {
         TApplication application;
         try {
             application.Initialize();
-            application.CreateForm(MainForm);
-            // The paper templates the page is built from are read when a page first needs one.
-            // The dialogs of the main window, kept until exit.
-            application.CreateForm(FirstMesForm);
-            application.CreateForm(SettingForm);
-            application.CreateForm(SubSelectForm);
-            application.CreateForm(CalendarForm);
-            application.CreateForm(CompanyInfoForm);
-            application.CreateForm(AboutBox);
+            CreateStartForms(application);
             application.Run();
         } catch (Exception& e) {
             application.ShowException(e);
@@ -52,6 +29,6 @@ int main(int argc, char** argv)
             application.ShowException(Exception(UnicodeString()));
         }
     }
-    QRStopEngine();
+    StopProgramServices();
     return 0;
 }

@@ -6,15 +6,18 @@
 // The program re-runs itself as the child being timed (marked by an environment variable, as
 // its command line is the program's own), with a private settings file in a fresh folder, so no
 // run sees another's settings or a warm process. With the variable set to "shown" the child ends
-// once its window is up, for profiling the start alone.
+// once its window is up, for profiling the start alone. The child starts as the program does
+// (app/ProgramStart.h) and splits the time: before main (loading and relocating the libraries,
+// static initialisers), the main window's creation (mostly reading its description) and the
+// rest up to the window shown with its page (the first show, the page, the first paint).
 #include "app/MainForm.h"
+#include "app/ProgramStart.h"
 
 #include "model/Globals.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/Timer.h"
-#include "report/core/QREngine.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -31,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ColdRuns = 5;
 constexpr const char* ChildVariable = "LEDGRIN_STARTUP_BENCH_CHILD";
+// The parent's launch time on the steady clock, which all processes of the machine share.
+constexpr const char* LaunchVariable = "LEDGRIN_STARTUP_BENCH_LAUNCH";
 constexpr int Rebuilds = 10;
 
 double millisecondsSince(Clock::time_point start)
@@ -64,11 +69,22 @@ double timedRebuild(int paper, int zoomIndex)
     return millisecondsSince(start);
 }
 
+// Milliseconds from the parent's launch of this process to `when`; 0 when it did not say.
+double sinceLaunch(Clock::time_point when)
+{
+    bool ok = false;
+    const long long launch = qEnvironmentVariable(LaunchVariable).toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return std::chrono::duration<double, std::milli>(when.time_since_epoch() - std::chrono::nanoseconds(launch))
+        .count();
+}
+
 // Once the message loop runs the window is up: report, time the rebuilds, and end.
-void windowShown(Clock::time_point mainStart)
+void windowShown(Clock::time_point mainStart, double beforeMain, double created)
 {
     Application->ProcessMessages();
-    std::printf("shown %.1f %d\n", millisecondsSince(mainStart), pageObjects());
+    std::printf("shown %.1f %d %.1f %.1f\n", millisecondsSince(mainStart), pageObjects(), beforeMain, created);
     std::fflush(stdout);
     if (qgetenv(ChildVariable) == "shown") {
         Application->Terminate();
@@ -97,6 +113,7 @@ void windowShown(Clock::time_point mainStart)
 int runChild(int argc, char** argv)
 {
     const auto mainStart = Clock::now();
+    const double beforeMain = sinceLaunch(mainStart);
     UnicodeString reason;
     if (!TGuiProgram::DisplayAvailable(reason)) {
         std::fprintf(stderr, "startup_bench: %s\n", reason.toLocal8Bit().constData());
@@ -104,27 +121,32 @@ int runChild(int argc, char** argv)
     }
     TGuiProgram program(argc, argv);
     InstallQtMessageBoxes();
-    QRStartEngine();
+    StartProgramServices();
     {
         TApplication application;
         application.Initialize();
-        application.CreateForm(MainForm);
+        CreateStartForms(application);
+        // The welcome dialog of a first start would wait for the user.
+        MainForm->WelcomeAtStart = false;
+        const double created = millisecondsSince(mainStart);
         TTimer shown(nullptr);
         shown.SetInterval(1);
         shown.OnTimer = [&](TObject*) {
             shown.SetEnabled(false);
-            windowShown(mainStart);
+            windowShown(mainStart, beforeMain, created);
         };
         shown.SetEnabled(true);
         application.Run();
     }
-    QRStopEngine();
+    StopProgramServices();
     return 0;
 }
 
 struct ChildResult {
     double launchToShown = 0;
     double mainToShown = 0;
+    double beforeMain = 0;
+    double created = 0;
     double zoom = 0;
     double paper = 0;
     double firstPaper = 0;
@@ -145,6 +167,9 @@ bool runOnce(const QString& self, ChildResult& result)
     child.setWorkingDirectory(folder.path());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const auto launch = Clock::now();
+    env.insert(QString::fromLatin1(LaunchVariable),
+               QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(launch.time_since_epoch()).count()));
+    child.setProcessEnvironment(env);
     child.start(self, QStringList());
     QByteArray out;
     while (!out.contains('\n') && child.waitForReadyRead(20000))
@@ -156,7 +181,8 @@ bool runOnce(const QString& self, ChildResult& result)
     int rebuildObjects = 0;
     for (const QByteArray& line : out.split('\n')) {
         if (line.startsWith("shown "))
-            std::sscanf(line.constData(), "shown %lf %d", &result.mainToShown, &shownObjects);
+            std::sscanf(line.constData(), "shown %lf %d %lf %lf", &result.mainToShown, &shownObjects,
+                        &result.beforeMain, &result.created);
         else if (line.startsWith("rebuild "))
             std::sscanf(line.constData(), "rebuild %lf %lf %lf %d", &result.zoom, &result.paper, &result.firstPaper,
                         &rebuildObjects);
@@ -174,18 +200,22 @@ int main(int argc, char** argv)
         return runChild(argc, argv);
     // The child runs in a folder of its own: name this program by its whole path.
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-    std::vector<double> launch, inMain, zoom, paper, firstPaper;
+    std::vector<double> launch, inMain, beforeMain, created, zoom, paper, firstPaper;
     for (int run = 0; run < ColdRuns; ++run) {
         ChildResult r;
         if (!runOnce(self, r)) {
             std::fprintf(stderr, "startup_bench: the program did not start and show its page\n");
             return 1;
         }
-        std::printf("run %d: launch to window shown %.1f ms (%.1f ms of it in main), %d page objects; "
-                    "rebuild on zoom %.1f ms, on paper %.1f ms (first paper change %.1f ms)\n",
-                    run + 1, r.launchToShown, r.mainToShown, r.objects, r.zoom, r.paper, r.firstPaper);
+        std::printf("run %d: launch to window shown %.1f ms (%.1f ms before main, %.1f ms in main of which "
+                    "%.1f ms creating the main window), %d page objects; rebuild on zoom %.1f ms, on paper %.1f ms "
+                    "(first paper change %.1f ms)\n",
+                    run + 1, r.launchToShown, r.beforeMain, r.mainToShown, r.created, r.objects, r.zoom, r.paper,
+                    r.firstPaper);
         launch.push_back(r.launchToShown);
         inMain.push_back(r.mainToShown);
+        beforeMain.push_back(r.beforeMain);
+        created.push_back(r.created);
         zoom.push_back(r.zoom);
         paper.push_back(r.paper);
         firstPaper.push_back(r.firstPaper);
@@ -193,6 +223,9 @@ int main(int argc, char** argv)
     std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main); "
                 "target under 100 ms\n",
                 ColdRuns, median(launch), median(inMain));
+    std::printf("start split (medians): %.1f ms before main, %.1f ms from main to the main window created, "
+                "%.1f ms from there to its page shown (no target)\n",
+                median(beforeMain), median(created), median(inMain) - median(created));
     std::printf("page rebuild (median): zoom change %.1f ms, paper change %.1f ms, first change to a new "
                 "paper %.1f ms; target under 30 ms\n",
                 median(zoom), median(paper), median(firstPaper));

@@ -11,7 +11,7 @@ source tools/build-settings.sh
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
-  qt6-base-dev libhpdf-dev libharfbuzz-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev libzip-dev
+  qt6-base-dev libhpdf-dev libharfbuzz-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev
   fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev qt6-translations-l10n
 )

@@ -98,6 +98,10 @@ public:
     static const ClassInfo* FindFor(const TObject* object);
     // The names of every registered class, in order of their lower-case names.
     static QStringList Names();
+    // Leaves `registrar` to run when a class not yet registered is looked up, or when every class
+    // is asked for, so the start builds no tables the forms it reads do not need. Such classes
+    // are no forms: a description's root class is looked up without running the registrar.
+    static void RegisterOnDemand(void (*registrar)());
 };
 
 // Typed helpers that fill a class's property table.

@@ -36,6 +36,34 @@ std::map<QString, ClassInfo>& classes()
     return all;
 }
 
+std::vector<void (*)()>& pendingRegistrars()
+{
+    static std::vector<void (*)()> all;
+    return all;
+}
+
+// Runs the registrars left for later (and those they leave in turn); false when there were none.
+bool runPendingRegistrars()
+{
+    if (pendingRegistrars().empty())
+        return false;
+    while (!pendingRegistrars().empty()) {
+        std::vector<void (*)()> pending;
+        pending.swap(pendingRegistrars());
+        for (void (*registrar)() : pending)
+            registrar();
+    }
+    return true;
+}
+
+// The class when registered so far, without running the registrars left for later.
+const ClassInfo* findRegistered(const QString& name)
+{
+    RegisterStandardClasses();
+    auto it = classes().find(name.toLower());
+    return it == classes().end() ? nullptr : &it->second;
+}
+
 // True when the class is `ancestor` or inherits from it.
 bool DescendsFrom(const ClassInfo* info, const QString& ancestor)
 {
@@ -116,14 +144,21 @@ ClassInfo& ClassRegistry::Register(const QString& name, const QString& parent, s
 
 const ClassInfo* ClassRegistry::Find(const QString& name)
 {
-    RegisterStandardClasses();
-    auto it = classes().find(name.toLower());
-    return it == classes().end() ? nullptr : &it->second;
+    const ClassInfo* info = findRegistered(name);
+    if (!info && runPendingRegistrars())
+        info = findRegistered(name);
+    return info;
+}
+
+void ClassRegistry::RegisterOnDemand(void (*registrar)())
+{
+    pendingRegistrars().push_back(registrar);
 }
 
 QStringList ClassRegistry::Names()
 {
     RegisterStandardClasses();
+    runPendingRegistrars();
     QStringList names;
     for (const auto& [key, info] : classes())
         names << info.name;
@@ -133,6 +168,7 @@ QStringList ClassRegistry::Names()
 const ClassInfo* ClassRegistry::FindFor(const TObject* object)
 {
     RegisterStandardClasses();
+    runPendingRegistrars();
     if (!object)
         return nullptr;
     const std::type_info& type = typeid(*object);
@@ -169,8 +205,9 @@ void ReadFormObject(TForm* form, const FormObject& root, const QString& fileName
 {
     FormLoadContext ctx{form, fileName, root.line};
     // The root's properties are set on the form: a root of any other class (a band, a label)
-    // is read with the form's properties.
-    const ClassInfo* info = ClassRegistry::Find(root.className);
+    // is read with the form's properties. The root is mostly the form's own unregistered class,
+    // and the classes left for later are no forms, so they are not built for it.
+    const ClassInfo* info = findRegistered(root.className);
     if (!info || !DescendsFrom(info, QStringLiteral("TForm")))
         info = ClassRegistry::Find(QStringLiteral("TForm"));
     std::vector<std::function<void()>> deferred;

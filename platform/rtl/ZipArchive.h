@@ -1,5 +1,6 @@
-// Writing ZIP archives (the package format of office documents) through libzip: entries in the
-// order given, deflated, the archive first written beside its name and renamed over it.
+// Writing ZIP archives (the package format of office documents) over zlib: entries in the order
+// given, deflated, the archive first written beside its name and renamed over it. The program
+// writes a few small parts, so there are no archives over 4 GiB (no ZIP64).
 #pragma once
 
 #include "System.h"

@@ -8,6 +8,7 @@
 #include "report/preview/QRPreviewInterface.h"
 #include "report/preview/QRStandardPreview.h"
 
+#include "platform/gui/ClassRegistry.h"
 #include "platform/gui/Screen.h"
 
 #include <atomic>
@@ -58,7 +59,8 @@ void QRStartEngine()
     GlobalXMLPreviewInterface = QRExportServices().XMLStandardPreviewInterface;
     delete QRExportFilterLibrary;
     QRExportFilterLibrary = new TQRExportFilterLibrary;
-    RegisterReportFormClasses();
+    // Built when a form first names a report class: the main window's description names none.
+    ClassRegistry::RegisterOnDemand(RegisterReportFormClasses);
 }
 
 void QRStopEngine()

@@ -104,3 +104,41 @@ TEST(FirstMesForm, TheMainWindowsFirstRunTickShowsItOnce)
     OptionSettings = typOptionSettings();
     IsFirstRun = false;
 }
+
+TEST(FirstMesForm, TheProgramsStartMakesItAtTheFirstRunTickOnly)
+{
+    testsupport::ScopedRegistryFile registry;
+    TMessageBoxScript boxes;
+    SetCommandLineArguments({});
+    const QString folder = QDir::currentPath();
+    int shown = 0;
+    // The user closes the message as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (FirstMesForm && FirstMesForm->Visible()) {
+            ++shown;
+            QTest::mouseClick(FirstMesForm->CloseBtn->Widget(), Qt::LeftButton);
+        }
+    });
+    closer.start(1);
+    {
+        auto window = std::make_unique<TMainForm>(nullptr);
+        window->WelcomeAtStart = true;
+        EXPECT_EQ(FirstMesForm, nullptr) << "not read on the road to the first window";
+        window->Show();
+        ASSERT_TRUE(window->FirstTimer->Enabled()) << "a fresh registry is a first start";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && shown == 1 && !FirstMesForm->Visible(); }));
+        QTest::qWait(5);
+        window->Close();
+    }
+    EXPECT_EQ(FirstMesForm, nullptr) << "the window's own, gone with it";
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(storedFirstRun(), "1");
+    ResetCommandLineArguments();
+    QDir::setCurrent(folder);
+    Document.ClearCompos();
+    Document.FileName.clear();
+    Document.Modified = false;
+    OptionSettings = typOptionSettings();
+    IsFirstRun = false;
+}

@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/ClassRegistry.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/StdCtrls.h"
@@ -207,6 +208,29 @@ TEST(FormReader, ErrorsNameTheFileAndLine)
     }
     TForm form(nullptr);
     EXPECT_THROW(form.LoadDescription("NoSuchForm"), EFormError);
+}
+
+TEST(FormReader, ClassesLeftForLaterAreBuiltAtTheFirstLookupThatMissesThem)
+{
+    static int runs = 0;
+    ClassRegistry::RegisterOnDemand([] {
+        ++runs;
+        ClassRegistry::Register("TLaterPanel", "TPanel", [](TComponent* owner) -> TComponent* { return new TPanel(owner); });
+    });
+    {
+        // The root of the form's own class, and children of known classes, need none of them.
+        TForm form(nullptr);
+        ReadFormText(&form, QStringLiteral("object F: TOwnForm\n  Caption = 'x'\n  object P: TPanel\n  end\nend\n"), "f.form");
+        EXPECT_EQ(form.Caption(), "x");
+        EXPECT_EQ(runs, 0);
+    }
+    TForm form(nullptr);
+    ReadFormText(&form, QStringLiteral("object F: TForm\n  object L: TLaterPanel\n    Caption = 'y'\n  end\nend\n"), "f.form");
+    EXPECT_EQ(runs, 1);
+    ASSERT_NE(dynamic_cast<TPanel*>(form.FindComponent("L")), nullptr);
+    EXPECT_EQ(ClassRegistry::Find("TNoSuchPanel"), nullptr);
+    EXPECT_TRUE(ClassRegistry::Names().contains("TLaterPanel"));
+    EXPECT_EQ(runs, 1) << "built once";
 }
 
 TEST(FormReader, AutoSizedControlsTakeTheirSizeOnceLoaded)
