@@ -72,19 +72,33 @@ TQRPrinter::TQRPrinter(TObject* parentrep)
         aPrinterSettings->FUseStandardPrinter = reportSettings->FUseStandardPrinter;
         aPrinterSettings->FmemoryLimit = reportSettings->FMemoryLimit;
     }
-    if (aPrinterSettings->FUseStandardPrinter) {
-        aPrinter = Printer();
+    // The print system is asked only when printing or a printer's own value needs it.
+    const bool standard = aPrinterSettings->FUseStandardPrinter;
+    aPrinterSettings->SetPrinterSource([this, standard] { return makePrinter(standard); });
+}
+
+TPrinter* TQRPrinter::makePrinter(bool standard)
+{
+    if (standard) {
+        aPrinter.made_ = Printer();
     } else {
         ownPrinter_ = std::make_unique<TPrinter>();  // starts on the system's default printer
-        aPrinter = ownPrinter_.get();
+        aPrinter.made_ = ownPrinter_.get();
     }
-    FPrinterOK = aPrinter->HasPrinters();
-    if (FPrinterOK) {
-        aPrinterSettings->SetPrinter(aPrinter);
-        ProcessPendingMessages();
-    }
-    FTopWaste = aPrinterSettings->GetTopOffset();
-    FLeftWaste = aPrinterSettings->GetLeftOffset();
+    FPrinterOK = aPrinter.made_->HasPrinters();
+    return aPrinter.made_;
+}
+
+TPrinter* TQRDevicePrinter::Get() const
+{
+    device_->aPrinterSettings->BindPrinter();
+    return made_;
+}
+
+bool TQRPrinter::PrinterOK() const
+{
+    aPrinterSettings->BindPrinter();
+    return FPrinterOK;
 }
 
 TQRPrinter::~TQRPrinter()
@@ -114,7 +128,8 @@ void TQRPrinter::SetPrinterIndex(int Value)
 
 TCanvas* TQRPrinter::GetPrinterHandle() const
 {
-    return aPrinter->Printing() ? aPrinter->Canvas() : nullptr;
+    TPrinter* printer = aPrinter.IfMade();
+    return printer && printer->Printing() ? printer->Canvas() : nullptr;
 }
 
 bool TQRPrinter::GetCompression() const
@@ -131,11 +146,13 @@ void TQRPrinter::SetCompression(bool value)
 
 int TQRPrinter::XPos(Extended x) const
 {
+    readWaste();
     return QRRound((x - FLeftWaste) * FXFactor);
 }
 
 int TQRPrinter::YPos(Extended y) const
 {
+    readWaste();
     return QRRound((y - FTopWaste) * FYFactor);
 }
 
@@ -147,6 +164,27 @@ int TQRPrinter::XSize(Extended w) const
 int TQRPrinter::YSize(Extended h) const
 {
     return QRRound(h * FYFactor);
+}
+
+void TQRPrinter::readWaste() const
+{
+    if (wasteKnown_)
+        return;
+    FTopWaste = aPrinterSettings->GetTopOffset();
+    FLeftWaste = aPrinterSettings->GetLeftOffset();
+    wasteKnown_ = true;
+}
+
+int TQRPrinter::LeftWaste() const
+{
+    readWaste();
+    return FLeftWaste;
+}
+
+int TQRPrinter::TopWaste() const
+{
+    readWaste();
+    return FTopWaste;
 }
 
 int TQRPrinter::GetLeftWaste() const
@@ -196,6 +234,7 @@ void TQRPrinter::BeginDoc()
         aPrinterSettings->ApplySettings();
     FTopWaste = GetTopWaste();
     FLeftWaste = GetLeftWaste();
+    wasteKnown_ = true;
     FPageNumber = 0;
     FPageCount = 0;
     if (FDestination == qrdMetafile) {
@@ -648,7 +687,7 @@ void TQRPrinter::ExportMetafile(const UnicodeString& filename, int frompage, int
     Extended ky = DefaultFactor;
     Extended extentX = DefaultFactor * PaperWidthValue();
     Extended extentY = DefaultFactor * PaperLengthValue();
-    if (FPrinterOK) {
+    if (PrinterOK()) {
         kx = printerFactor(aPrinter->LogPixelsX());
         ky = printerFactor(aPrinter->LogPixelsY());
         extentX = aPrinter->PageWidth();

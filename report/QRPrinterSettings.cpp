@@ -141,10 +141,70 @@ TPrinterSettings::TPrinterSettings() = default;
 
 void TPrinterSettings::SetPrinter(TPrinter* printer)
 {
+    FSource = nullptr;
+    FRequests.fields = 0;
     FPrinter = printer;
     FHaveMode = false;
     if (printer && printer->HasPrinters())
         GetPrinterSettings();
+}
+
+void TPrinterSettings::SetPrinterSource(std::function<TPrinter*()> source)
+{
+    FSource = std::move(source);
+}
+
+void TPrinterSettings::BindPrinter() const
+{
+    // Reading the printer is filling a cache of the settings: the object itself is never const.
+    if (FSource)
+        const_cast<TPrinterSettings*>(this)->bindNow();
+}
+
+void TPrinterSettings::bindNow()
+{
+    const std::function<TPrinter*()> source = std::move(FSource);
+    FSource = nullptr;
+    const TRequests requests = FRequests;
+    FRequests.fields = 0;
+    TPrinter* printer = source();
+    // The printer is read as it was when the device was made, before its handler was set.
+    TQRPrinterSettingsEvent onGet = std::move(FOnGetPrinterSettings);
+    FOnGetPrinterSettings = nullptr;
+    // Without a printer the settings stay unbound, taking every paper and orientation.
+    if (printer && printer->HasPrinters())
+        SetPrinter(printer);
+    FOnGetPrinterSettings = std::move(onGet);
+    // The values set meanwhile take now as they would have taken on the printer read first.
+    const unsigned fields = requests.fields;
+    if (fields & TRequests::PaperSize)
+        SetPaperSize(requests.paperSize);
+    if (fields & TRequests::Orientation)
+        SetOrientation(requests.orientation);
+    if (fields & TRequests::PaperWidth)
+        FPaperWidth = requests.paperWidth;
+    if (fields & TRequests::PaperLength)
+        FPaperLength = requests.paperLength;
+    if (fields & TRequests::Copies)
+        SetCopies(requests.copies);
+    if (fields & TRequests::Duplex)
+        SetDuplex(requests.duplex);
+    if (fields & TRequests::OutputBin)
+        SetOutputBin(requests.outputBin);
+    if (fields & TRequests::PrintQuality)
+        FPrintQuality = requests.printQuality;
+    if (fields & TRequests::Collate)
+        FCollate = requests.collate;
+    if (fields & TRequests::ColorOption)
+        FColorOption = requests.colorOption;
+    if (fields & TRequests::ExtendedDuplex)
+        FExtendedDuplex = requests.extendedDuplex;
+}
+
+TPrinter* TPrinterSettings::GetPrinter() const
+{
+    BindPrinter();
+    return FPrinter;
 }
 
 bool TPrinterSettings::fetchMode()
@@ -159,16 +219,22 @@ bool TPrinterSettings::fetchMode()
 
 bool TPrinterSettings::Supported(DWORD fields) const
 {
+    BindPrinter();
     return FPrinter && FHaveMode && (FDevMode.dmFields & fields) == fields;
 }
 
 void TPrinterSettings::SetField(DWORD fields)
 {
+    BindPrinter();
     FDevMode.dmFields |= fields;
 }
 
 void TPrinterSettings::GetPrinterSettings()
 {
+    if (FSource) {
+        bindNow();
+        return;
+    }
     if (!FPrinter)
         return;
     FHaveMode = false;
@@ -228,6 +294,7 @@ void TPrinterSettings::GetPrinterSettings()
 
 void TPrinterSettings::ApplySettings()
 {
+    BindPrinter();
     if (!FHaveMode && !fetchMode())
         return;
     SetField(DM_PAPERLENGTH);
@@ -265,39 +332,97 @@ void TPrinterSettings::ApplySettings()
         FPrinter->SetDeviceMode(FDevMode);
 }
 
+int TPrinterSettings::GetCopies() const
+{
+    BindPrinter();
+    return FCopies;
+}
+
 void TPrinterSettings::SetCopies(int value)
 {
-    if (Supported(DM_COPIES))
+    if (FSource) {
+        FRequests.fields |= TRequests::Copies;
+        FRequests.copies = value;
+    } else if (Supported(DM_COPIES)) {
         FCopies = value;
+    }
+}
+
+bool TPrinterSettings::GetDuplex() const
+{
+    BindPrinter();
+    return FDuplex;
 }
 
 void TPrinterSettings::SetDuplex(bool value)
 {
-    if (Supported(DM_DUPLEX))
+    if (FSource) {
+        FRequests.fields |= TRequests::Duplex;
+        FRequests.duplex = value;
+    } else if (Supported(DM_DUPLEX)) {
         FDuplex = value;
+    }
+}
+
+TPrinterOrientation TPrinterSettings::GetOrientation() const
+{
+    if (needsPrinter(TRequests::Orientation))
+        BindPrinter();
+    return FOrientation;
 }
 
 void TPrinterSettings::SetOrientation(TPrinterOrientation value)
 {
+    if (FSource) {
+        FRequests.fields |= TRequests::Orientation;
+        FRequests.orientation = value;
+        FOrientation = value;
+        return;
+    }
     // Without a printer every orientation is taken, for preview and stored pages.
     if (Supported(DM_ORIENTATION) || !FHaveMode)
         FOrientation = value;
 }
 
+TQRBin TPrinterSettings::GetOutputBin() const
+{
+    BindPrinter();
+    return FOutputBin;
+}
+
 void TPrinterSettings::SetOutputBin(TQRBin value)
 {
-    if (Supported(DM_DEFAULTSOURCE))
+    if (FSource) {
+        FRequests.fields |= TRequests::OutputBin;
+        FRequests.outputBin = value;
+    } else if (Supported(DM_DEFAULTSOURCE)) {
         FOutputBin = value;
+    }
 }
 
 bool TPrinterSettings::GetPaperSizeSupported(TQRPaperSize size) const
 {
+    BindPrinter();
     const int i = static_cast<int>(size);
     return i >= 1 && i < QRPaperSizeCount && FPaperSizes[static_cast<size_t>(i)];
 }
 
+TQRPaperSize TPrinterSettings::GetPaperSize() const
+{
+    if (needsPrinter(TRequests::PaperSize))
+        BindPrinter();
+    return FPaperSize;
+}
+
 void TPrinterSettings::SetPaperSize(TQRPaperSize value)
 {
+    // A paper of the table needs no printer until printing: the page is measured on the table.
+    if (FSource) {
+        FRequests.fields |= TRequests::PaperSize;
+        FRequests.paperSize = value;
+        FPaperSize = value;
+        return;
+    }
     // Without a printer every paper of the table is taken, for preview and stored pages.
     if (value == TQRPaperSize::Default || GetPaperSizeSupported(value) || !FHaveMode)
         FPaperSize = value;
@@ -305,20 +430,177 @@ void TPrinterSettings::SetPaperSize(TQRPaperSize value)
 
 int TPrinterSettings::GetPaperWidth() const
 {
-    if (FPaperSize == TQRPaperSize::Default || FPaperSize == TQRPaperSize::Custom)
+    const TQRPaperSize paper = GetPaperSize();
+    if (paper == TQRPaperSize::Default || paper == TQRPaperSize::Custom) {
+        // The printer's own paper, unless a width was given.
+        if (needsPrinter(TRequests::PaperWidth))
+            BindPrinter();
         return FPaperWidth;
+    }
     double w = 0, l = 0;
-    cQRPaperSizeMetrics(FPaperSize, &w, &l);
+    cQRPaperSizeMetrics(paper, &w, &l);
     return roundHalfEven(w * 10);
 }
 
 int TPrinterSettings::GetPaperLength() const
 {
-    if (FPaperSize == TQRPaperSize::Default || FPaperSize == TQRPaperSize::Custom)
+    const TQRPaperSize paper = GetPaperSize();
+    if (paper == TQRPaperSize::Default || paper == TQRPaperSize::Custom) {
+        if (needsPrinter(TRequests::PaperLength))
+            BindPrinter();
         return FPaperLength;
+    }
     double w = 0, l = 0;
-    cQRPaperSizeMetrics(FPaperSize, &w, &l);
+    cQRPaperSizeMetrics(paper, &w, &l);
     return roundHalfEven(l * 10);
+}
+
+void TPrinterSettings::SetPaperWidth(int value)
+{
+    if (FSource) {
+        FRequests.fields |= TRequests::PaperWidth;
+        FRequests.paperWidth = value;
+    }
+    FPaperWidth = value;
+}
+
+void TPrinterSettings::SetPaperLength(int value)
+{
+    if (FSource) {
+        FRequests.fields |= TRequests::PaperLength;
+        FRequests.paperLength = value;
+    }
+    FPaperLength = value;
+}
+
+int TPrinterSettings::GetPrintQuality() const
+{
+    if (needsPrinter(TRequests::PrintQuality))
+        BindPrinter();
+    return FPrintQuality;
+}
+
+void TPrinterSettings::SetPrintQuality(int value)
+{
+    if (FSource) {
+        FRequests.fields |= TRequests::PrintQuality;
+        FRequests.printQuality = value;
+    }
+    FPrintQuality = value;
+}
+
+int TPrinterSettings::GetCollate() const
+{
+    if (needsPrinter(TRequests::Collate))
+        BindPrinter();
+    return FCollate;
+}
+
+void TPrinterSettings::SetCollate(int value)
+{
+    if (FSource) {
+        FRequests.fields |= TRequests::Collate;
+        FRequests.collate = value;
+    }
+    FCollate = value;
+}
+
+int TPrinterSettings::GetColorOption() const
+{
+    if (needsPrinter(TRequests::ColorOption))
+        BindPrinter();
+    return FColorOption;
+}
+
+void TPrinterSettings::SetColorOption(int value)
+{
+    if (FSource) {
+        FRequests.fields |= TRequests::ColorOption;
+        FRequests.colorOption = value;
+    }
+    FColorOption = value;
+}
+
+int TPrinterSettings::GetExtendedDuplex() const
+{
+    if (needsPrinter(TRequests::ExtendedDuplex))
+        BindPrinter();
+    return FExtendedDuplex;
+}
+
+void TPrinterSettings::SetExtendedDuplex(int value)
+{
+    if (FSource) {
+        FRequests.fields |= TRequests::ExtendedDuplex;
+        FRequests.extendedDuplex = value;
+    }
+    FExtendedDuplex = value;
+}
+
+int TPrinterSettings::GetPixelsPerX() const
+{
+    BindPrinter();
+    return FPixelsPerX;
+}
+
+int TPrinterSettings::GetPixelsPerY() const
+{
+    BindPrinter();
+    return FPixelsPerY;
+}
+
+int TPrinterSettings::GetTopOffset() const
+{
+    BindPrinter();
+    return FTopOffset;
+}
+
+int TPrinterSettings::GetLeftOffset() const
+{
+    BindPrinter();
+    return FLeftOffset;
+}
+
+UnicodeString TPrinterSettings::GetDevice() const
+{
+    BindPrinter();
+    return FDevice;
+}
+
+int TPrinterSettings::GetMaxExtentX() const
+{
+    BindPrinter();
+    return FMaxExtentX;
+}
+
+int TPrinterSettings::GetMaxExtentY() const
+{
+    BindPrinter();
+    return FMaxExtentY;
+}
+
+int TPrinterSettings::GetMinExtentX() const
+{
+    BindPrinter();
+    return FMinExtentX;
+}
+
+int TPrinterSettings::GetMinExtentY() const
+{
+    BindPrinter();
+    return FMinExtentY;
+}
+
+int TPrinterSettings::Index() const
+{
+    BindPrinter();
+    return FIndex;
+}
+
+const TDeviceMode* TPrinterSettings::DevMode() const
+{
+    BindPrinter();
+    return FHaveMode ? &FDevMode : nullptr;
 }
 
 // -- TQRPrinterSettings ----------------------------------------------------------------------
