@@ -18,6 +18,9 @@
 
 namespace {
 
+// How long a run no window follows goes without letting messages run.
+constexpr std::chrono::milliseconds QuietRunMessageInterval{5};
+
 // Device pixels per 0.1 mm at 96 pixels per inch, the fallback of a printer reporting no
 // usable resolution.
 constexpr Extended DefaultFactor = Extended(96) / 254;
@@ -245,7 +248,17 @@ void TQRPrinter::BeginDoc()
     } else {
         setPrinterFactors();
     }
+    messagesRan_ = std::chrono::steady_clock::now();
     FStatus = mpBusy;
+}
+
+void TQRPrinter::KeepResponsive()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!FClient && !FShowingPreview && now - messagesRan_ < QuietRunMessageInterval)
+        return;
+    messagesRan_ = now;
+    ProcessPendingMessages();
 }
 
 bool TQRPrinter::CurrentPageOK() const
@@ -351,7 +364,7 @@ void TQRPrinter::EndDoc()
     }
     FStatus = mpFinished;
     SetAvailablePages(FAvailablePages + 1);
-    ProcessPendingMessages();
+    KeepResponsive();
     if (FDestination == qrdMetafile)
         FPageList->Finish();
     else if (FAfterPrintEvent)

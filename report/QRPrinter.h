@@ -11,6 +11,7 @@
 #include "platform/rtl/Encoding.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -228,6 +229,10 @@ public:
     void AbortDoc();
     // Asks a busy run to stop at its next record.
     void Cancel() { FCancelled = true; }
+    // Lets pending messages run from within the run: at every call while a window follows it (a
+    // preview or a progress window), else at most every few milliseconds, which keeps the program
+    // responsive without a run into a file spending its time on the program's other windows.
+    void KeepResponsive();
     bool Cancelled() const { return FCancelled; }
     // Drops the pages and returns to ready.
     void Cleanup();
@@ -373,7 +378,8 @@ private:
     std::unique_ptr<TQRPageList> FPageList;
     TWinControl* FPreviewControl = nullptr;
     bool FReportLoaded = false;
-    bool printingStored_ = false;  // Print is replaying pages (a second Print is refused)
+    bool printingStored_ = false;
+    std::chrono::steady_clock::time_point messagesRan_;  // Print is replaying pages (a second Print is refused)
     bool leftToPreview_ = false;
     UnicodeString FPrinterError;
     // False once the device is gone: a modal preview may free its device before it returns.
