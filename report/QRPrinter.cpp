@@ -364,7 +364,7 @@ void TQRPrinter::EndDoc()
     }
     FStatus = mpFinished;
     SetAvailablePages(FAvailablePages + 1);
-    KeepResponsive();
+    ProcessPendingMessages();
     if (FDestination == qrdMetafile)
         FPageList->Finish();
     else if (FAfterPrintEvent)

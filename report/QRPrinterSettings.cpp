@@ -231,10 +231,8 @@ void TPrinterSettings::SetField(DWORD fields)
 
 void TPrinterSettings::GetPrinterSettings()
 {
-    if (FSource) {
-        bindNow();
-        return;
-    }
+    // A read asked for reads afresh, with its handler, as on a printer bound from the start.
+    BindPrinter();
     if (!FPrinter)
         return;
     FHaveMode = false;
