@@ -330,12 +330,6 @@ void TPrinterSettings::ApplySettings()
         FPrinter->SetDeviceMode(FDevMode);
 }
 
-int TPrinterSettings::GetCopies() const
-{
-    BindPrinter();
-    return FCopies;
-}
-
 void TPrinterSettings::SetCopies(int value)
 {
     if (FSource) {
@@ -346,12 +340,6 @@ void TPrinterSettings::SetCopies(int value)
     }
 }
 
-bool TPrinterSettings::GetDuplex() const
-{
-    BindPrinter();
-    return FDuplex;
-}
-
 void TPrinterSettings::SetDuplex(bool value)
 {
     if (FSource) {
@@ -360,13 +348,6 @@ void TPrinterSettings::SetDuplex(bool value)
     } else if (Supported(DM_DUPLEX)) {
         FDuplex = value;
     }
-}
-
-TPrinterOrientation TPrinterSettings::GetOrientation() const
-{
-    if (needsPrinter(TRequests::Orientation))
-        BindPrinter();
-    return FOrientation;
 }
 
 void TPrinterSettings::SetOrientation(TPrinterOrientation value)
@@ -380,12 +361,6 @@ void TPrinterSettings::SetOrientation(TPrinterOrientation value)
     // Without a printer every orientation is taken, for preview and stored pages.
     if (Supported(DM_ORIENTATION) || !FHaveMode)
         FOrientation = value;
-}
-
-TQRBin TPrinterSettings::GetOutputBin() const
-{
-    BindPrinter();
-    return FOutputBin;
 }
 
 void TPrinterSettings::SetOutputBin(TQRBin value)
@@ -403,13 +378,6 @@ bool TPrinterSettings::GetPaperSizeSupported(TQRPaperSize size) const
     BindPrinter();
     const int i = static_cast<int>(size);
     return i >= 1 && i < QRPaperSizeCount && FPaperSizes[static_cast<size_t>(i)];
-}
-
-TQRPaperSize TPrinterSettings::GetPaperSize() const
-{
-    if (needsPrinter(TRequests::PaperSize))
-        BindPrinter();
-    return FPaperSize;
 }
 
 void TPrinterSettings::SetPaperSize(TQRPaperSize value)
@@ -451,148 +419,6 @@ int TPrinterSettings::GetPaperLength() const
     double w = 0, l = 0;
     cQRPaperSizeMetrics(paper, &w, &l);
     return roundHalfEven(l * 10);
-}
-
-void TPrinterSettings::SetPaperWidth(int value)
-{
-    if (FSource) {
-        FRequests.fields |= TRequests::PaperWidth;
-        FRequests.paperWidth = value;
-    }
-    FPaperWidth = value;
-}
-
-void TPrinterSettings::SetPaperLength(int value)
-{
-    if (FSource) {
-        FRequests.fields |= TRequests::PaperLength;
-        FRequests.paperLength = value;
-    }
-    FPaperLength = value;
-}
-
-int TPrinterSettings::GetPrintQuality() const
-{
-    if (needsPrinter(TRequests::PrintQuality))
-        BindPrinter();
-    return FPrintQuality;
-}
-
-void TPrinterSettings::SetPrintQuality(int value)
-{
-    if (FSource) {
-        FRequests.fields |= TRequests::PrintQuality;
-        FRequests.printQuality = value;
-    }
-    FPrintQuality = value;
-}
-
-int TPrinterSettings::GetCollate() const
-{
-    if (needsPrinter(TRequests::Collate))
-        BindPrinter();
-    return FCollate;
-}
-
-void TPrinterSettings::SetCollate(int value)
-{
-    if (FSource) {
-        FRequests.fields |= TRequests::Collate;
-        FRequests.collate = value;
-    }
-    FCollate = value;
-}
-
-int TPrinterSettings::GetColorOption() const
-{
-    if (needsPrinter(TRequests::ColorOption))
-        BindPrinter();
-    return FColorOption;
-}
-
-void TPrinterSettings::SetColorOption(int value)
-{
-    if (FSource) {
-        FRequests.fields |= TRequests::ColorOption;
-        FRequests.colorOption = value;
-    }
-    FColorOption = value;
-}
-
-int TPrinterSettings::GetExtendedDuplex() const
-{
-    if (needsPrinter(TRequests::ExtendedDuplex))
-        BindPrinter();
-    return FExtendedDuplex;
-}
-
-void TPrinterSettings::SetExtendedDuplex(int value)
-{
-    if (FSource) {
-        FRequests.fields |= TRequests::ExtendedDuplex;
-        FRequests.extendedDuplex = value;
-    }
-    FExtendedDuplex = value;
-}
-
-int TPrinterSettings::GetPixelsPerX() const
-{
-    BindPrinter();
-    return FPixelsPerX;
-}
-
-int TPrinterSettings::GetPixelsPerY() const
-{
-    BindPrinter();
-    return FPixelsPerY;
-}
-
-int TPrinterSettings::GetTopOffset() const
-{
-    BindPrinter();
-    return FTopOffset;
-}
-
-int TPrinterSettings::GetLeftOffset() const
-{
-    BindPrinter();
-    return FLeftOffset;
-}
-
-UnicodeString TPrinterSettings::GetDevice() const
-{
-    BindPrinter();
-    return FDevice;
-}
-
-int TPrinterSettings::GetMaxExtentX() const
-{
-    BindPrinter();
-    return FMaxExtentX;
-}
-
-int TPrinterSettings::GetMaxExtentY() const
-{
-    BindPrinter();
-    return FMaxExtentY;
-}
-
-int TPrinterSettings::GetMinExtentX() const
-{
-    BindPrinter();
-    return FMinExtentX;
-}
-
-int TPrinterSettings::GetMinExtentY() const
-{
-    BindPrinter();
-    return FMinExtentY;
-}
-
-int TPrinterSettings::Index() const
-{
-    BindPrinter();
-    return FIndex;
 }
 
 const TDeviceMode* TPrinterSettings::DevMode() const

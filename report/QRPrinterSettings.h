@@ -66,46 +66,46 @@ public:
     // Marks fields as carrying a value.
     void SetField(DWORD fields);
 
-    int GetCopies() const;
+    int GetCopies() const { return bound(FCopies); }
     void SetCopies(int value);
-    bool GetDuplex() const;
+    bool GetDuplex() const { return bound(FDuplex); }
     void SetDuplex(bool value);
-    TPrinterOrientation GetOrientation() const;
+    TPrinterOrientation GetOrientation() const { return boundUnless(TRequests::Orientation, FOrientation); }
     void SetOrientation(TPrinterOrientation value);
-    TQRBin GetOutputBin() const;
+    TQRBin GetOutputBin() const { return bound(FOutputBin); }
     void SetOutputBin(TQRBin value);
-    TQRPaperSize GetPaperSize() const;
+    TQRPaperSize GetPaperSize() const { return boundUnless(TRequests::PaperSize, FPaperSize); }
     void SetPaperSize(TQRPaperSize value);
     // True when the printer offers the size (Letter .. Custom).
     bool GetPaperSizeSupported(TQRPaperSize size) const;
     // Paper width and length in tenths of a millimetre.
     int GetPaperWidth() const;
     int GetPaperLength() const;
-    void SetPaperWidth(int value);
-    void SetPaperLength(int value);
+    void SetPaperWidth(int value) { request(TRequests::PaperWidth, FRequests.paperWidth, FPaperWidth, value); }
+    void SetPaperLength(int value) { request(TRequests::PaperLength, FRequests.paperLength, FPaperLength, value); }
     // Print quality, collation, colour and duplex code as the device settings carry them.
-    int GetPrintQuality() const;
-    void SetPrintQuality(int value);
-    int GetCollate() const;
-    void SetCollate(int value);
-    int GetColorOption() const;
-    void SetColorOption(int value);
-    int GetExtendedDuplex() const;
-    void SetExtendedDuplex(int value);
-    int GetPixelsPerX() const;
-    int GetPixelsPerY() const;
+    int GetPrintQuality() const { return boundUnless(TRequests::PrintQuality, FPrintQuality); }
+    void SetPrintQuality(int value) { request(TRequests::PrintQuality, FRequests.printQuality, FPrintQuality, value); }
+    int GetCollate() const { return boundUnless(TRequests::Collate, FCollate); }
+    void SetCollate(int value) { request(TRequests::Collate, FRequests.collate, FCollate, value); }
+    int GetColorOption() const { return boundUnless(TRequests::ColorOption, FColorOption); }
+    void SetColorOption(int value) { request(TRequests::ColorOption, FRequests.colorOption, FColorOption, value); }
+    int GetExtendedDuplex() const { return boundUnless(TRequests::ExtendedDuplex, FExtendedDuplex); }
+    void SetExtendedDuplex(int value) { request(TRequests::ExtendedDuplex, FRequests.extendedDuplex, FExtendedDuplex, value); }
+    int GetPixelsPerX() const { return bound(FPixelsPerX); }
+    int GetPixelsPerY() const { return bound(FPixelsPerY); }
     // Unprintable margins in tenths of a millimetre.
-    int GetTopOffset() const;
-    int GetLeftOffset() const;
+    int GetTopOffset() const { return bound(FTopOffset); }
+    int GetLeftOffset() const { return bound(FLeftOffset); }
     UnicodeString GetTitle() const { return FTitle; }
     void SetTitle(const UnicodeString& value) { FTitle = value; }
-    UnicodeString GetDevice() const;
-    int GetMaxExtentX() const;
-    int GetMaxExtentY() const;
-    int GetMinExtentX() const;
-    int GetMinExtentY() const;
+    UnicodeString GetDevice() const { return bound(FDevice); }
+    int GetMaxExtentX() const { return bound(FMaxExtentX); }
+    int GetMaxExtentY() const { return bound(FMaxExtentY); }
+    int GetMinExtentX() const { return bound(FMinExtentX); }
+    int GetMinExtentY() const { return bound(FMinExtentY); }
     // The printer index read last (-1 before any).
-    int Index() const;
+    int Index() const { return bound(FIndex); }
     // The device settings held (nullptr when unknown).
     const TDeviceMode* DevMode() const;
 
@@ -147,6 +147,30 @@ private:
     void bindNow();
     // True while a printer is still to be read and `field` was not requested: the value is the printer's.
     bool needsPrinter(unsigned field) const { return FSource && !(FRequests.fields & field); }
+    // A value the printer gives: read once the printer is.
+    template <typename T>
+    const T& bound(const T& value) const
+    {
+        BindPrinter();
+        return value;
+    }
+    // A value the printer gives unless it was requested.
+    template <typename T>
+    const T& boundUnless(unsigned field, const T& value) const
+    {
+        if (needsPrinter(field))
+            BindPrinter();
+        return value;
+    }
+    // A value taken as it is, kept as a request while the printer is not read.
+    void request(unsigned field, int& requested, int& value, int newValue)
+    {
+        if (FSource) {
+            FRequests.fields |= field;
+            requested = newValue;
+        }
+        value = newValue;
+    }
 
     std::function<TPrinter*()> FSource;
     TRequests FRequests;
