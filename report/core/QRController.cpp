@@ -10,6 +10,20 @@
 int ExportingRecordnumber = 0;
 UnicodeString ExportingControlName;
 
+namespace {
+
+// Between records: the run's device decides how often messages run; a report without one lets
+// them run every time.
+void letMessagesRun(TCustomRororAvu* report)
+{
+    if (TQRPrinter* device = report->QRPrinter())
+        device->KeepResponsive();
+    else
+        ProcessPendingMessages();
+}
+
+} // namespace
+
 // -- TQRCustomController ---------------------------------------------------------------------
 
 TQRCustomController::TQRCustomController(TComponent* AOwner)
@@ -433,7 +447,7 @@ void TQRController::Execute()
         FDetail->SetNotifyController(this);
     if (!moreData)
         return;
-    ProcessPendingMessages();
+    letMessagesRun(report);
     if (report->Cancelled())
         return;
     auto* selfReport = dynamic_cast<TCustomRororAvu*>(FSelfCheck);
@@ -456,7 +470,7 @@ void TQRController::Execute()
     CheckGroups();
     report->UserCancel = false;
     while (moreData) {
-        ProcessPendingMessages();
+        letMessagesRun(report);
         if (report->QRPrinter() && report->QRPrinter()->Cancelled())
             return;  // no footers, no summary
         ExportingRecordnumber = FDetailNumber;

@@ -176,11 +176,32 @@ TQRPage::TQRPage(TCustomRororAvu* parent) : Parent(parent)
 
 std::vector<Extended*> TQRPage::storedValues()
 {
+    takePrinterPaper();
     return {&FBottomMargin, &FLength, &FTopMargin, &FWidth, &FLeftMargin, &FRightMargin, &FColumnSpace};
+}
+
+void TQRPage::takePrinterPaper() const
+{
+    if (!printerPaperPending_)
+        return;
+    // Setting the paper is completing the page as made: the page object itself is never const.
+    auto* self = const_cast<TQRPage*>(this);
+    self->printerPaperPending_ = false;
+    // Without a printer (or a paper it can name) the page keeps the locale's paper.
+    if (const TQRPaperSize paper = DefaultPrinterPaperSize(); paper != TQRPaperSize::Default)
+        self->SetPaperSize(paper);
+}
+
+TQRPaperSize TQRPage::GetPaperSize() const
+{
+    takePrinterPaper();
+    return FPaperSize;
 }
 
 Extended TQRPage::GetValue(int index) const
 {
+    if (index == 1 || index == 3)
+        takePrinterPaper();
     switch (index) {
     case 0:
         return LoadUnit(FBottomMargin, FUnits, false);
@@ -203,6 +224,8 @@ void TQRPage::SetValue(int index, Extended value)
 {
     if (index < 0 || index > 6)
         return;
+    if (index == 1 || index == 3)
+        takePrinterPaper();
     const Extended native = SaveUnit(value, FUnits, !isVertical(index));
     switch (index) {
     case 0:
@@ -232,6 +255,7 @@ void TQRPage::SetValue(int index, Extended value)
 
 void TQRPage::SetPaperSize(TQRPaperSize value)
 {
+    printerPaperPending_ = false;
     if (value != TQRPaperSize::Default && value != TQRPaperSize::Custom) {
         SetPixels();
         SetUnits(TQRUnit::MM);
@@ -254,6 +278,7 @@ void TQRPage::SetPaperSize(TQRPaperSize value)
 
 void TQRPage::SetOrientation(TPrinterOrientation value)
 {
+    takePrinterPaper();
     if (FPaperSize == TQRPaperSize::Custom && value != FOrientation) {
         // Swapped as native values, so that a unit that measures the two directions differently
         // (Characters) cannot change the size.
@@ -314,6 +339,7 @@ void TQRPage::SetParentSizes()
 
 void TQRPage::ReadValues(TStream* stream)
 {
+    takePrinterPaper();
     TQRUnitBase::ReadValues(stream);
     SetParentSizes();
 }

@@ -88,8 +88,11 @@ public:
     Extended RightMargin() const { return GetValue(5); }
     Extended ColumnSpace() const { return GetValue(6); }
 
-    TQRPaperSize GetPaperSize() const { return FPaperSize; }
+    TQRPaperSize GetPaperSize() const;
     void SetPaperSize(TQRPaperSize value);
+    // Takes the default printer's paper, asked of the print system only when the page's paper or
+    // size is first needed; a paper set before then takes its place.
+    void SetPaperFromDefaultPrinter() { printerPaperPending_ = true; }
     TPrinterOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TPrinterOrientation value);
     int Columns() const { return FColumns; }
@@ -118,6 +121,8 @@ private:
     bool FRuler = false;
     Extended FTopMargin = 0, FWidth = 0;
     TCustomRororAvu* Parent;
+    bool printerPaperPending_ = false;
+    void takePrinterPaper() const;
 };
 
 // Height and width of a band.

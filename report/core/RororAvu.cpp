@@ -42,10 +42,9 @@ TCustomRororAvu::TCustomRororAvu(TComponent* owner) : TQRBasePanel(owner)
     FPage = new TQRPage(this);
     FPage->SetParentReport(this);
     SetColor(clWhite);
-    // The default printer's paper; without a printer (or a paper it can name) the page keeps the
-    // locale's paper, so that its pages have a size.
-    if (const TQRPaperSize paper = DefaultPrinterPaperSize(); paper != TQRPaperSize::Default)
-        FPage->SetPaperSize(paper);
+    // The default printer's paper, once the page is read: a report whose paper is set first never
+    // waits on the print system.
+    FPage->SetPaperFromDefaultPrinter();
     // Outside a Japanese system the report writes in Arial 10.
     if (PRIMARYLANGID(QREngineStarted() ? QRSystemLocale : GetSystemDefaultLCID()) != LANG_JAPANESE) {
         Font()->SetName(QStringLiteral("Arial"));
@@ -332,7 +331,7 @@ void TCustomRororAvu::SetBounds(int left, int top, int width, int height)
 {
     const bool resized = width != Width() || height != Height();
     TQRBasePanel::SetBounds(left, top, width, height);
-    if (resized && FPage && FPage->GetPaperSize() == TQRPaperSize::Custom && !FPage->ParentUpdating()) {
+    if (resized && FPage && !FPage->ParentUpdating() && FPage->GetPaperSize() == TQRPaperSize::Custom) {
         FPage->SetPixels();
         FPage->SetValue(3, width);
         FPage->SetValue(1, height);

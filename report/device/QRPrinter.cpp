@@ -18,6 +18,9 @@
 
 namespace {
 
+// How long a run no window follows goes without letting messages run.
+constexpr std::chrono::milliseconds QuietRunMessageInterval{5};
+
 // Device pixels per 0.1 mm at 96 pixels per inch, the fallback of a printer reporting no
 // usable resolution.
 constexpr Extended DefaultFactor = Extended(96) / 254;
@@ -72,19 +75,33 @@ TQRPrinter::TQRPrinter(TObject* parentrep)
         aPrinterSettings->FUseStandardPrinter = reportSettings->FUseStandardPrinter;
         aPrinterSettings->FmemoryLimit = reportSettings->FMemoryLimit;
     }
-    if (aPrinterSettings->FUseStandardPrinter) {
-        aPrinter = Printer();
+    // The print system is asked only when printing or a printer's own value needs it.
+    const bool standard = aPrinterSettings->FUseStandardPrinter;
+    aPrinterSettings->SetPrinterSource([this, standard] { return makePrinter(standard); });
+}
+
+TPrinter* TQRPrinter::makePrinter(bool standard)
+{
+    if (standard) {
+        aPrinter.made_ = Printer();
     } else {
         ownPrinter_ = std::make_unique<TPrinter>();  // starts on the system's default printer
-        aPrinter = ownPrinter_.get();
+        aPrinter.made_ = ownPrinter_.get();
     }
-    FPrinterOK = aPrinter->HasPrinters();
-    if (FPrinterOK) {
-        aPrinterSettings->SetPrinter(aPrinter);
-        ProcessPendingMessages();
-    }
-    FTopWaste = aPrinterSettings->GetTopOffset();
-    FLeftWaste = aPrinterSettings->GetLeftOffset();
+    FPrinterOK = aPrinter.made_->HasPrinters();
+    return aPrinter.made_;
+}
+
+TPrinter* TQRDevicePrinter::Get() const
+{
+    device_->aPrinterSettings->BindPrinter();
+    return made_;
+}
+
+bool TQRPrinter::PrinterOK() const
+{
+    aPrinterSettings->BindPrinter();
+    return FPrinterOK;
 }
 
 TQRPrinter::~TQRPrinter()
@@ -114,7 +131,8 @@ void TQRPrinter::SetPrinterIndex(int Value)
 
 TCanvas* TQRPrinter::GetPrinterHandle() const
 {
-    return aPrinter->Printing() ? aPrinter->Canvas() : nullptr;
+    TPrinter* printer = aPrinter.IfMade();
+    return printer && printer->Printing() ? printer->Canvas() : nullptr;
 }
 
 bool TQRPrinter::GetCompression() const
@@ -131,11 +149,13 @@ void TQRPrinter::SetCompression(bool value)
 
 int TQRPrinter::XPos(Extended x) const
 {
+    readWaste();
     return QRRound((x - FLeftWaste) * FXFactor);
 }
 
 int TQRPrinter::YPos(Extended y) const
 {
+    readWaste();
     return QRRound((y - FTopWaste) * FYFactor);
 }
 
@@ -147,6 +167,27 @@ int TQRPrinter::XSize(Extended w) const
 int TQRPrinter::YSize(Extended h) const
 {
     return QRRound(h * FYFactor);
+}
+
+void TQRPrinter::readWaste() const
+{
+    if (wasteKnown_)
+        return;
+    FTopWaste = aPrinterSettings->GetTopOffset();
+    FLeftWaste = aPrinterSettings->GetLeftOffset();
+    wasteKnown_ = true;
+}
+
+int TQRPrinter::LeftWaste() const
+{
+    readWaste();
+    return FLeftWaste;
+}
+
+int TQRPrinter::TopWaste() const
+{
+    readWaste();
+    return FTopWaste;
 }
 
 int TQRPrinter::GetLeftWaste() const
@@ -196,6 +237,7 @@ void TQRPrinter::BeginDoc()
         aPrinterSettings->ApplySettings();
     FTopWaste = GetTopWaste();
     FLeftWaste = GetLeftWaste();
+    wasteKnown_ = true;
     FPageNumber = 0;
     FPageCount = 0;
     if (FDestination == qrdMetafile) {
@@ -206,7 +248,17 @@ void TQRPrinter::BeginDoc()
     } else {
         setPrinterFactors();
     }
+    messagesRan_ = std::chrono::steady_clock::now();
     FStatus = mpBusy;
+}
+
+void TQRPrinter::KeepResponsive()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!FClient && !FShowingPreview && now - messagesRan_ < QuietRunMessageInterval)
+        return;
+    messagesRan_ = now;
+    ProcessPendingMessages();
 }
 
 bool TQRPrinter::CurrentPageOK() const
@@ -648,7 +700,7 @@ void TQRPrinter::ExportMetafile(const UnicodeString& filename, int frompage, int
     Extended ky = DefaultFactor;
     Extended extentX = DefaultFactor * PaperWidthValue();
     Extended extentY = DefaultFactor * PaperLengthValue();
-    if (FPrinterOK) {
+    if (PrinterOK()) {
         kx = printerFactor(aPrinter->LogPixelsX());
         ky = printerFactor(aPrinter->LogPixelsY());
         extentX = aPrinter->PageWidth();

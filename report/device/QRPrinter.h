@@ -11,6 +11,7 @@
 #include "platform/rtl/Encoding.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -93,6 +94,24 @@ using TQRAfterPreviewEvent = std::function<void(TObject* Sender)>;
 using TQRExportToFilterEvent = std::function<void(TQRExportFilter* aFilter)>;
 using TQRPrintSetupEvent = std::function<void()>;
 
+// The printer object of a device, made on first use: a run into stored pages or a file never asks
+// the print system for its printers.
+class TQRDevicePrinter {
+public:
+    explicit TQRDevicePrinter(TQRPrinter* device) : device_(device) {}
+    // The printer object, made and read now when it was not yet.
+    TPrinter* Get() const;
+    TPrinter* operator->() const { return Get(); }
+    operator TPrinter*() const { return Get(); }
+    // The printer object when it was made, else nullptr (asks nothing).
+    TPrinter* IfMade() const { return made_; }
+
+private:
+    friend class TQRPrinter;
+    TQRPrinter* device_;
+    TPrinter* made_ = nullptr;
+};
+
 class TQRPrinter : public TObject {
 public:
     // A device for a run of `parentrep` (a report, or nullptr): it takes the report's printer
@@ -102,8 +121,9 @@ public:
     TQRPrinter(const TQRPrinter&) = delete;
     TQRPrinter& operator=(const TQRPrinter&) = delete;
 
-    // The printer object: the application's shared one with UseStandardPrinter, else the device's own.
-    TPrinter* aPrinter = nullptr;
+    // The printer object: the application's shared one with UseStandardPrinter, else the device's own;
+    // made when first used.
+    TQRDevicePrinter aPrinter{this};
     // The device's settings (owned).
     TPrinterSettings* aPrinterSettings = nullptr;
     // Page origin offsets in 0.1 mm for PrintMetafileDirect and ExportMetafile (0 unless set).
@@ -115,7 +135,7 @@ public:
     UnicodeString PrinterError() const { return FPrinterError; }
 
     // True when at least one printer is installed.
-    bool PrinterOK() const { return FPrinterOK; }
+    bool PrinterOK() const;
     // The installed printers' names.
     const TStringList& GetPrinters() const { return aPrinter->Printers(); }
     int GetPrinterIndex() const { return aPrinter->PrinterIndex(); }
@@ -146,8 +166,8 @@ public:
     void SetUseStandardPrinter(bool value) { aPrinterSettings->FUseStandardPrinter = value; }
     bool GetUseExtendedDuplex() const { return aPrinterSettings->FUseExtendedDuplex; }
     void SetUseExtendedDuplex(bool value) { aPrinterSettings->FUseExtendedDuplex = value; }
-    int GetExtendedDuplex() const { return aPrinterSettings->FExtendedDuplex; }
-    void SetExtendedDuplex(int value) { aPrinterSettings->FExtendedDuplex = value; }
+    int GetExtendedDuplex() const { return aPrinterSettings->GetExtendedDuplex(); }
+    void SetExtendedDuplex(int value) { aPrinterSettings->SetExtendedDuplex(value); }
     bool GetUseCustomBinCode() const { return aPrinterSettings->FUseCustomBinCode; }
     void SetUseCustomBinCode(bool value) { aPrinterSettings->FUseCustomBinCode = value; }
     int GetCustomBinCode() const { return aPrinterSettings->FCustomBinCode; }
@@ -156,12 +176,12 @@ public:
     void SetUseCustomPaperCode(bool value) { aPrinterSettings->FUseCustomPaperCode = value; }
     int GetCustomPaperCode() const { return aPrinterSettings->FCustomPaperCode; }
     void SetCustomPaperCode(int value) { aPrinterSettings->FCustomPaperCode = value; }
-    int GetPrintQuality() const { return aPrinterSettings->FPrintQuality; }
-    void SetPrintQuality(int value) { aPrinterSettings->FPrintQuality = value; }
-    int GetCollate() const { return aPrinterSettings->FCollate; }
-    void SetCollate(int value) { aPrinterSettings->FCollate = value; }
-    int GetColorOption() const { return aPrinterSettings->FColorOption; }
-    void SetColorOption(int value) { aPrinterSettings->FColorOption = value; }
+    int GetPrintQuality() const { return aPrinterSettings->GetPrintQuality(); }
+    void SetPrintQuality(int value) { aPrinterSettings->SetPrintQuality(value); }
+    int GetCollate() const { return aPrinterSettings->GetCollate(); }
+    void SetCollate(int value) { aPrinterSettings->SetCollate(value); }
+    int GetColorOption() const { return aPrinterSettings->GetColorOption(); }
+    void SetColorOption(int value) { aPrinterSettings->SetColorOption(value); }
     TQRPrinterSettingsEvent GetOnGetPrinterSettings() const { return aPrinterSettings->FOnGetPrinterSettings; }
     void SetOnGetPrinterSettings(TQRPrinterSettingsEvent value) { aPrinterSettings->FOnGetPrinterSettings = std::move(value); }
     TQRPrinterSettingsEvent GetOnApplyPrinterSettings() const { return aPrinterSettings->FOnApplyPrinterSettings; }
@@ -191,8 +211,8 @@ public:
     // Unprintable margins of a printer run in 0.1 mm (0 for stored pages).
     int GetLeftWaste() const;
     int GetTopWaste() const;
-    int LeftWaste() const { return FLeftWaste; }
-    int TopWaste() const { return FTopWaste; }
+    int LeftWaste() const;
+    int TopWaste() const;
     // The paper's width and length in 0.1 mm, orientation applied.
     int PaperWidthValue() const;
     int PaperLengthValue() const;
@@ -209,6 +229,10 @@ public:
     void AbortDoc();
     // Asks a busy run to stop at its next record.
     void Cancel() { FCancelled = true; }
+    // Lets pending messages run from within the run: at every call while a window follows it (a
+    // preview or a progress window), else at most every few milliseconds, which keeps the program
+    // responsive without a run into a file spending its time on the program's other windows.
+    void KeepResponsive();
     bool Cancelled() const { return FCancelled; }
     // Drops the pages and returns to ready.
     void Cleanup();
@@ -310,6 +334,9 @@ public:
     void EndPrinterCanvas();
 
 private:
+    friend class TQRDevicePrinter;
+    TPrinter* makePrinter(bool standard);
+    void readWaste() const;
     void loaded(const UnicodeString& origin);
     void recognisePaper(const TMetafile& firstPage);
     void setPrinterFactors();
@@ -329,7 +356,10 @@ private:
     TQRPrinterDestination FDestination = qrdMetafile;
     int FFirstPage = 0;
     int FLastpage = 0;
-    int FLeftWaste = 0;
+    // The offsets are the printer's until a run sets them: read on first use.
+    mutable int FLeftWaste = 0;
+    mutable int FTopWaste = 0;
+    mutable bool wasteKnown_ = false;
     TWinControl* FClient = nullptr;
     TControl* FMaster = nullptr;
     std::unique_ptr<TMetafile> FMetafile;
@@ -341,7 +371,6 @@ private:
     int FMasterProgressStart = 0;
     int FMasterProgressEnd = 0;
     UnicodeString FTitle;
-    int FTopWaste = 0;
     bool FShowingPreview = false;
     std::atomic<TQRPrinterStatus> FStatus{mpReady};
     Extended FXFactor;
@@ -349,7 +378,8 @@ private:
     std::unique_ptr<TQRPageList> FPageList;
     TWinControl* FPreviewControl = nullptr;
     bool FReportLoaded = false;
-    bool printingStored_ = false;  // Print is replaying pages (a second Print is refused)
+    bool printingStored_ = false;
+    std::chrono::steady_clock::time_point messagesRan_;  // Print is replaying pages (a second Print is refused)
     bool leftToPreview_ = false;
     UnicodeString FPrinterError;
     // False once the device is gone: a modal preview may free its device before it returns.

@@ -141,10 +141,70 @@ TPrinterSettings::TPrinterSettings() = default;
 
 void TPrinterSettings::SetPrinter(TPrinter* printer)
 {
+    FSource = nullptr;
+    FRequests.fields = 0;
     FPrinter = printer;
     FHaveMode = false;
     if (printer && printer->HasPrinters())
         GetPrinterSettings();
+}
+
+void TPrinterSettings::SetPrinterSource(std::function<TPrinter*()> source)
+{
+    FSource = std::move(source);
+}
+
+void TPrinterSettings::BindPrinter() const
+{
+    // Reading the printer is filling a cache of the settings: the object itself is never const.
+    if (FSource)
+        const_cast<TPrinterSettings*>(this)->bindNow();
+}
+
+void TPrinterSettings::bindNow()
+{
+    const std::function<TPrinter*()> source = std::move(FSource);
+    FSource = nullptr;
+    const TRequests requests = FRequests;
+    FRequests.fields = 0;
+    TPrinter* printer = source();
+    // The printer is read as it was when the device was made, before its handler was set.
+    TQRPrinterSettingsEvent onGet = std::move(FOnGetPrinterSettings);
+    FOnGetPrinterSettings = nullptr;
+    // Without a printer the settings stay unbound, taking every paper and orientation.
+    if (printer && printer->HasPrinters())
+        SetPrinter(printer);
+    FOnGetPrinterSettings = std::move(onGet);
+    // The values set meanwhile take now as they would have taken on the printer read first.
+    const unsigned fields = requests.fields;
+    if (fields & TRequests::PaperSize)
+        SetPaperSize(requests.paperSize);
+    if (fields & TRequests::Orientation)
+        SetOrientation(requests.orientation);
+    if (fields & TRequests::PaperWidth)
+        FPaperWidth = requests.paperWidth;
+    if (fields & TRequests::PaperLength)
+        FPaperLength = requests.paperLength;
+    if (fields & TRequests::Copies)
+        SetCopies(requests.copies);
+    if (fields & TRequests::Duplex)
+        SetDuplex(requests.duplex);
+    if (fields & TRequests::OutputBin)
+        SetOutputBin(requests.outputBin);
+    if (fields & TRequests::PrintQuality)
+        FPrintQuality = requests.printQuality;
+    if (fields & TRequests::Collate)
+        FCollate = requests.collate;
+    if (fields & TRequests::ColorOption)
+        FColorOption = requests.colorOption;
+    if (fields & TRequests::ExtendedDuplex)
+        FExtendedDuplex = requests.extendedDuplex;
+}
+
+TPrinter* TPrinterSettings::GetPrinter() const
+{
+    BindPrinter();
+    return FPrinter;
 }
 
 bool TPrinterSettings::fetchMode()
@@ -159,16 +219,20 @@ bool TPrinterSettings::fetchMode()
 
 bool TPrinterSettings::Supported(DWORD fields) const
 {
+    BindPrinter();
     return FPrinter && FHaveMode && (FDevMode.dmFields & fields) == fields;
 }
 
 void TPrinterSettings::SetField(DWORD fields)
 {
+    BindPrinter();
     FDevMode.dmFields |= fields;
 }
 
 void TPrinterSettings::GetPrinterSettings()
 {
+    // A read asked for reads afresh, with its handler, as on a printer bound from the start.
+    BindPrinter();
     if (!FPrinter)
         return;
     FHaveMode = false;
@@ -228,6 +292,7 @@ void TPrinterSettings::GetPrinterSettings()
 
 void TPrinterSettings::ApplySettings()
 {
+    BindPrinter();
     if (!FHaveMode && !fetchMode())
         return;
     SetField(DM_PAPERLENGTH);
@@ -267,18 +332,32 @@ void TPrinterSettings::ApplySettings()
 
 void TPrinterSettings::SetCopies(int value)
 {
-    if (Supported(DM_COPIES))
+    if (FSource) {
+        FRequests.fields |= TRequests::Copies;
+        FRequests.copies = value;
+    } else if (Supported(DM_COPIES)) {
         FCopies = value;
+    }
 }
 
 void TPrinterSettings::SetDuplex(bool value)
 {
-    if (Supported(DM_DUPLEX))
+    if (FSource) {
+        FRequests.fields |= TRequests::Duplex;
+        FRequests.duplex = value;
+    } else if (Supported(DM_DUPLEX)) {
         FDuplex = value;
+    }
 }
 
 void TPrinterSettings::SetOrientation(TPrinterOrientation value)
 {
+    if (FSource) {
+        FRequests.fields |= TRequests::Orientation;
+        FRequests.orientation = value;
+        FOrientation = value;
+        return;
+    }
     // Without a printer every orientation is taken, for preview and stored pages.
     if (Supported(DM_ORIENTATION) || !FHaveMode)
         FOrientation = value;
@@ -286,18 +365,30 @@ void TPrinterSettings::SetOrientation(TPrinterOrientation value)
 
 void TPrinterSettings::SetOutputBin(TQRBin value)
 {
-    if (Supported(DM_DEFAULTSOURCE))
+    if (FSource) {
+        FRequests.fields |= TRequests::OutputBin;
+        FRequests.outputBin = value;
+    } else if (Supported(DM_DEFAULTSOURCE)) {
         FOutputBin = value;
+    }
 }
 
 bool TPrinterSettings::GetPaperSizeSupported(TQRPaperSize size) const
 {
+    BindPrinter();
     const int i = static_cast<int>(size);
     return i >= 1 && i < QRPaperSizeCount && FPaperSizes[static_cast<size_t>(i)];
 }
 
 void TPrinterSettings::SetPaperSize(TQRPaperSize value)
 {
+    // A paper of the table needs no printer until printing: the page is measured on the table.
+    if (FSource) {
+        FRequests.fields |= TRequests::PaperSize;
+        FRequests.paperSize = value;
+        FPaperSize = value;
+        return;
+    }
     // Without a printer every paper of the table is taken, for preview and stored pages.
     if (value == TQRPaperSize::Default || GetPaperSizeSupported(value) || !FHaveMode)
         FPaperSize = value;
@@ -305,20 +396,35 @@ void TPrinterSettings::SetPaperSize(TQRPaperSize value)
 
 int TPrinterSettings::GetPaperWidth() const
 {
-    if (FPaperSize == TQRPaperSize::Default || FPaperSize == TQRPaperSize::Custom)
+    const TQRPaperSize paper = GetPaperSize();
+    if (paper == TQRPaperSize::Default || paper == TQRPaperSize::Custom) {
+        // The printer's own paper, unless a width was given.
+        if (needsPrinter(TRequests::PaperWidth))
+            BindPrinter();
         return FPaperWidth;
+    }
     double w = 0, l = 0;
-    cQRPaperSizeMetrics(FPaperSize, &w, &l);
+    cQRPaperSizeMetrics(paper, &w, &l);
     return roundHalfEven(w * 10);
 }
 
 int TPrinterSettings::GetPaperLength() const
 {
-    if (FPaperSize == TQRPaperSize::Default || FPaperSize == TQRPaperSize::Custom)
+    const TQRPaperSize paper = GetPaperSize();
+    if (paper == TQRPaperSize::Default || paper == TQRPaperSize::Custom) {
+        if (needsPrinter(TRequests::PaperLength))
+            BindPrinter();
         return FPaperLength;
+    }
     double w = 0, l = 0;
-    cQRPaperSizeMetrics(FPaperSize, &w, &l);
+    cQRPaperSizeMetrics(paper, &w, &l);
     return roundHalfEven(l * 10);
+}
+
+const TDeviceMode* TPrinterSettings::DevMode() const
+{
+    BindPrinter();
+    return FHaveMode ? &FDevMode : nullptr;
 }
 
 // -- TQRPrinterSettings ----------------------------------------------------------------------

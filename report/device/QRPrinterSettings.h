@@ -48,7 +48,15 @@ public:
 
     // Binds a printer object; reads its settings when it has printers.
     void SetPrinter(TPrinter* printer);
-    TPrinter* GetPrinter() const { return FPrinter; }
+    // Binds the printer object `source` makes, but only once a value of the printer is needed:
+    // until then paper and orientation come from the paper table and the values set are kept as
+    // requests, applied as they would have been once the printer is read.
+    void SetPrinterSource(std::function<TPrinter*()> source);
+    // Makes and reads the printer of SetPrinterSource now (nothing when it is bound already).
+    void BindPrinter() const;
+    // True while the printer of SetPrinterSource has not been asked for.
+    bool PrinterPending() const { return static_cast<bool>(FSource); }
+    TPrinter* GetPrinter() const;
     // Reads capabilities and current settings from the bound printer.
     void GetPrinterSettings();
     // Writes the chosen values into the printer's settings for its next job.
@@ -58,39 +66,48 @@ public:
     // Marks fields as carrying a value.
     void SetField(DWORD fields);
 
-    int GetCopies() const { return FCopies; }
+    int GetCopies() const { return bound(FCopies); }
     void SetCopies(int value);
-    bool GetDuplex() const { return FDuplex; }
+    bool GetDuplex() const { return bound(FDuplex); }
     void SetDuplex(bool value);
-    TPrinterOrientation GetOrientation() const { return FOrientation; }
+    TPrinterOrientation GetOrientation() const { return boundUnless(TRequests::Orientation, FOrientation); }
     void SetOrientation(TPrinterOrientation value);
-    TQRBin GetOutputBin() const { return FOutputBin; }
+    TQRBin GetOutputBin() const { return bound(FOutputBin); }
     void SetOutputBin(TQRBin value);
-    TQRPaperSize GetPaperSize() const { return FPaperSize; }
+    TQRPaperSize GetPaperSize() const { return boundUnless(TRequests::PaperSize, FPaperSize); }
     void SetPaperSize(TQRPaperSize value);
     // True when the printer offers the size (Letter .. Custom).
     bool GetPaperSizeSupported(TQRPaperSize size) const;
     // Paper width and length in tenths of a millimetre.
     int GetPaperWidth() const;
     int GetPaperLength() const;
-    void SetPaperWidth(int value) { FPaperWidth = value; }
-    void SetPaperLength(int value) { FPaperLength = value; }
-    int GetPixelsPerX() const { return FPixelsPerX; }
-    int GetPixelsPerY() const { return FPixelsPerY; }
+    void SetPaperWidth(int value) { request(TRequests::PaperWidth, FRequests.paperWidth, FPaperWidth, value); }
+    void SetPaperLength(int value) { request(TRequests::PaperLength, FRequests.paperLength, FPaperLength, value); }
+    // Print quality, collation, colour and duplex code as the device settings carry them.
+    int GetPrintQuality() const { return boundUnless(TRequests::PrintQuality, FPrintQuality); }
+    void SetPrintQuality(int value) { request(TRequests::PrintQuality, FRequests.printQuality, FPrintQuality, value); }
+    int GetCollate() const { return boundUnless(TRequests::Collate, FCollate); }
+    void SetCollate(int value) { request(TRequests::Collate, FRequests.collate, FCollate, value); }
+    int GetColorOption() const { return boundUnless(TRequests::ColorOption, FColorOption); }
+    void SetColorOption(int value) { request(TRequests::ColorOption, FRequests.colorOption, FColorOption, value); }
+    int GetExtendedDuplex() const { return boundUnless(TRequests::ExtendedDuplex, FExtendedDuplex); }
+    void SetExtendedDuplex(int value) { request(TRequests::ExtendedDuplex, FRequests.extendedDuplex, FExtendedDuplex, value); }
+    int GetPixelsPerX() const { return bound(FPixelsPerX); }
+    int GetPixelsPerY() const { return bound(FPixelsPerY); }
     // Unprintable margins in tenths of a millimetre.
-    int GetTopOffset() const { return FTopOffset; }
-    int GetLeftOffset() const { return FLeftOffset; }
+    int GetTopOffset() const { return bound(FTopOffset); }
+    int GetLeftOffset() const { return bound(FLeftOffset); }
     UnicodeString GetTitle() const { return FTitle; }
     void SetTitle(const UnicodeString& value) { FTitle = value; }
-    UnicodeString GetDevice() const { return FDevice; }
-    int GetMaxExtentX() const { return FMaxExtentX; }
-    int GetMaxExtentY() const { return FMaxExtentY; }
-    int GetMinExtentX() const { return FMinExtentX; }
-    int GetMinExtentY() const { return FMinExtentY; }
+    UnicodeString GetDevice() const { return bound(FDevice); }
+    int GetMaxExtentX() const { return bound(FMaxExtentX); }
+    int GetMaxExtentY() const { return bound(FMaxExtentY); }
+    int GetMinExtentX() const { return bound(FMinExtentX); }
+    int GetMinExtentY() const { return bound(FMinExtentY); }
     // The printer index read last (-1 before any).
-    int Index() const { return FIndex; }
+    int Index() const { return bound(FIndex); }
     // The device settings held (nullptr when unknown).
-    const TDeviceMode* DevMode() const { return FHaveMode ? &FDevMode : nullptr; }
+    const TDeviceMode* DevMode() const;
 
     bool FPrintMetafile = false;
     bool FUseStandardPrinter = false;
@@ -108,8 +125,55 @@ public:
     int FCustomPaperCode = 0;
 
 private:
-    bool fetchMode();
+    // The values set while the printer was not read yet, each with its bit in `fields`.
+    struct TRequests {
+        enum : unsigned { Copies = 1, Duplex = 2, Orientation = 4, OutputBin = 8, PaperSize = 16, PaperWidth = 32,
+                          PaperLength = 64, PrintQuality = 128, Collate = 256, ColorOption = 512, ExtendedDuplex = 1024 };
+        unsigned fields = 0;
+        int copies = 1;
+        bool duplex = false;
+        TPrinterOrientation orientation = poPortrait;
+        TQRBin outputBin = TQRBin::First;
+        TQRPaperSize paperSize = TQRPaperSize::A4;
+        int paperWidth = 0;
+        int paperLength = 0;
+        int printQuality = 0;
+        int collate = 0;
+        int colorOption = 0;
+        int extendedDuplex = 0;
+    };
 
+    bool fetchMode();
+    void bindNow();
+    // True while a printer is still to be read and `field` was not requested: the value is the printer's.
+    bool needsPrinter(unsigned field) const { return FSource && !(FRequests.fields & field); }
+    // A value the printer gives: read once the printer is.
+    template <typename T>
+    const T& bound(const T& value) const
+    {
+        BindPrinter();
+        return value;
+    }
+    // A value the printer gives unless it was requested.
+    template <typename T>
+    const T& boundUnless(unsigned field, const T& value) const
+    {
+        if (needsPrinter(field))
+            BindPrinter();
+        return value;
+    }
+    // A value taken as it is, kept as a request while the printer is not read.
+    void request(unsigned field, int& requested, int& value, int newValue)
+    {
+        if (FSource) {
+            FRequests.fields |= field;
+            requested = newValue;
+        }
+        value = newValue;
+    }
+
+    std::function<TPrinter*()> FSource;
+    TRequests FRequests;
     int FIndex = -1;
     UnicodeString FDevice;
     TDeviceMode FDevMode;

@@ -150,6 +150,49 @@ TEST(PrintCommand, WithoutAPrinterPrintingSaysSoAndPreviewAndPdfStillWork)
     SetPrinter(nullptr);
 }
 
+TEST(PrintCommand, ThePdfButtonAsksThePrintSystemNothingWhilePrintingStillDoes)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PrintWindow w;
+    // Every printer object is made through this factory: the count tells whether the road went to
+    // the print system (a slow answer from it would hold up every PDF).
+    int printSystemsMade = 0;
+    TFakePrinterBackend::Printer office;
+    office.name = QStringLiteral("Office");
+    SetPrinterBackendFactory([&printSystemsMade, office] {
+        ++printSystemsMade;
+        return std::make_unique<TFakePrinterBackend>(std::vector{office});
+    });
+    SetPrinter(nullptr);
+    struct Restore {
+        ~Restore()
+        {
+            SetPrinterBackendFactory(nullptr);
+            SetPrinter(nullptr);
+        }
+    } restore;
+    for (int paper : {2, 1, 8}) {
+        SCOPED_TRACE(PaperDefs[paper].Code.toStdString());
+        Document.PaperIndex = paper;
+        w.form->RebuildPage();
+        const QString file = w.pdf(QStringLiteral("paper%1.pdf").arg(paper));
+        QString report;
+        ASSERT_TRUE(QpdfCheck(file, &report)) << report.toStdString();
+        const QSizeF size = PdfPageSizeExact(file, 1);
+        const bool landscape = paper == 1;
+        EXPECT_NEAR(size.width(), (landscape ? 420 : paper == 8 ? 250 : 210) * 72 / 25.4, 1.0);
+        EXPECT_NEAR(size.height(), (landscape ? 297 : paper == 8 ? 354 : 297) * 72 / 25.4, 1.0);
+    }
+    EXPECT_EQ(printSystemsMade, 0);
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+
+    // Printing asks it, and finds the printer.
+    w.fileItem(QStringLiteral("印刷(&P)..."));
+    EXPECT_GT(printSystemsMade, 0);
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+}
+
 TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
 {
     if (!PdfToolsAvailable())

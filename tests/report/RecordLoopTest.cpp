@@ -1,6 +1,11 @@
 #include "RunSupport.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -197,6 +202,28 @@ TEST(RecordLoop, CancelStopsTheLoopAtTheNextRecordAndAbortsTheDocument)
     r.report->Prepare();
     EXPECT_FALSE(r.report->Cancelled());
     EXPECT_EQ(r.report->QRPrinter()->PageCount(), 1);
+}
+
+TEST(RecordLoop, ARunNoWindowFollowsStillLetsMessagesRunWhileItTakesTime)
+{
+    // Twenty slow records with nothing shown: a message posted at the first is handled while the
+    // run goes on, not only once it has ended.
+    GroupedReport r(GroupData(std::vector<const char*>(20, "A")));
+    TQRCustomBand* detail = r.report->CreateBand(rbDetail);
+    bool handled = false;
+    int handledAt = 0;
+    detail->BeforePrint = [&](TQRCustomBand*, bool&) {
+        const int record = r.data->RecNo() + 1;
+        if (record == 1)
+            QTimer::singleShot(0, [&] { handled = true; });
+        if (handled && handledAt == 0)
+            handledAt = record;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    r.report->Prepare();
+    EXPECT_TRUE(handled);
+    EXPECT_GT(handledAt, 1);
+    EXPECT_LE(handledAt, 10);
 }
 
 TEST(RecordLoop, AReportForgetsADataSetThatGoes)
