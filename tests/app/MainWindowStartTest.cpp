@@ -215,7 +215,10 @@ class PageBehindBoxes : public TMessageBoxScript {
 public:
     int Show(HWND owner, const UnicodeString& text, const UnicodeString& caption, UINT type) override
     {
-        PageShown.push_back(MainForm && MainForm->MainPanel->Visible() && MainForm->FindPageControl(QStringLiteral("Grid")));
+        int pageRecords = 0;
+        for (typDocCompo* compo : Document.Compos)
+            pageRecords += compo->PaperIndex == Document.PaperIndex && compo->KindIndex == Document.KindIndex;
+        PageShown.push_back(MainForm && MainForm->MainPanel->Visible() && pageRecords > 0);
         return TMessageBoxScript::Show(owner, text, caption, type);
     }
     std::vector<bool> PageShown;
@@ -236,6 +239,7 @@ TEST_F(MainWindowStartTest, StartDocumentsThatCannotBeOpenedAreReportedOverThePa
         std::size_t boxes;
     } cases[] = {{"command line", true, 1}, {"reopen list", false, 2}};
     for (const auto& c : cases) {
+        Document.ClearCompos();
         if (c.commandLine)
             SetCommandLineArguments({QStringLiteral("/nonexistent/c.lgd")});
         else
