@@ -40,6 +40,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 
@@ -276,6 +277,7 @@ bool TMainForm::runSettingsStep(const std::function<void()>& step)
         // One report per run: the program goes on with defaults and never writes over the file.
         if (!settingsFailureShown_) {
             settingsFailureShown_ = true;
+            buildPendingStartPage();
             ShowErrorMessageW(Widget(), QStringLiteral("設定ファイルを読み込めませんでした。既定の設定で続けます。\n%s"),
                               {e.Message});
         }
@@ -318,12 +320,21 @@ void TMainForm::FormShow(TObject*)
     PlacePage();
     if (IsFirstRun)
         FirstTimer->SetEnabled(true);
-    RebuildPage();
     for (TPaintPanel* band : {RubberBand1, RubberBand2, RubberBand3, RubberBand4}) {
         band->SetVisible(false);
         band->SetDefaultPaint(false);
     }
+    // The document opened or made at start builds the page: built here first, it was built
+    // twice, its controls made and freed again, before the window first showed.
+    startPagePending_ = true;
     OpenStartupDocuments();
+    buildPendingStartPage();
+}
+
+void TMainForm::buildPendingStartPage()
+{
+    if (std::exchange(startPagePending_, false))
+        RebuildPage();
 }
 
 void TMainForm::placeWindow(const typWindowRect& stored)
@@ -425,6 +436,7 @@ bool TMainForm::openStartupDocument(const UnicodeString& path)
 
 void TMainForm::showOpenFailure(const UnicodeString& path)
 {
+    buildPendingStartPage();
     ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした。"), {path});
 }
 

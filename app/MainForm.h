@@ -598,6 +598,12 @@ private:
     bool settingsFailureShown_ = false;
     // The start-up sequence ran (later shows, such as a restore, do not run it again).
     bool started_ = false;
+    // At the first show the page waits for the start-up document, which builds it; until then
+    // it has not been built.
+    bool startPagePending_ = false;
+    // Builds the page of the document as it stands if the start still owes it: before a message
+    // covers the window, and when no start-up document built it.
+    void buildPendingStartPage();
 };
 
 // The main window, set when it is created.

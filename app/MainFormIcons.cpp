@@ -9,6 +9,9 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 constexpr TColor ink = 0x202020;
@@ -301,19 +304,31 @@ std::unique_ptr<TBitmap> blank(int width, int height)
     return glyph::blank(width, height, MainFormIconMask);
 }
 
-void setGlyph(TSpeedButton* button, TMainFormIcon icon)
+// Every picture of the set, each drawn once: the buttons and both popup lists share them.
+using PictureSet = std::vector<std::unique_ptr<TBitmap>>;
+
+PictureSet drawPictureSet()
 {
-    if (button)
-        button->SetGlyph(MainFormPicture(icon).get());
+    PictureSet set;
+    set.reserve(miIconCount);
+    for (int i = 0; i < miIconCount; ++i)
+        set.push_back(MainFormPicture(TMainFormIcon(i)));
+    return set;
 }
 
-void fill(TImageList* list)
+void setGlyph(TSpeedButton* button, const PictureSet& set, TMainFormIcon icon)
+{
+    if (button)
+        button->SetGlyph(set[size_t(icon)].get());
+}
+
+void fill(TImageList* list, const PictureSet& set)
 {
     if (!list)
         return;
     list->Clear();
-    for (int i = 0; i < miIconCount; ++i)
-        list->AddMasked(MainFormPicture(TMainFormIcon(i)).get(), MainFormIconMask);
+    for (const std::unique_ptr<TBitmap>& picture : set)
+        list->AddMasked(picture.get(), MainFormIconMask);
 }
 
 struct ItemPicture {
@@ -355,25 +370,26 @@ std::unique_ptr<TBitmap> MainFormDropDownArrow()
 
 void ApplyMainFormPictures(TMainForm* form)
 {
-    setGlyph(form->NewBtn, miNew);
-    setGlyph(form->OpenFileSettingSpBtn, miOpen);
+    const PictureSet set = drawPictureSet();
+    setGlyph(form->NewBtn, set, miNew);
+    setGlyph(form->OpenFileSettingSpBtn, set, miOpen);
     if (form->OpenFilesSpBtn)
         form->OpenFilesSpBtn->SetGlyph(MainFormDropDownArrow().get());
-    setGlyph(form->SaveBtn, miSave);
-    setGlyph(form->PDFBtn, miPdf);
-    setGlyph(form->PrintBtn, miPrint);
-    setGlyph(form->CalendarBtn, miCalendar);
-    setGlyph(form->ResizeEnableBtn, miResize);
-    setGlyph(form->EndBtn, miEnd);
-    setGlyph(form->LeftJustifyBtn, miLeftJustify);
-    setGlyph(form->CenterBtn, miCenter);
-    setGlyph(form->RightJustifyBtn, miRightJustify);
-    setGlyph(form->BorderBtn, miBorder);
-    setGlyph(form->ColSeparateBtn, miColSeparate);
-    setGlyph(form->FontBtn, miFont);
+    setGlyph(form->SaveBtn, set, miSave);
+    setGlyph(form->PDFBtn, set, miPdf);
+    setGlyph(form->PrintBtn, set, miPrint);
+    setGlyph(form->CalendarBtn, set, miCalendar);
+    setGlyph(form->ResizeEnableBtn, set, miResize);
+    setGlyph(form->EndBtn, set, miEnd);
+    setGlyph(form->LeftJustifyBtn, set, miLeftJustify);
+    setGlyph(form->CenterBtn, set, miCenter);
+    setGlyph(form->RightJustifyBtn, set, miRightJustify);
+    setGlyph(form->BorderBtn, set, miBorder);
+    setGlyph(form->ColSeparateBtn, set, miColSeparate);
+    setGlyph(form->FontBtn, set, miFont);
     // Both popup lists hold the whole set, so an item's index is its picture's number.
-    fill(form->PopupImageList);
-    fill(form->EditMenuImageList);
+    fill(form->PopupImageList, set);
+    fill(form->EditMenuImageList, set);
     for (const ItemPicture& entry : popupPictures) {
         if (auto* item = dynamic_cast<TMenuItem*>(form->FindComponent(QString::fromLatin1(entry.item))))
             item->SetImageIndex(entry.icon);

@@ -65,6 +65,7 @@ private:
 
 void TMainForm::RebuildPage()
 {
+    startPagePending_ = false;
     const bool wasVisible = MainPanel->Visible();
     // No page control is aligned: each move would still look through every control of the page
     // for aligned ones, so the page is aligned once, after the build.

@@ -86,6 +86,10 @@ struct ClassInfo {
     std::function<bool(const TObject*)> isInstance;
     // The property of this class or an ancestor, or nullptr.
     const PropertyInfo* Find(const QString& property) const;
+    // The table of the class this one inherits from, or nullptr.
+    const ClassInfo* Parent() const;
+    // Parent's table once found (set again with the class).
+    mutable const ClassInfo* parentInfo_ = nullptr;
 };
 
 // All registered classes, by name (ignoring case).

@@ -20,12 +20,21 @@ void FormLoadContext::Defer(std::function<void(const FormLoadContext&)> step) co
 
 const PropertyInfo* ClassInfo::Find(const QString& property) const
 {
-    for (const ClassInfo* c = this; c; c = c->parent.isEmpty() ? nullptr : ClassRegistry::Find(c->parent)) {
-        auto it = c->properties.find(property.toLower());
+    const QString key = property.toLower();
+    for (const ClassInfo* c = this; c; c = c->Parent()) {
+        auto it = c->properties.find(key);
         if (it != c->properties.end())
             return &it->second;
     }
     return nullptr;
+}
+
+const ClassInfo* ClassInfo::Parent() const
+{
+    // Tables stay where they are once made, so the parent is looked up by name only once.
+    if (!parentInfo_ && !parent.isEmpty())
+        parentInfo_ = ClassRegistry::Find(parent);
+    return parentInfo_;
 }
 
 namespace {
@@ -78,7 +87,8 @@ bool DescendsFrom(const ClassInfo* info, const QString& ancestor)
 void setProperty(TObject* target, const ClassInfo* info, const FormProperty& p, FormLoadContext& ctx)
 {
     ctx.line = p.line;
-    const QStringList path = p.name.split(u'.');
+    // Most names have no parts: they are looked up as they stand, without splitting.
+    const QStringList path = p.name.contains(u'.') ? p.name.split(u'.') : QStringList{p.name};
     for (int i = 0; i < path.size(); ++i) {
         const PropertyInfo* prop = info->Find(path[i]);
         if (!prop)
@@ -138,6 +148,7 @@ ClassInfo& ClassRegistry::Register(const QString& name, const QString& parent, s
     ClassInfo& info = classes()[name.toLower()];
     info.name = name;
     info.parent = parent;
+    info.parentInfo_ = nullptr;
     info.create = std::move(create);
     return info;
 }

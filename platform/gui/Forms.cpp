@@ -6,6 +6,7 @@
 #include "FormReader.h"
 #include "PostedMessages.h"
 #include "Screen.h"
+#include "WindowBackingStore.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -478,6 +479,7 @@ void TForm::VisibleChanged()
             applyWindowState();
         }
         createShownChildWindows();
+        MapWindowBackingStore(Widget());
         Widget()->raise();
         Widget()->activateWindow();
     } else {

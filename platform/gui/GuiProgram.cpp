@@ -1,5 +1,6 @@
 #include "GuiProgram.h"
 
+#include "ApplicationStyle.h"
 #include "SystemTranslations.h"
 
 #include "platform/graphics/FontSetup.h"
@@ -10,6 +11,7 @@ TGuiProgram::TGuiProgram(int& argc, char** argv)
 {
     InitPlatformFonts();
     app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setStyle(new TApplicationStyle(QApplication::style()));
     LoadSystemTranslations();
 }
 

@@ -11,8 +11,8 @@ class QApplication;
 // Lives for the whole run of a windowed program, from before the first form to after the last.
 class TGuiProgram {
 public:
-    // Loads the font rules, starts the window system with the program's arguments and gives it
-    // the desktop's language.
+    // Loads the font rules, starts the window system with the program's arguments in the
+    // desktop's style (TApplicationStyle) and gives it the desktop's language.
     TGuiProgram(int& argc, char** argv);
     ~TGuiProgram();
     TGuiProgram(const TGuiProgram&) = delete;

@@ -343,11 +343,7 @@ void TWinControl::EnableAlign()
 void TWinControl::Loaded()
 {
     TControl::Loaded();
-    if (widgetFontPending_) {
-        widgetFontPending_ = false;
-        if (widget_)
-            widget_->setFont(Font()->ToQFont());
-    }
+    applyPendingFonts();
     finishingRead_ = true;
     try {
         AlignControls(nullptr);
@@ -485,11 +481,36 @@ void TWinControl::ColorChanged()
     Invalidate();
 }
 
+void TWinControl::applyPendingFonts()
+{
+    if (widgetFontPending_) {
+        widgetFontPending_ = false;
+        if (widget_)
+            widget_->setFont(Font()->ToQFont());
+    }
+    // A child still being read gives its part its font when its own reading ends.
+    for (TWinControl* child : winChildren_) {
+        if (!child->Loading())
+            child->applyPendingFonts();
+    }
+}
+
+bool TWinControl::fontWaitsForRead() const
+{
+    for (const TWinControl* c = this; c; c = c->Parent()) {
+        if (c->Loading())
+            return true;
+    }
+    return false;
+}
+
 void TWinControl::FontChanged()
 {
     // A description sets a font part by part (and the parent's first): the widget lays its text
-    // out again for each font it gets, so while reading it gets only the last one.
-    if (Loading())
+    // out again for each font it gets, so while reading it gets only the last one. The parts a
+    // control makes itself (a field's inner edit) follow each change of the control being read,
+    // so they too wait until it is read.
+    if (fontWaitsForRead())
         widgetFontPending_ = true;
     else if (widget_)
         widget_->setFont(Font()->ToQFont());

@@ -170,6 +170,11 @@ private:
     void childReordered();
     void childRenamed();
     void updateWidgetVisibility();
+    // Gives the widget, and those of the children not being read themselves, the font that
+    // waited for the end of reading.
+    void applyPendingFonts();
+    // True while the control or a windowed parent is being read.
+    bool fontWaitsForRead() const;
     void applyTabOrder();
     TControl* controlAt(int x, int y) const;
 
@@ -185,7 +190,7 @@ private:
     bool dying_ = false;
     bool aligning_ = false;
     bool finishingRead_ = false;  // laying the children out at the end of reading
-    bool widgetFontPending_ = false;  // the font changed while the control was read
+    bool widgetFontPending_ = false;  // the font changed while the control or a parent was read
     int alignDisabled_ = 0;
     // ChildNamed's index, made at its first use: pages look their controls up by name over and
     // over, and a walk comparing every child's name each time grows with the square of the page.

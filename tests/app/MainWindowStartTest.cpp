@@ -210,6 +210,52 @@ TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
     EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
 }
 
+// Records with each box whether the window showed the page of the document behind it.
+class PageBehindBoxes : public TMessageBoxScript {
+public:
+    int Show(HWND owner, const UnicodeString& text, const UnicodeString& caption, UINT type) override
+    {
+        int pageRecords = 0;
+        for (typDocCompo* compo : Document.Compos)
+            pageRecords += compo->PaperIndex == Document.PaperIndex && compo->KindIndex == Document.KindIndex;
+        PageShown.push_back(MainForm && MainForm->MainPanel->Visible() && pageRecords > 0);
+        return TMessageBoxScript::Show(owner, text, caption, type);
+    }
+    std::vector<bool> PageShown;
+};
+
+// The page is built once at start, by the document opened or made then: a start whose
+// documents all fail still shows the blank invoice's page, already behind the first message.
+TEST_F(MainWindowStartTest, StartDocumentsThatCannotBeOpenedAreReportedOverThePage)
+{
+    const QByteArray reopenTwo = QByteArrayLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\REOPEN]\r\n"
+        "\"REOPEN\"=\"1\"\r\n\"FILENUM\"=\"2\"\r\n\"PURL_01\"=\"/nonexistent/a.lgd\"\r\n"
+        "\"PURL_02\"=\"/nonexistent/b.lgd\"\r\n");
+    const struct {
+        const char* name;
+        bool commandLine;
+        std::size_t boxes;
+    } cases[] = {{"command line", true, 1}, {"reopen list", false, 2}};
+    for (const auto& c : cases) {
+        Document.ClearCompos();
+        if (c.commandLine)
+            SetCommandLineArguments({QStringLiteral("/nonexistent/c.lgd")});
+        else
+            registry_.seed(reopenTwo);
+        PageBehindBoxes boxes;
+        TMainForm* form = start();
+        ASSERT_EQ(boxes.PageShown.size(), c.boxes) << c.name;
+        for (bool shown : boxes.PageShown)
+            EXPECT_TRUE(shown) << c.name;
+        EXPECT_EQ(form->Caption(), QStringLiteral("無題 - Ledgrin プロ版")) << c.name;
+        EXPECT_TRUE(form->MainPanel->Visible()) << c.name;
+        form_.reset();
+        SetCommandLineArguments({});
+    }
+}
+
 TEST_F(MainWindowStartTest, PageIsCentredInAWideScrollBoxElseAtFour)
 {
     TMainForm* form = start();
