@@ -74,8 +74,10 @@ TLedgrinPrintForm::~TLedgrinPrintForm()
     LedgrinRep->OnStartPage = nullptr;
     LedgrinRep->OnNeedData = nullptr;
     LedgrinRep->OnEndPage = nullptr;
-    // The band's controls go one by one with the form: no layout of the ones left each time.
+    // The band's controls go one by one: no layout of the ones left each time, and none of them
+    // is told of the others going, as all go.
     PrintBand->DisableAlign();
+    PrintBand->DestroyComponents();
 }
 
 void TLedgrinPrintForm::LedgrinRepBeforePrint(TCustomRororAvu*, bool&)

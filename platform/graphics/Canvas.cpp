@@ -167,7 +167,9 @@ void TCanvas::plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long
 void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
 {
     const std::span<const int> pattern = penPattern(pen_->Style());
-    std::vector<QPoint> points;
+    // Kept from line to line: a page of dotted lines would otherwise allocate for every one.
+    thread_local std::vector<QPoint> points;
+    points.clear();
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -196,8 +198,42 @@ void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
     painter_->save();
     applyPenMode();
     painter_->setPen(QPen(ToQColor(pen_->Color()), 0));
-    painter_->drawPoints(points.data(), int(points.size()));
+    drawPlotted(points);
     painter_->restore();
+}
+
+// A one-pixel line covers the same pixels as its points only where the painter does not scale or
+// shift by part of a pixel; there, runs of neighbouring points go as lines, far fewer to draw.
+void TCanvas::drawPlotted(const std::vector<QPoint>& points)
+{
+    const QTransform transform = painter_->combinedTransform();
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
+                             transform.dx() == std::floor(transform.dx()) &&
+                             transform.dy() == std::floor(transform.dy());
+    if (!wholePixels) {
+        painter_->drawPoints(points.data(), int(points.size()));
+        return;
+    }
+    thread_local std::vector<QLine> runs;
+    thread_local std::vector<QPoint> single;
+    runs.clear();
+    single.clear();
+    size_t first = 0;
+    for (size_t i = 1; i <= points.size(); ++i) {
+        const bool continues = i < points.size() && (points[i] - points[i - 1]).manhattanLength() == 1 &&
+                               (i - first < 2 || points[i] - points[i - 1] == points[first + 1] - points[first]);
+        if (continues)
+            continue;
+        if (i - first == 1)
+            single.push_back(points[first]);
+        else
+            runs.emplace_back(points[first], points[i - 1]);
+        first = i;
+    }
+    if (!runs.empty())
+        painter_->drawLines(runs.data(), int(runs.size()));
+    if (!single.empty())
+        painter_->drawPoints(single.data(), int(single.size()));
 }
 
 // Pens wider than one pixel are geometric: round caps and joins, centred on the path.

@@ -33,11 +33,7 @@ TComponent::~TComponent()
                                    other->freeNotifies_.end());
         other->Notification(this, opRemove);
     }
-    while (!components_.empty()) {
-        TComponent* last = components_.back();
-        RemoveComponent(last);
-        delete last;
-    }
+    DestroyComponents();
     if (owner_)
         owner_->RemoveComponent(this);
 }
@@ -90,9 +86,26 @@ void TComponent::RemoveComponent(TComponent* component)
     component->owner_ = nullptr;
 }
 
+void TComponent::DestroyComponents()
+{
+    // Every sibling goes too, so telling each one of every other would cost the square of their
+    // number; what one component keeps of another outside its owner's lists it registers with
+    // FreeNotification, and those notices still come from each destructor.
+    const bool wasFreeing = freeingOwned_;
+    freeingOwned_ = true;
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        RemoveComponent(last);
+        delete last;
+    }
+    freeingOwned_ = wasFreeing;
+}
+
 void TComponent::notifyAll(TComponent* component, TOperation operation)
 {
     Notification(component, operation);
+    if (freeingOwned_ && operation == opRemove)
+        return;
     // A snapshot: a handler may free components while it is told.
     const std::vector<TComponent*> siblings = components_;
     for (TComponent* c : siblings) {

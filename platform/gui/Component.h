@@ -59,6 +59,9 @@ public:
     void FreeNotification(TComponent* component);
     // Withdraws FreeNotification both ways.
     void RemoveFreeNotification(TComponent* component);
+    // Frees every owned component, last created first. This one is told of each removal; the
+    // others, going as well, are not (free notifications still arrive).
+    void DestroyComponents();
 
     // Puts a component read from a form description inside the component it was nested in
     // (a menu item in its menu); controls get their Parent instead, others ignore it.
@@ -103,6 +106,7 @@ private:
     bool loading_ = false;
     bool designing_ = false;
     bool destroying_ = false;
+    bool freeingOwned_ = false;  // inside DestroyComponents
 };
 
 // True when the text is a valid component name (a letter or "_" then letters, digits or "_").
