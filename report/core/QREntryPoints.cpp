@@ -35,7 +35,7 @@ void TCustomRororAvu::releaseCancelledWorkerDevice()
     while (WorkerRunning())
         std::this_thread::yield();
     TQRPrinter* device = cancelledWorkerDevice_.exchange(nullptr);
-    if (!device || device != FQRPrinter)
+    if (!device || device != FQRPrinter || waitingToGo_)
         return;
     FQRPrinter = nullptr;
     delete device;
@@ -45,6 +45,9 @@ void TCustomRororAvu::waitForWorkerRuns()
 {
     if (FWorkerRuns == 0)
         return;
+    // The run is cancelled because the report goes, not by the user: a preview that shows its
+    // pages keeps them, and the report's destructor leaves the device to it.
+    waitingToGo_ = true;
     Cancel();
     while (FWorkerRuns > 0) {
         ProcessPendingMessages();

@@ -344,11 +344,12 @@ private:
     void printColumnHeaders();
     bool canStartRun() const;
     // On the GUI thread: frees the device of a worker's cancelled run, unless the report has
-    // moved on to another.
+    // moved on to another or is going (its destructor then leaves a shown device to its preview).
     void releaseCancelledWorkerDevice();
 
     std::atomic<int> FWorkerRuns{0};
     std::atomic<TQRPrinter*> cancelledWorkerDevice_{nullptr};
+    bool waitingToGo_ = false;
     TQRPage* FPage = nullptr;
     TRororAvuPrinterSettings* FPrinterSettings = nullptr;
     TRororAvuPrinterSettings* FUserPrinterSettings = nullptr;
