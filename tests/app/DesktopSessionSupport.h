@@ -72,6 +72,10 @@ public:
         }
     }
 
+    // How long the display server and the window manager may take to come up: on a two-core
+    // machine busy with the sanitizer build's tests they have taken over a minute.
+    static constexpr int StartLimit = 120000;
+
     // Starts the X server at a free display and the window manager on it; false when either fails.
     bool start()
     {
@@ -85,14 +89,15 @@ public:
                 server_.waitForReadyRead(50);
                 number += server_.readAllStandardOutput();
                 return number.contains('\n');
-            }))
+            }, StartLimit))
             return false;
         display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         wm_.setProcessEnvironment(environment());
         wm_.start(QStringLiteral("openbox"), {});
         if (!wm_.waitForStarted(10000))
             return false;
-        return waitFor([&] { return x(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); });
+        return waitFor([&] { return x(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
+                       StartLimit);
     }
 
     // Starts the program on the desktop, with its settings where the environment says.
