@@ -4,11 +4,13 @@
 #include "SystemTranslations.h"
 
 #include "platform/graphics/FontSetup.h"
+#include "platform/rtl/StartHeap.h"
 
 #include <QApplication>
 
 TGuiProgram::TGuiProgram(int& argc, char** argv)
 {
+    PrepareStartHeap();
     InitPlatformFonts();
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(new TApplicationStyle(QApplication::style()));
