@@ -1,9 +1,8 @@
 // Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
 #include "Cabinet.h"
+#include "CabinetLibrary.h"
 #include "CabinetReader.h"
 #include "FileReplacement.h"
-
-#include <libgcab.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -24,12 +23,21 @@ namespace {
 struct ObjectUnref {
     void operator()(gpointer p) const
     {
+        // An object exists only when the library was loaded, so this finds it loaded.
         if (p)
-            g_object_unref(p);
+            LoadCabinetLibrary(nullptr)->g_object_unref(p);
     }
 };
 template <typename T>
 using GPtr = std::unique_ptr<T, ObjectUnref>;
+
+// A GObject instance seen as another class of its line (a parent's fields begin a child's): what
+// GLib's cast macros do, without their type check, which would need GObject linked.
+template <typename Class, typename T>
+Class* objectAs(T* object)
+{
+    return reinterpret_cast<Class*>(object);
+}
 
 struct DateTimeUnref {
     void operator()(GDateTime* d) const { g_date_time_unref(d); }
@@ -162,11 +170,12 @@ struct OpenFile {
 };
 
 // Loads a cabinet from a stream, which must outlive the cabinet's use; `shown` names it in errors.
-bool loadStream(GInputStream* stream, const std::string& shown, GPtr<GCabCabinet>* cab, std::string* error)
+bool loadStream(const CabinetLibrary& lib, GInputStream* stream, const std::string& shown, GPtr<GCabCabinet>* cab,
+                std::string* error)
 {
-    cab->reset(gcab_cabinet_new());
+    cab->reset(lib.gcab_cabinet_new());
     GError* raw = nullptr;
-    if (!gcab_cabinet_load(cab->get(), stream, nullptr, &raw)) {
+    if (!lib.gcab_cabinet_load(cab->get(), stream, nullptr, &raw)) {
         std::unique_ptr<GError, ErrorFree> err(raw);
         *error = "not a valid cabinet " + shown + ": " + describe(err.get(), "unknown error");
         return false;
@@ -175,7 +184,8 @@ bool loadStream(GInputStream* stream, const std::string& shown, GPtr<GCabCabinet
 }
 
 // Loads a cabinet file; the input stream must outlive the cabinet's use.
-bool load(const std::string& cabPath, GPtr<GCabCabinet>* cab, GPtr<GFileInputStream>* stream, std::string* error)
+bool load(const CabinetLibrary& lib, const std::string& cabPath, GPtr<GCabCabinet>* cab,
+          GPtr<GFileInputStream>* stream, std::string* error)
 {
     struct stat st {};
     if (::stat(cabPath.c_str(), &st) != 0) {
@@ -186,24 +196,24 @@ bool load(const std::string& cabPath, GPtr<GCabCabinet>* cab, GPtr<GFileInputStr
         *error = "not a file: \"" + cabPath + "\"";
         return false;
     }
-    GPtr<GFile> file(g_file_new_for_path(cabPath.c_str()));
+    GPtr<GFile> file(lib.g_file_new_for_path(cabPath.c_str()));
     GError* raw = nullptr;
-    stream->reset(g_file_read(file.get(), nullptr, &raw));
+    stream->reset(lib.g_file_read(file.get(), nullptr, &raw));
     std::unique_ptr<GError, ErrorFree> err(raw);
     if (!*stream) {
         *error = "cannot open \"" + cabPath + "\": " + describe(err.get(), "unknown error");
         return false;
     }
-    return loadStream(G_INPUT_STREAM(stream->get()), "\"" + cabPath + "\"", cab, error);
+    return loadStream(lib, objectAs<GInputStream>(stream->get()), "\"" + cabPath + "\"", cab, error);
 }
 
 template <typename F>
-void forEachFile(GCabCabinet* cab, F f)
+void forEachFile(const CabinetLibrary& lib, GCabCabinet* cab, F f)
 {
-    GPtrArray* folders = gcab_cabinet_get_folders(cab);  // borrowed
+    GPtrArray* folders = lib.gcab_cabinet_get_folders(cab);  // borrowed
     for (guint i = 0; folders && i < folders->len; ++i) {
         auto* folder = static_cast<GCabFolder*>(g_ptr_array_index(folders, i));
-        GSList* files = gcab_folder_get_files(folder);  // the list is ours, the items are not
+        GSList* files = lib.gcab_folder_get_files(folder);  // the list is ours, the items are not
         for (GSList* l = files; l; l = l->next)
             f(static_cast<GCabFile*>(l->data));
         g_slist_free(files);
@@ -300,25 +310,25 @@ bool choose(const std::vector<Found>& found, const std::vector<std::string>& can
 
 // Decompresses every member of a loaded cabinet into memory and chooses the members to hand out
 // under the rules of ExtractAll. False with *error set when anything is refused.
-bool collect(GCabCabinet* cab, const std::string& shown, const std::vector<std::string>& canonicalNames,
+bool collect(const CabinetLibrary& lib, GCabCabinet* cab, const std::string& shown, const std::vector<std::string>& canonicalNames,
              const std::function<bool(const std::string& bareName)>& accept, std::vector<Out>* outs,
              std::string* error)
 {
     // Without a folder, libgcab decompresses every member into memory.
     GError* raw = nullptr;
-    if (!gcab_cabinet_extract(cab, nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
+    if (!lib.gcab_cabinet_extract(cab, nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
         std::unique_ptr<GError, ErrorFree> err(raw);
         *error = "cannot extract " + shown + ": " + describe(err.get(), "unknown error");
         return false;
     }
     std::vector<Found> found;
-    forEachFile(cab, [&](GCabFile* f) {
-        const char* stored = gcab_file_get_name(f);
-        GBytes* bytes = gcab_file_get_bytes(f);
+    forEachFile(lib, cab, [&](GCabFile* f) {
+        const char* stored = lib.gcab_file_get_name(f);
+        GBytes* bytes = lib.gcab_file_get_bytes(f);
         gsize size = 0;
         const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : "";
         found.push_back(Found{stored ? std::string_view(stored) : std::string_view(), data ? data : "", size,
-                              !bytes && gcab_file_get_size(f) != 0});
+                              !bytes && lib.gcab_file_get_size(f) != 0});
     });
     return choose(found, canonicalNames, accept, outs, error);
 }
@@ -339,8 +349,11 @@ bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* 
         *error = "no files to pack";
         return false;
     }
-    GPtr<GCabCabinet> cab(gcab_cabinet_new());
-    GPtr<GCabFolder> folder(gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
+    const CabinetLibrary* lib = LoadCabinetLibrary(error);
+    if (!lib)
+        return false;
+    GPtr<GCabCabinet> cab(lib->gcab_cabinet_new());
+    GPtr<GCabFolder> folder(lib->gcab_folder_new(compress ? GCAB_COMPRESSION_MSZIP : GCAB_COMPRESSION_NONE));
     std::map<std::string, std::string> seen;  // folded member name -> how errors name it
     // The members of one cabinet mostly share a time, and making a local time loads the time
     // zone afresh each time, so the last one is kept for the next member.
@@ -357,39 +370,40 @@ bool packEntries(const std::vector<Entry>& entries, bool compress, std::string* 
             return false;
         }
         GBytes* data = g_bytes_new(entry.data, entry.size);
-        GPtr<GCabFile> member(gcab_file_new_with_bytes(name.c_str(), data));
+        GPtr<GCabFile> member(lib->gcab_file_new_with_bytes(name.c_str(), data));
         g_bytes_unref(data);
         if (!date || dated != entry.mtime) {
             date.reset(g_date_time_new_from_unix_local(entry.mtime));
             dated = entry.mtime;
         }
         if (date)
-            gcab_file_set_date_time(member.get(), date.get());
-        gcab_file_set_attributes(member.get(), GCAB_FILE_ATTRIBUTE_ARCH);
+            lib->gcab_file_set_date_time(member.get(), date.get());
+        lib->gcab_file_set_attributes(member.get(), GCAB_FILE_ATTRIBUTE_ARCH);
         GError* raw = nullptr;
-        if (!gcab_folder_add_file(folder.get(), member.get(), FALSE, nullptr, &raw)) {
+        if (!lib->gcab_folder_add_file(folder.get(), member.get(), FALSE, nullptr, &raw)) {
             std::unique_ptr<GError, ErrorFree> err(raw);
             *error = "cannot add \"" + entry.shown + "\": " + describe(err.get(), "unknown error");
             return false;
         }
     }
     GError* raw = nullptr;
-    if (!gcab_cabinet_add_folder(cab.get(), folder.get(), &raw)) {
+    if (!lib->gcab_cabinet_add_folder(cab.get(), folder.get(), &raw)) {
         std::unique_ptr<GError, ErrorFree> err(raw);
         *error = "cannot make the cabinet: " + describe(err.get(), "unknown error");
         return false;
     }
-    GPtr<GOutputStream> memory(g_memory_output_stream_new_resizable());
+    GPtr<GOutputStream> memory(lib->g_memory_output_stream_new_resizable());
     raw = nullptr;
-    const gboolean written = gcab_cabinet_write_simple(cab.get(), memory.get(), nullptr, nullptr, nullptr, &raw);
+    const gboolean written =
+        lib->gcab_cabinet_write_simple(cab.get(), memory.get(), nullptr, nullptr, nullptr, &raw);
     std::unique_ptr<GError, ErrorFree> err(raw);
-    if (!written || !g_output_stream_close(memory.get(), nullptr, nullptr)) {
+    if (!written || !lib->g_output_stream_close(memory.get(), nullptr, nullptr)) {
         *error = "cannot write the cabinet: " + describe(err.get(), "unknown error");
         return false;
     }
-    auto* mem = G_MEMORY_OUTPUT_STREAM(memory.get());
-    cabinet->assign(static_cast<const char*>(g_memory_output_stream_get_data(mem)),
-                    g_memory_output_stream_get_data_size(mem));
+    auto* mem = objectAs<GMemoryOutputStream>(memory.get());  // made as one just above
+    cabinet->assign(static_cast<const char*>(lib->g_memory_output_stream_get_data(mem)),
+                    lib->g_memory_output_stream_get_data_size(mem));
     return true;
 }
 
@@ -442,13 +456,16 @@ bool CreateFromMemory(const std::vector<Blob>& members, const std::string& cabPa
 
 bool List(const std::string& cabPath, std::vector<Member>* members, std::string* error)
 {
+    const CabinetLibrary* lib = LoadCabinetLibrary(error);
+    if (!lib)
+        return false;
     GPtr<GCabCabinet> cab;
     GPtr<GFileInputStream> stream;
-    if (!load(cabPath, &cab, &stream, error))
+    if (!load(*lib, cabPath, &cab, &stream, error))
         return false;
     members->clear();
-    forEachFile(cab.get(), [&](GCabFile* f) {
-        members->push_back(Member{gcab_file_get_name(f), gcab_file_get_size(f)});
+    forEachFile(*lib, cab.get(), [&](GCabFile* f) {
+        members->push_back(Member{lib->gcab_file_get_name(f), lib->gcab_file_get_size(f)});
     });
     return true;
 }
@@ -462,12 +479,15 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
         *error = "no such folder: \"" + folder + "\"";
         return false;
     }
+    const CabinetLibrary* lib = LoadCabinetLibrary(error);
+    if (!lib)
+        return false;
     GPtr<GCabCabinet> cab;
     GPtr<GFileInputStream> stream;
-    if (!load(cabPath, &cab, &stream, error))
+    if (!load(*lib, cabPath, &cab, &stream, error))
         return false;
     std::vector<Out> outs;
-    if (!collect(cab.get(), "\"" + cabPath + "\"", canonicalNames, accept, &outs, error))
+    if (!collect(*lib, cab.get(), "\"" + cabPath + "\"", canonicalNames, accept, &outs, error))
         return false;
 
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -513,18 +533,21 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
                            const std::function<bool(const std::string& bareName)>& accept,
                            const ReadLimits& limits)
 {
-    GPtr<GInputStream> stream(g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
+    const CabinetLibrary* lib = LoadCabinetLibrary(error);
+    if (!lib)
+        return false;
+    GPtr<GInputStream> stream(lib->g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
     GPtr<GCabCabinet> cab;
-    if (!loadStream(stream.get(), "in memory", &cab, error))
+    if (!loadStream(*lib, stream.get(), "in memory", &cab, error))
         return false;
     std::vector<uint64_t> sizes;
-    forEachFile(cab.get(), [&](GCabFile* f) { sizes.push_back(gcab_file_get_size(f)); });
+    forEachFile(*lib, cab.get(), [&](GCabFile* f) { sizes.push_back(lib->gcab_file_get_size(f)); });
     if (const std::string why = ExceedsLimits(sizes, limits); !why.empty()) {
         *error = "not a valid cabinet in memory: " + why;
         return false;
     }
     std::vector<Out> outs;
-    if (!collect(cab.get(), "in memory", canonicalNames, accept, &outs, error))
+    if (!collect(*lib, cab.get(), "in memory", canonicalNames, accept, &outs, error))
         return false;
     for (const Out& out : outs)
         sink(out.name, out.data, out.size);

@@ -1,5 +1,6 @@
 // Cabinet archives (.cab) over libgcab: one MSZIP folder on write; stored, MSZIP and LZX on read
-// (stored and MSZIP cabinets in memory through our own reader, CabinetReader.h).
+// (stored and MSZIP cabinets in memory through our own reader, CabinetReader.h). libgcab is loaded
+// on the first call that needs it (CabinetLibrary.h); when it cannot be, that call fails naming it.
 // This header and its source use no Qt, because GLib's headers and Qt's keywords do not mix;
 // paths are UTF-8 byte strings. CabinetTools.h offers the same work to the rest of the program.
 #pragma once
