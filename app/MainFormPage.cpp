@@ -45,6 +45,12 @@ int atLeast2(int v)
     return v > 1 ? v : 2;
 }
 
+// True for the object types shown by an entry field, which are all of one control class.
+bool entryFieldType(int objectType)
+{
+    return objectType == otEdit || objectType == otNumEdit || objectType == otMoneyEdit;
+}
+
 // Detaches the grid's column-width event while widths are set, and attaches it again.
 class ColumnWidthsQuiet {
 public:
@@ -280,8 +286,7 @@ bool TMainForm::ApplyCompoToControl(typDocCompo* compo)
     if (kind != 0 && compo->ObjectType == otUnknown)
         compo->ObjectType = kind;
     if (def) {
-        const bool entryField = def->ObjectType == otEdit || def->ObjectType == otNumEdit || def->ObjectType == otMoneyEdit;
-        const bool fits = (kind == otMoneyEdit && entryField) || (kind == def->ObjectType && kind == compo->ObjectType);
+        const bool fits = (kind == otMoneyEdit && entryFieldType(def->ObjectType)) || (kind == def->ObjectType && kind == compo->ObjectType);
         // The item grid belongs to the window: a record that names it with another type is not shown.
         if (control == Grid && !fits)
             return true;
@@ -318,7 +323,11 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
         return false;
     auto* templ = dynamic_cast<TControl*>(found);
     const int templateKind = templ ? GetControlKind(templ) : 0;
-    if (templateKind != GetControlKind(control) || templateKind != def->ObjectType) {
+    // Every entry field is of one class, whatever its type: the page's field is kept, as a page
+    // record keeps it, so the field being typed into keeps the cursor and no field is made anew.
+    const bool fits = entryFieldType(def->ObjectType) ? templateKind == otMoneyEdit && GetControlKind(control) == otMoneyEdit
+                                 : templateKind == GetControlKind(control) && templateKind == def->ObjectType;
+    if (!fits) {
         if (control != Grid)
             delete control;
         control = control == Grid ? Grid : CreateCompoControl(name, def->ObjectType);
