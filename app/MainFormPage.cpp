@@ -45,6 +45,33 @@ int atLeast2(int v)
     return v > 1 ? v : 2;
 }
 
+// True for the object types shown by an entry field, which are all of one control class.
+bool entryFieldType(int objectType)
+{
+    return objectType == otEdit || objectType == otNumEdit || objectType == otMoneyEdit;
+}
+
+// True when the control is of the class that shows the object type: such a control is kept
+// across a rebuild (the record then gives it its place and look) instead of being made anew.
+bool controlShowsType(const TControl* control, int objectType)
+{
+    if (entryFieldType(objectType))
+        return dynamic_cast<const TBorderEdit*>(control) != nullptr;
+    switch (objectType) {
+    case otLabel:
+        return dynamic_cast<const TWinLabel*>(control) != nullptr;
+    case otImage:
+        return dynamic_cast<const TImageControl*>(control) != nullptr;
+    case otVLine:
+    case otCLine:
+        return dynamic_cast<const TWinShape*>(control) != nullptr;
+    case otGrid:
+        return dynamic_cast<const XnsGrid*>(control) != nullptr;
+    default:
+        return false;
+    }
+}
+
 // Detaches the grid's column-width event while widths are set, and attaches it again.
 class ColumnWidthsQuiet {
 public:
@@ -280,12 +307,11 @@ bool TMainForm::ApplyCompoToControl(typDocCompo* compo)
     if (kind != 0 && compo->ObjectType == otUnknown)
         compo->ObjectType = kind;
     if (def) {
-        const bool entryField = def->ObjectType == otEdit || def->ObjectType == otNumEdit || def->ObjectType == otMoneyEdit;
-        const bool fits = (kind == otMoneyEdit && entryField) || (kind == def->ObjectType && kind == compo->ObjectType);
+        const bool fits = (kind == otMoneyEdit && entryFieldType(def->ObjectType)) || (kind == def->ObjectType && kind == compo->ObjectType);
         // The item grid belongs to the window: a record that names it with another type is not shown.
         if (control == Grid && !fits)
             return true;
-        if (!fits) {
+        if (!controlShowsType(control, def->ObjectType)) {
             delete control;
             control = CreateCompoControl(compo->Name, def->ObjectType);
         }
@@ -317,8 +343,9 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
     if (!def)
         return false;
     auto* templ = dynamic_cast<TControl*>(found);
-    const int templateKind = templ ? GetControlKind(templ) : 0;
-    if (templateKind != GetControlKind(control) || templateKind != def->ObjectType) {
+    // The template gives only the box and the font size: a page control already of the class the
+    // catalogue asks for is kept, so the field being typed into keeps the cursor.
+    if (!controlShowsType(control, def->ObjectType)) {
         if (control != Grid)
             delete control;
         control = control == Grid ? Grid : CreateCompoControl(name, def->ObjectType);

@@ -49,10 +49,7 @@ TReportControlBuilder::TReportControlBuilder(TQRBand* band) : band_(band)
 
 void TReportControlBuilder::place(TQRPrintable* control, Extended left, Extended top, Extended width, Extended height)
 {
-    control->Size()->SetValue(1, left);
-    control->Size()->SetValue(2, top);
-    control->Size()->SetValue(3, width);
-    control->Size()->SetValue(0, height);
+    control->Size()->SetValues(height, left, top, width);
 }
 
 TQRShape* TReportControlBuilder::AddFrame(Extended left, Extended top, Extended width, Extended height, bool clearBrush)

@@ -68,11 +68,19 @@ int TFontMeasure::lineWidth(const QString& text) const
 
 int TFontMeasure::shapedWidth(const QString& text)
 {
-    if (lastWidth_ < 0 || text != lastText_) {
-        lastText_ = text;
-        lastWidth_ = lineWidth(text);
-    }
-    return lastWidth_;
+    // Long texts are seldom measured twice; the bound keeps a long session's memory flat.
+    constexpr qsizetype LongestKept = 256;
+    constexpr size_t MostKept = 2048;
+    if (text.size() > LongestKept)
+        return lineWidth(text);
+    const auto it = shapedWidths_.find(text);
+    if (it != shapedWidths_.end())
+        return it->second;
+    if (shapedWidths_.size() >= MostKept)
+        shapedWidths_.clear();
+    const int width = lineWidth(text);
+    shapedWidths_.emplace(text, width);
+    return width;
 }
 
 int TFontMeasure::charAdvance(char16_t c)

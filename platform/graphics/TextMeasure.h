@@ -46,6 +46,6 @@ private:
     bool byCharacter_ = false;
     int checksLeft_ = 16;
     std::unordered_map<char16_t, int> charAdvances_;  // -1: the character needs the line's shaping
-    QString lastText_;
-    int lastWidth_ = -1;
+    // Widths of lines shaped so far: line breaking measures the same words again and again.
+    std::unordered_map<QString, int> shapedWidths_;
 };

@@ -29,7 +29,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont)
         if (!inheritingFont_)
             parentFont_ = false;
         FontChanged();
-        if (auto* self = dynamic_cast<TWinControl*>(this)) {
+        if (auto* self = winControl()) {
             for (int i = 0; i < self->ControlCount(); ++i) {
                 TControl* child = self->Controls(i);
                 if (child->parentFont_)
@@ -99,7 +99,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::applyBounds(const TRect& old)
 {
-    auto* self = dynamic_cast<TWinControl*>(this);
+    auto* self = winControl();
     // A form's bounds are its frame's: the form places its window itself.
     if (self && self->widget_ && !dynamic_cast<TForm*>(self))
         self->widget_->setGeometry(left_, top_, width_, height_);
@@ -115,7 +115,7 @@ void TControl::applyBounds(const TRect& old)
         self->AlignControls(nullptr);
     // Handlers wait until the whole description is read (the form binds its fields after).
     for (const TControl* c = this; c; c = c->parent_) {
-        const auto* win = dynamic_cast<const TWinControl*>(c);
+        const auto* win = c->winControl();
         if (c->Loading() || (win && win->finishingRead_))
             return;
     }
@@ -185,7 +185,7 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 
 TPoint TControl::ClientToScreen(const TPoint& p) const
 {
-    if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
+    if (auto* self = winControl(); self && self->HandleAllocated()) {
         const QPoint g = self->ClientWidget()->mapToGlobal(QPoint(p.X, p.Y));
         return {g.x(), g.y()};
     }
@@ -196,7 +196,7 @@ TPoint TControl::ClientToScreen(const TPoint& p) const
 
 TPoint TControl::ScreenToClient(const TPoint& p) const
 {
-    if (auto* self = dynamic_cast<const TWinControl*>(this); self && self->HandleAllocated()) {
+    if (auto* self = winControl(); self && self->HandleAllocated()) {
         const QPoint l = self->ClientWidget()->mapFromGlobal(QPoint(p.X, p.Y));
         return {l.x(), l.y()};
     }
@@ -246,7 +246,7 @@ void TControl::SetColor(TColor color)
     color_ = color;
     parentColor_ = false;
     ColorChanged();
-    if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    if (auto* self = winControl()) {
         for (int i = 0; i < self->ControlCount(); ++i) {
             TControl* child = self->Controls(i);
             if (child->parentColor_)

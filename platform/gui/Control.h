@@ -239,6 +239,10 @@ private:
     friend class TForm;
     friend class MessageRegistry;
     TWinControl* parent_ = nullptr;
+    // The control as a windowed one, or nullptr: a virtual call, cheaper than a cast on the
+    // roads every move and every font change take.
+    virtual TWinControl* winControl() { return nullptr; }
+    const TWinControl* winControl() const { return const_cast<TControl*>(this)->winControl(); }
     void applyBounds(const TRect& old);
     void requestAlign();
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

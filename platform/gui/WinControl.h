@@ -159,6 +159,7 @@ protected:
 private:
     friend class TControl;
     friend class TForm;
+    TWinControl* winControl() override { return this; }
     void init();
     void createWindow();
     void createShownChildWindows();

@@ -99,17 +99,8 @@ void TQRPrintable::SetBounds(int left, int top, int width, int height)
         if (height != 0)
             LoadedHeight = height;
     } else {
-        // Pixel bounds go into the holder one by one; each store pushes the bounds back.
-        FSize->SetPixels();
-        if (height != FSize->GetValue(0))
-            FSize->SetValue(0, height);
-        if (width != FSize->GetValue(3))
-            FSize->SetValue(3, width);
-        if (top != FSize->GetValue(2))
-            FSize->SetValue(2, top);
-        if (left != FSize->GetValue(1))
-            FSize->SetValue(1, left);
-        FSize->RestoreUnit();
+        // Pixel bounds go into the holder, which pushes the bounds back.
+        FSize->SetPixelBounds(left, top, width, height);
     }
     if (FAlignToBand && !AlignUpdating)
         AlignIt();

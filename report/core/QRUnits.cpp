@@ -372,7 +372,14 @@ void TQRBandSize::SetParentSizes()
 
 // -- TQRPrintableSize ------------------------------------------------------------------------
 
-Extended TQRPrintableSize::GetValue(int index) const
+const TQRBasePanel* TQRPrintableSize::zoomingPanel() const
+{
+    if (FUnits != TQRUnit::Pixels || !Parent)
+        return nullptr;
+    return dynamic_cast<const TQRBasePanel*>(Parent->Parent());
+}
+
+Extended TQRPrintableSize::valueIn(int index, const TQRBasePanel* panel) const
 {
     Extended v;
     switch (index) {
@@ -388,14 +395,17 @@ Extended TQRPrintableSize::GetValue(int index) const
     default:
         v = LoadUnit(FWidth, FUnits, true);
     }
-    if (FUnits == TQRUnit::Pixels && Parent) {
-        if (const auto* panel = dynamic_cast<const TQRBasePanel*>(Parent->Parent()))
-            v = v * panel->Zoom() / 100;
-    }
+    if (panel)
+        v = v * panel->Zoom() / 100;
     return v;
 }
 
-void TQRPrintableSize::SetValue(int index, Extended value)
+Extended TQRPrintableSize::GetValue(int index) const
+{
+    return valueIn(index, zoomingPanel());
+}
+
+void TQRPrintableSize::store(int index, Extended value)
 {
     switch (index) {
     case 0:
@@ -413,7 +423,42 @@ void TQRPrintableSize::SetValue(int index, Extended value)
     default:
         break;
     }
+}
+
+void TQRPrintableSize::SetValue(int index, Extended value)
+{
+    store(index, value);
     SetParentSizes();
+}
+
+void TQRPrintableSize::SetValues(Extended height, Extended left, Extended top, Extended width)
+{
+    // Each push lays the control out again; the bounds of the last one are all that remain.
+    store(1, left);
+    store(2, top);
+    store(3, width);
+    store(0, height);
+    SetParentSizes();
+}
+
+void TQRPrintableSize::SetPixelBounds(int left, int top, int width, int height)
+{
+    SetPixels();
+    const TQRBasePanel* panel = zoomingPanel();
+    bool changed = false;
+    const auto take = [&](int index, int pixels) {
+        if (pixels != valueIn(index, panel)) {
+            store(index, pixels);
+            changed = true;
+        }
+    };
+    take(0, height);
+    take(3, width);
+    take(2, top);
+    take(1, left);
+    if (changed)
+        SetParentSizes();
+    RestoreUnit();
 }
 
 void TQRPrintableSize::SetParentSizes()

@@ -7,6 +7,7 @@
 #include "platform/rtl/Streams.h"
 
 class TCustomRororAvu;
+class TQRBasePanel;
 class TQRCustomBand;
 class TQRPrintable;
 
@@ -153,6 +154,11 @@ public:
     // 0 Height, 1 Left, 2 Top, other Width.
     Extended GetValue(int index) const;
     void SetValue(int index, Extended value);
+    // Sets all four in the current unit, pushing the bounds to the control once.
+    void SetValues(Extended height, Extended left, Extended top, Extended width);
+    // Takes the control's pixel bounds: stores those that differ from the held ones (read in
+    // pixels, as GetValue reads them) and pushes the bounds back once when any did.
+    void SetPixelBounds(int left, int top, int width, int height);
     Extended Height() const { return GetValue(0); }
     Extended Left() const { return GetValue(1); }
     Extended Top() const { return GetValue(2); }
@@ -163,6 +169,12 @@ protected:
     std::vector<Extended*> storedValues() override { return {&FHeight, &FLeft, &FTop, &FWidth}; }
 
 private:
+    // The panel whose zoom scales values read in pixels, or nullptr.
+    const TQRBasePanel* zoomingPanel() const;
+    Extended valueIn(int index, const TQRBasePanel* panel) const;
+    // Stores a value without pushing the bounds.
+    void store(int index, Extended value);
+
     Extended FHeight = 20, FLeft = 20, FTop = 20, FWidth = 20;
     TQRPrintable* Parent;
 };

@@ -3,6 +3,9 @@
 #include "FileTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "controls/ImageControl.h"
+#include "controls/WinLabel.h"
+#include "model/Catalogue.h"
 #include "model/DocFile.h"
 #include "model/RegIni.h"
 #include "platform/graphics/Bitmap.h"
@@ -527,4 +530,58 @@ TEST(FileCommands, TheFileMenuOpensByKeyboardWithItsRecentItemsSetUp)
     EXPECT_FALSE(w.dialogs.front().Save);
     if (file->isVisible())
         file->close();
+}
+
+// Documents drawn on the default page (files with no page records) open one after the other into
+// the page's own controls, each showing what its file holds and nothing of the one before.
+TEST(FileCommands, DocumentsOnTheDefaultPageOpenIntoTheSameControlsShowingOnlyTheirOwn)
+{
+    FileWindow w;
+    const auto save = [&](const char* name, const QString& customer, const QString& title, int stampWidth) {
+        typDocument document;
+        document.PaperIndex = Document.PaperIndex;
+        document.ZoomIndex = Document.ZoomIndex;
+        document.Data[0].CustomerName = customer;
+        document.Data[0].Labels[0] = title;
+        if (stampWidth > 0) {
+            QImage stamp(stampWidth, 20, QImage::Format_RGB32);
+            stamp.fill(Qt::red);
+            document.Data[0].Stamp1->SetImage(stamp);
+        }
+        const QString path = w.path(QString::fromLatin1(name));
+        EXPECT_TRUE(SaveDocFile(document, path));
+        return path;
+    };
+    const QString first = save("first.lgd", QStringLiteral("甲商店"), QStringLiteral("請 求 書 甲"), 30);
+    const QString second = save("second.lgd", QStringLiteral("乙商店"), QStringLiteral("請 求 書 乙"), 0);
+    const auto pageControl = [&](const char* name) { return w.form->FindPageControl(QString::fromLatin1(name)); };
+    const auto open = [&](const QString& path) {
+        w.answers.push_back({path});
+        w.click(w.form->OpenFileSettingSpBtn);
+        ASSERT_EQ(Document.FileName, path);
+    };
+
+    open(first);
+    const char* const names[] = {"NameEdit", "NoEdit", "TitleLabel", "SubTotalLabel", "NameUnderShape", "StampImage1"};
+    // A mark that only the same control carries over (a control made anew may reuse the address).
+    for (const char* name : names)
+        pageControl(name)->SetTag(7);
+    auto* stamp = dynamic_cast<TImageControl*>(pageControl("StampImage1"));
+    ASSERT_TRUE(stamp && stamp->Picture());
+    EXPECT_EQ(stamp->Picture()->Width(), 30);
+    EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("甲商店"));
+
+    open(second);
+    for (const char* name : names)
+        EXPECT_EQ(pageControl(name)->Tag(), 7) << name << " was made anew";
+    EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("乙商店"));
+    auto* title = dynamic_cast<TWinLabel*>(pageControl(CompoDefs[0].Name.toLatin1().constData()));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Caption(), QStringLiteral("請 求 書 乙"));
+    stamp = dynamic_cast<TImageControl*>(pageControl("StampImage1"));
+    ASSERT_TRUE(stamp && stamp->Picture());
+    EXPECT_EQ(stamp->Picture()->Width(), 0) << "the first document's stamp stays behind";
+    auto* line = pageControl("NameUnderShape");
+    EXPECT_LE(line->Height(), 2) << "a line keeps a line's height";
+    EXPECT_EQ(w.boxTexts(), QStringList());
 }

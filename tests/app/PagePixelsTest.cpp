@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 TEST(PagePixelsTest, RoundsByTheFirstOfSixDecimals)
 {
@@ -34,4 +38,25 @@ TEST(PagePixelsTest, ConvertsAlongAPageOf794PixelsFor210Millimetres)
     EXPECT_EQ(MillimetresToPixels(10.0L, 0, 210.0L), 0);
     EXPECT_NEAR(double(PixelsToMillimetres(38, 794, 210.0L)), 10.0503778, 1e-6);
     EXPECT_EQ(PixelsToMillimetres(38, 0, 210.0L), 0.0L);
+}
+
+// Values all over a page, and a hair either side of every half and every whole, round as their
+// six-decimal text says.
+TEST(PagePixelsTest, EveryValueRoundsAsItsTextSays)
+{
+    const auto byText = [](Extended value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%Lf", value);
+        const char* point = std::strchr(text, '.');
+        return std::atoi(text) + (point && point[1] >= '5' ? 1 : 0);
+    };
+    std::vector<Extended> values;
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(Extended(i) * 794 / 2970);
+    for (int k = 0; k < 40; ++k)
+        for (const Extended d : {-6e-7L, -5e-7L, -4.9e-7L, -1e-5L, -1.1e-5L, 0.0L, 1e-5L, 1.1e-5L, 4.9e-7L})
+            for (const Extended at : {0.5L, 1.0L})
+                values.push_back(k + at + d);
+    for (const Extended v : values)
+        ASSERT_EQ(RoundPagePixel(v), byText(v)) << double(v);
 }

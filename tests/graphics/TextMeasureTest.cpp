@@ -2,6 +2,9 @@
 #include "platform/graphics/TextMeasure.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,4 +79,37 @@ TEST(TextMeasure, FacesWithLigaturesAreShapedAndAChangedFontMeasuresAfresh)
     EXPECT_EQ(&copy.Measure(), &font.Measure()) << "fonts of one shape share the thread's measure";
     copy.SetHeight(-12);
     EXPECT_NE(&copy.Measure(), &font.Measure());
+}
+
+// Line breaking measures the same words again and again, on the screen and on paper, while the
+// font changes between labels: every width, remembered or not, stays the shaper's own.
+TEST(TextMeasure, WordsMeasuredAgainAfterAFontChangeKeepTheShapersWidths)
+{
+    const QStringList words{QStringLiteral("office"), QStringLiteral("fine flow"), QStringLiteral("請求書 No.00123"),
+                            QStringLiteral("AV Wa To")};
+    struct Shape {
+        int height;
+        bool bold;
+        int pixelsPerInch;
+    };
+    const Shape shapes[] = {{-13, false, 96}, {-26, false, 96}, {-13, true, 96}, {-13, false, 600}, {-13, false, 96}};
+    TFont font;
+    font.SetName(QStringLiteral("DejaVu Sans"));
+    for (int round = 0; round < 2; ++round) {
+        for (const Shape& shape : shapes) {
+            font.SetPixelsPerInch(shape.pixelsPerInch);
+            font.SetHeight(shape.height);
+            font.SetStyle(shape.bold ? TFontStyles() << fsBold : TFontStyles());
+            // Qt's own metrics of the font; paper text in exact advances, scaled as it is drawn.
+            const QFontMetrics screen(font.ToQFont());
+            const QFontMetricsF paper(font.ToQFont());
+            const double scale = font.DrawScale();
+            for (const QString& word : words) {
+                const int expected = scale == 1 ? screen.horizontalAdvance(word)
+                                                : int(std::lround(paper.horizontalAdvance(word) * scale));
+                EXPECT_EQ(font.Measure().Width(word), expected)
+                    << shape.height << " " << shape.bold << " " << shape.pixelsPerInch << " " << word.toStdString();
+            }
+        }
+    }
 }
