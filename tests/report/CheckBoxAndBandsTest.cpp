@@ -3,6 +3,7 @@
 // children following a band's height, and the label sheet's row spacer.
 #include "FakePrinters.h"
 #include "RecordingCanvas.h"
+#include "ReportOnDevice.h"
 #include "RunSupport.h"
 #include "TestReport.h"
 
@@ -18,50 +19,18 @@
 
 namespace {
 
-// A title band on an open stored page (96 per inch), drawing recorded.
-struct BoxPage {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
-    TQRBand* band;
-    RecordingCanvas canvas;
-    bool started = false;
-
-    BoxPage() : report(new TestReport(&form))
+// A title band 50 mm high on an open stored page (96 per inch), drawing recorded in detail.
+struct BoxPage : ReportOnDevice {
+    BoxPage()
     {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        band = report->CreateBand(rbTitle);
         band->Size()->SetValue(0, 50);
-    }
-    ~BoxPage()
-    {
-        canvas.Release();
-        if (started)
-            report->EndRun();
+        canvas.details = true;
     }
     // A box at 10, 10 mm, 10 x 10 mm (38..76 pixels).
     template <class C>
     C* Add()
     {
-        auto* c = new C(&form);
-        c->SetParent(band);
-        c->Size()->SetValue(1, 10);
-        c->Size()->SetValue(2, 10);
-        c->Size()->SetValue(3, 10);
-        c->Size()->SetValue(0, 10);
-        return c;
-    }
-    void Start()
-    {
-        report->BeginRun();
-        started = true;
-        report->OpenFirstPage();
-        canvas.details = true;
-        canvas.Watch(report->QRPrinter()->GetCanvas());
+        return ReportOnDevice::Add<C>(10, 10, 10, 10);
     }
 };
 

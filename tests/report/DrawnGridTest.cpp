@@ -1,9 +1,8 @@
 // The drawn grid: sizes and header colours kept by its setters, the lines with and without
 // joins, the cell and line events, transparent, disabled and empty grids, and what an export
 // filter gets.
-#include "FakePrinters.h"
 #include "RecordingCanvas.h"
-#include "TestReport.h"
+#include "ReportOnDevice.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/graphics/Bitmap.h"
@@ -15,44 +14,13 @@ namespace {
 
 // A report in millimetres with a title band and one grid of 3 x 3 at 10, 10 mm, 30 x 15 mm
 // (cells of 10 x 5 mm), its first page open on stored pages at 96 per inch.
-struct GridPage {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TestReport* report;
-    TQRBand* band;
+struct GridPage : ReportOnDevice {
     TQRPGrid* grid;
-    RecordingCanvas canvas;
-    bool started = false;
 
-    GridPage() : report(new TestReport(&form))
+    GridPage()
     {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        band = report->CreateBand(rbTitle);
         band->Size()->SetValue(0, 50);
-        grid = new TQRPGrid(&form);
-        grid->SetParent(band);
-        grid->SetName(QStringLiteral("Grid"));
-        grid->Size()->SetValue(1, 10);
-        grid->Size()->SetValue(2, 10);
-        grid->Size()->SetValue(3, 30);
-        grid->Size()->SetValue(0, 15);
-    }
-    ~GridPage()
-    {
-        canvas.Release();
-        if (started)
-            report->EndRun();
-    }
-    void Start()
-    {
-        report->BeginRun();
-        started = true;
-        report->OpenFirstPage();
-        canvas.Watch(report->QRPrinter()->GetCanvas());
+        grid = Place(Make<TQRPGrid>("Grid"), 10, 10, 30, 15);
     }
     QStringList Lines() const { return canvas.log.filter(QStringLiteral("line ")); }
 };

@@ -2,10 +2,9 @@
 // suppressed and blank data text, pictures named by a field, the added shape kinds and the
 // unique component names.
 #include "DeviceTestSupport.h"
-#include "FakePrinters.h"
 #include "RecordingCanvas.h"
+#include "ReportOnDevice.h"
 #include "RunSupport.h"
-#include "TestReport.h"
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/ClassRegistry.h"
@@ -23,63 +22,12 @@
 
 namespace {
 
-// A report in millimetres with one title band, its first page open on a device of 96 or 300
-// dots per inch; the device's drawing goes to `canvas`.
-struct OpenPage {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters printers;
-    TForm form{nullptr};
-    TestReport* report;
-    TQRBand* band;
-    RecordingCanvas canvas;
-    int dpi;
-    bool started = false;
-
-    static std::vector<TFakePrinterBackend::Printer> printersFor(int dpi)
+// The report with its title band 50 mm high, the device's drawing recorded in detail.
+struct OpenPage : ReportOnDevice {
+    explicit OpenPage(int dpi = 96) : ReportOnDevice(dpi)
     {
-        if (dpi == 96)
-            return {};
-        TFakePrinterBackend::Printer p = OfficePrinter(dpi);
-        p.offset = QPoint(0, 0);
-        return {p};
-    }
-    explicit OpenPage(int dpi = 96) : printers(printersFor(dpi)), report(new TestReport(&form)), dpi(dpi)
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        band = report->CreateBand(rbTitle);
         band->Size()->SetValue(0, 50);
         canvas.details = true;
-    }
-    ~OpenPage()
-    {
-        canvas.Release();
-        if (started)
-            report->EndRun();
-    }
-    // A control of class C on the band at left, top, width and height in millimetres.
-    template <class C>
-    C* Add(Extended left, Extended top, Extended width, Extended height)
-    {
-        auto* c = new C(&form);
-        c->SetParent(band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
-        return c;
-    }
-    void Start()
-    {
-        auto device = std::make_unique<TQRPrinter>(report);
-        if (dpi != 96)
-            device->SetDestination(qrdPrinter);
-        report->BeginRun(std::move(device));
-        started = true;
-        report->OpenFirstPage();
-        canvas.Watch(report->QRPrinter()->GetCanvas());
     }
     // Stretches the band by the amount in native units, as a growing text would.
     void Stretch(Extended amount)

@@ -3,6 +3,7 @@
 #include "DeviceTestSupport.h"
 #include "FakePrinters.h"
 #include "RecordingCanvas.h"
+#include "ReportOnDevice.h"
 #include "TestReport.h"
 
 #include "platform/gui/FormReader.h"
@@ -44,56 +45,12 @@ struct Page {
     }
 };
 
-// A millimetre report whose first page goes to a 600-dpi printer without unprintable margins; the
-// printed page comes back as pixels.
-struct PaperPage {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters printers{{paperPrinter()}};
-    TForm form{nullptr};
-    TestReport* report = new TestReport(&form);
-    TQRBand* band;
-    bool started = false;
-
-    static TFakePrinterBackend::Printer paperPrinter()
-    {
-        TFakePrinterBackend::Printer p = OfficePrinter(600);
-        p.offset = QPoint(0, 0);
-        return p;
-    }
-    PaperPage()
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 50);
-    }
-    ~PaperPage()
-    {
-        if (started)
-            report->EndRun();
-    }
-    // A control of class C at left, top, width and height in millimetres.
-    template <class C>
-    C* Add(Extended left, Extended top, Extended width, Extended height)
-    {
-        auto* c = new C(&form);
-        c->SetParent(band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
-        return c;
-    }
-    void Start()
-    {
-        auto device = std::make_unique<TQRPrinter>(report);
-        device->SetDestination(qrdPrinter);
-        report->BeginRun(std::move(device));
-        started = true;
-        report->OpenFirstPage();
-    }
+// A millimetre report whose first page goes to a 600-dpi printer without unprintable margins,
+// its title band 50 mm high; the printed page comes back as pixels.
+struct PaperPage : ReportOnDevice {
+    PaperPage() : ReportOnDevice(600) { band->Size()->SetValue(0, 50); }
+    // Opens the first page, the drawing left to the printer alone.
+    void Start() { ReportOnDevice::Start(false); }
     // Ends the run and renders its one printed page.
     QImage Printed()
     {

@@ -3,9 +3,8 @@
 // larger than its box on a stored page, the data-set image over an in-memory data set, the
 // hand-over to export filters, and the design face.
 #include "DeviceTestSupport.h"
-#include "FakePrinters.h"
 #include "RecordingCanvas.h"
-#include "TestReport.h"
+#include "ReportOnDevice.h"
 
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/MetafileCanvas.h"
@@ -23,65 +22,14 @@
 
 namespace {
 
-// A report in millimetres with one band, run on stored pages (96 per inch) or on a fake printer
-// of 300 dots per inch without unprintable margins; once started, its first page is open and,
-// when asked, the device's drawing calls go to `canvas`.
-struct ImageOnDevice {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters printers;
-    TForm form{nullptr};
-    TestReport* report;
-    TQRBand* band;
-    RecordingCanvas canvas;
-    int dpi;
-    bool started = false;
-
-    static std::vector<TFakePrinterBackend::Printer> printersFor(int dpi)
-    {
-        if (dpi == 96)
-            return {};
-        TFakePrinterBackend::Printer p = OfficePrinter(dpi);
-        p.offset = QPoint(0, 0);
-        return {p};
-    }
-    explicit ImageOnDevice(int dpi, int zoom = 100) : printers(printersFor(dpi)), report(new TestReport(&form)), dpi(dpi)
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        report->SetZoom(zoom);
-        band = report->CreateBand(rbTitle);
-    }
-    ~ImageOnDevice()
-    {
-        canvas.Release();
-        if (started)
-            report->EndRun();
-    }
+// The report on a device of 96 or 300 dots per inch, at a zoom in percent.
+struct ImageOnDevice : ReportOnDevice {
+    explicit ImageOnDevice(int dpi, int zoom = 100) : ReportOnDevice(dpi, zoom) {}
     // A control of the class on the band, at left 10 mm, top 5 mm, 50 x 30 mm unless told.
     template <class T>
     T* Add(const char* name, Extended left = 10, Extended top = 5, Extended width = 50, Extended height = 30)
     {
-        auto* c = new T(&form);
-        c->SetName(QString::fromLatin1(name));
-        c->SetParent(band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
-        return c;
-    }
-    void Start(bool record = true)
-    {
-        auto device = std::make_unique<TQRPrinter>(report);
-        if (dpi != 96)
-            device->SetDestination(qrdPrinter);
-        report->BeginRun(std::move(device));
-        started = true;
-        report->OpenFirstPage();
-        if (record)
-            canvas.Watch(report->QRPrinter()->GetCanvas());
+        return Place(Make<T>(name), left, top, width, height);
     }
 };
 

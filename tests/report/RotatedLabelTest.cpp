@@ -2,9 +2,8 @@
 // control for each angle and alignment on a stored page, the same place on a 600-dpi printer,
 // AutoSize boxes, blank captions, expression values and the export that gets no text.
 #include "DeviceTestSupport.h"
-#include "FakePrinters.h"
 #include "RecordingCanvas.h"
-#include "TestReport.h"
+#include "ReportOnDevice.h"
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/Forms.h"
@@ -17,71 +16,28 @@
 
 namespace {
 
-// A report in millimetres with a title band, its first page open on stored pages (96 per inch)
-// or a fake printer of 600 dots per inch.
-struct RotatedPage {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters printers;
-    TForm form{nullptr};
-    TestReport* report;
-    TQRBand* band;
-    RecordingCanvas canvas;
-    bool started = false;
-    int dpi;
-
-    static std::vector<TFakePrinterBackend::Printer> printersFor(int dpi)
+// The report on stored pages (96 per inch) or a fake printer of 600 dots per inch, its title
+// band 100 mm high; its drawing is recorded, in detail, only when asked.
+struct RotatedPage : ReportOnDevice {
+    explicit RotatedPage(int dpi = 96) : ReportOnDevice(dpi)
     {
-        if (dpi == 96)
-            return {};
-        TFakePrinterBackend::Printer p = OfficePrinter(dpi);
-        p.offset = QPoint(0, 0);
-        return {p};
-    }
-    explicit RotatedPage(int dpi = 96) : printers(printersFor(dpi)), report(new TestReport(&form)), dpi(dpi)
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        band = report->CreateBand(rbTitle);
         band->Size()->SetValue(0, 100);
-    }
-    ~RotatedPage()
-    {
-        canvas.Release();
-        if (started)
-            report->EndRun();
+        canvas.details = true;
     }
     // A 40 x 40 mm control at 10, 10 mm with a short caption in a 14-point font.
     template <class C>
     C* Add(int degree, TAlignment alignment)
     {
-        auto* c = new C(&form);
-        c->SetParent(band);
+        auto* c = Make<C>();
         c->Font()->SetName(QStringLiteral("IPAGothic"));
         c->Font()->SetSize(14);
         c->SetDegree(degree);
         c->SetAutoSize(false);
         c->SetAlignment(alignment);
-        c->Size()->SetValue(1, 10);
-        c->Size()->SetValue(2, 10);
-        c->Size()->SetValue(3, 40);
-        c->Size()->SetValue(0, 40);
-        return c;
+        return Place(c, 10, 10, 40, 40);
     }
-    void Start(bool record = false)
-    {
-        auto device = std::make_unique<TQRPrinter>(report);
-        if (dpi != 96)
-            device->SetDestination(qrdPrinter);
-        report->BeginRun(std::move(device));
-        started = true;
-        report->OpenFirstPage();
-        if (record) {
-            canvas.details = true;
-            canvas.Watch(report->QRPrinter()->GetCanvas());
-        }
-    }
+    // Opens the first page, recording the drawing only when asked.
+    void Start(bool record = false) { ReportOnDevice::Start(record); }
     // Ends the run and plays the stored page.
     QImage Played()
     {

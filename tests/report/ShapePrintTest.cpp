@@ -1,8 +1,7 @@
 // The shape control: every kind drawn on a device of 96 and one of 300 dots per inch at positions
 // worked out by hand, the pen kept in device pixels, the export hand-over, the design face.
-#include "FakePrinters.h"
 #include "RecordingCanvas.h"
-#include "TestReport.h"
+#include "ReportOnDevice.h"
 
 #include "platform/gui/Forms.h"
 #include "report/controls/QRShape.h"
@@ -13,63 +12,15 @@
 
 namespace {
 
-// A report in millimetres with one band, run on stored pages (96 per inch) or on a fake printer
-// of 300 dots per inch without unprintable margins; once started, its first page is open and
-// the device's drawing calls go to `canvas`.
-struct ShapeOnDevice {
-    struct Metric {
-        Metric() { SetQRDefaultUnits(TQRUnit::MM); }
-    } metric;
-    ScopedFakePrinters printers;
-    TForm form{nullptr};
-    TestReport* report;
-    TQRBand* band;
-    RecordingCanvas canvas;
-    int dpi;
-    bool started = false;
-
-    static std::vector<TFakePrinterBackend::Printer> printersFor(int dpi)
-    {
-        if (dpi == 96)
-            return {};
-        TFakePrinterBackend::Printer p = OfficePrinter(dpi);
-        p.offset = QPoint(0, 0);
-        return {p};
-    }
-    explicit ShapeOnDevice(int dpi) : printers(printersFor(dpi)), report(new TestReport(&form)), dpi(dpi)
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        band = report->CreateBand(rbTitle);
-        canvas.details = true;
-    }
-    ~ShapeOnDevice()
-    {
-        canvas.Release();
-        if (started)
-            report->EndRun();
-    }
+// The report on a device of 96 or 300 dots per inch, its drawing recorded in detail.
+struct ShapeOnDevice : ReportOnDevice {
+    explicit ShapeOnDevice(int dpi) : ReportOnDevice(dpi) { canvas.details = true; }
     // A shape on the band at left, top, width and height in millimetres.
     TQRShape* Add(TQRShapeType kind, Extended left, Extended top, Extended width, Extended height)
     {
-        auto* shape = new TQRShape(&form);
-        shape->SetParent(band);
+        auto* shape = Make<TQRShape>();
         shape->SetShape(kind);
-        shape->Size()->SetValue(1, left);
-        shape->Size()->SetValue(2, top);
-        shape->Size()->SetValue(3, width);
-        shape->Size()->SetValue(0, height);
-        return shape;
-    }
-    void Start()
-    {
-        auto device = std::make_unique<TQRPrinter>(report);
-        if (dpi != 96)
-            device->SetDestination(qrdPrinter);
-        report->BeginRun(std::move(device));
-        started = true;
-        report->OpenFirstPage();
-        canvas.Watch(report->QRPrinter()->GetCanvas());
+        return Place(shape, left, top, width, height);
     }
 };
 
