@@ -2,44 +2,13 @@
 // masks by field class, null values, fields without a mask, memo and blob fields that fill and
 // wrap lines, a missing field, fields made afresh, a data set that goes, right-to-left modes.
 #include "RunSupport.h"
+#include "StoredPageTexts.h"
 
-#include "platform/graphics/Metafile.h"
 #include "report/controls/QRDataText.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The texts drawn on every stored page of the report's last run, played back from the pages'
-// pictures, as "x,y text".
-QStringList PageTexts(TCustomRororAvu* report)
-{
-    QStringList texts;
-    for (int n = 1; n <= report->QRPrinter()->PageCount(); ++n) {
-        const std::unique_ptr<TMetafile> page = report->QRPrinter()->GetPage(n);
-        RecordingCanvas canvas;
-        canvas.StretchDraw(Rect(0, 0, page->Width(), page->Height()), page.get());
-        for (const QString& entry : canvas.log.filter(QRegularExpression(QStringLiteral("^text "))))
-            texts << entry.mid(5);
-    }
-    return texts;
-}
-
-// The texts without their positions.
-QStringList Words(const QStringList& texts)
-{
-    QStringList words;
-    for (const QString& t : texts)
-        words << t.mid(t.indexOf(u' ') + 1);
-    return words;
-}
-
-// The y of a text "x,y text".
-int Y(const QString& text)
-{
-    return text.section(u' ', 0, 0).section(u',', 1, 1).toInt();
-}
 
 // Lines measured at 6 pixels a character, so that breaking does not depend on a font.
 class FixedAdvance : public TQRLineMeasure {

@@ -2,43 +2,14 @@
 // their lines for each record, lines that merge to nothing left out or kept, the lines given back
 // after the run; and the five data texts read from a form description.
 #include "RunSupport.h"
+#include "StoredPageTexts.h"
 
-#include "platform/graphics/Metafile.h"
 #include "platform/gui/FormReader.h"
 #include "report/controls/QRDataText.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The texts drawn on every stored page of the report's last run, played back from the pages'
-// pictures, as "x,y text".
-QStringList PageTexts(TCustomRororAvu* report)
-{
-    QStringList texts;
-    for (int n = 1; n <= report->QRPrinter()->PageCount(); ++n) {
-        const std::unique_ptr<TMetafile> page = report->QRPrinter()->GetPage(n);
-        RecordingCanvas canvas;
-        canvas.StretchDraw(Rect(0, 0, page->Width(), page->Height()), page.get());
-        for (const QString& entry : canvas.log.filter(QRegularExpression(QStringLiteral("^text "))))
-            texts << entry.mid(5);
-    }
-    return texts;
-}
-
-QStringList Words(const QStringList& texts)
-{
-    QStringList words;
-    for (const QString& t : texts)
-        words << t.mid(t.indexOf(u' ') + 1);
-    return words;
-}
-
-int Y(const QString& text)
-{
-    return text.section(u' ', 0, 0).section(u',', 1, 1).toInt();
-}
 
 // Two records of items for the memos to merge.
 std::unique_ptr<TQRMemDataSet> Items(TComponent* owner = nullptr)

@@ -1,6 +1,7 @@
 // What text controls hand an export filter: each line once, as a record with the control's data
 // for the HTML, XML document and spreadsheet filters and as plain text for the others, empty lines
 // included; the background of an opaque, coloured control before its text.
+#include "GothicLabel.h"
 #include "RecordingCanvas.h"
 #include "ReportOnForm.h"
 
@@ -20,24 +21,11 @@ struct ExportRun : ReportOnForm<> {
     TQRBand* band = addBand(rbTitle, "Title", 30);
     ExportRun() { band->SetTransparentBand(true); }
 
+    // The label under test, 15 mm high.
     template <class T = TQRLabel>
     T* label(const char16_t* caption)
     {
-        auto* l = new T(&form);
-        l->SetParent(band);
-        l->SetAutoSize(false);
-        TFont font;
-        font.SetName(QStringLiteral("ＭＳ ゴシック"));
-        font.SetSize(10);
-        l->SetFont(&font);
-        l->SetTransparent(true);
-        l->Size()->SetValue(1, 20);
-        l->Size()->SetValue(2, 5);
-        l->Size()->SetValue(3, 60);
-        l->Size()->SetValue(0, 15);
-        if (caption)
-            l->SetCaption(QString::fromUtf16(caption));
-        return l;
+        return GothicLabel<T>(&form, band, caption, 15);
     }
     void run(TQRExportFilter* filter)
     {

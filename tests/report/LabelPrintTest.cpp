@@ -3,6 +3,7 @@
 // continued on the next page, justified lines, page links; and a label made as the printing form
 // makes it.
 #include "FakePrinters.h"
+#include "GothicLabel.h"
 #include "RecordingCanvas.h"
 #include "TestReport.h"
 
@@ -76,25 +77,11 @@ struct PrinterRun {
         band->Size()->SetValue(0, 30);
         band->SetTransparentBand(true);
     }
-    // A transparent label in 10-point Gothic at 20 mm, 5 mm down the band, 60 x 10 mm.
+    // The label under test, 10 mm high.
     template <class T = TQRLabel>
     T* label(const char16_t* text)
     {
-        auto* l = new T(&form);
-        l->SetParent(band);
-        l->SetAutoSize(false);
-        TFont font;
-        font.SetName(QStringLiteral("ＭＳ ゴシック"));
-        font.SetSize(10);
-        l->SetFont(&font);
-        l->SetTransparent(true);
-        l->Size()->SetValue(1, 20);
-        l->Size()->SetValue(2, 5);
-        l->Size()->SetValue(3, 60);
-        l->Size()->SetValue(0, 10);
-        if (text)
-            l->SetCaption(QString::fromUtf16(text));
-        return l;
+        return GothicLabel<T>(&form, band, text, 10);
     }
     void begin()
     {
