@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -584,4 +586,48 @@ TEST(FileCommands, DocumentsOnTheDefaultPageOpenIntoTheSameControlsShowingOnlyTh
     auto* line = pageControl("NameUnderShape");
     EXPECT_LE(line->Height(), 2) << "a line keeps a line's height";
     EXPECT_EQ(w.boxTexts(), QStringList());
+}
+
+TEST(FileCommands, ADocumentOnTheDefaultPageShowsNoFaceOrColourOfTheDocumentBefore)
+{
+    FileWindow w;
+    const auto fieldLook = [&]() {
+        const TFont* font = w.field("NameEdit")->Font();
+        return std::make_tuple(font->Name(), font->Size(), font->Color(), font->Style().Contains(fsBold));
+    };
+    const auto look = fieldLook();
+    typDocument styled;
+    styled.PaperIndex = Document.PaperIndex;
+    styled.ZoomIndex = Document.ZoomIndex;
+    auto* record = new typDocCompo;
+    record->PaperIndex = Document.PaperIndex;
+    record->Name = QStringLiteral("NameEdit");
+    record->ObjectType = otEdit;
+    record->Visible = true;
+    record->Print = true;
+    record->Left = 20;
+    record->Top = 40;
+    record->Width = 80;
+    record->Height = 10;
+    record->Font.Name = QStringLiteral("ＭＳ 明朝");
+    record->Font.Size = 20;
+    record->Font.Color = int(clRed);
+    record->Font.Bold = true;
+    styled.Compos.Add(record);
+    const QString first = w.path(QStringLiteral("styled.lgd"));
+    ASSERT_TRUE(SaveDocFile(styled, first));
+    typDocument plain;
+    plain.PaperIndex = Document.PaperIndex;
+    plain.ZoomIndex = Document.ZoomIndex;
+    const QString second = w.path(QStringLiteral("plain.lgd"));
+    ASSERT_TRUE(SaveDocFile(plain, second));
+
+    w.answers.push_back({first});
+    w.click(w.form->OpenFileSettingSpBtn);
+    ASSERT_EQ(Document.FileName, first);
+    ASSERT_TRUE(w.field("NameEdit")->Font()->Style().Contains(fsBold)) << "the record's face shows";
+    w.answers.push_back({second});
+    w.click(w.form->OpenFileSettingSpBtn);
+    ASSERT_EQ(Document.FileName, second);
+    EXPECT_EQ(fieldLook(), look) << "the field keeps the face of the document before";
 }
