@@ -13,6 +13,8 @@ namespace {
 // take about 5.5 MiB).
 constexpr size_t StartHeapBytes = size_t(8) << 20;
 constexpr uintptr_t LargePage = uintptr_t(2) << 20;
+// The allocator's own ceiling for blocks it takes from the heap (4 MiB for each byte of a long).
+constexpr size_t LargestHeapBlock = (size_t(4) << 20) * sizeof(long);
 
 } // namespace
 
@@ -24,6 +26,12 @@ void PrepareStartHeap()
     // whole large pages fit in it, and the pad stays: the allocator then never trims the heap
     // below it and so never gives the large pages back only to fault them in again.
     mallopt(M_TOP_PAD, int(StartHeapBytes));
+    // Setting one of the allocator's sizes also fixes at 128 KiB the size from which it maps a
+    // block of its own, which it otherwise raises as such blocks are freed so that the next ones
+    // come from the heap instead of being mapped and faulted in anew (an embedded font's buffers
+    // took twice as long). Both are set where it would raise them at most.
+    mallopt(M_MMAP_THRESHOLD, int(LargestHeapBlock));
+    mallopt(M_TRIM_THRESHOLD, int(2 * LargestHeapBlock));
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
     // Asking for more than the free top of the heap makes the allocator grow it; volatile keeps
     // the compiler from leaving out an allocation whose block is never used.
