@@ -29,8 +29,7 @@ inline void SetReportFont(TFont& font, const QString& name, int points = 10)
 class BenchProgram {
 public:
     // The platform is chosen and the fonts set up before the application object reads them.
-    BenchProgram(int& argc, char** argv) : application_(argc, argv) { QRStartEngine(); }
-    ~BenchProgram() { QRStopEngine(); }
+    BenchProgram(int& argc, char** argv) : application_(argc, argv) {}
     BenchProgram(const BenchProgram&) = delete;
     BenchProgram& operator=(const BenchProgram&) = delete;
 
@@ -48,7 +47,16 @@ private:
         }
     };
 
+    // The engine's life, inside the application object's. The folder is made after the engine
+    // starts, as the programs always made it: made before, it changes the heap the engine starts on
+    // and the CSV export's figure grows by a fifth.
+    struct Engine {
+        Engine() { QRStartEngine(); }
+        ~Engine() { QRStopEngine(); }
+    };
+
     Platform platform_;
     QApplication application_;
+    Engine engine_;
     QTemporaryDir folder_;
 };
