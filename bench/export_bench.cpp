@@ -1,16 +1,13 @@
 // Times the simple export filters on the calls of a 10,000-record report (five texts a record,
 // 50 records a page), from Start to the written file: CSV (target under 200 ms), then the
 // spreadsheet (the engine sends it one streaming page) and plain text; and the LZW coder on 1 MB.
-#include "platform/graphics/FontSetup.h"
-#include "platform/graphics/GraphicsObjects.h"
-#include "report/core/QREngine.h"
 #include "report/export/pdf/Lzw.h"
 #include "report/export/text/QRAsciiExportFilter.h"
 #include "report/export/text/QRCommaSeparatedFilter.h"
 #include "report/export/text/QRXLSFilter.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -19,11 +16,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 constexpr int kPerPage = 50;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The report's calls: per record a line of five texts 6 mm apart, item name, quantity, unit,
 // unit price and amount, as an invoice's detail band prints them. `pageRecords` records a page.
@@ -68,28 +60,23 @@ QByteArray mixedMegabyte()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    QRStartEngine();
-    QTemporaryDir dir;
+    const BenchProgram program(argc, argv);
     TFont font;
-    font.SetName(QStringLiteral("IPAGothic"));
-    font.SetSize(10);
+    SetReportFont(font, QStringLiteral("IPAGothic"));
 
     {
-        TQRCommaSeparatedFilter warm(dir.filePath(QStringLiteral("warm.csv")));
+        TQRCommaSeparatedFilter warm(program.filePath(QStringLiteral("warm.csv")));
         exportReport(warm, font, kPerPage);
     }
-    TQRCommaSeparatedFilter csv(dir.filePath(QStringLiteral("bench.csv")));
+    TQRCommaSeparatedFilter csv(program.filePath(QStringLiteral("bench.csv")));
     const double csvMs = exportReport(csv, font, kPerPage);
     std::printf("CSV: %d records (%d pages) in %.1f ms%s\n", kRecords, kRecords / kPerPage, csvMs,
                 csvMs < 200 ? " [target 200 ms met]" : " [target 200 ms missed]");
 
-    TQRXLSFilter xls(dir.filePath(QStringLiteral("bench.xls")));
+    TQRXLSFilter xls(program.filePath(QStringLiteral("bench.xls")));
     std::printf(
         "spreadsheet: %d records (one streaming page) in %.1f ms\n", kRecords, exportReport(xls, font, kRecords));
-    TQRAsciiExportFilter text(dir.filePath(QStringLiteral("bench.txt")));
+    TQRAsciiExportFilter text(program.filePath(QStringLiteral("bench.txt")));
     std::printf("plain text: %d records (%d pages) in %.1f ms\n", kRecords, kRecords / kPerPage,
                 exportReport(text, font, kPerPage));
 
@@ -101,6 +88,5 @@ int main(int argc, char** argv)
     std::printf("LZW on 1 MB: encode %.1f MB/s (ratio %.3f), decode %.1f MB/s of output%s\n",
         LZWEncodeStat.Speed / 1048576, LZWEncodeStat.Ratio, data.size() / (LZWDecodeStat.Elapsed * 86400) / 1048576,
         back.Bytes() == data ? "" : " [round trip FAILED]");
-    QRStopEngine();
     return 0;
 }

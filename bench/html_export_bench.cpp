@@ -1,20 +1,17 @@
 // Times the HTML export on the calls of a 200-page report, 40 texts and 5 shapes a page, from
 // Start to the written files: as one document (target under 0.5 s) and as page files (target
 // under 1 s); and a web form of 100 controls with their scripts (target under 0.1 s).
-#include "platform/graphics/FontSetup.h"
-#include "platform/graphics/GraphicsObjects.h"
 #include "report/controls/QRShape.h"
 #include "report/controls/QRWebFrames.h"
 #include "report/controls/QRWebScriptControls.h"
 #include "report/core/QRBands.h"
-#include "report/core/QREngine.h"
 #include "report/core/RororAvu.h"
 #include "report/export/html/QRHTMLDocumentFilter.h"
 
 #include "platform/gui/Forms.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -23,11 +20,6 @@ namespace {
 constexpr int kPages = 200;
 constexpr int kTexts = 40;
 constexpr int kShapes = 5;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 double exportReport(const QString& file, bool multiPage, TFont& font, TQRShape& box, TQRShape& line)
 {
@@ -115,14 +107,9 @@ double exportWebForm(const QString& file)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    QRStartEngine();
-    QTemporaryDir dir;
+    const BenchProgram program(argc, argv);
     TFont font;
-    font.SetName(QStringLiteral("IPAGothic"));
-    font.SetSize(10);
+    SetReportFont(font, QStringLiteral("IPAGothic"));
     TQRShape box(nullptr);
     box.SetBounds(0, 0, 200, 40);
     box.Brush()->SetStyle(bsClear);
@@ -130,17 +117,16 @@ int main(int argc, char** argv)
     line.SetBounds(0, 0, 300, 4);
     line.SetShape(qrsHorLine);
 
-    exportReport(dir.filePath(QStringLiteral("warm.htm")), false, font, box, line);
-    const double one = exportReport(dir.filePath(QStringLiteral("one.htm")), false, font, box, line);
+    exportReport(program.filePath(QStringLiteral("warm.htm")), false, font, box, line);
+    const double one = exportReport(program.filePath(QStringLiteral("one.htm")), false, font, box, line);
     std::printf("HTML document: %d pages of %d texts and %d shapes in %.1f ms%s\n", kPages, kTexts, kShapes, one,
                 one < 500 ? " [target 500 ms met]" : " [target 500 ms missed]");
-    const double paged = exportReport(dir.filePath(QStringLiteral("paged.htm")), true, font, box, line);
+    const double paged = exportReport(program.filePath(QStringLiteral("paged.htm")), true, font, box, line);
     std::printf("HTML page files: %d files in %.1f ms%s\n", kPages, paged,
                 paged < 1000 ? " [target 1000 ms met]" : " [target 1000 ms missed]");
-    exportWebForm(dir.filePath(QStringLiteral("warm-form.htm")));
-    const double form = exportWebForm(dir.filePath(QStringLiteral("form.htm")));
+    exportWebForm(program.filePath(QStringLiteral("warm-form.htm")));
+    const double form = exportWebForm(program.filePath(QStringLiteral("form.htm")));
     std::printf("HTML web form: 100 controls in %.1f ms%s\n", form,
                 form < 100 ? " [target 100 ms met]" : " [target 100 ms missed]");
-    QRStopEngine();
     return 0;
 }

@@ -1,14 +1,11 @@
 // Times the engine's own PDF writer on 100 pages of Japanese text (40 lines a page, alternating
 // Mincho and proportional Gothic), from the first page call to the written file: fonts
 // described only, then embedded whole. Target under 200 ms each.
-#include "platform/graphics/FontSetup.h"
-#include "platform/graphics/GraphicsObjects.h"
-#include "report/core/QREngine.h"
 #include "report/export/pdf/QRPDFFilter.h"
 
-#include <QApplication>
+#include "BenchSupport.h"
+
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,11 +14,6 @@ namespace {
 
 constexpr int kPages = 100;
 constexpr int kLines = 40;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Wall time of one export; *cpu gets the processor time it took (steadier on a busy machine).
 double exportPages(TQRPDFDocumentFilter& filter, TFont& mincho, TFont& gothic, double* cpu)
@@ -50,18 +42,12 @@ double exportPages(TQRPDFDocumentFilter& filter, TFont& mincho, TFont& gothic, d
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    QRStartEngine();
-    QTemporaryDir dir;
+    const BenchProgram program(argc, argv);
     TFont mincho;
-    mincho.SetName(QString::fromUtf16(u"ＭＳ 明朝"));
-    mincho.SetSize(10);
+    SetReportFont(mincho, QString::fromUtf16(u"ＭＳ 明朝"));
     mincho.SetCharset(TFontCharset(128));
     TFont gothic;
-    gothic.SetName(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
-    gothic.SetSize(10);
+    SetReportFont(gothic, QString::fromUtf16(u"ＭＳ Ｐゴシック"));
     gothic.SetCharset(TFontCharset(128));
 
     // "described" or "embedded" as the argument runs that case alone (for profiling).
@@ -69,7 +55,7 @@ int main(int argc, char** argv)
     for (const bool embed : {false, true}) {
         if (!only.isEmpty() && only != (embed ? QStringLiteral("embedded") : QStringLiteral("described")))
             continue;
-        const QString path = dir.filePath(embed ? QStringLiteral("embedded.pdf") : QStringLiteral("described.pdf"));
+        const QString path = program.filePath(embed ? QStringLiteral("embedded.pdf") : QStringLiteral("described.pdf"));
         double best = 1e9, bestCpu = 1e9;
         for (int round = 0; round < 3; ++round) {
             TQRPDFDocumentFilter filter(path);
@@ -82,6 +68,5 @@ int main(int argc, char** argv)
                     kPages, kLines, embed ? "embedded" : "described", best, bestCpu,
                     static_cast<long long>(QFileInfo(path).size()));
     }
-    QRStopEngine();
     return 0;
 }

@@ -2,17 +2,14 @@
 // picture a page): written through the filter to a file (target under 100 ms), then loaded with
 // its text index built (target under 100 ms), and one page drawn on the screen's bitmap.
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/FontSetup.h"
-#include "platform/graphics/GraphicsObjects.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
-#include "report/core/QREngine.h"
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXDocumentFilter.h"
 
-#include <QApplication>
+#include "BenchSupport.h"
+
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -22,11 +19,6 @@
 namespace {
 
 constexpr int kPages = 100;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Processor time of this process in milliseconds, for figures taken on a busy machine.
 double cpuMs()
@@ -64,14 +56,9 @@ double writeDocument(const QString& file, TFont& font, std::vector<std::unique_p
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    QRStartEngine();
-    QTemporaryDir dir;
+    const BenchProgram program(argc, argv);
     TFont font;
-    font.SetName(QStringLiteral("IPAGothic"));
-    font.SetSize(10);
+    SetReportFont(font, QStringLiteral("IPAGothic"));
     std::vector<std::unique_ptr<TQRShape>> shapes;
     for (int s = 0; s < 10; ++s) {
         shapes.push_back(std::make_unique<TQRShape>(nullptr));
@@ -86,8 +73,8 @@ int main(int argc, char** argv)
     image.Picture()->Assign(&picture);
     image.SetBounds(0, 0, 120, 60);
 
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("bench.qrx"));
-    writeDocument(dir.filePath(QStringLiteral("warm.qrx")), font, shapes, image);
+    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : program.filePath(QStringLiteral("bench.qrx"));
+    writeDocument(program.filePath(QStringLiteral("warm.qrx")), font, shapes, image);
     double cpu = cpuMs();
     const double writeMs = writeDocument(file, font, shapes, image);
     std::printf("write: %d pages (60 texts, 10 shapes, 1 picture each) in %.1f ms (%.1f ms processor), %lld bytes%s\n",
@@ -108,6 +95,5 @@ int main(int argc, char** argv)
     start = std::chrono::steady_clock::now();
     doc.RenderPage(50);
     std::printf("draw one page at 100 %%: %.1f ms\n", msSince(start));
-    QRStopEngine();
     return 0;
 }

@@ -70,6 +70,19 @@ inline void Run(TQRExportFilter& filter, const std::vector<Page>& pages, TFont* 
     filter.Finish();
 }
 
+// Start on A4 with `path`, a file that cannot be made, stops with an error that names the file
+// and leaves the filter closed.
+inline void ExpectStartNamesUnwritableFile(TQRExportFilter& filter, const QString& path)
+{
+    try {
+        filter.Start(2100, 2970, &ReportFont());
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
+    }
+    EXPECT_FALSE(filter.FActive);
+}
+
 // What a Python snippet prints as JSON about the file; the test fails when Python does.
 inline QJsonDocument PythonJson(const QString& code, const QStringList& args)
 {

@@ -112,11 +112,5 @@ TEST(TextFilter, AFileThatCannotBeWrittenIsNamedAtStart)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/out.txt"));
     TQRAsciiExportFilter filter(path);
-    try {
-        filter.Start(2100, 2970, &exporttest::ReportFont());
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
-    }
-    EXPECT_FALSE(filter.FActive);
+    exporttest::ExpectStartNamesUnwritableFile(filter, path);
 }

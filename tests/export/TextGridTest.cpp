@@ -113,11 +113,5 @@ TEST(TextGrid, AFileThatCannotBeCreatedIsNamedAtStart)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
     GridFilter filter(path);
-    try {
-        filter.Start(2100, 2970, &exporttest::ReportFont());
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
-    }
-    EXPECT_FALSE(filter.FActive);
+    exporttest::ExpectStartNamesUnwritableFile(filter, path);
 }

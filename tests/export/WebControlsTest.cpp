@@ -2,8 +2,7 @@
 // and the elements an HTML web-form export writes for each family, read back by Chromium.
 #include "ExportRun.h"
 #include "HtmlBrowser.h"
-
-#include "report/FakePrinters.h"
+#include "WebFormReport.h"
 
 #include "report/export/html/QRHTMLDocumentFilter.h"
 #include "report/export/text/QRAsciiExportFilter.h"
@@ -13,7 +12,6 @@
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
 
-#include "platform/gui/Forms.h"
 #include "platform/win/MessageBoxScript.h"
 
 #include <QImage>
@@ -23,38 +21,15 @@
 
 namespace {
 
-// A web page report: one band holding the controls a test adds.
-struct WebForm {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TRororAvu* report = new TRororAvu(&form);
-    TQRBand* band = nullptr;
-
-    WebForm()
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        report->ShowProgress = false;
-        band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 200);
-    }
+// A web page report: a band 200 mm high holding the controls a test adds, 30 x 8 mm at 10, 10
+// unless given.
+struct WebForm : exporttest::WebFormReport {
+    WebForm() : WebFormReport(200) {}
     template <class T>
     T* add(const char* name, Extended left = 10, Extended top = 10, Extended width = 30, Extended height = 8,
            TQRBand* on = nullptr)
     {
-        auto* c = new T(&form);
-        c->SetName(QString::fromLatin1(name));
-        c->SetParent(on ? on : band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
-        return c;
-    }
-    void exportWeb(const QString& file)
-    {
-        TQRGHTMLDocumentFilter filter(file);
-        report->ExportWebForm(&filter);
+        return place<T>(name, left, top, width, height, on);
     }
 };
 

@@ -3,8 +3,7 @@
 // what they did into the page.
 #include "ExportRun.h"
 #include "HtmlBrowser.h"
-
-#include "report/FakePrinters.h"
+#include "WebFormReport.h"
 
 #include "report/export/html/QRHTMLDocumentFilter.h"
 
@@ -13,7 +12,6 @@
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
 
-#include "platform/gui/Forms.h"
 #include "platform/win/MessageBoxScript.h"
 
 #include <QRegularExpression>
@@ -22,31 +20,13 @@
 
 namespace {
 
-struct WebForm {
-    ScopedFakePrinters none;
-    TForm form{nullptr};
-    TRororAvu* report = new TRororAvu(&form);
-    TQRBand* band = nullptr;
-
-    WebForm()
-    {
-        report->SetParent(&form);
-        report->SetUnits(TQRUnit::MM);
-        report->ShowProgress = false;
-        band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 250);
-    }
+// A web page report: a band 250 mm high holding the controls a test adds, 25 x 8 mm unless given.
+struct WebForm : exporttest::WebFormReport {
+    WebForm() : WebFormReport(250) {}
     template <class T>
     T* add(const char* name, Extended left, Extended top, Extended width = 25, Extended height = 8)
     {
-        auto* c = new T(&form);
-        c->SetName(QString::fromLatin1(name));
-        c->SetParent(band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
-        return c;
+        return place<T>(name, left, top, width, height);
     }
 };
 
@@ -78,6 +58,18 @@ QString WithTest(QString html, const QString& test)
     return html;
 }
 
+// The page saved as `copy` with `test` appended and loaded in the browser, which must run it
+// without an uncaught error; *result gets what the test wrote into #testresult.
+void RunTestScript(const QString& html, const QString& test, const QString& copy, QString* result)
+{
+    ASSERT_TRUE(testsupport::writeFile(copy, WithTest(html, test).toLatin1()));
+    const htmltest::BrowserRun run = htmltest::LoadPages({copy}, QFileInfo(copy).path());
+    ASSERT_TRUE(run.ran);
+    EXPECT_TRUE(run.uncaught.isEmpty()) << run.uncaught.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(run.pages.size(), 1);
+    *result = run.pages[0].toObject()[QStringLiteral("result")].toString();
+}
+
 } // namespace
 
 TEST(WebScripts, OptionalSectionsFollowTheControls)
@@ -90,10 +82,7 @@ TEST(WebScripts, OptionalSectionsFollowTheControls)
     get->SetDisplayControl(QStringLiteral("Content"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("get.htm"));
-    {
-        TQRGHTMLDocumentFilter filter(file);
-        f.report->ExportWebForm(&filter);
-    }
+    f.exportWeb(file);
     const QString html = QString::fromLatin1(testsupport::readFile(file));
     EXPECT_TRUE(html.contains(QStringLiteral("function initHTTPRequest(")));
     EXPECT_FALSE(html.contains(QStringLiteral("function makePost(")));
@@ -199,10 +188,7 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("form.htm"));
     TMessageBoxScript boxes;
-    {
-        TQRGHTMLDocumentFilter filter(file);
-        f.report->ExportWebForm(&filter);
-    }
+    f.exportWeb(file);
     ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes()[0].Text.toStdString();
     EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Broken has no DisplayControl. No code generated."));
     ASSERT_EQ(canvas->RenderCode()->Count(), 4) << "the default drawing stays with the canvas";
@@ -236,13 +222,9 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
         "c.innerHTML='<div id=\"Row\">pear</div><div id=\"Row\">apple</div><div id=\"Other\">x</div>';"
         "IdxBtnClick(); r.push(document.getElementById('IndexList').getElementsByTagName('div').length,"
         " document.getElementById('IndexList').getElementsByTagName('div')[0].textContent.trim())");
-    const QString copy = dir.filePath(QStringLiteral("form.test.html"));
-    ASSERT_TRUE(testsupport::writeFile(copy, WithTest(html, test).toLatin1()));
-    const htmltest::BrowserRun run = htmltest::LoadPages({copy}, dir.path());
-    ASSERT_TRUE(run.ran);
-    EXPECT_TRUE(run.uncaught.isEmpty()) << run.uncaught.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(run.pages.size(), 1);
-    const QStringList got = run.pages[0].toObject()[QStringLiteral("result")].toString().split(QLatin1Char('|'));
+    QString result;
+    ASSERT_NO_FATAL_FAILURE(RunTestScript(html, test, dir.filePath(QStringLiteral("form.test.html")), &result));
+    const QStringList got = result.split(QLatin1Char('|'));
     const QStringList want{QStringLiteral("9:5"), QStringLiteral("Sunday"),
                            QStringLiteral("visible"), QStringLiteral("Two \"2\""), QStringLiteral("hidden"),
                            QStringLiteral("Name=J%C3%B6%20%26%20co&Age=4%202"),
@@ -253,7 +235,7 @@ TEST(WebScripts, AWebFormsScriptsRunWithoutErrors)
                            QStringLiteral("second"), QStringLiteral("Page 2"),
                            QStringLiteral("found 1"), QStringLiteral("1"),
                            QStringLiteral("2"), QStringLiteral("apple")};
-    EXPECT_EQ(got, want) << run.pages[0].toObject()[QStringLiteral("result")].toString().toStdString();
+    EXPECT_EQ(got, want) << result.toStdString();
 }
 
 TEST(WebScripts, DragLimitsComeFromTheFramesBesideTheSplitter)
@@ -332,10 +314,7 @@ TEST(WebScripts, MenusTabsSplittersAndTheCrossTabInTheBrowser)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("layout.htm"));
     TMessageBoxScript boxes;
-    {
-        TQRGHTMLDocumentFilter filter(file);
-        f.report->ExportWebForm(&filter);
-    }
+    f.exportWeb(file);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Broken has frames and/or input not specified. No code written."));
     const QString html = QString::fromLatin1(testsupport::readFile(file));
@@ -357,13 +336,9 @@ TEST(WebScripts, MenusTabsSplittersAndTheCrossTabInTheBrowser)
         "for(var i=0;i<rows.length;i++){ ['Row','Col','Val'].forEach(function(f,k){ var e=document.createElement('div'); e.id=f; e.textContent=rows[i][k]; d.appendChild(e); }); }"
         "XBtnClick(); var t=document.getElementById('table1'); var tr=t.getElementsByTagName('tr');"
         "r.push(tr.length, tr[0].textContent, tr[tr.length-1].lastChild.textContent, tr[2].textContent)");
-    const QString copy = dir.filePath(QStringLiteral("layout.test.html"));
-    ASSERT_TRUE(testsupport::writeFile(copy, WithTest(html, test).toLatin1()));
-    const htmltest::BrowserRun run = htmltest::LoadPages({copy}, dir.path());
-    ASSERT_TRUE(run.ran);
-    EXPECT_TRUE(run.uncaught.isEmpty()) << run.uncaught.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(run.pages.size(), 1);
-    const QStringList got = run.pages[0].toObject()[QStringLiteral("result")].toString().split(QLatin1Char('|'));
+    QString result;
+    ASSERT_NO_FATAL_FAILURE(RunTestScript(html, test, dir.filePath(QStringLiteral("layout.test.html")), &result));
+    const QStringList got = result.split(QLatin1Char('|'));
     const QStringList want{QStringLiteral("rgb(255, 0, 0)"), QStringLiteral("false"),
                            QStringLiteral("121px"), QStringLiteral("140px"), QStringLiteral("30px"), QStringLiteral("visible"),
                            QStringLiteral("true"), QStringLiteral("true"),
@@ -371,5 +346,5 @@ TEST(WebScripts, MenusTabsSplittersAndTheCrossTabInTheBrowser)
                            QStringLiteral("hidden"), QStringLiteral("136px"), QStringLiteral("visible"), QStringLiteral("200px"),
                            QStringLiteral("1234"), QStringLiteral("7"),
                            QStringLiteral("5"), QStringLiteral("Sales <by> \"region\""), QStringLiteral("20"), QStringLiteral("A11213")};
-    EXPECT_EQ(got, want) << run.pages[0].toObject()[QStringLiteral("result")].toString().toStdString();
+    EXPECT_EQ(got, want) << result.toStdString();
 }

@@ -1,0 +1,62 @@
+// What the benchmark programs share: the start of a program that runs the engine as the desktop
+// program does (offscreen unless a platform is named), a temporary folder for what it writes, a
+// report's font and the time a step took.
+#pragma once
+
+#include "platform/graphics/FontSetup.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "report/core/QREngine.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <chrono>
+
+// Milliseconds of wall time since `start`.
+inline double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The face and size of a report's font; the name as documents store it.
+inline void SetReportFont(TFont& font, const QString& name, int points = 10)
+{
+    font.SetName(name);
+    font.SetSize(points);
+}
+
+// A benchmark program from start to end: the application object over the platform's fonts, the
+// engine started for its life and a temporary folder removed at its end.
+class BenchProgram {
+public:
+    // The platform is chosen and the fonts set up before the application object reads them.
+    BenchProgram(int& argc, char** argv) : application_(argc, argv) {}
+    BenchProgram(const BenchProgram&) = delete;
+    BenchProgram& operator=(const BenchProgram&) = delete;
+
+    // A path in the temporary folder.
+    QString filePath(const QString& name) const { return folder_.filePath(name); }
+
+private:
+    // Runs before the application object is made: it reads the platform and the font setup.
+    struct Platform {
+        Platform()
+        {
+            qputenv("QT_QPA_PLATFORM",
+                    qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+            InitPlatformFonts();
+        }
+    };
+
+    // The engine's life, inside the application object's. The folder is made after the engine
+    // starts, as the programs always made it: made before, it changes the heap the engine starts on
+    // and the CSV export's figure grows by a fifth.
+    struct Engine {
+        Engine() { QRStartEngine(); }
+        ~Engine() { QRStopEngine(); }
+    };
+
+    Platform platform_;
+    QApplication application_;
+    Engine engine_;
+    QTemporaryDir folder_;
+};
