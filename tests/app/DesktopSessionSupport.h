@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMargins>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,10 +48,11 @@ inline QString programPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ledgrin");
 }
 
-// Polls `done` every 50 ms for up to `ms` milliseconds.
+// Polls `done` every 50 ms for up to `ms` milliseconds of the clock (a poll may take time of its own).
 inline bool waitFor(const std::function<bool()>& done, int ms = 15000)
 {
-    for (int waited = 0; waited < ms; waited += 50) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
         if (done())
             return true;
         QThread::msleep(50);
@@ -72,32 +75,28 @@ public:
         }
     }
 
-    // How long the display server and the window manager may take to come up: on a two-core
-    // machine busy with the sanitizer build's tests they have taken over a minute.
-    static constexpr int StartLimit = 120000;
+    // How long one try of the display server and the window manager may take to come up, and
+    // how many tries a start makes. Under load they come up in about a second; a server or a
+    // window manager that has not come up long after that has hung (on a busy two-core machine
+    // one has sat for over two minutes), and a fresh one is started in its place.
+    static constexpr int StartLimit = 15000;
+    static constexpr int StartTries = 3;
 
-    // Starts the X server at a free display and the window manager on it; false when either fails.
+    // Starts the X server at a free display and the window manager on it; false when no try
+    // brought both up. Each try that fails says why on the standard error.
     bool start()
     {
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-        if (!server_.waitForStarted(10000))
-            return false;
-        QByteArray number;
-        if (!waitFor([&] {
-                server_.waitForReadyRead(50);
-                number += server_.readAllStandardOutput();
-                return number.contains('\n');
-            }, StartLimit))
-            return false;
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        wm_.setProcessEnvironment(environment());
-        wm_.start(QStringLiteral("openbox"), {});
-        if (!wm_.waitForStarted(10000))
-            return false;
-        return waitFor([&] { return x(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
-                       StartLimit);
+        for (int attempt = 1; attempt <= StartTries; ++attempt) {
+            const QString failure = tryStart();
+            if (failure.isEmpty())
+                return true;
+            std::fprintf(stderr, "desktop session, try %d of %d: %s\n", attempt, StartTries, failure.toLocal8Bit().constData());
+            for (QProcess* p : {&wm_, &server_}) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        return false;
     }
 
     // Starts the program on the desktop, with its settings where the environment says.
@@ -120,7 +119,7 @@ public:
             const QList<QByteArray> ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}).split('\n');
             id = ids.isEmpty() ? QString() : QString::fromLatin1(ids.first().trimmed());
             return !id.isEmpty() && frameExtents(id).has_value();
-        });
+        }, 30000);
         return id;
     }
     // The window's frame on the screen: its client area grown by the decoration the window
@@ -185,6 +184,32 @@ public:
     void grab(const QString& path) { x(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}); }
 
 private:
+    // One start of the X server and the window manager; empty when both came up, else what did not.
+    QString tryStart()
+    {
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        if (!server_.waitForStarted(10000))
+            return QStringLiteral("Xvfb did not start");
+        QByteArray number;
+        if (!waitFor([&] {
+                server_.waitForReadyRead(50);
+                number += server_.readAllStandardOutput();
+                return number.contains('\n');
+            }, StartLimit))
+            return QStringLiteral("Xvfb named no display");
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        wm_.setProcessEnvironment(environment());
+        wm_.start(QStringLiteral("openbox"), {});
+        if (!wm_.waitForStarted(10000))
+            return QStringLiteral("openbox did not start");
+        if (!waitFor([&] { return x(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
+                     StartLimit))
+            return QStringLiteral("openbox did not take display ") + display_;
+        return QString();
+    }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
