@@ -9,8 +9,15 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 TControl* captureControl = nullptr;
+// The control under the mouse and the window whose mouse events put it there. A window's
+// events may name a control of another window (the capture's), so the pair is kept here,
+// where a control's destruction can clear it, not in each window.
+TControl* mouseControl = nullptr;
+const TWinControl* mouseWindow = nullptr;
 }
 
 TControl* GetCaptureControl()
@@ -21,6 +28,41 @@ TControl* GetCaptureControl()
 void SetCaptureControl(TControl* control)
 {
     captureControl = control;
+}
+
+TControl* GetMouseControl()
+{
+    return mouseControl;
+}
+
+void SetMouseControl(TWinControl* window, TControl* control)
+{
+    mouseWindow = window;
+    if (control == mouseControl)
+        return;
+    TControl* left = std::exchange(mouseControl, control);
+    if (left && !left->Destroying())
+        left->MouseLeave();
+    // The leave handler may have freed the control the mouse came onto.
+    if (mouseControl == control && control && !control->Destroying())
+        control->MouseEnter();
+}
+
+void MouseLeftWindow(TWinControl* window)
+{
+    if (window != mouseWindow)
+        return;
+    mouseWindow = nullptr;
+    if (TControl* left = std::exchange(mouseControl, nullptr); left && !left->Destroying())
+        left->MouseLeave();
+}
+
+void ForgetMouseControl(TControl* control)
+{
+    if (mouseControl == control)
+        mouseControl = nullptr;
+    if (mouseWindow == control)
+        mouseWindow = nullptr;
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont)
@@ -45,6 +87,7 @@ TControl::~TControl()
         ForgetMessageReceiver(this);
     if (captureControl == this)
         captureControl = nullptr;
+    ForgetMouseControl(this);
     ForgetDragControl(this);
     if (parent_) {
         parent_->removeChild(this);

@@ -238,6 +238,8 @@ private:
     friend class TWinControl;
     friend class TForm;
     friend class MessageRegistry;
+    friend void SetMouseControl(TWinControl* window, TControl* control);
+    friend void MouseLeftWindow(TWinControl* window);
     TWinControl* parent_ = nullptr;
     // The control as a windowed one, or nullptr: a virtual call, cheaper than a cast on the
     // roads every move and every font change take.
@@ -269,3 +271,14 @@ private:
 TControl* GetCaptureControl();
 // Captures the mouse for a control (nullptr releases it).
 void SetCaptureControl(TControl* control);
+// The control the mouse is over, or nullptr: one for the whole program, as there is one mouse.
+// It may lie in another window than the one the mouse is in, while that one holds the capture.
+TControl* GetMouseControl();
+// The mouse moved within `window` onto `control`: the control it was over before hears
+// MouseLeave and `control` MouseEnter when they differ.
+void SetMouseControl(TWinControl* window, TControl* control);
+// The mouse left `window`: the control its moves put the mouse over hears MouseLeave.
+void MouseLeftWindow(TWinControl* window);
+// Forgets a control that is being freed, wherever the mouse bookkeeping still names it, so
+// that no later enter or leave reaches it.
+void ForgetMouseControl(TControl* control);

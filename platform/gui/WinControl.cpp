@@ -125,6 +125,8 @@ void TWinControl::createWindow()
 TWinControl::~TWinControl()
 {
     dying_ = true;
+    // Freeing the children and the window below may send leave events; none may reach this.
+    ForgetMouseControl(this);
     // Children go first, each taking its own window with it.
     while (!winChildren_.empty())
         delete winChildren_.back();
@@ -278,8 +280,6 @@ void TWinControl::removeChild(TControl* child)
         auto it = std::find(graphicChildren_.begin(), graphicChildren_.end(), child);
         if (it == graphicChildren_.end())
             return;
-        if (hovered_ == child)
-            hovered_ = nullptr;
         if (widget_)
             ClientWidget()->update(child->Left(), child->Top(), child->Width(), child->Height());
         graphicChildren_.erase(it);
@@ -718,11 +718,7 @@ void TWinControl::WidgetMouse(QMouseEvent* event)
             if (!target)
                 target = this;
         }
-        if (target != hovered_) {
-            if (TControl* left = std::exchange(hovered_, target))
-                left->MouseLeave();
-            target->MouseEnter();
-        }
+        SetMouseControl(this, target);
         const TPoint p = local(target);
         target->DispatchMouseMove(shift, p.X, p.Y);
         break;
@@ -757,8 +753,7 @@ void TWinControl::WidgetWheel(QWheelEvent* event)
 
 void TWinControl::WidgetLeave()
 {
-    if (TControl* left = std::exchange(hovered_, nullptr))
-        left->MouseLeave();
+    MouseLeftWindow(this);
 }
 
 bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)

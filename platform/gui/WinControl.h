@@ -181,7 +181,6 @@ private:
 
     QWidget* widget_ = nullptr;
     QWidget* client_ = nullptr;
-    TControl* hovered_ = nullptr;  // the control under the mouse in this window (itself or a windowless child)
     TBrush* brush_;
     std::vector<TControl*> graphicChildren_;
     std::vector<TWinControl*> winChildren_;

@@ -1,0 +1,173 @@
+// The main window maximised offscreen and driven through its window, as the window system
+// drives it: every press, move and release enters the top-level window at a point, so Qt hands
+// enter and leave events to the widgets the mouse crosses, and menus pop up as real menus that
+// the mouse picks from.
+#pragma once
+
+#include "FormatEditTestSupport.h"
+
+#include "platform/gui/ScrollBox.h"
+#include "platform/gui/StatusBar.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+#include <utility>
+
+namespace windowuser {
+
+// Picks items from the menus that pop up, one caption after the other (a sub-menu's item after
+// the item that opens it), with the mouse; a menu that shows no such item is closed, and the
+// caption is left in `missing`.
+class MenuPicker {
+public:
+    // With `rightButtonDown`, the right button that opened the menu is let go over it first, as
+    // a user's click does once the menu has come up under the mouse.
+    explicit MenuPicker(QStringList path, bool rightButtonDown = false) : path_(path.begin(), path.end()), rightDown_(rightButtonDown)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(20);
+    }
+    // True once every caption was picked.
+    bool done() const { return path_.empty(); }
+    // True while the right button that opened the menu is still to be let go.
+    bool rightButtonDown() const { return rightDown_; }
+    // The caption no menu showed, or empty.
+    QString missing;
+
+private:
+    void tick()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || path_.empty() || !menu->isVisible())
+            return;
+        if (menu == last_)
+            return;  // the menu clicked last has not closed or opened its sub-menu yet
+        if (std::exchange(rightDown_, false))
+            QTest::mouseRelease(menu, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->text().section(u'\t', 0, 0).remove(u'&') == path_.front()) {
+                path_.pop_front();
+                last_ = menu;
+                const QPoint at = menu->actionGeometry(action).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+                if (path_.empty())
+                    timer_.stop();
+                return;
+            }
+        }
+        missing = path_.front();
+        path_.clear();
+        timer_.stop();
+        menu->close();
+    }
+
+    std::deque<QString> path_;
+    bool rightDown_;
+    QPointer<QMenu> last_;
+    QTimer timer_;
+};
+
+struct UserWindow : formatedit::EditWindow {
+    // Pop-up menus are the platform's own, picked from with the mouse.
+    TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
+
+    UserWindow()
+    {
+        form->SetWindowState(wsMaximized);
+        QApplication::processEvents();
+    }
+
+    QWindow* window() const { return form->Widget()->window()->windowHandle(); }
+    // A point of a widget in the top-level window's coordinates.
+    QPoint onWindow(const QWidget* w, const QPoint& local) const { return w->mapTo(form->Widget()->window(), local); }
+    // A page point (in page pixels) in the window's coordinates.
+    QPoint onWindow(const QPoint& pagePoint) const { return onWindow(page(), pagePoint); }
+    // Inside a page object, in the window's coordinates.
+    QPoint onObject(const char* name) const { return onWindow(inside(object(name))); }
+    // The middle of a tool bar button.
+    QPoint onButton(const TControl* button) const
+    {
+        return onWindow(button->Parent()->Widget(), QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+    }
+    // The bottom right of the status bar.
+    QPoint onStatusBar() const
+    {
+        const QWidget* bar = form->StatusBar->Widget();
+        return onWindow(bar, QPoint(bar->width() - 20, bar->height() / 2));
+    }
+    // The grey area of the scroll box left of the page.
+    QPoint leftOfPage() const
+    {
+        const QPoint pageLeft = onWindow(QPoint(0, 40));
+        return QPoint(pageLeft.x() / 2, pageLeft.y());
+    }
+    // The top left grip of the object's frame, while it is selected.
+    QPoint onGrip(const char* name) const
+    {
+        const nsResizeCtrl* frame = form->FrameOf(object(name));
+        const TResizeGrip* grip = frame ? frame->Grip(0) : nullptr;
+        return grip ? onWindow(QPoint(grip->Left() + 3, grip->Top() + 3)) : onObject(name);
+    }
+
+    void mouseTo(const QPoint& at) const
+    {
+        QTest::mouseMove(window(), at);
+        QApplication::processEvents();
+    }
+    void clickOn(const QPoint& at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers m = {}) const
+    {
+        mouseTo(at);
+        QTest::mouseClick(window(), button, m, at);
+        QApplication::processEvents();
+    }
+    // Right-clicks at a point and picks the captions from the menu that pops up; false when the
+    // menu did not show them all.
+    bool popupPick(const QPoint& at, const QStringList& path) const
+    {
+        MenuPicker picker(path, true);
+        mouseTo(at);
+        QTest::mousePress(window(), Qt::RightButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        for (int i = 0; i < 50 && !picker.done(); ++i)
+            QTest::qWait(20);
+        if (picker.rightButtonDown())
+            QTest::mouseRelease(window(), Qt::RightButton, Qt::NoModifier, at);
+        EXPECT_TRUE(picker.done()) << "no menu showed " << picker.missing.toStdString();
+        return picker.done();
+    }
+    // Opens a menu of the menu bar with the mouse and picks the captions from it and its sub-menus.
+    bool menuBarPick(const QString& title, const QStringList& path) const
+    {
+        QMenuBar* bar = form->MainMenu->Bar();
+        QAction* entry = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove(u'&') == title)
+                entry = a;
+        if (!entry) {
+            ADD_FAILURE() << "the menu bar has no " << title.toStdString();
+            return false;
+        }
+        MenuPicker picker(path);
+        clickOn(onWindow(bar, bar->actionGeometry(entry).center()));
+
+        for (int i = 0; i < 100 && !picker.done(); ++i)
+            QTest::qWait(20);
+        EXPECT_TRUE(picker.done()) << "the menu showed no " << picker.missing.toStdString();
+        return picker.done();
+    }
+    // A key as the keyboard gives it to the window.
+    void press(Qt::Key key) const
+    {
+        QTest::keyClick(window(), key);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace windowuser
