@@ -31,6 +31,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Pixels one wheel notch moves the page.
@@ -154,11 +157,16 @@ void TMainForm::ApplyCompanyInfoMenuClick(TObject* Sender)
     if (!item || item->Tag() < 0 || item->Tag() >= CompanyInfoCount)
         return;
     const typCompanyInfo& profile = CompanyInfo[item->Tag()];
-    // The labels' records are applied to the page: a move of the selection goes into them first.
-    StoreSelectionToCompos();
     const UnicodeString texts[] = {profile.CompanyName, profile.Represent, profile.ZipNumber,
                                    profile.Address1,    profile.Address2,  profile.Tel,
                                    profile.Fax,         profile.Transfer1, profile.Transfer2};
+    // A profile never filled in would blank the company block the document carries: only when
+    // the user says so.
+    const bool empty = std::all_of(std::begin(texts), std::end(texts), [](const UnicodeString& t) { return Trim(t).isEmpty(); });
+    if (empty && AskYesNo(Widget(), "自社情報%dは登録されていません。\n書類の自社情報を空白にしますか？", item->Tag() + 1) != 0)
+        return;
+    // The labels' records are applied to the page: a move of the selection goes into them first.
+    StoreSelectionToCompos();
     for (size_t i = 0; i < std::size(CompanyLabels); ++i) {
         typDocCompo* record = FindCompo(QString::fromLatin1(CompanyLabels[i]));
         if (!record)

@@ -51,7 +51,18 @@ bool typInputHistory::Load()
         const std::vector<UnicodeString> fields = SplitCsvLine(value);
         if (fields.size() < 3)
             continue;
-        AddSorted(new typInputEntry{fields[0], fields[1], fields[2]});
+        // One entry per field and text: a settings file put together from two (a copy laid over
+        // the one in use) may hold a text twice; the later use counts.
+        auto entry = std::make_unique<typInputEntry>(typInputEntry{fields[0], fields[1], fields[2]});
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        EnsureSorted();
+        if (FindRange(entry.get(), first, last)) {
+            if (CompareStr(entry->TimeStamp, GetItem(first)->TimeStamp) > 0)
+                GetItem(first)->TimeStamp = entry->TimeStamp;
+            continue;
+        }
+        AddSorted(entry.release());
     }
     return true;
 }

@@ -43,16 +43,26 @@ struct Cache {
     // Set when the file was changed in the same clock tick as it was read: a second edit in
     // that tick could leave size and times alone, so the stamp is not trusted.
     bool racy = false;
+    // The registry as the file holds it.
     std::shared_ptr<const TRegistryTree> tree;
+    // The registry as this process holds it: the file, and what the process held before the
+    // file vanished or was replaced behind the store's back and the new file lacks.
+    std::shared_ptr<const TRegistryTree> view;
 
-    void forget()
+    // Closes the file; what the process holds of this path stays.
+    void closeFile()
     {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
-        path.clear();
         racy = false;
         tree.reset();
+    }
+    void forget()
+    {
+        closeFile();
+        path.clear();
+        view.reset();
     }
 };
 
@@ -105,16 +115,20 @@ bool changedJustNow(const struct stat& st)
     return ageNs < 50000000LL;
 }
 
-// Reads and parses the file into the cache; an empty tree when it does not exist.
+// Reads and parses the file into the cache's file tree; an empty tree when it does not exist.
+// The view is left to the caller.
 void readIntoCache(const QString& path)
 {
     Cache& c = cache();
-    c.forget();
+    if (c.path != path)
+        c.forget();
+    c.closeFile();
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             c.path = path;
+            c.stamp = FileStamp();
             c.tree = std::make_shared<const TRegistryTree>();
             return;
         }
@@ -159,32 +173,127 @@ void readIntoCache(const QString& path)
     c.tree = std::move(tree);
 }
 
-// The registry as the file holds it now: the cached tree while the file is the one read or
-// written last, else the file read afresh.
-std::shared_ptr<const TRegistryTree> current(const QString& path)
+// The lock file of a registry file.
+QByteArray lockName(const QString& path)
+{
+    return QFile::encodeName(path) + ".lock";
+}
+
+// The stamp line the store keeps in the lock file for the version it wrote last.
+QByteArray stampRecord(const FileStamp& s)
+{
+    return QStringLiteral("written %1 %2 %3 %4.%5 %6.%7\n")
+        .arg(qulonglong(s.dev))
+        .arg(qulonglong(s.ino))
+        .arg(qlonglong(s.size))
+        .arg(qlonglong(s.mtime.tv_sec))
+        .arg(qlonglong(s.mtime.tv_nsec))
+        .arg(qlonglong(s.ctime.tv_sec))
+        .arg(qlonglong(s.ctime.tv_nsec))
+        .toLatin1();
+}
+
+// The lock file's record, read through an open descriptor of it.
+QByteArray readRecord(int fd)
+{
+    char buffer[256];
+    ssize_t n;
+    do
+        n = ::pread(fd, buffer, sizeof buffer, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+// Holds the lock file shared while the file and the record are read, so that a store's write
+// and its record are seen together; nothing when the lock file does not exist (no store wrote).
+class SharedLock {
+public:
+    explicit SharedLock(const QString& path)
+    {
+        fd_ = ::open(lockName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        while (::flock(fd_, LOCK_SH) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~SharedLock()
+    {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Adds to `target` every key and value of `held` that it lacks; what it has stays as it is.
+void addMissing(TRegKeyNode& target, const TRegKeyNode& held)
+{
+    std::vector<std::pair<TRegKeyNode*, const TRegKeyNode*>> work{{&target, &held}};
+    while (!work.empty()) {
+        auto [to, from] = work.back();
+        work.pop_back();
+        for (const TRegValue& value : from->Values) {
+            if (!to->FindValue(value.Name))
+                to->Values.push_back(value);
+        }
+        for (const TRegKeyNode& sub : from->SubKeys) {
+            if (TRegKeyNode* existing = to->FindSubKey(sub.Name))
+                work.emplace_back(existing, &sub);
+            else
+                to->SubKeys.push_back(sub);
+        }
+    }
+}
+
+// The registry as this process sees it now. While the file is the one read or written last,
+// the cached view. A file that a store wrote since (this program's or another's) is taken as
+// it is, deletions included. A file that vanished or was replaced otherwise (removed, copied
+// over, restored from elsewhere) is read again, and what the process held that it lacks is
+// kept in the view, so that the next write puts it back instead of dropping it. `lockFd` is
+// the lock file held for a write, or -1.
+std::shared_ptr<const TRegistryTree> current(const QString& path, int lockFd)
 {
     Cache& c = cache();
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             fail(QStringLiteral("Cannot read the registry file"), path);
-        if (c.path != path || c.fd >= 0) {
-            c.forget();
-            c.path = path;
-            c.tree = std::make_shared<const TRegistryTree>();
-        }
-        return c.tree;
+        if (c.path == path && c.fd < 0 && c.tree && c.view)
+            return c.view;  // missing when last looked at, and still
+    } else if (c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st) && c.view) {
+        return c.view;
     }
-    if (c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st))
-        return c.tree;
+    const std::unique_ptr<SharedLock> shared = lockFd < 0 ? std::make_unique<SharedLock>(path) : nullptr;
+    const std::shared_ptr<const TRegistryTree> held = c.path == path ? c.view : nullptr;
     readIntoCache(path);
-    return c.tree;
+    const int recordFd = lockFd >= 0 ? lockFd : shared->fd();
+    const bool storeWroteIt = c.fd >= 0 && recordFd >= 0 && readRecord(recordFd) == stampRecord(c.stamp);
+    if (!held || storeWroteIt) {
+        c.view = c.tree;
+    } else {
+        auto merged = std::make_shared<TRegistryTree>(*c.tree);
+        for (const TRegKeyNode& root : held->Top().SubKeys)
+            addMissing(merged->CreateKey({root.Name}), root);
+        c.view = std::move(merged);
+    }
+    return c.view;
 }
 
 // Writes the tree through the program's one road for replacing a file (checked, synced, renamed,
 // the file's protection kept); the cache then holds the tree as the new file. A settings file
 // made for the first time is private to its user, as the user's own registry is.
-void store(const QString& path, std::shared_ptr<const TRegistryTree> tree)
+void store(const QString& path, std::shared_ptr<const TRegistryTree> tree, int lockFd)
 {
     const QByteArray native = QFile::encodeName(path);
     const QByteArray bytes = FormatRegistryText(*tree);
@@ -210,7 +319,12 @@ void store(const QString& path, std::shared_ptr<const TRegistryTree> tree)
     c.path = path;
     c.stamp = FileStamp::of(st);
     c.fd = fd;
-    c.tree = std::move(tree);
+    c.tree = tree;
+    c.view = std::move(tree);
+    // The record tells every process that this version is a store's own, deletions and all.
+    const QByteArray record = stampRecord(c.stamp);
+    if (::pwrite(lockFd, record.constData(), size_t(record.size()), 0) == record.size())
+        (void)::ftruncate(lockFd, record.size());
 }
 
 // Takes the file's lock, creating its folder and the lock file when needed.
@@ -221,8 +335,7 @@ int lock(const QString& path)
         QDir().mkpath(folder);
         ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
-    const QByteArray lockName = QFile::encodeName(path) + ".lock";
-    int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(lockName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         fail(QStringLiteral("Cannot lock the registry file"), path);
     while (::flock(fd, LOCK_EX) != 0) {
@@ -240,12 +353,13 @@ void unlock(int fd)
     ::close(fd);
 }
 
-// `base` after `change`, or null when the change left it as it was.
-std::shared_ptr<const TRegistryTree> changed(const TRegistryTree& base, const std::function<void(TRegistryTree&)>& change)
+// `base` after `change`, or null when that is what `stored` already holds.
+std::shared_ptr<const TRegistryTree> changed(const TRegistryTree& base, const TRegistryTree& stored,
+                                             const std::function<void(TRegistryTree&)>& change)
 {
     auto work = std::make_shared<TRegistryTree>(base);
     change(*work);
-    if (*work == base)
+    if (*work == stored)
         return nullptr;
     return work;
 }
@@ -271,7 +385,7 @@ std::shared_ptr<const TRegistryTree> Snapshot()
     Update& u = update();
     if (u.depth > 0)
         return u.tree;
-    return current(RegistryFilePath());
+    return current(RegistryFilePath(), -1);
 }
 
 void Modify(const std::function<void(TRegistryTree&)>& change)
@@ -279,7 +393,7 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
     Update& u = update();
     if (u.depth > 0) {
-        if (auto after = changed(*u.tree, change)) {
+        if (auto after = changed(*u.tree, *u.tree, change)) {
             u.tree = std::move(after);
             u.dirty = true;
         }
@@ -288,8 +402,11 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
     const QString path = RegistryFilePath();
     const int fd = lock(path);
     try {
-        if (auto after = changed(*current(path), change))
-            store(path, std::move(after));
+        // A view that holds more than the file (kept when the file vanished) goes back with
+        // the change, even one that changes nothing else.
+        const std::shared_ptr<const TRegistryTree> view = current(path, fd);
+        if (auto after = changed(*view, *cache().tree, change))
+            store(path, std::move(after), fd);
     } catch (...) {
         unlock(fd);
         throw;
@@ -309,7 +426,9 @@ void BeginUpdate()
         u.path = RegistryFilePath();
         u.lockFd = lock(u.path);
         try {
-            u.tree = current(u.path);
+            u.tree = current(u.path, u.lockFd);
+            // What the view holds beyond the file is written back at the end, as by a change.
+            u.dirty = *u.tree != *cache().tree;
         } catch (...) {
             unlock(u.lockFd);
             u.lockFd = -1;
@@ -319,7 +438,6 @@ void BeginUpdate()
         storeMutex().unlock();
         throw;
     }
-    u.dirty = false;
     u.depth = 1;
 }
 
@@ -340,7 +458,7 @@ void EndUpdate()
     u.lockFd = -1;
     try {
         if (dirty)
-            store(u.path, std::move(tree));
+            store(u.path, std::move(tree), fd);
     } catch (...) {
         unlock(fd);
         storeMutex().unlock();

@@ -165,9 +165,11 @@ TEST_F(InputHistoryTest, LoadSkipsMalformedAndForeignValuesAndKeepsTheRest)
               "\"{E}\"=hex:01,02\n"
               "\"{F}\"=\"\\\"ItemEdit\\\",\\\"four\\\",\\\"20240102000000\\\",\\\"extra\\\"\"\n"
               "\"{G}\"=\"\"\n"
-              "\"{H}\"=\"NameEdit,unquoted,20240103000000\"\n");
+              "\"{H}\"=\"NameEdit,unquoted,20240103000000\"\n"
+              // The same text twice (two files laid over each other): one entry, the later use.
+              "\"{I}\"=\"\\\"NameEdit\\\",\\\"good\\\",\\\"20240104000000\\\"\"\n");
     ASSERT_TRUE(history_.Load());
-    EXPECT_EQ(texts(Name), QStringList({"unquoted", "good"}));
+    EXPECT_EQ(texts(Name), QStringList({"good", "unquoted"}));
     EXPECT_EQ(texts(Subject), QStringList({"four"}));
 }
 

@@ -379,10 +379,10 @@ TEST(Registry, AChangeByAnotherProgramIsSeenAndKept)
     r.WriteString("mine", "3");
     EXPECT_TRUE(file.text().contains("\"mine\"=\"3\"\n\"theirs\"=\"2\""));
 
-    // ... or a hand edits it in place.
+    // ... or a hand edits it in place: its values are seen, and what it left out is still held.
     file.seed((Header + "[HKEY_CURRENT_USER\\Software\\S]\n\"mine\"=\"edited\"\n\n").toUtf8());
     EXPECT_EQ(r.ReadString("mine"), "edited");
-    EXPECT_EQ(r.ReadString("theirs"), "");
+    EXPECT_EQ(r.ReadString("theirs"), "2");
 
     // A file damaged meanwhile is reported, not served from memory, and left alone.
     const QByteArray broken = (Header + "[HKEY_CURRENT_USER\\Software\\S]\n\"mine\"=dword:zz\n").toUtf8();
@@ -396,6 +396,58 @@ TEST(Registry, AChangeByAnotherProgramIsSeenAndKept)
     }
     EXPECT_THROW(r.WriteString("mine", "4"), ERegistryException);
     EXPECT_EQ(file.contents(), broken);
+}
+
+TEST(Registry, AFileRemovedOrReplacedBehindTheStoreLosesNothingTheProgramHeld)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\P\\COMPANY_INFO_01", true));
+    r.WriteString("NAME", "Brindle");
+    ASSERT_TRUE(r.OpenKey("\\Software\\P\\OPTIONS", true));
+    r.WriteString("ROUND", "1");
+
+    // Removed while the program runs: still read, and back with the next write.
+    ASSERT_TRUE(QFile::remove(file.path()));
+    EXPECT_EQ(r.ReadString("ROUND"), "1");
+    r.WriteString("ROUND", "2");
+    EXPECT_TRUE(file.text().contains("[HKEY_CURRENT_USER\\Software\\P\\COMPANY_INFO_01]\n\"NAME\"=\"Brindle\""));
+    EXPECT_TRUE(file.text().contains("\"ROUND\"=\"2\""));
+
+    // Removed again, and the next write changes nothing: the held settings go back all the same.
+    ASSERT_TRUE(QFile::remove(file.path()));
+    r.WriteString("ROUND", "2");
+    EXPECT_TRUE(file.text().contains("\"NAME\"=\"Brindle\""));
+
+    // Replaced by another file: its values win, what it lacks is kept.
+    QFile::remove(file.path());
+    QFile other(file.folder() + QStringLiteral("/other.reg"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write((Header + "[HKEY_CURRENT_USER\\Software\\P\\OPTIONS]\n\"ROUND\"=\"9\"\n\n").toUtf8());
+    other.close();
+    ASSERT_TRUE(QFile::rename(other.fileName(), file.path()));
+    EXPECT_EQ(r.ReadString("ROUND"), "9");
+    r.WriteString("EXTRA", "x");
+    EXPECT_TRUE(file.text().contains("\"ROUND\"=\"9\""));
+    EXPECT_TRUE(file.text().contains("\"NAME\"=\"Brindle\""));
+}
+
+TEST(Registry, WhatAnotherProgramDeletedThroughTheStoreStaysDeleted)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\D", true));
+    r.WriteString("gone", "1");
+    r.WriteString("kept", "1");
+    EXPECT_EQ(inChild([] {
+                  TRegistry other;
+                  other.OpenKey("Software\\D", false);
+                  return other.DeleteValue("gone") ? 0 : 1;
+              }),
+              0);
+    EXPECT_FALSE(r.ValueExists("gone"));
+    r.WriteString("kept", "2");
+    EXPECT_FALSE(file.text().contains("\"gone\""));
 }
 
 TEST(Registry, UpdateWritesOnceAtTheEnd)
