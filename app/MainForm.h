@@ -320,6 +320,9 @@ public:
     void StoreSelectionToCompos();
     // Fits the frames around their objects again after records were applied.
     void RefitSelection();
+    // Takes a page object that is about to be freed out of the selection, without storing its
+    // box: its frame must not outlive it.
+    void DropFrameOf(TControl* control);
 
     // -- Rubber band and keyboard nudge (app/MainFormBand.cpp) ---------------------------
     // A press on the empty page: the band starts once the mouse moves on.

@@ -312,6 +312,7 @@ bool TMainForm::ApplyCompoToControl(typDocCompo* compo)
         if (control == Grid && !fits)
             return true;
         if (!controlShowsType(control, def->ObjectType)) {
+            DropFrameOf(control);
             delete control;
             control = CreateCompoControl(compo->Name, def->ObjectType);
         }
@@ -346,8 +347,10 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
     // The template gives only the box and the font size: a page control already of the class the
     // catalogue asks for is kept, so the field being typed into keeps the cursor.
     if (!controlShowsType(control, def->ObjectType)) {
-        if (control != Grid)
+        if (control != Grid) {
+            DropFrameOf(control);
             delete control;
+        }
         control = control == Grid ? Grid : CreateCompoControl(name, def->ObjectType);
     }
     if (!control || !templ)

@@ -68,6 +68,16 @@ void TMainForm::RefitSelection()
             frame->SetControl(frame->Control());
 }
 
+void TMainForm::DropFrameOf(TControl* control)
+{
+    nsResizeCtrl* frame = control ? FrameOf(control) : nullptr;
+    if (!frame)
+        return;
+    frame->SetControl(nullptr);
+    DeselectControl(frame, false);
+    UpdateEditToolbar();
+}
+
 nsResizeCtrl* TMainForm::SelectControl(TControl* control, bool lockUpdates)
 {
     if (!control || control->Parent() != MainPanel)

@@ -136,6 +136,44 @@ TEST(Mouse, PressOnADisabledControlGoesToTheWindowlessControlBehindIt)
     EXPECT_EQ(got, (std::vector<std::string>{"panel 25,25"}));
 }
 
+TEST(Mouse, EnterAndLeaveFollowTheMouseAndNeverReachAFreedControl)
+{
+    ShownForm f;
+    auto* panel = new TPanel(&f.form);
+    panel->SetParent(&f.form);
+    panel->SetBounds(0, 0, 200, 100);
+    auto* other = new TPanel(&f.form);
+    other->SetParent(&f.form);
+    other->SetBounds(0, 120, 200, 40);
+    auto* shape = new TShape(&f.form);
+    shape->SetParent(panel);
+    shape->SetBounds(10, 10, 40, 40);
+    std::vector<std::string> got;
+    shape->OnMouseEnter = [&](TObject*) { got.push_back("enter shape"); };
+    shape->OnMouseLeave = [&](TObject*) { got.push_back("leave shape"); };
+    panel->OnMouseEnter = [&](TObject*) { got.push_back("enter panel"); };
+    panel->OnMouseLeave = [&](TObject*) { got.push_back("leave panel"); };
+
+    QTest::mouseMove(panel->Widget(), QPoint(80, 80));
+    QTest::mouseMove(panel->Widget(), QPoint(20, 20));
+    QTest::mouseMove(panel->Widget(), QPoint(80, 80));
+    EXPECT_EQ(got, (std::vector<std::string>{"enter panel", "leave panel", "enter shape", "leave shape", "enter panel"}));
+
+    // A right press on the shape whose release a pop-up menu took leaves the shape captured, so
+    // the moves over another window still name it; freed then, no leave may reach it.
+    QTest::mousePress(panel->Widget(), Qt::RightButton, {}, QPoint(20, 20));
+    ASSERT_EQ(GetCaptureControl(), shape);
+    QTest::mouseMove(other->Widget(), QPoint(10, 10));
+    EXPECT_EQ(GetMouseControl(), shape);
+    delete shape;
+    EXPECT_EQ(GetMouseControl(), nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(other->Widget(), &leave);
+    QTest::mouseRelease(other->Widget(), Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseClick(panel->Widget(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(GetMouseControl(), nullptr);
+}
+
 TEST(Mouse, WheelReportsTheTurnAndFallsBackToUpAndDown)
 {
     ShownForm f;
