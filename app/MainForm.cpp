@@ -449,6 +449,7 @@ void TMainForm::NewDocument()
             showOpenFailure(OptionSettings.TemplateFile);
     }
     Document.FileName.clear();
+    Document.FileStamp = TFileStamp();
     Document.ResetAllData();
     LoadDocData(Document, UnicodeString());
     RebuildPage();

@@ -579,6 +579,12 @@ private:
     bool openDocument(const UnicodeString& path);
     // Writes the document to `path`; false after the failure message.
     bool saveDocumentTo(const UnicodeString& path);
+    // What the user wants of a save over a file that another program saved since the document
+    // was read from it or last saved to it.
+    enum class TChangedFileAnswer { WriteOver, OtherName, Cancel };
+    // Asks when `path` is the document's own file and another program wrote it since; a save
+    // that loses nothing answers WriteOver without asking.
+    TChangedFileAnswer askBeforeWritingOverChangedFile(const UnicodeString& path);
     // Shows the recent files as the captions of five items; true when any is visible.
     bool fillRecentItems(TMenuItem* const (&items)[5]);
 

@@ -189,9 +189,19 @@ bool TMainForm::SaveAs()
         // overwrite.
         SaveDialog->SetFileName(UnicodeString());
     }
-    if (!SaveDialog->Execute())
-        return false;
-    if (!saveDocumentTo(SaveDialog->FileName()))
+    UnicodeString path;
+    for (;;) {
+        if (!SaveDialog->Execute())
+            return false;
+        path = SaveDialog->FileName();
+        const TChangedFileAnswer answer = askBeforeWritingOverChangedFile(path);
+        if (answer == TChangedFileAnswer::Cancel)
+            return false;
+        if (answer == TChangedFileAnswer::WriteOver)
+            break;
+        // Another name: the dialog again.
+    }
+    if (!saveDocumentTo(path))
         return false;
     AddRecentFile(Document.FileName);
     UpdateCaption();
@@ -205,10 +215,41 @@ bool TMainForm::OverwriteSave()
     RenumberObjectOrder();
     LeaveFormatEditMode();
     StoreScreenToDocument();
+    switch (askBeforeWritingOverChangedFile(Document.FileName)) {
+    case TChangedFileAnswer::WriteOver:
+        break;
+    case TChangedFileAnswer::OtherName:
+        return SaveAs();
+    case TChangedFileAnswer::Cancel:
+        return false;
+    }
     if (!saveDocumentTo(Document.FileName))
         return false;
     UpdateCaption();
     return true;
+}
+
+TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const UnicodeString& path)
+{
+    // Only the document's own file is known as it was; a file that is gone loses nothing.
+    if (!Document.FileStamp.Exists || ExpandFileName(path) != Document.FileName)
+        return TChangedFileAnswer::WriteOver;
+    const TFileStamp now = TFileStamp::Of(Document.FileName);
+    if (!now.Exists || now == Document.FileStamp)
+        return TChangedFileAnswer::WriteOver;
+    switch (AskYesNoCancelW(Widget(),
+                            QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。\n"
+                                           "上書きすると、その保存内容は失われます。\n\n"
+                                           "上書きする場合は[はい]、別の名前で保存する場合は[いいえ]、"
+                                           "保存しない場合は[キャンセル]を選んでください。"),
+                            {Document.FileName})) {
+    case 0:
+        return TChangedFileAnswer::WriteOver;
+    case 1:
+        return TChangedFileAnswer::OtherName;
+    default:
+        return TChangedFileAnswer::Cancel;
+    }
 }
 
 bool TMainForm::saveDocumentTo(const UnicodeString& path)

@@ -113,11 +113,14 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path)
     }
     // Taken before anything else, so that the name stays right whatever the current folder.
     const UnicodeString absolute = ExpandFileName(path);
+    // Taken before the read: a write that comes while it runs makes the next save ask.
+    const TFileStamp stamp = TFileStamp::Of(absolute);
     QByteArray cabinet;
     UnicodeString error;
-    if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes))
+    if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes) || !LoadDocBytes(document, absolute, cabinet))
         return false;
-    return LoadDocBytes(document, absolute, cabinet);
+    document.FileStamp = stamp;
+    return true;
 }
 
 bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error)
@@ -191,6 +194,7 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
         return false;
     }
     document.FileName = absolute;
+    document.FileStamp = TFileStamp::Of(absolute);
     document.Modified = false;
     return true;
 }

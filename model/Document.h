@@ -6,6 +6,7 @@
 #include "NullTypes.h"
 #include "PtrList.h"
 #include "System.h"
+#include "platform/rtl/FileStamp.h"
 
 #include <array>
 #include <cstdint>
@@ -194,6 +195,9 @@ public:
     bool Modified = false;
     // Format version of the document file that was read.
     std::int32_t Version = 0;
+    // The file as it was when the document was read from it or last saved to it: a save over it
+    // can then tell that another program wrote it since.
+    TFileStamp FileStamp;
 
     // Destroys every page-object record; the list keeps its storage.
     void ClearCompos();

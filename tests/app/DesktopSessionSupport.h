@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QRect>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <ostream>
 
@@ -67,6 +69,12 @@ public:
     DesktopSession& operator=(const DesktopSession&) = delete;
     ~DesktopSession()
     {
+        for (const std::unique_ptr<QProcess>& p : others_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
         for (QProcess* p : {&program_, &wm_, &server_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -107,6 +115,57 @@ public:
         program_.start(programPath(), {});
         return program_.waitForStarted(10000);
     }
+    // Starts one more instance of the program with these arguments; its process id, or 0.
+    qint64 startAnother(const QStringList& args)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment());
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(programPath(), args);
+        if (!p->waitForStarted(10000))
+            return 0;
+        others_.push_back(std::move(p));
+        return others_.back()->processId();
+    }
+    // The id of a shown, framed window of the process other than `except`, once one comes;
+    // empty when none does.
+    QString windowOf(qint64 pid, const QString& except = QString(), int ms = 30000)
+    {
+        QString id;
+        waitFor([&] {
+            id.clear();
+            const QList<QByteArray> ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}).split('\n');
+            for (const QByteArray& raw : ids) {
+                const QString candidate = QString::fromLatin1(raw.trimmed());
+                if (!candidate.isEmpty() && candidate != except && frameExtents(candidate).has_value())
+                    id = candidate;
+            }
+            return !id.isEmpty();
+        }, ms);
+        return id;
+    }
+    // The size of a window's client area.
+    QSize clientSize(const QString& id)
+    {
+        const QRect outer = frame(id);
+        const QMargins m = frameExtents(id).value_or(QMargins());
+        return outer.marginsRemoved(m).size();
+    }
+    // Clicks at a point of a window's client area.
+    void clickIn(const QString& id, const QPoint& p)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(p.x()), QString::number(p.y()),
+                                      QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(200);
+    }
+    // Types text into the window with the keyboard focus.
+    void type(const QString& text)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+        QThread::msleep(200);
+    }
+
     // Waits for the program to end; true when it ended by itself.
     bool programEnds() { return program_.waitForFinished(20000); }
 
@@ -237,6 +296,7 @@ private:
     QProcess server_;
     QProcess wm_;
     QProcess program_;
+    std::vector<std::unique_ptr<QProcess>> others_;
 };
 
 } // namespace desktoptest

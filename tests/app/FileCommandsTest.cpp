@@ -125,6 +125,50 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
     EXPECT_EQ(Document.FileName, saved);
 }
 
+// Another program saved the open document's file meanwhile: the save asks before it writes over
+// that; "another name" saves elsewhere and leaves the file alone, and so does a cancel.
+TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAlone)
+{
+    FileWindow w;
+    const QString file = w.path(QStringLiteral("shared.lgd"));
+    w.typeWork();
+    w.answers.push_back({file});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+    ASSERT_EQ(Document.FileName, file);
+    const auto otherProgramSaves = [&] {
+        typDocument other;
+        ASSERT_TRUE(LoadDocFile(other, file));
+        other.Data[0].Subject = QStringLiteral("theirs");
+        ASSERT_TRUE(SaveDocFile(other, file));
+    };
+    const auto subjectInFile = [&] {
+        typDocument back;
+        return LoadDocFile(back, file) ? back.Data[0].Subject : QStringLiteral("<unreadable>");
+    };
+
+    // Another name: the dialog, and the document goes there; the other's save stays.
+    otherProgramSaves();
+    w.typeField("ItemEdit", QStringLiteral("mine"));
+    w.boxes.Answer(IDNO);
+    const QString elsewhere = w.path(QStringLiteral("mine.lgd"));
+    w.answers.push_back({elsewhere});
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(w.boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(w.boxes.Boxes()[0].Text.contains(QStringLiteral("[%1]は、開いた後にほかのプログラムで保存されています。").arg(file)));
+    EXPECT_EQ(subjectInFile(), QStringLiteral("theirs"));
+    EXPECT_EQ(Document.FileName, elsewhere);
+    EXPECT_FALSE(Document.Modified);
+
+    // Back on the shared file, save as onto its own name asks the same; cancel writes nothing.
+    ASSERT_TRUE(LoadDocFile(Document, file));
+    otherProgramSaves();
+    w.boxes.Answer(IDCANCEL);
+    w.answers.push_back({file});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+    EXPECT_EQ(w.boxes.Boxes().size(), 2u);
+    EXPECT_EQ(subjectInFile(), QStringLiteral("theirs"));
+}
+
 // A scanned stamp does not compress: its blocks are packed longer than they unpack, and the
 // document must open again all the same.
 TEST(FileCommands, AStampThatDoesNotCompressIsSavedAndOpensAgain)
