@@ -247,12 +247,16 @@ void addMissing(TRegKeyNode& target, const TRegKeyNode& held)
             if (!to->FindValue(value.Name))
                 to->Values.push_back(value);
         }
+        // Every key added before any is remembered: an addition may move the keys beside it.
+        std::vector<const TRegKeyNode*> shared;
         for (const TRegKeyNode& sub : from->SubKeys) {
-            if (TRegKeyNode* existing = to->FindSubKey(sub.Name))
-                work.emplace_back(existing, &sub);
+            if (to->FindSubKey(sub.Name))
+                shared.push_back(&sub);
             else
                 to->SubKeys.push_back(sub);
         }
+        for (const TRegKeyNode* sub : shared)
+            work.emplace_back(to->FindSubKey(sub->Name), sub);
     }
 }
 
