@@ -776,6 +776,14 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         text->clear();
         return false;
     }
+    // Tab and Shift+Tab move the focus along the form's tab order, unless the control keeps Tab;
+    // with Ctrl or Alt held they are no dialog keys.
+    if (key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && form && !WantTabs()) {
+        form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     if (key != 0) {
         if (preview)
             static_cast<TWinControl*>(form)->KeyDown(key, shift);
