@@ -207,7 +207,11 @@ TEST(FormatDialogs, TheAlignmentListsShowTheirRowsWhole)
                 const int room = field.width() - (picture ? widget->iconSize().width() + 4 : 0);
                 EXPECT_GE(room, metrics.horizontalAdvance(box->Items()->Get(i))) << box->Items()->Get(i).toStdString() << " is cut";
             }
-            EXPECT_GE(widget->view()->minimumWidth(), metrics.horizontalAdvance(QStringLiteral("中央揃え")) + widget->iconSize().width());
+            widget->showPopup();
+            EXPECT_GE(widget->view()->viewport()->width(), metrics.horizontalAdvance(QStringLiteral("中央揃え")) + widget->iconSize().width() + 4)
+                << "the list that drops down cuts its rows";
+            widget->hidePopup();
+            box->SetItemIndex(c % 3);
         }
         for (const auto& [control, bounds] : others)
             EXPECT_EQ(control->BoundsRect(), bounds) << control->Name().toStdString() << " moved";

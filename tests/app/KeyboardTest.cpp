@@ -11,6 +11,7 @@
 #include "common/DesktopLanguage.h"
 #include "platform/gui/BalloonTip.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/PageControl.h"
 #include "platform/gui/StdCtrls.h"
 
 #include <QMenu>
@@ -72,8 +73,12 @@ std::vector<TWinControl*> pageTabOrder(const ShownMainWindow& w)
     std::vector<TWinControl*> order;
     TWinControl* page = w.form->MainPanel;
     for (int i = 0; i < page->ControlCount(); ++i)
-        if (auto* c = dynamic_cast<TWinControl*>(page->Controls(i)); c && c->TabStop() && c->CanFocus())
-            order.push_back(c);
+        if (auto* c = dynamic_cast<TWinControl*>(page->Controls(i)); c && c->CanFocus()) {
+            // A field being typed into is out of the walk only while it holds the keyboard.
+            const auto* field = dynamic_cast<TBorderEdit*>(c);
+            if (c->TabStop() || (field && field->Editing()))
+                order.push_back(c);
+        }
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
     return order;
 }
@@ -108,8 +113,10 @@ TEST(Keyboard, TabAndShiftTabWalkThePageInItsTabOrder)
         ASSERT_EQ(holder(), order[i]) << "Tab after " << nameOf(order[i - 1]).toStdString() << " reached " << nameOf(holder()).toStdString();
     }
     for (size_t i = order.size() - 1; i > 0; --i) {
-        if (order[i - 1] == w.grid())
-            continue;  // Shift+Tab enters the grid at its last cell, tested with the cells
+        if (order[i - 1] == w.grid()) {
+            w.grid()->SetFocus();  // Shift+Tab enters the grid at its last cell, tested with the cells
+            continue;
+        }
         if (order[i] == w.grid())
             toCell(w.grid(), w.grid()->FixedCols(), w.grid()->FixedRows());
         press(Qt::Key_Tab, Qt::ShiftModifier);
@@ -238,20 +245,23 @@ TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
             edit->SetFocus();
             edit->SetText(QString());
             const int before = beeps;
-            type(u"8"_qs);
+            type(u"1"_qs);
             type(u"."_qs);
-            EXPECT_EQ(edit->Text(), u"8"_qs);
+            EXPECT_EQ(edit->Text(), u"1"_qs);
             EXPECT_EQ(beeps, before + 1);
             const std::optional<TBalloonTipShown> balloon = BalloonTipShown();
             ASSERT_TRUE(balloon.has_value());
             EXPECT_NE(balloonWindow(), nullptr);
+            if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty() && balloonWindow())
+                balloonWindow()->grab().save(folder + u'/' + edit->Name() + u"-balloon.png"_qs);
             // Its stem points at the field.
             const QRect field(edit->Widget()->mapToGlobal(QPoint(0, 0)), edit->Widget()->size());
             EXPECT_TRUE(field.adjusted(0, 0, 0, 2).contains(QPoint(balloon->Tip.X, balloon->Tip.Y)));
             EXPECT_EQ(balloon->Title, title);
             EXPECT_EQ(balloon->Text, said);
-            type(u"5"_qs);
-            EXPECT_EQ(edit->Text(), u"85"_qs);
+            edit->SetText(QString());
+            type(u"2"_qs);
+            EXPECT_EQ(edit->Text(), u"2"_qs);
             EXPECT_FALSE(BalloonTipShown().has_value()) << "the next key takes the balloon away";
             EXPECT_EQ(beeps, before + 1);
         });

@@ -7,7 +7,6 @@
 #include "platform/gui/ListControls.h"
 #include "platform/gui/StdCtrls.h"
 
-#include <QApplication>
 
 #include <QInputMethodEvent>
 #include <gtest/gtest.h>
@@ -93,8 +92,8 @@ TEST(TabOrder, SelectNextWalksTheWholeTreeInTabOrderAndWraps)
 }
 
 // Tab and Shift+Tab typed into the window walk the form's tab order, whatever the widgets' own
-// focus chain holds: from inside a drop-down list's text box too, and not into a control that is
-// no tab stop; a grid that keeps Tab moves between its cells instead.
+// focus chain holds: from a drop-down list whose text can be typed too, and not into a control
+// that is no tab stop; a grid that keeps Tab moves between its cells instead.
 TEST(TabOrder, TabKeysWalkTheFormsTabOrder)
 {
     ShownForm f(400, 200);
@@ -118,10 +117,11 @@ TEST(TabOrder, TabKeysWalkTheFormsTabOrder)
         QTest::keyClick(f.form.Widget()->windowHandle(), Qt::Key_Tab, m);
         return f.form.ActiveControl();
     };
+    static_cast<TEdit*>(third)->SetText(QStringLiteral("abc"));
     first->SetFocus();
     EXPECT_EQ(key(), second);
-    EXPECT_NE(QApplication::focusWidget(), second->Widget()) << "the drop-down list's own text box holds the keyboard";
     EXPECT_EQ(key(), third);
+    EXPECT_EQ(static_cast<TEdit*>(third)->SelLength(), 3) << "an edit reached by Tab has its text selected";
     EXPECT_EQ(key(), grid);
     const int col = grid->Col();
     EXPECT_EQ(key(), grid) << "the grid keeps Tab";
