@@ -50,9 +50,6 @@ TCompanyInfoForm::TCompanyInfoForm(TComponent* AOwner) : TForm(AOwner)
     RegisterField("ResistBtn", ResistBtn);
     RegisterField("CancelBtn", CancelBtn);
     LoadDescription(QStringLiteral("CompanyInfoForm"));
-    // The key filter sees typing; pasted, dropped and input-method text is held to digits here.
-    for (const auto& sheet : edits_)
-        sheet[TaxEdit]->SetAcceptedChars(QStringLiteral("0123456789"));
 }
 
 TCompanyInfoForm::~TCompanyInfoForm()

@@ -68,14 +68,24 @@ void TMainForm::GridKeyDown(TObject*, WORD& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Grid->EditorMode())
-        return;
     const int firstRow = Grid->FixedRows();
     const int lastRow = Grid->RowCount() - 1;
     const int firstCol = Grid->FixedCols();
     const int lastCol = Grid->ColCount() - 1;
     const int row = Grid->Row();
     const int col = Grid->Col();
+    // Tab moves between the cells (the grid's own step); past the last cell, and before the
+    // first, it goes on along the page's tab order instead of going round the grid again.
+    if (Key == VK_TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+        const bool back = Shift.Contains(ssShift);
+        if (back ? row == firstRow && col == firstCol : row == lastRow && col == lastCol) {
+            SelectNext(Grid, !back, true);
+            Key = 0;
+        }
+        return;
+    }
+    if (Grid->EditorMode())
+        return;
     auto moveTo = [this](int r, int c) {
         Grid->SetRow(r);
         Grid->SetCol(c);

@@ -1,5 +1,8 @@
 #include "InstalledFonts.h"
 
+#include <QFontDatabase>
+#include <QRegularExpression>
+
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -52,4 +55,17 @@ std::vector<TInstalledFontFamily> InstalledFontFamilies()
     for (const auto& face : documentFaces)
         result.push_back({QString::fromUtf16(face.name), face.family});
     return result;
+}
+
+QStringList FontFamilyNames()
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+    QStringList names;
+    for (QString family : QFontDatabase::families()) {
+        family.remove(foundry);
+        names << family;
+    }
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
 }

@@ -5,6 +5,8 @@
 
 #include "System.h"
 
+#include <QStringList>
+
 #include <vector>
 
 // One installed family.
@@ -17,3 +19,9 @@ struct TInstalledFontFamily {
 // followed by the Japanese document faces the program maps onto installed fonts, so a
 // document's face names stay as they were written. Unsorted; a name may come twice.
 std::vector<TInstalledFontFamily> InstalledFontFamilies();
+
+// The families the window system offers, as a desktop's font list names them: each once, by its
+// own name (where two foundries make a family of one name, the font database tells them apart
+// by the foundry in brackets, "C059 [urw]"; a desktop lists the family once), sorted without
+// regard to case.
+QStringList FontFamilyNames();

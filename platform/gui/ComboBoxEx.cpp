@@ -28,6 +28,8 @@ void TComboBoxEx::UpdateImages()
     }
     if (images_)
         box->setIconSize(QSize(images_->Width(), images_->Height()));
+    if (box->isVisible())
+        FitItems();
 }
 
 void TComboBoxEx::Notification(TComponent* component, TOperation operation)

@@ -154,6 +154,10 @@ protected:
         e->acceptProposedAction();
         GuardedCall([&] { c->WidgetDropFiles(files); });
     }
+    // Tab belongs to the control's form, which walks its own tab order (TWinControl::WidgetKey),
+    // not to the widgets' focus chain: the key reaches keyPressEvent instead. Widgets inside the
+    // control ask their parents, so they reach here too.
+    bool focusNextPrevChild(bool next) override { return control() ? false : Base::focusNextPrevChild(next); }
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::ToolTip) {

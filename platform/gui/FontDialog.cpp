@@ -2,13 +2,13 @@
 
 #include "Colors.h"
 #include "GraphicsObjects.h"
+#include "InstalledFonts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QIcon>
 #include <QPixmap>
@@ -49,7 +49,7 @@ bool platformFontDialog(TFont& font)
         names << QString::fromUtf16(face);
     if (!font.Name().isEmpty() && !names.contains(font.Name()))
         names.prepend(font.Name());
-    for (const QString& family : QFontDatabase::families())
+    for (const QString& family : FontFamilyNames())
         if (!names.contains(family))
             names << family;
     faces->addItems(names);

@@ -24,8 +24,6 @@ public:
     {
         if (event->type() == QEvent::KeyPress) {
             auto* e = static_cast<QKeyEvent*>(event);
-            if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !grid_->Options().Contains(goTabs))
-                return false;  // Tab leaves the grid
             int key = e->key();
             QString text = e->text();
             GuardedCall([&] {

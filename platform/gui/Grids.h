@@ -91,6 +91,8 @@ public:
     TGridOptions Options() const { return options_; }
     // Sets the options; removing goEditing closes the editor.
     void SetOptions(TGridOptions options);
+    // With goTabs, Tab and Shift+Tab move between the cells instead of leaving the grid.
+    bool WantTabs() const override { return options_.Contains(goTabs); }
     // The scroll bars the grid may show (none until set); each shows while the rows (columns) do
     // not all fit, and moves TopRow (LeftCol). goThumbTracking scrolls while the thumb is dragged.
     TScrollStyle ScrollBars() const { return scrollBars_; }

@@ -252,6 +252,11 @@ void TInplaceEdit::sendToGrid(WORD& key, TShiftState shift)
     key = 0;
 }
 
+bool TInplaceEdit::WantTabs() const
+{
+    return grid_ && grid_->WantTabs();
+}
+
 void TInplaceEdit::KeyDown(WORD& key, TShiftState shift)
 {
     switch (key) {

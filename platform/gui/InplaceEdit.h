@@ -43,6 +43,8 @@ public:
     void Reset();
     // Inserts typed text at the caret, replacing the selection (a CR or LF starts a new line).
     void InsertTyped(const UnicodeString& text);
+    // Tab is the grid's when the grid keeps it.
+    bool WantTabs() const override;
 
 protected:
     friend class TCustomGrid;

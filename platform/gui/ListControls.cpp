@@ -2,9 +2,14 @@
 
 #include "ControlWidget.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -252,8 +257,45 @@ void TListBox::FontChanged()
     list()->setFont(Font()->ToQFont());
 }
 
+namespace {
+
+// Set on a combo box's window whose closed face shows its rows without their pictures.
+const char* const ClosedFaceWithoutPicture = "closedFaceWithoutPicture";
+
+// A combo box's window: it fits its rows each time it shows, and its closed face leaves out the
+// row's picture when its box is too narrow for both (TComboBox::FitItems).
+class ComboBoxWidget : public ForwardingWidget<QComboBox> {
+public:
+    ComboBoxWidget() : ForwardingWidget<QComboBox>(false) {}
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (auto* c = dynamic_cast<TComboBox*>(control()))
+            GuardedCall([c] { c->FitItems(); });
+        ForwardingWidget<QComboBox>::showEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!property(ClosedFaceWithoutPicture).toBool()) {
+            ForwardingWidget<QComboBox>::paintEvent(e);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentIcon = QIcon();
+        option.iconSize = QSize();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+} // namespace
+
 TComboBox::TComboBox(TComponent* owner)
-    : TWinControl(owner, new ForwardingWidget<QComboBox>(false)), items_(new ComboBoxStrings(this))
+    : TWinControl(owner, new ComboBoxWidget), items_(new ComboBoxStrings(this))
 {
     eraseBackground_ = false;
     clickOnMouseUp_ = false;
@@ -372,6 +414,65 @@ void TComboBox::SetTabStop(bool tabStop)
 {
     TWinControl::SetTabStop(tabStop);
     box()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height)
+{
+    if (!fitting_)
+        givenWidth_ = width;
+    TWinControl::SetBounds(left, top, width, height);
+}
+
+void TComboBox::FontChanged()
+{
+    TWinControl::FontChanged();
+    if (box()->isVisible())
+        FitItems();
+}
+
+void TComboBox::FitItems()
+{
+    QComboBox* b = box();
+    if (style_ != csDropDownList || b->count() == 0 || Loading())
+        return;
+    if (givenWidth_ < 0)
+        givenWidth_ = Width();
+    const QFontMetrics metrics(b->font());
+    int textWidth = 0;
+    bool pictures = false;
+    for (int i = 0; i < b->count(); ++i) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(b->itemText(i)));
+        pictures = pictures || !b->itemIcon(i).isNull();
+    }
+    const int pictureWidth = pictures ? b->iconSize().width() + 4 : 0;
+    QStyleOptionComboBox option;
+    option.initFrom(b);
+    option.editable = false;
+    option.iconSize = b->iconSize();
+    const auto need = [&](int contents) {
+        return b->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(contents, metrics.height()), b).width();
+    };
+    // The room to the right: up to the parent's inner edge, short of any control beside the box.
+    int room = givenWidth_;
+    if (TWinControl* parent = Parent()) {
+        int right = parent->ClientWidth() - 2;
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            const TControl* c = parent->Controls(i);
+            if (c != this && c->Visible() && c->Left() >= Left() + givenWidth_ && c->Top() < Top() + Height() && c->Top() + c->Height() > Top())
+                right = std::min(right, c->Left() - 2);
+        }
+        room = std::max(givenWidth_, right - Left());
+    }
+    const int whole = need(textWidth + pictureWidth);
+    const int width = std::max(givenWidth_, std::min(whole, room));
+    if (width != Width()) {
+        fitting_ = true;
+        TWinControl::SetBounds(Left(), Top(), width, Height());
+        fitting_ = false;
+    }
+    b->setProperty(ClosedFaceWithoutPicture, pictures && width < whole && need(textWidth) <= width);
+    b->view()->setMinimumWidth(textWidth + pictureWidth + 2 * b->view()->frameWidth() + 16);
+    b->update();
 }
 
 void TComboBox::Change()

@@ -68,12 +68,21 @@ public:
     int DropDownCount() const;
     void SetDropDownCount(int count);
     void SetTabStop(bool tabStop) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    // Makes a list-only box fit its rows, as the platform's faces measure them: the list that
+    // drops down is as wide as its widest row; the closed box grows to the right, from the width
+    // it was given up to the room its parent leaves beside it (never over another control), until
+    // the widest row shows whole with its picture; where that room is too small, the closed box
+    // shows the row's text without its picture (the list keeps the pictures). Runs as the box
+    // shows and when its rows, pictures or font change; nothing else moves.
+    void FitItems();
 
     // Raised when the user types in the text or picks a row.
     TNotifyEvent OnChange;
 
 protected:
     virtual void Change();
+    void FontChanged() override;
 
 private:
     QComboBox* box() const;
@@ -81,4 +90,6 @@ private:
     TStrings* items_;
     TComboBoxStyle style_ = csDropDown;
     bool sorted_ = false;
+    int givenWidth_ = -1;   // the width set by the description or the program, before fitting
+    bool fitting_ = false;  // FitItems is setting the width
 };

@@ -2,8 +2,8 @@
 
 #include "Cursors.h"
 #include "GraphicsObjects.h"
+#include "InstalledFonts.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -16,9 +16,7 @@ int TScreen::PixelsPerInch() const
 
 QStringList TScreen::Fonts() const
 {
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    return families;
+    return FontFamilyNames();
 }
 
 int TScreen::NumColors() const

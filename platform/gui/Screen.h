@@ -30,7 +30,7 @@ public:
     // The work area (desktop less panels) of every monitor, the primary first.
     std::vector<TRect> MonitorWorkAreas() const;
 
-    // The names of the font families installed, in alphabetical order.
+    // The names of the font families installed, each once, in alphabetical order (FontFamilyNames).
     QStringList Fonts() const;
 
     // The forms that exist: most recently activated first, then the others in the order they

@@ -196,6 +196,7 @@ void registerControls()
         .Enum<TImeMode>("ImeMode", ImeModeNames, [](TEdit* e, TImeMode v) { e->SetImeMode(v); })
         .Int("MaxLength", [](TEdit* e, int v) { e->SetMaxLength(v); })
         .Bool("ReadOnly", [](TEdit* e, bool v) { e->SetReadOnly(v); })
+        .Bool("NumbersOnly", [](TEdit* e, bool v) { e->SetNumbersOnly(v); })
         .Handler<TNotifyEvent>("OnChange", [](TEdit* e, const TNotifyEvent& v) { e->OnChange = v; });
     RegisterComponentClass<TButton>("TButton", "TWinControl")
         .Str("Caption", [](TButton* b, const UnicodeString& v) { b->SetCaption(v); }, [](TButton* b) { return b->Caption(); })

@@ -1,7 +1,9 @@
 #include "StdCtrls.h"
 
+#include "BalloonTip.h"
 #include "ControlWidget.h"
 #include "DrawText.h"
+#include "SystemTexts.h"
 
 #include "VirtualKeys.h"
 
@@ -362,6 +364,40 @@ void TEdit::SetAcceptedChars(const UnicodeString& chars)
     edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit()));
 }
 
+namespace {
+
+const UnicodeString Digits = QStringLiteral("0123456789");
+
+} // namespace
+
+bool TEdit::NumbersOnly() const
+{
+    return acceptedChars_ == Digits;
+}
+
+void TEdit::SetNumbersOnly(bool numbersOnly)
+{
+    if (numbersOnly)
+        SetAcceptedChars(Digits);
+    else if (NumbersOnly())
+        SetAcceptedChars(UnicodeString());
+}
+
+void TEdit::refuseTyped()
+{
+    UnicodeString text;
+    if (NumbersOnly()) {
+        text = SystemText(TSystemText::OnlyNumbersAccepted);
+    } else {
+        QStringList chars;
+        for (QChar c : acceptedChars_)
+            chars << QString(c);
+        text = SystemText(TSystemText::OnlyTheseCharactersAccepted, chars.join(QLatin1Char(' ')));
+    }
+    ShowBalloonTip(this, SystemText(TSystemText::UnacceptableCharacter), text);
+    MessageBeep();
+}
+
 void TEdit::SetBorderStyle(TBorderStyle style)
 {
     borderStyle_ = style;
@@ -411,10 +447,16 @@ void TEdit::Change()
 
 void TEdit::KeyPress(char16_t& key)
 {
+    const char16_t typed = key;
     TWinControl::KeyPress(key);
     // The line edit itself still takes committed input-method text while read-only.
     if (key >= 0x20 && ReadOnly())
         key = 0;
+    // A refused character never passes silently: the user learns what the edit takes.
+    if (typed >= 0x20 && typed != 0x7F && !ReadOnly() && !acceptedChars_.isEmpty() && !acceptedChars_.contains(QChar(typed))) {
+        key = 0;
+        refuseTyped();
+    }
 }
 
 void TEdit::ColorChanged()

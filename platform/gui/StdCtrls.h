@@ -96,10 +96,14 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
     // The only characters the user can put in, however they arrive (typing, paste, drop, input
-    // method): a change that would bring in any other is refused whole. Empty takes every
-    // character. Text set by the program is not checked.
+    // method): a change that would bring in any other is refused whole, and a character typed
+    // outside them is refused with a balloon at the edit that names what it takes, and a beep.
+    // Empty takes every character. Text set by the program is not checked.
     UnicodeString AcceptedChars() const { return acceptedChars_; }
     void SetAcceptedChars(const UnicodeString& chars);
+    // True when the edit takes the digits 0 to 9 only (AcceptedChars holds exactly them).
+    bool NumbersOnly() const;
+    void SetNumbersOnly(bool numbersOnly);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
     // When true the height follows the font.
@@ -117,7 +121,8 @@ protected:
     virtual void CreateParams(TCreateParams& Params) { Params.Style |= ES_AUTOHSCROLL; }
     // The text changed by typing or by assignment: fires OnChange.
     virtual void Change();
-    // Fires OnKeyPress; a read-only edit then drops the character (input-method text too).
+    // Fires OnKeyPress; a read-only edit then drops the character (input-method text too), and
+    // one outside AcceptedChars is refused aloud, also when the key filter dropped it already.
     void KeyPress(char16_t& key) override;
     void ColorChanged() override;
     void FontChanged() override;
@@ -129,6 +134,8 @@ private:
     QPlainTextEdit* memo() const;
     void init();
     void adjustHeight();
+    // Shows the balloon that says what the edit takes, and beeps.
+    void refuseTyped();
     TAlignment alignment_ = taLeftJustify;
     void applyImeMode();
     TImeMode imeMode_ = imDontCare;

@@ -15,8 +15,13 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace {
+
+// Why the focus moves when a control is given it: the Tab walk says so, and a one-line edit
+// reached by Tab then selects its whole text, as a dialog's edit does.
+Qt::FocusReason focusReason = Qt::OtherFocusReason;
 
 constexpr char controlProperty[] = "ledgrinControl";
 
@@ -614,7 +619,7 @@ void TWinControl::SetFocus()
     // when the window does.
     if (TForm* form = ParentForm(); form && form != this && !form->Widget()->isVisible() && !form->Visible())
         throw EInvalidOperation(QStringLiteral("Cannot focus a control on a hidden window"));
-    Widget()->setFocus(Qt::OtherFocusReason);
+    Widget()->setFocus(focusReason);
 }
 
 void TWinControl::DragAcceptFiles(bool accept)
@@ -772,6 +777,19 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
     }
     // Return and Escape go to the form's buttons first (the focused or default one, the cancel one).
     if (((key == VK_RETURN && !wantReturns_) || key == VK_ESCAPE) && shift.Empty() && form && form->DialogKey(key)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
+    // Tab and Shift+Tab move the focus along the form's tab order, unless the control keeps Tab;
+    // with Ctrl or Alt held they are no dialog keys.
+    if (key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && form && !WantTabs()) {
+        const Qt::FocusReason before = std::exchange(focusReason, shift.Contains(ssShift) ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        struct Restore {
+            Qt::FocusReason reason;
+            ~Restore() { focusReason = reason; }
+        } restore{before};
+        form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
         *qtKey = Qt::Key_unknown;
         text->clear();
         return false;

@@ -73,6 +73,9 @@ public:
     // Gives the focus to FindNextControl(current, goForward, checkTabStop, !checkTabStop);
     // nothing happens when no control can take it.
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+    // Whether Tab belongs to the control (a grid that moves between its cells) rather than to
+    // its form, which otherwise moves the focus along its tab order.
+    virtual bool WantTabs() const { return false; }
     // The brush that erases the background before painting; its colour follows Color.
     TBrush* Brush() const { return brush_; }
     // Registers (true) or unregisters the window as a target for files dropped from the desktop.

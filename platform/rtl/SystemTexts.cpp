@@ -29,6 +29,9 @@ constexpr TextPair systemTexts[] = {
     {TSystemText::PrinterChangeWhilePrinting, u"Cannot change the printer while printing",
      u"印刷中はプリンタを変更できません。"},
     {TSystemText::PrinterNotPrinting, u"Printer is not currently printing (%1)", u"プリンタは印刷中ではありません (%1)。"},
+    {TSystemText::UnacceptableCharacter, u"Unacceptable Character", u"使用できない文字です"},
+    {TSystemText::OnlyNumbersAccepted, u"You can only type a number here.", u"ここには数字しか入力できません。"},
+    {TSystemText::OnlyTheseCharactersAccepted, u"You can only type these characters here: %1", u"ここに入力できるのは次の文字だけです: %1"},
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-// The platform's own messages (printing and the like) in the desktop's language: Japanese when
+// The platform's own messages (printing, refused typing and the like) in the desktop's language: Japanese when
 // the user's messages language is Japanese, English otherwise, as a Japanese Windows gives its
 // own messages in Japanese. The program's own texts never pass through here.
 #pragma once
@@ -16,6 +16,9 @@ enum class TSystemText {
     PrinterNotValid,
     PrinterChangeWhilePrinting,
     PrinterNotPrinting,          // %1: the call made in the wrong state
+    UnacceptableCharacter,       // the title of an edit's balloon that refuses a typed character
+    OnlyNumbersAccepted,         // its text at an edit that takes digits only
+    OnlyTheseCharactersAccepted, // its text at an edit that takes other characters; %1: them
 };
 
 // The message in the desktop's language, with %1 replaced by `argument` where it has one.

@@ -1,15 +1,12 @@
 #include "VersionInfo.h"
 
 #include "ProgramPath.h"
+#include "ProgramVersion.h"  // made by the build
 
 #include <QDataStream>
 #include <QFileInfo>
 
 #include <cstring>
-
-#ifndef LEDGRIN_FILE_VERSION
-#define LEDGRIN_FILE_VERSION "0.0.0.0"
-#endif
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The version information of a program file. The running program's comes from the build's
-// four-part version (CMake's project version); other files carry none.
+// four-part version (the project version and the build number); other files carry none.
 #pragma once
 
 #include "System.h"
@@ -17,7 +17,7 @@ struct TVersionResource {
     std::optional<UnicodeString> FileVersion;
 };
 
-// The build's version: four numbers joined by "." ("0.1.0.0").
+// The build's version: four numbers joined by "." ("0.1.0.412"), the last the build number.
 UnicodeString BuildFileVersion();
 
 // The size of the file's version information, 0 when it has none.

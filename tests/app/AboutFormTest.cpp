@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -101,6 +103,29 @@ TEST(AboutBox, VersionTextsFromTheProgramFilesVersionInformation)
     box.GetVersionText();
     const QString build = BuildFileVersion();
     EXPECT_EQ(box.VerLbl->Caption(), QStringLiteral("Version %1 Build(%2)").arg(build.section(u'.', 0, 2), build.section(u'.', 3)));
+}
+
+// The box reads the version the build gave the program: the project's version and the build
+// number, the count of commits that led to the checkout that was built.
+TEST(AboutBox, ShowsTheProjectVersionAndTheBuildNumber)
+{
+    ViewWindow w;
+    const QRegularExpressionMatch project =
+        QRegularExpression(u"project\\(Ledgrin VERSION (\\d+\\.\\d+\\.\\d+)"_qs).match(QString::fromUtf8(testsupport::readFile(testsupport::sourcePath(u"CMakeLists.txt"_qs))));
+    ASSERT_TRUE(project.hasMatch());
+    TAboutBox box(w.form.get());
+    box.GetVersionText();
+    const QRegularExpressionMatch shown = QRegularExpression(u"^Version (\\d+\\.\\d+\\.\\d+) Build\\((\\d+)\\)$"_qs).match(box.VerLbl->Caption());
+    ASSERT_TRUE(shown.hasMatch()) << box.VerLbl->Caption().toStdString();
+    EXPECT_EQ(shown.captured(1), project.captured(1));
+    QProcess git;
+    git.start(u"git"_qs, {u"-C"_qs, testsupport::sourcePath(u"."_qs), u"rev-list"_qs, u"--count"_qs, u"HEAD"_qs});
+    if (git.waitForFinished(10000) && git.exitCode() == 0) {
+        // Commits made after the build only raise the count now.
+        const int commits = QString::fromLatin1(git.readAllStandardOutput()).trimmed().toInt();
+        EXPECT_GE(shown.captured(2).toInt(), 1);
+        EXPECT_LE(shown.captured(2).toInt(), commits);
+    }
 }
 
 TEST(AboutBox, LoadsFromTheSystemFilesRefreshedWhileOpenAndTheProcessorShownAgainOnReopening)

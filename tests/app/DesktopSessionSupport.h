@@ -220,6 +220,15 @@ public:
             QThread::msleep(200);
         }
     }
+    // Types text into the window as the keyboard would.
+    void typeText(const QString& id, const QString& text)
+    {
+        x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+        QThread::msleep(200);
+    }
+    // The id of the window that has the keyboard focus.
+    QString focusedWindow() { return QString::fromLatin1(x(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed()); }
     // Clicks (twice for a double click) at a screen point.
     void click(const QPoint& p, int times = 1)
     {

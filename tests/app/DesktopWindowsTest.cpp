@@ -1,10 +1,14 @@
 // The program's windows on a desktop that frames them, as a user meets them: where the main
-// window comes up and what it remembers, and the preview window's title bar, maximise and resize.
+// window comes up and what it remembers, the preview window's title bar, maximise and resize, and
+// the keyboard through the page, the menus and a dialog.
 // The program runs as it is started from a menu; the window manager's own tools read it back.
 #include "DesktopSessionSupport.h"
 
 #include "common/RegistryTestSupport.h"
 #include "model/RegIni.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,59 @@ TEST_F(DesktopWindows, ThePreviewComesUpWithItsTitleBarOnTheScreenAndMaximisesAn
     shot(desktop, "preview resized");
 
     desktop.keys(preview, {QStringLiteral("Escape")});
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
+
+TEST_F(DesktopWindows, TheKeyboardWalksThePageAndTheMenusAsTheyShow)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("walk.lgd"));
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // The year field has the keyboard at start; Tab goes on field by field along the page, into
+    // the item grid, and through its cells.
+    desktop.typeText(main, QStringLiteral("2031"));
+    for (const char* typed : {"11", "29", "N4x", "C5x", "S6x", "7", "g1"}) {
+        desktop.keys(main, {QStringLiteral("Tab")});
+        desktop.typeText(main, QString::fromLatin1(typed));
+    }
+    desktop.keys(main, {QStringLiteral("Tab")});
+    desktop.typeText(main, QStringLiteral("g2"));
+    desktop.keys(main, {QStringLiteral("Tab")});
+    shot(desktop, "keyboard walk");
+    // Saving asks for a name, which the file dialog takes from the keyboard.
+    desktop.keys(main, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000));
+    desktop.typeText(desktop.focusedWindow(), saved);
+    desktop.keys(desktop.focusedWindow(), {QStringLiteral("Return")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return QFileInfo(saved).size() > 0; }, 15000)) << "the document was not saved";
+    QProcess cab;
+    cab.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), saved});
+    ASSERT_TRUE(cab.waitForFinished(10000));
+    const QByteArray ini = cab.readAllStandardOutput();
+    for (const char* typed : {"YearEdit=2031", "MonthEdit=11", "DayEdit=29", "NoEdit=N4x", "NameEdit=C5x", "ItemEdit=S6x", "MoneyEdit=7", "g1", "g2"})
+        EXPECT_TRUE(ini.contains(typed)) << typed << " did not reach its own field or cell";
+
+    // The saved file is a recent file now: Alt+F, R opens them.
+    desktop.keys(main, {QStringLiteral("alt+f"), QStringLiteral("r")});
+    shot(desktop, "recent files by keyboard");
+    desktop.keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape")});
+    // The company profiles: Tab passes over the conversion button to the tax ratio, which
+    // refuses a point aloud.
+    desktop.keys(main, {QStringLiteral("alt+s"), QStringLiteral("c")});
+    const QString company = desktop.window(QStringLiteral("^自社情報$"));
+    ASSERT_FALSE(company.isEmpty());
+    for (int i = 0; i < 9; ++i)
+        desktop.keys(company, {QStringLiteral("Tab")});
+    desktop.typeText(company, QStringLiteral("8."));
+    shot(desktop, "refused point");
+    desktop.keys(company, {QStringLiteral("Escape")});
+    // The about box shows the version of the build.
+    desktop.keys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
+    shot(desktop, "about box");
+    desktop.keys(main, {QStringLiteral("Return")});
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }

@@ -1,4 +1,5 @@
-// The format dialogs: digit count, grid settings, display settings and the page-object list.
+// The format dialogs: digit count, grid settings (their alignment lists fitting their rows),
+// display settings and the page-object list.
 #include "FormatEditTestSupport.h"
 
 #include "app/FormatDialogs.h"
@@ -10,7 +11,13 @@
 #include "platform/gui/ListView.h"
 #include "platform/gui/StdCtrls.h"
 
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -159,4 +166,56 @@ TEST(FormatDialogs, TheComponentsListShowsEachObjectOncePerKindAndThePositionDia
     EXPECT_DOUBLE_EQ(double(rec->Width), 0.0);
     EXPECT_TRUE(Document.Modified);
     EXPECT_EQ(w.object("TitleLabel")->Left(), w.form->MmToPixelX(12.5));
+}
+
+// The alignment lists were laid out for a narrower face than the one installed: each row shows
+// whole in the closed box and in the list that drops down, and every other control of the
+// dialog stays where its description puts it.
+TEST(FormatDialogs, TheAlignmentListsShowTheirRowsWhole)
+{
+    EditWindow w;
+    TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
+    std::map<TControl*, TRect> others;
+    std::function<void(TWinControl*)> note = [&](TWinControl* parent) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            TControl* c = parent->Controls(i);
+            if (!dynamic_cast<TComboBoxEx*>(c))
+                others[c] = c->BoundsRect();
+            if (auto* wc = dynamic_cast<TWinControl*>(c))
+                note(wc);
+        }
+    };
+    note(grid);
+    RunModal(*grid, [&] {
+        for (int c = 0; c < 6; ++c) {
+            auto* box = dynamic_cast<TComboBoxEx*>(grid->FindComponent(QStringLiteral("AL_%1").arg(c)));
+            ASSERT_NE(box, nullptr);
+            SCOPED_TRACE(box->Name().toStdString());
+            auto* widget = qobject_cast<QComboBox*>(box->Widget());
+            EXPECT_EQ(box->Left(), 8);
+            EXPECT_EQ(box->Top(), 62);
+            EXPECT_LE(box->Left() + box->Width(), box->Parent()->ClientWidth()) << "the box shows inside its group";
+            const QFontMetrics metrics(widget->font());
+            for (int i = 0; i < box->Items()->Count(); ++i) {
+                box->SetItemIndex(i);
+                QStyleOptionComboBox option;
+                option.initFrom(widget);
+                option.editable = false;
+                option.rect = widget->rect();
+                const QRect field = widget->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, widget);
+                const bool picture = !widget->property("closedFaceWithoutPicture").toBool();
+                const int room = field.width() - (picture ? widget->iconSize().width() + 4 : 0);
+                EXPECT_GE(room, metrics.horizontalAdvance(box->Items()->Get(i))) << box->Items()->Get(i).toStdString() << " is cut";
+            }
+            widget->showPopup();
+            EXPECT_GE(widget->view()->viewport()->width(), metrics.horizontalAdvance(QStringLiteral("中央揃え")) + widget->iconSize().width() + 4)
+                << "the list that drops down cuts its rows";
+            widget->hidePopup();
+            box->SetItemIndex(c % 3);
+        }
+        for (const auto& [control, bounds] : others)
+            EXPECT_EQ(control->BoundsRect(), bounds) << control->Name().toStdString() << " moved";
+        if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
+            grid->Widget()->grab().save(folder + QStringLiteral("/grid-settings.png"));
+    });
 }

@@ -1,9 +1,12 @@
-// A read-only line edit against input-method text, and the walk through the tab
-// order that keys such as Return and Up use to move between fields.
+// A read-only line edit against input-method text, and the walk through the tab order that Tab
+// and keys such as Return and Up use to move between fields.
 #include "GuiTestSupport.h"
 
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Grids.h"
+#include "platform/gui/ListControls.h"
 #include "platform/gui/StdCtrls.h"
+
 
 #include <QInputMethodEvent>
 #include <gtest/gtest.h>
@@ -86,6 +89,47 @@ TEST(TabOrder, SelectNextWalksTheWholeTreeInTabOrderAndWraps)
     // A control outside the list starts at the near end.
     EXPECT_EQ(f.form.FindNextControl(nullptr, true, true, false), first);
     EXPECT_EQ(f.form.FindNextControl(nullptr, false, true, false), last);
+}
+
+// Tab and Shift+Tab typed into the window walk the form's tab order, whatever the widgets' own
+// focus chain holds: from a drop-down list whose text can be typed too, and not into a control
+// that is no tab stop; a grid that keeps Tab moves between its cells instead.
+TEST(TabOrder, TabKeysWalkTheFormsTabOrder)
+{
+    ShownForm f(400, 200);
+    auto place = [&](TWinControl* c, const char* name, int top, int tabOrder) {
+        c->SetName(name);
+        c->SetParent(&f.form);
+        c->SetBounds(10, top, 120, 21);
+        c->SetTabOrder(tabOrder);
+        return c;
+    };
+    // Made in another order than the tab order, so the widgets' chain differs from it.
+    TWinControl* third = place(new TEdit(&f.form), "Third", 70, 3);
+    TWinControl* noStop = place(new TButton(&f.form), "NoStop", 100, 2);
+    noStop->SetTabStop(false);
+    TWinControl* second = place(new TComboBox(&f.form), "Second", 40, 1);
+    TWinControl* first = place(new TEdit(&f.form), "First", 10, 0);
+    auto* grid = new TStringGrid(&f.form);
+    place(grid, "Grid", 130, 4)->SetBounds(150, 10, 200, 100);
+    grid->SetOptions(grid->Options() << goTabs);
+    const auto key = [&](Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(f.form.Widget()->windowHandle(), Qt::Key_Tab, m);
+        return f.form.ActiveControl();
+    };
+    static_cast<TEdit*>(third)->SetText(QStringLiteral("abc"));
+    first->SetFocus();
+    EXPECT_EQ(key(), second);
+    EXPECT_EQ(key(), third);
+    EXPECT_EQ(static_cast<TEdit*>(third)->SelLength(), 3) << "an edit reached by Tab has its text selected";
+    EXPECT_EQ(key(), grid);
+    const int col = grid->Col();
+    EXPECT_EQ(key(), grid) << "the grid keeps Tab";
+    EXPECT_EQ(grid->Col(), col + 1);
+    third->SetFocus();
+    EXPECT_EQ(key(Qt::ShiftModifier), second);
+    EXPECT_EQ(key(Qt::ShiftModifier), first);
+    EXPECT_EQ(key(Qt::ShiftModifier), grid) << "the walk goes round";
 }
 
 TEST(TabOrder, DuringExitTheActiveControlIsTheOneTakingTheFocus)

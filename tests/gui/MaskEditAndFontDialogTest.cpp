@@ -1,10 +1,18 @@
-// The masked edit's typing rules and the font dialog answered through its handler.
+// The masked edit's typing rules, the font dialog answered through its handler, and the
+// families the font dialog offers.
 #include "GuiTestSupport.h"
 
 #include "FontDialog.h"
 #include "GraphicsObjects.h"
 #include "MaskEdit.h"
+#include "Screen.h"
+#include "common/ModalWatch.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,4 +71,35 @@ TEST(FontDialog, OkTakesTheChosenFontAndCancelKeepsIt)
     EXPECT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.Font()->Size(), 12);
     EXPECT_TRUE(dialog.Font()->Style().Contains(fsBold));
+}
+
+// Where two foundries make a family of one name, the font database names each with its foundry
+// ("C059 [urw]"); the font list and the font dialog show the family once, by its name.
+TEST(FontDialog, ListsEachFamilyOnceByItsName)
+{
+    const QStringList database = QFontDatabase::families();
+    const QRegularExpression foundry(QStringLiteral("\\[[^\\]]*\\]$"));
+    const auto checkList = [&](const QStringList& names, const char* what) {
+        SCOPED_TRACE(what);
+        for (const QString& name : names)
+            EXPECT_FALSE(foundry.match(name).hasMatch()) << name.toStdString();
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "a family is listed twice";
+        // Every family of the database is there by its name.
+        for (QString family : database)
+            EXPECT_TRUE(names.contains(family.remove(QRegularExpression(QStringLiteral("\\s*\\[[^\\]]*\\]$"))))) << family.toStdString();
+    };
+    checkList(Screen()->Fonts(), "the screen's font list");
+    QStringList offered;
+    testsupport::whenModalShows<QDialog>([&](QDialog* dialog) {
+        const auto boxes = dialog->findChildren<QComboBox*>();
+        if (!boxes.isEmpty())
+            for (int i = 0; i < boxes.front()->count(); ++i)
+                offered << boxes.front()->itemText(i);
+        dialog->reject();
+    });
+    TFontDialog dialog(nullptr);
+    dialog.Font()->SetName(QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_FALSE(dialog.Execute());
+    ASSERT_FALSE(offered.isEmpty());
+    checkList(offered, "the font dialog's faces");
 }

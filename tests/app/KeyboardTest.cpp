@@ -1,0 +1,282 @@
+// The main window and its dialogs by the keyboard, keys given to the window as the window system
+// gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
+// dialog controls without a tab stop left out, access keys as the menus show them, and digits-only
+// edits that refuse a character aloud.
+#include "FileTestSupport.h"
+
+#include "DialogTestSupport.h"
+#include "app/CompanyForm.h"
+#include "app/FormatDialogs.h"
+#include "app/SettingForm.h"
+#include "common/DesktopLanguage.h"
+#include "platform/gui/BalloonTip.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/StdCtrls.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+
+using entrytest::ShownMainWindow;
+
+namespace {
+
+// A key as the keyboard gives it to the window that is active.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr) << "no window takes the key";
+    QTest::keyClick(window, key, modifiers);
+    QApplication::processEvents();
+}
+
+void type(const QString& text)
+{
+    for (QChar c : text) {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_NE(window, nullptr) << "no window takes the key";
+        QTest::keyClick(window, c.toLatin1());
+    }
+    QApplication::processEvents();
+}
+
+// The control that holds the keyboard as the user sees it: an entry field for its inner edit,
+// the item grid for its cell editor.
+TControl* holder()
+{
+    TWinControl* c = TWinControl::FromWidget(QApplication::focusWidget());
+    if (c && c->Parent() && (dynamic_cast<TBorderEdit*>(c->Parent()) || dynamic_cast<XnsGrid*>(c->Parent())))
+        return c->Parent();
+    return c;
+}
+
+// Makes a cell of the grid current, as the main window's keys do: row first, then column.
+void toCell(XnsGrid* g, int col, int row)
+{
+    g->SetRow(row);
+    g->SetCol(col);
+}
+
+QString nameOf(const TControl* c)
+{
+    return c ? c->Name() : QStringLiteral("(nothing)");
+}
+
+// The page's controls that Tab stops at, in the tab order the page was given.
+std::vector<TWinControl*> pageTabOrder(const ShownMainWindow& w)
+{
+    std::vector<TWinControl*> order;
+    TWinControl* page = w.form->MainPanel;
+    for (int i = 0; i < page->ControlCount(); ++i)
+        if (auto* c = dynamic_cast<TWinControl*>(page->Controls(i)); c && c->CanFocus()) {
+            // A field being typed into is out of the walk only while it holds the keyboard.
+            const auto* field = dynamic_cast<TBorderEdit*>(c);
+            if (c->TabStop() || (field && field->Editing()))
+                order.push_back(c);
+        }
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    return order;
+}
+
+// The balloon's window while it shows, or nullptr.
+QWidget* balloonWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"balloonTip"_qs && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Keyboard, TabAndShiftTabWalkThePageInItsTabOrder)
+{
+    ShownMainWindow w;
+    const std::vector<TWinControl*> order = pageTabOrder(w);
+    ASSERT_GE(order.size(), 10u);
+    // The order runs top to bottom, left to right, over the fields a user sees.
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LE(order[i - 1]->Top(), order[i]->Top() + order[i]->Height()) << nameOf(order[i - 1]).toStdString() << " before " << nameOf(order[i]).toStdString();
+
+    order.front()->SetFocus();
+    ASSERT_EQ(holder(), order.front());
+    for (size_t i = 1; i < order.size(); ++i) {
+        // The grid takes Tab between its cells: its last cell hands it on.
+        if (order[i - 1] == w.grid())
+            toCell(w.grid(), w.grid()->ColCount() - 1, w.grid()->RowCount() - 1);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(holder(), order[i]) << "Tab after " << nameOf(order[i - 1]).toStdString() << " reached " << nameOf(holder()).toStdString();
+    }
+    for (size_t i = order.size() - 1; i > 0; --i) {
+        if (order[i - 1] == w.grid()) {
+            w.grid()->SetFocus();  // Shift+Tab enters the grid at its last cell, tested with the cells
+            continue;
+        }
+        if (order[i] == w.grid())
+            toCell(w.grid(), w.grid()->FixedCols(), w.grid()->FixedRows());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(holder(), order[i - 1]) << "Shift+Tab before " << nameOf(order[i]).toStdString() << " reached " << nameOf(holder()).toStdString();
+        order[i - 1]->SetFocus();
+    }
+    // From the customer's name back to the field before it, which shows on the page.
+    w.field("NameEdit")->SetFocus();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    const auto name = std::find(order.begin(), order.end(), w.field("NameEdit"));
+    ASSERT_NE(name, order.begin());
+    EXPECT_EQ(holder(), *(name - 1));
+    EXPECT_TRUE(holder()->Visible());
+}
+
+TEST(Keyboard, TabMovesThroughTheItemCellsAndOnAlongThePage)
+{
+    ShownMainWindow w;
+    XnsGrid* g = w.grid();
+    const std::vector<TWinControl*> order = pageTabOrder(w);
+    const auto at = std::find(order.begin(), order.end(), g);
+    ASSERT_NE(at, order.end());
+    g->SetFocus();
+    toCell(g, 0, 1);
+    type(u"x"_qs);
+    press(Qt::Key_Tab);
+    type(u"y"_qs);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    type(u"z"_qs);
+    press(Qt::Key_Return);
+    EXPECT_EQ(g->GetCellText(0, 1), u"z"_qs);
+    EXPECT_EQ(g->GetCellText(1, 1), u"y"_qs);
+    // The last column goes on to the next row.
+    toCell(g, g->ColCount() - 1, 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(holder(), g);
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_EQ(g->Row(), 2);
+    // Past the last cell, and before the first, the page's tab order goes on.
+    toCell(g, g->ColCount() - 1, g->RowCount() - 1);
+    type(u"9"_qs);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(holder(), at + 1 == order.end() ? order.front() : *(at + 1));
+    EXPECT_EQ(g->GetCellText(g->ColCount() - 1, g->RowCount() - 1), u"9"_qs);
+    g->SetFocus();
+    toCell(g, 0, 1);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(holder(), at == order.begin() ? order.back() : *(at - 1));
+}
+
+TEST(Keyboard, DialogTabPassesOverControlsWithoutATabStop)
+{
+    ShownMainWindow w;
+    TCompanyInfoForm dialog(w.form.get());
+    testsupport::RunModal(dialog, [&] {
+        const auto& edits = dialog.SheetEdits(0);
+        ASSERT_FALSE(dialog.ZipButtons[0]->TabStop());
+        edits[2]->SetFocus();  // the postal code, beside its conversion button
+        press(Qt::Key_Tab);
+        EXPECT_EQ(dialog.ActiveControl(), edits[3]);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(dialog.ActiveControl(), edits[2]);
+    });
+}
+
+TEST(Keyboard, EveryLetterInBracketsOfAMenuCaptionIsItsAccessKey)
+{
+    ShownMainWindow w;
+    const QRegularExpression bracketed(u"\\(([A-Z])\\)"_qs);
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            TMenuItem* sub = item->Items(i);
+            QString shown = sub->Caption();
+            if (sub->CaptionHasAccessKey())
+                shown.replace(u"&&"_qs, u"\x01"_qs).remove(u'&').replace(u'\x01', u'&');
+            const QRegularExpressionMatch m = bracketed.match(shown);
+            if (m.hasMatch()) {
+                EXPECT_TRUE(sub->CaptionHasAccessKey() && sub->Caption().contains(u'&' + m.captured(1)))
+                    << sub->Name().toStdString() << " shows " << shown.toStdString() << " without its access key";
+            }
+            walk(sub);
+        }
+    };
+    for (int i = 0; i < w.form->ComponentCount(); ++i)
+        if (auto* menu = dynamic_cast<TMenu*>(w.form->Components(i)))
+            walk(menu->Items());
+}
+
+TEST(Keyboard, AltFThenROpensTheRecentFiles)
+{
+    filetest::FileWindow w;
+    const QString kept = w.path(u"kept.lgd"_qs);
+    w.form->AddRecentFile(kept);
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_R);
+    QMenu* recent = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        recent = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return recent && recent != file;
+    }, 2000)) << "R opened nothing";
+    if (recent && recent != file) {
+        ASSERT_FALSE(recent->actions().isEmpty());
+        EXPECT_EQ(recent->actions().at(0)->text().replace(u"&&"_qs, u"&"_qs), kept);
+        recent->close();
+    }
+    if (file->isVisible())
+        file->close();
+}
+
+// Every edit of the program that takes digits only refuses any other character at once: a
+// balloon at the field says what it takes (in the desktop's language) and the desktop beeps.
+TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
+{
+    ShownMainWindow w;
+    int beeps = 0;
+    TScopedBeepHandler beep([&] { ++beeps; });
+    const QString numbers = testsupport::inDesktopLanguage(u"ここには数字しか入力できません。"_qs, u"You can only type a number here."_qs);
+    const QString title = testsupport::inDesktopLanguage(u"使用できない文字です"_qs, u"Unacceptable Character"_qs);
+    auto refuses = [&](TForm& dialog, TEdit* edit, const QString& said, const std::function<void()>& prepare = {}) {
+        SCOPED_TRACE(edit->Name().toStdString());
+        testsupport::RunModal(dialog, [&] {
+            if (prepare)
+                prepare();
+            edit->SetFocus();
+            edit->SetText(QString());
+            const int before = beeps;
+            type(u"1"_qs);
+            type(u"."_qs);
+            EXPECT_EQ(edit->Text(), u"1"_qs);
+            EXPECT_EQ(beeps, before + 1);
+            const std::optional<TBalloonTipShown> balloon = BalloonTipShown();
+            ASSERT_TRUE(balloon.has_value());
+            EXPECT_NE(balloonWindow(), nullptr);
+            if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty() && balloonWindow())
+                balloonWindow()->grab().save(folder + u'/' + edit->Name() + u"-balloon.png"_qs);
+            // Its stem points at the field.
+            const QRect field(edit->Widget()->mapToGlobal(QPoint(0, 0)), edit->Widget()->size());
+            EXPECT_TRUE(field.adjusted(0, 0, 0, 2).contains(QPoint(balloon->Tip.X, balloon->Tip.Y)));
+            EXPECT_EQ(balloon->Title, title);
+            EXPECT_EQ(balloon->Text, said);
+            edit->SetText(QString());
+            type(u"2"_qs);
+            EXPECT_EQ(edit->Text(), u"2"_qs);
+            EXPECT_FALSE(BalloonTipShown().has_value()) << "the next key takes the balloon away";
+            EXPECT_EQ(beeps, before + 1);
+        });
+    };
+    TCompanyInfoForm company(w.form.get());
+    for (int sheet = 0; sheet < 3; ++sheet)
+        refuses(company, company.SheetEdits(sheet)[9], numbers, [&] { company.CPageCtrl->SetActivePage(company.Sheets[size_t(sheet)]); });
+    TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
+    refuses(*grid, grid->RowNumEdit, numbers);
+    for (const char* name : {"FN_2", "FN_4", "FN_5"})
+        refuses(*grid, dynamic_cast<TEdit*>(grid->FindComponent(QString::fromLatin1(name))), numbers);
+    TFigureSettingForm* figures = TFigureSettingForm::Instance(w.form.get());
+    refuses(*figures, figures->FigureEdit, numbers);
+    // The decimals of the options take 0 to 2, and say so.
+    TSettingForm settings(w.form.get());
+    refuses(settings, settings.RatioEdits[0],
+            testsupport::inDesktopLanguage(u"ここに入力できるのは次の文字だけです: 0 1 2"_qs, u"You can only type these characters here: 0 1 2"_qs));
+}
