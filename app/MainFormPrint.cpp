@@ -121,7 +121,7 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             if (label->BorderDraw())
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
             builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, label->Caption(),
-                            label->BorderDraw(), TTallText::KeepBox);
+                            label->BorderDraw(), TTallText::KeepBox, label->CaptionShownWhole());
         } else if (auto* field = dynamic_cast<TBorderEdit*>(control)) {
             if (field->ColSeparateDraw()) {
                 AddDigitBoxesToReport(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, field->GetDispStr());
@@ -130,7 +130,7 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             if (field->BorderDraw())
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
             builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, field->GetDispStr(),
-                            field->BorderDraw(), TTallText::GrowUpward);
+                            field->BorderDraw(), TTallText::GrowUpward, field->DispStrShownWhole());
         } else if (auto* image = dynamic_cast<TImageControl*>(control)) {
             if (r.Border)
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height);

@@ -112,6 +112,18 @@ UnicodeString TBorderEdit::GetDispStr() const
     return disp;
 }
 
+bool TBorderEdit::DispStrShownWhole()
+{
+    const UnicodeString disp = GetDispStr();
+    if (disp.contains(QChar(u'\r')) || disp.contains(QChar(u'\n')))
+        return false;
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    // The room drawOneLine gives the text.
+    const int b = borderDraw_ ? 1 : 0;
+    return c->TextWidth(disp) <= Width() - 2 * b - 1;
+}
+
 void TBorderEdit::SelectAll()
 {
     if (Editing())
