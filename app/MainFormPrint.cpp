@@ -132,9 +132,10 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, field->GetDispStr(),
                             field->BorderDraw(), TTallText::GrowUpward, field->DispStrShownWhole());
         } else if (auto* image = dynamic_cast<TImageControl*>(control)) {
-            if (r.Border)
-                builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
+            // The page draws the picture first and its frame over it.
             builder.AddImage(r.Left, r.Top, r.Width, r.Height, image->Picture());
+            if (r.Border)
+                builder.AddFrame(r.Left, r.Top, r.Width, r.Height, true);
         } else if (dynamic_cast<XnsGrid*>(control)) {
             AddGridToReport();
         }
