@@ -5,6 +5,7 @@
 #include "PdfFontSubset.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/JPEGImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -247,27 +250,56 @@ float PdfWriter::mapY(double y) const
     return sourceHeight_ > 0 ? float(pageHeight_ - pageHeight_ * y / sourceHeight_) : pageHeight_;
 }
 
-bool PdfWriter::DrawLine(const TRect& r)
+void PdfWriter::stroke(const PdfPen& pen, const std::function<void(float)>& path)
 {
-    if (!page_)
-        return true;
-    HPDF_Page_SetLineWidth(page_, lineWidth_);
-    HPDF_Page_MoveTo(page_, mapX(r.Left), mapY(r.Top));
-    HPDF_Page_LineTo(page_, mapX(r.Right), mapY(r.Bottom));
+    if (!page_ || pen.style == psClear)
+        return;
+    const std::span<const int> runs = PenDashRuns(TPenStyle(pen.style));
+    // libharu takes a dash pattern in whole units of the user space, and no coordinate beyond
+    // 32767: a dashed path is drawn in twentieths of a point (an A3 page stays within the limit),
+    // so that a dot of three report pixels keeps its length to a twentieth of a point.
+    const float fine = runs.empty() ? 1.0f : 20.0f;
+    // Source units in points; without a source a unit is a point.
+    const float scale = sourceWidth_ > 0 ? float(pageWidth_ / sourceWidth_) : 1.0f;
+    const float width = pen.width > 1 ? std::max(lineWidth_, float(pen.width) * scale) : lineWidth_;
+    const bool plain = runs.empty() && pen.color == 0;
+    if (!plain) {
+        HPDF_Page_GSave(page_);
+        if (fine != 1)
+            HPDF_Page_Concat(page_, 1 / fine, 0, 0, 1 / fine, 0, 0);
+        HPDF_Page_SetRGBStroke(page_, float(pen.color & 0xFF) / 255, float((pen.color >> 8) & 0xFF) / 255,
+                               float((pen.color >> 16) & 0xFF) / 255);
+    }
+    if (!runs.empty()) {
+        std::vector<HPDF_UINT16> pattern;
+        for (const int run : runs)
+            pattern.push_back(HPDF_UINT16(std::clamp(std::lround(run * scale * fine), 1L, 65535L)));
+        HPDF_Page_SetDash(page_, pattern.data(), HPDF_UINT(pattern.size()), 0);
+    }
+    HPDF_Page_SetLineWidth(page_, width * fine);
+    path(fine);
     HPDF_Page_Stroke(page_);
+    if (!plain)
+        HPDF_Page_GRestore(page_);
     forgetError();
+}
+
+bool PdfWriter::DrawLine(const TRect& r, const PdfPen& pen)
+{
+    const float x0 = mapX(r.Left), y0 = mapY(r.Top), x1 = mapX(r.Right), y1 = mapY(r.Bottom);
+    stroke(pen, [&](float fine) {
+        HPDF_Page_MoveTo(page_, x0 * fine, y0 * fine);
+        HPDF_Page_LineTo(page_, x1 * fine, y1 * fine);
+    });
     return true;
 }
 
-bool PdfWriter::DrawRect(const TRect& r)
+bool PdfWriter::DrawRect(const TRect& r, const PdfPen& pen)
 {
-    if (!page_)
-        return true;
     const float left = mapX(r.Left), right = mapX(r.Right), top = mapY(r.Top), bottom = mapY(r.Bottom);
-    HPDF_Page_SetLineWidth(page_, lineWidth_);
-    HPDF_Page_Rectangle(page_, left, bottom, float(right - left), float(top - bottom));
-    HPDF_Page_Stroke(page_);
-    forgetError();
+    stroke(pen, [&](float fine) {
+        HPDF_Page_Rectangle(page_, left * fine, bottom * fine, (right - left) * fine, (top - bottom) * fine);
+    });
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,14 @@
 #include <vector>
 
 class PdfEmbeddedFont;
+
+// How a line is stroked: the pen's style (TPenStyle: solid, dash, dot, dash-dot, dash-dot-dot,
+// clear), its width in source units and its colour (0x00BBGGRR).
+struct PdfPen {
+    std::int32_t style = 0;
+    double width = 1;
+    std::uint32_t color = 0;
+};
 
 class PdfWriter {
 public:
@@ -41,10 +50,12 @@ public:
     bool AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM);
     // The size of the source space that every page is mapped from.
     bool SetSourceSize(double width, double height);
-    // Strokes a line from (Left, Top) to (Right, Bottom), 0.5 points wide.
-    bool DrawLine(const TRect& r);
-    // Strokes the rectangle's outline, 0.5 points wide.
-    bool DrawRect(const TRect& r);
+    // Strokes a line from (Left, Top) to (Right, Bottom) with the pen: its width mapped as the
+    // source is, at least 0.5 points; dashes and dots in the runs a pen of one pixel draws on
+    // the canvas, each run a source unit long; nothing for a clear pen.
+    bool DrawLine(const TRect& r, const PdfPen& pen = {});
+    // Strokes the rectangle's outline with the pen, as DrawLine does.
+    bool DrawRect(const TRect& r, const PdfPen& pen = {});
     // Announces text that will be drawn in the font, so that each face is embedded once with
     // every character the document shows (text drawn without notice still comes out whole).
     void NoteText(const UnicodeString& fontName, const UnicodeString& text);
@@ -83,6 +94,9 @@ public:
 private:
     float mapX(double x) const;
     float mapY(double y) const;
+    // Strokes the path that `path` makes, in page points times the factor it is given, with the
+    // pen.
+    void stroke(const PdfPen& pen, const std::function<void(float)>& path);
     // Clears an error whose call the writer goes on from, so it cannot fail the save.
     void forgetError();
     // Drops what points into the document: its pages and fonts.

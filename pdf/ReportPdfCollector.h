@@ -42,6 +42,10 @@ struct PdfItem {
     // Zoom x Font.Height / 100, in report pixels (its sign kept).
     double fontSize = 0;
     UnicodeString text;
+    // The pen of a line or rectangle: TPenStyle, width in device pixels, colour (0x00BBGGRR).
+    std::int32_t penStyle = 0;
+    std::int32_t penWidth = 1;
+    std::uint32_t penColor = 0;
     // The picture of an image item (owned).
     TPicture* picture;
 };
