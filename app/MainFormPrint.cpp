@@ -90,6 +90,12 @@ void TMainForm::PrintBtnClick(TObject* Sender)
         if (!form->PdfCollector.ExportToPdf(fileName))
             ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。\n%s"),
                               {fileName, form->PdfCollector.LastError()});
+        // Said once a file: the characters are in it, but nothing here can draw them.
+        else if (const UnicodeString missing = form->PdfCollector.MissingCharacters(); !missing.isEmpty())
+            ShowInfoMessageW(Widget(),
+                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントにもないため表示されません"
+                                            "（文字としては保存されています）。\n%s"),
+                             {fileName, missing});
         break;
     }
     case TPrintRoad::Preview:

@@ -5,6 +5,7 @@
 // a face that is not installed falls back to libharu's Japanese fonts, which are not embedded.
 #pragma once
 
+#include "platform/graphics/FontData.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Types.h"
@@ -83,6 +84,9 @@ public:
     bool SaveToFile(const UnicodeString& fileName);
     // Why the last image or save failed.
     UnicodeString LastError() const { return lastError_; }
+    // The characters of this document's texts that no installed face has, in code order: the
+    // document carries them as text, drawn as the missing glyph.
+    UnicodeString MissingCharacters() const;
 
     // libharu's error callback: errors are read from the document's state instead.
     static void PdfErrorHandler(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData);
@@ -104,9 +108,13 @@ private:
     // The non-embedded font of the name, translating older spellings and falling back to
     // MS-PGothic; proportional faces read their half-width letters proportionally.
     HPDF_Font fontNamed(const UnicodeString& name);
-    // A subset of the family's face holding every character of the text; null when the face is
-    // not installed or cannot be embedded.
-    PdfEmbeddedFont* embeddedFont(const UnicodeString& family, const std::vector<char32_t>& characters);
+    // A subset of the face (a family, or a face it falls back to as faceFor names it) holding
+    // every character of the text; null when the face is not installed or cannot be embedded.
+    PdfEmbeddedFont* embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters);
+    // The face that draws the character for the family: the family itself, or the key of the
+    // installed face it falls back to (noted in fallbackFiles_); the family, and the character
+    // noted as missing, when no installed face has it.
+    UnicodeString faceFor(const UnicodeString& family, char32_t c);
     // Drops the subsets the document handle keeps once their document is gone.
     void dropSubsets();
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).
@@ -130,8 +138,13 @@ private:
     // Characters announced or drawn per family; the subsets made of them, the last one widest.
     std::map<UnicodeString, std::set<char32_t>> characters_;
     std::map<UnicodeString, std::vector<std::unique_ptr<PdfEmbeddedFont>>> subsets_;
-    // Families that could not be embedded in this document.
+    // Faces that could not be embedded in this document.
     std::set<UnicodeString> unembeddable_;
+    // The face of each character met, per family; the files of the faces fallen back to; the
+    // characters no installed face has.
+    std::map<UnicodeString, std::map<char32_t, UnicodeString>> faceOf_;
+    std::map<UnicodeString, TFontFileRef> fallbackFiles_;
+    std::set<char32_t> missing_;
     // Font definitions of subsets on the handle, dropped when the next document starts.
     std::vector<HPDF_FontDef> subsetDefinitions_;
     int subsetsMade_ = 0;      // in this document: names its encoder

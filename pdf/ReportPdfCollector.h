@@ -74,6 +74,9 @@ public:
     bool DrawImageItem(PdfWriter& writer, const PdfItem& item);
     // Why the last export failed.
     UnicodeString LastError() const { return lastError_; }
+    // The characters of the last export's texts that no installed face has: in the file as text,
+    // drawn as the missing glyph.
+    UnicodeString MissingCharacters() const { return missing_; }
 
     // The recorded pages.
     const std::vector<std::vector<PdfItem>>& Pages() const { return pages_; }
@@ -96,4 +99,5 @@ private:
     std::uint8_t paperSize_ = 9;
     std::uint8_t orientation_ = 0;
     UnicodeString lastError_;
+    UnicodeString missing_;
 };

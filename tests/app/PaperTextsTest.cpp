@@ -90,7 +90,7 @@ TEST(PaperTexts, EveryLabelOfTheDefaultPageKeepsItsWholeTextOnPaperAndInThePdf)
         SetPrinter(nullptr);
         ASSERT_EQ(jobs.size(), before + 1);
         ASSERT_FALSE(jobs.back().pictures.empty());
-        const QString printed = PrintedText(*jobs.back().pictures.front(), QStringLiteral("/tmp/wt58printed.pdf"));
+        const QString printed = PrintedText(*jobs.back().pictures.front(), w.path(QStringLiteral("printed.pdf")));
         int labels = 0;
         for (int i = 0; i < w.form->MainPanel->ControlCount(); ++i) {
             auto* label = dynamic_cast<TWinLabel*>(w.form->MainPanel->Controls(i));

@@ -7,6 +7,7 @@
 #include "pdf/PdfFaceFiles.h"
 #include "pdf/PdfWriter.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OutlineFont.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,6 +231,33 @@ TEST_F(PdfWriterTest, TextCopiesOutAsTheCharactersOnThePageAndEveryReaderDrawsIt
     EXPECT_EQ(copied, lines + lines);
     const QStringList rows = pdfreaders::FontRows(file);
     EXPECT_EQ(rows.size(), 2) << "one subset for each face: " << rows.join(u'\n').toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
+}
+
+TEST_F(PdfWriterTest, CharactersTheFaceLacksComeFromTheFaceTheDesktopFallsBackToAndAllCopyOut)
+{
+    if (!pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "mupdf-tools or ghostscript is not installed";
+    if (FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00020BB7').FileName.isEmpty())
+        GTEST_SKIP() << "no installed face has U+20BB7 (fonts-noto-cjk is not installed)";
+    a4AtThreeQuarters();
+    // 𠮷 (past the Basic Multilingual Plane, in no IPA face), an emoji, and a hieroglyph that no
+    // installed face has: the first two drawn by the faces the desktop falls back to, the last
+    // as the missing glyph; all three copy out as typed.
+    const QString line = QString::fromUtf16(u"\U00020BB7野家 様 \U0001F600 \U00013000");
+    writer.NoteText(QStringLiteral("MS-PGothic"), line);
+    writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, 0, false, line, 0);
+    writer.DrawText({100, 300, 1200, 340}, QStringLiteral("MS-Mincyo,Bold"), 24, 0, false, line, 0);
+    EXPECT_EQ(writer.MissingCharacters(), QString::fromUtf16(u"\U00013000"));
+    const QString file = saved();
+    QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    copied.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(copied, (QStringList{line, line}));
+    // Every face embedded as a subset: the IPA ones and those fallen back to.
+    const QStringList rows = pdfreaders::FontRows(file);
+    EXPECT_GE(rows.size(), 4) << rows.join(u'\n').toStdString();
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.contains(QStringLiteral(" yes yes yes"))) << row.toStdString();
     EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
 }
 
