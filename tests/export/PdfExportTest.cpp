@@ -7,6 +7,8 @@
 
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRDataText.h"
+#include "platform/graphics/OutlineFont.h"
+#include "../pdf/PdfReaders.h"
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXDocumentFilter.h"
 #include "report/core/QRBands.h"
@@ -543,5 +545,12 @@ TEST_F(PdfExport, EveryCharacterADataSetHoldsReachesThePdfTextThroughTheFilterAn
         expectValid(file);
         const QStringList lines = testsupport::PdfPageText(file, 1).remove(u' ').split(u'\n', Qt::SkipEmptyParts);
         EXPECT_EQ(lines.count(squeezedHeld), 2) << file.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        // 𠮷 and the emoji drawn by the faces the desktop falls back to, embedded.
+        if (!FontFileForCharacter(QStringLiteral("Arial"), U'\U00020BB7').FileName.isEmpty() &&
+            pdfreaders::ReadersAvailable()) {
+            const QStringList rows = pdfreaders::FontRows(file);
+            EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Fallback\\d+ .* yes \\S+ yes$"))).size(), 2)
+                << rows.join(u'\n').toStdString();
+        }
     }
 }
