@@ -36,6 +36,12 @@ TEST(PaperTexts, TheUnitLabelKeepsItsLastCharacterOnEveryPaper)
         ASSERT_TRUE(QFileInfo::exists(printed));
         const QString text = printtest::squeezedText(printed);
         EXPECT_TRUE(text.contains(QStringLiteral("単位:円"))) << text.toStdString();
+        // B4 is the JIS sheet a printer loads, 257 x 364 mm.
+        if (paper == 8) {
+            const QSizeF size = testsupport::PdfPageSizeExact(printed, 1);
+            EXPECT_NEAR(size.width(), 257 * 72 / 25.4, 1.0);
+            EXPECT_NEAR(size.height(), 364 * 72 / 25.4, 1.0);
+        }
     }
     EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
 }
