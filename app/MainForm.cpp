@@ -255,6 +255,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     // From here on a width change is the user's, which the grid's records follow.
     Grid->OnColWidthsChanged = [this](TObject* sender) { GridColWidthsChanged(sender); };
     Grid->OnCellsPasted = [this](TObject* sender, const TGridRect& cells) { GridCellsPasted(sender, cells); };
+    Grid->OnPasteDone = [this](TObject* sender, const TGridRect& cells) { GridPasteDone(sender, cells); };
 }
 
 TMainForm::~TMainForm()

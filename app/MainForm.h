@@ -210,7 +210,11 @@ public:
     // Column widths dragged by the user go into the grid's records.
     void GridColWidthsChanged(TObject* Sender);
     // Pasted or cut cells count as typed: figures normalised, amounts and totals anew.
+    // Lines pasted below the grid's last row become the kind's rows there: counted in the
+    // totals, named before output and shown once the grid has that many rows.
     void GridCellsPasted(TObject* Sender, const TGridRect& Cells);
+    // After a paste: says which of its lines were not pasted, past the rows a kind holds.
+    void GridPasteDone(TObject* Sender, const TGridRect& Cells);
     // Subtotal from the shown amounts of all the kind's item rows, also those below the grid's
     // last row, then tax, total and billed amount.
     void RecalcSubtotal();
@@ -554,6 +558,12 @@ private:
     UnicodeString fieldText(const char* name) const;
     // An item cell's text as typed: figures normalised, the amount from quantity and price.
     void applyCellEdit(int row, int col, const UnicodeString& text);
+    // Grid row `r` into the kind's item row it shows (rows up to it made as needed).
+    void storeGridRow(typDocData& data, int r);
+    // Grid rows of the paste under way that the kind could not keep, past its last row.
+    std::vector<int> pasteRefused_;
+    // A figure was pasted in the paste under way; the totals follow at its end.
+    bool pasteFigures_ = false;
     // A grid row's amount from its shown quantity and price, empty without both.
     UnicodeString computedAmount(int row);
     // The amount of item row `index` (from 0) as shown, from the grid or, below it, the document.

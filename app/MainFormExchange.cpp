@@ -120,31 +120,35 @@ void TMainForm::StoreScreenToDocument()
         (data.*f.field)->Assign(graphic && !graphic->Empty() ? graphic : &empty);
     }
     // Rows past the grid's last row stay: the grid replaces only the rows it shows.
-    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) {
-        const int index = r - Grid->FixedRows();
-        typDocRow* row = index < data.Rows.GetCount() ? data.Rows[index] : nullptr;
-        if (!row) {
-            row = new typDocRow;
-            data.Rows.Add(row);
-        }
-        // A grid of fewer columns leaves the values of the columns it does not show as they are.
-        const int cols = Grid->ColCount();
-        if (cols > 0)
-            row->Item = Grid->GetCellText(0, r);
-        if (cols > 1)
-            row->ItemName = Grid->GetCellText(1, r);
-        if (cols > 2)
-            row->Quantity = amountOf(Grid->GetCellText(2, r));
-        if (cols > 3)
-            row->Unit = Grid->GetCellText(3, r);
-        if (cols > 4)
-            row->UnitPrice = amountOf(Grid->GetCellText(4, r));
-        if (cols > 5)
-            row->Amount = amountOf(Grid->GetCellText(5, r));
-    }
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
+        storeGridRow(data, r);
     for (int i = 0; i < typDocData::LabelCount && i < CompoDefCount; ++i)
         if (TControl* label = FindPageControl(CompoDefs[i].Name))
             data.Labels[size_t(i)] = GetControlText(label);
+}
+
+void TMainForm::storeGridRow(typDocData& data, int r)
+{
+    const int index = r - Grid->FixedRows();
+    if (index < 0)
+        return;
+    while (data.Rows.GetCount() <= index)
+        data.Rows.Add(new typDocRow);
+    typDocRow* row = data.Rows[index];
+    // A grid of fewer columns leaves the values of the columns it does not show as they are.
+    const int cols = Grid->ColCount();
+    if (cols > 0)
+        row->Item = Grid->GetCellText(0, r);
+    if (cols > 1)
+        row->ItemName = Grid->GetCellText(1, r);
+    if (cols > 2)
+        row->Quantity = amountOf(Grid->GetCellText(2, r));
+    if (cols > 3)
+        row->Unit = Grid->GetCellText(3, r);
+    if (cols > 4)
+        row->UnitPrice = amountOf(Grid->GetCellText(4, r));
+    if (cols > 5)
+        row->Amount = amountOf(Grid->GetCellText(5, r));
 }
 
 void TMainForm::ShowDocumentOnScreen()

@@ -11,6 +11,7 @@
 #include "controls/ResizeCtrl.h"
 #include "controls/XnsGrid.h"
 #include "model/CatalogueLookup.h"
+#include "model/DocFileLimits.h"
 #include "model/Globals.h"
 #include "model/MessageBoxes.h"
 #include "platform/gui/InplaceEdit.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,7 +155,14 @@ UnicodeString TMainForm::computedAmount(int row)
 void TMainForm::GridCellsPasted(TObject*, const TGridRect& Cells)
 {
     const int top = std::max(Cells.Top, Grid->FixedRows());
-    const int bottom = std::min(Cells.Bottom, Grid->RowCount() - 1);
+    // The grid's store keeps cells below its last row; they go on to the kind's rows as far as
+    // a kind holds rows.
+    const int bottom = std::min(Cells.Bottom, Grid->FixedRows() + MaxDocRows - 1);
+    for (int r = std::max(top, bottom + 1); r <= Cells.Bottom; ++r) {
+        for (int c = Cells.Left; c <= Cells.Right; ++c)
+            Grid->SetCellText(c, r, UnicodeString());
+        pasteRefused_.push_back(r);
+    }
     bool figures = false;
     for (int r = top; r <= bottom; ++r) {
         // Each cell counts as typed, left to right; the texts are taken first, since a
@@ -170,12 +179,31 @@ void TMainForm::GridCellsPasted(TObject*, const TGridRect& Cells)
             applyCellEdit(r, c, text);
             figures = figures || columnSlot(c) != 0;
         }
+        if (r >= Grid->RowCount())
+            storeGridRow(Document.CurrentData(), r);
     }
-    if (figures)
+    // A paste recomputes the totals once, at its end: a line at a time over thousands of rows
+    // would take minutes.
+    pasteFigures_ = pasteFigures_ || figures;
+    if (figures && !Grid->Pasting())
         RecalcSubtotal();
     Grid->Invalidate();
     Document.Modified = true;
     UpdateCaption();
+}
+
+void TMainForm::GridPasteDone(TObject*, const TGridRect& Cells)
+{
+    if (std::exchange(pasteFigures_, false))
+        RecalcSubtotal();
+    if (pasteRefused_.empty())
+        return;
+    std::vector<int> lines;
+    for (const int r : pasteRefused_)
+        lines.push_back(r - Cells.Top + 1);
+    pasteRefused_.clear();
+    ShowErrorMessage(Widget(), "明細は%d行までのため、貼り付けた%sは貼り付けられませんでした。", MaxDocRows,
+                     RowNumbersText(lines).toUtf8().constData());
 }
 
 void TMainForm::GridDispCellStr(TObject*, int ARow, int ACol, UnicodeString& DispStr)

@@ -90,6 +90,12 @@ void TMainForm::PrintBtnClick(TObject* Sender)
         if (!form->PdfCollector.ExportToPdf(fileName))
             ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。\n%s"),
                               {fileName, form->PdfCollector.LastError()});
+        // Said once a file: the characters are in it, but nothing here can draw them.
+        else if (const UnicodeString missing = form->PdfCollector.MissingCharacters(); !missing.isEmpty())
+            ShowInfoMessageW(Widget(),
+                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントにもないため表示されません"
+                                            "（文字としては保存されています）。\n%s"),
+                             {fileName, missing});
         break;
     }
     case TPrintRoad::Preview:
@@ -121,7 +127,7 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             if (label->BorderDraw())
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
             builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, label->Caption(),
-                            label->BorderDraw(), TTallText::KeepBox);
+                            label->BorderDraw(), TTallText::KeepBox, label->CaptionShownWhole());
         } else if (auto* field = dynamic_cast<TBorderEdit*>(control)) {
             if (field->ColSeparateDraw()) {
                 AddDigitBoxesToReport(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, field->GetDispStr());
@@ -130,11 +136,12 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             if (field->BorderDraw())
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
             builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, field->GetDispStr(),
-                            field->BorderDraw(), TTallText::GrowUpward);
+                            field->BorderDraw(), TTallText::GrowUpward, field->DispStrShownWhole());
         } else if (auto* image = dynamic_cast<TImageControl*>(control)) {
-            if (r.Border)
-                builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
+            // The page draws the picture first and its frame over it.
             builder.AddImage(r.Left, r.Top, r.Width, r.Height, image->Picture());
+            if (r.Border)
+                builder.AddFrame(r.Left, r.Top, r.Width, r.Height, true);
         } else if (dynamic_cast<XnsGrid*>(control)) {
             AddGridToReport();
         }

@@ -98,12 +98,27 @@ TQRLabel* TReportControlBuilder::measuredLabel(const typFontInfo& font, TAlignme
 
 TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended width, Extended height,
                                          const typFontInfo& font, int alignment, const UnicodeString& text,
-                                         bool framed, TTallText tall)
+                                         bool framed, TTallText tall, bool shownWhole)
 {
     Extended h = 0;
     TQRLabel* label = measuredLabel(font, RecordAlignment(alignment), text, &h);
     const Extended oneLine = h;
     const Extended inset = framed ? TextInsetMM : 0;
+    if (shownWhole) {
+        // The page sets its text on whole pixels with hinted advances, the printer and the PDF at
+        // the exact size: a text that just fits its box on the page is a little wider there.
+        // It stays the one line the page shows, its box widened about its alignment (clear, so
+        // that it covers nothing beside it).
+        const Extended needed = label->Size()->GetValue(3) + OneLineSlackMM;
+        const Extended room = width - 2 * inset;
+        if (needed > room) {
+            const Extended extra = needed - room;
+            const TAlignment a = RecordAlignment(alignment);
+            left -= a == taRightJustify ? extra : a == taCenter ? extra / 2 : 0;
+            width += extra;
+            label->SetTransparent(true);
+        }
+    }
     // A label's text wider than its box breaks into lines and takes the whole box from its top,
     // so the lines after the first are not cut off by a box one line high. A field keeps one line.
     if (tall == TTallText::KeepBox) {

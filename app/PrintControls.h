@@ -26,6 +26,9 @@ inline constexpr Extended LineHeightMM = 0.5;
 // Room a label sized to its text keeps beyond it: a printer rounds a line's height to its own
 // pixels, and a line taller than its label is not printed at all (about two pixels at 150 dpi).
 inline constexpr Extended LineRoomMM = 0.3;
+// Room a text kept on one line gets beyond its width at the printer's measure, for the PDF's own
+// measure of the same text.
+inline constexpr Extended OneLineSlackMM = 0.2;
 // Width of the dotted lines between digit boxes.
 inline constexpr Extended SeparatorWidthMM = 0.5;
 
@@ -51,9 +54,11 @@ public:
     // its height: centred when shorter, as `tall` says when taller (a label keeps its box, but
     // one lower than a line gets a line's height, overflowing downward); a label sized to its
     // text keeps LineRoomMM more where it can. A label's text wider than
-    // the box is broken into lines that fill the whole box.
+    // the box is broken into lines that fill the whole box, unless `shownWhole` says that the
+    // page shows it whole on its one line: its box then grows to hold that line at the printer's
+    // measure.
     TQRLabel* AddText(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
-                      int alignment, const UnicodeString& text, bool framed, TTallText tall);
+                      int alignment, const UnicodeString& text, bool framed, TTallText tall, bool shownWhole = false);
     // A picture box; it stays empty unless `picture` has a size.
     TQRImage* AddImage(Extended left, Extended top, Extended width, Extended height, const TPicture* picture);
     // A row of `count` digit boxes over the rectangle: the text right-aligned one character a box

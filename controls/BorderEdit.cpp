@@ -12,19 +12,12 @@ UnicodeString lineHeightSample()
     return AnsiToUnicode(AnsiString("\x8D\x84"));
 }
 
-// The text as the ANSI code page holds it, up to its first NUL. The yen sign stays itself: the
-// code page writes it as the backslash byte, which reads back as a backslash.
-UnicodeString throughCodePage(const UnicodeString& text)
+// The text up to its first NUL, as a text control shows it. Every other character shows as it
+// is, in the face the desktop falls back to where the field's own lacks it.
+UnicodeString shownText(const UnicodeString& text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
-    const QStringList parts = (nul < 0 ? text : text.left(nul)).split(QChar(u'\u00A5'));
-    UnicodeString out;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            out += QChar(u'\u00A5');
-        out += AnsiToUnicode(UnicodeToAnsi(parts[i]));
-    }
-    return out;
+    return nul < 0 ? text : text.left(nul);
 }
 
 } // namespace
@@ -110,6 +103,18 @@ UnicodeString TBorderEdit::GetDispStr() const
     if (OnDispStr)
         OnDispStr(const_cast<TBorderEdit*>(this), disp);
     return disp;
+}
+
+bool TBorderEdit::DispStrShownWhole()
+{
+    const UnicodeString disp = GetDispStr();
+    if (disp.contains(QChar(u'\r')) || disp.contains(QChar(u'\n')))
+        return false;
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    // The room drawOneLine gives the text.
+    const int b = borderDraw_ ? 1 : 0;
+    return c->TextWidth(disp) <= Width() - 2 * b - 1;
 }
 
 void TBorderEdit::SelectAll()
@@ -256,8 +261,7 @@ void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
         flags |= DT_RIGHT;
     else if (alignment_ == taCenter)
         flags |= DT_CENTER;
-    // The text goes through the ANSI code page, as the page shows and prints it.
-    DrawText(c, throughCodePage(shown), &r, flags);
+    DrawText(c, shownText(shown), &r, flags);
 }
 
 void TBorderEdit::SetFocus()

@@ -24,6 +24,8 @@ public:
     void CommitText();
     // The stored text passed through OnDispStr: what the page shows and prints.
     UnicodeString GetDispStr() const;
+    // True when the display text shows whole on the field's one line.
+    bool DispStrShownWhole();
     // True while editing and the inner edit can undo.
     bool CanUndo() const;
     // The inner edit's selection length while editing, 0 in display mode.

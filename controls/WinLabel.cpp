@@ -58,6 +58,15 @@ void TWinLabel::SetNoCaption(const UnicodeString& value)
     Repaint();
 }
 
+bool TWinLabel::CaptionShownWhole()
+{
+    if (caption_.contains(QChar(u'\r')) || caption_.contains(QChar(u'\n')))
+        return false;
+    TCanvas* c = Canvas();
+    c->SetFont(labelFont_);
+    return c->TextWidth(caption_) <= Width() - (borderDraw_ ? 4 : 0);
+}
+
 void TWinLabel::Paint()
 {
     TCanvas* c = Canvas();

@@ -36,6 +36,8 @@ public:
     void SetNoCaptionFont(const TFont* font) { noCaptionFont_->Assign(font); }
     UnicodeString NoCaption() const { return noCaption_; }
     void SetNoCaption(const UnicodeString& value);
+    // True when the caption shows whole on the label's one line, inside the frame's margin.
+    bool CaptionShownWhole();
 
 protected:
     void Paint() override;

@@ -518,6 +518,13 @@ bool XnsGrid::PasteFromClipboard(int ARow, int ACol)
 {
     TStringList lines;
     lines.SetText(Clipboard()->AsText());
+    int right = ACol;
+    // Pasting() answers true while the lines are reported, also when a handler throws.
+    struct Pasting {
+        bool& flag;
+        explicit Pasting(bool& f) : flag(f) { flag = true; }
+        ~Pasting() { flag = false; }
+    } pasting(pasting_);
     for (int i = 0; i < lines.Count(); ++i) {
         const UnicodeString line = lines[i];
         if (line.isEmpty())
@@ -527,10 +534,14 @@ bool XnsGrid::PasteFromClipboard(int ARow, int ACol)
             SetCellTextNotify(ARow + i, ACol + j, fields[j]);
             InvalidateCell(ACol + j, ARow + i);
         }
+        right = std::max(right, ACol + int(fields.size()) - 1);
         // Told after the whole line is in, so that the owner sees the row as it now stands.
         if (OnCellsPasted)
             OnCellsPasted(this, TGridRect{ACol, ARow + i, ACol + int(fields.size()) - 1, ARow + i});
     }
+    pasting_ = false;
+    if (OnPasteDone && lines.Count() > 0)
+        OnPasteDone(this, TGridRect{ACol, ARow, right, ARow + lines.Count() - 1});
     return true;
 }
 

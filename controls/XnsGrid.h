@@ -111,8 +111,10 @@ public:
     // Display texts of the block: TAB between cells, LF between rows; true.
     bool CopyToClipboard(int Left, int Right, int Top, int Bottom);
     // The clipboard's lines and TAB-separated fields into the cells from (ARow, ACol), each line
-    // then reported through OnCellsPasted; true.
+    // then reported through OnCellsPasted, and the whole paste through OnPasteDone; true.
     bool PasteFromClipboard(int ARow, int ACol);
+    // True while PasteFromClipboard reports its lines.
+    bool Pasting() const { return pasting_; }
     // Copies the block, then empties the current selection and reports it through
     // OnCellsPasted; true.
     bool CutToClipboard(int Left, int Right, int Top, int Bottom);
@@ -169,6 +171,8 @@ public:
     TSwapRowEvent OnSwapRow;
     // A paste or a cut has changed these cells (a paste reports one line at a time).
     TCellsChangedEvent OnCellsPasted;
+    // A paste has ended: its first line went to the block's top row, its last to the bottom one.
+    TCellsChangedEvent OnPasteDone;
     TMouseEvent OnLongMouseUp;
 
     // The millisecond tick count the long press is measured with (tests replace it).
@@ -230,4 +234,5 @@ private:
     TWheelType wheelType_ = whBorland;
     std::uint32_t lastPressTime_ = 0;
     bool destroying_ = false;
+    bool pasting_ = false;
 };

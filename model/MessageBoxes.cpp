@@ -37,6 +37,13 @@ void ShowErrorMessageW(HWND owner, const UnicodeString& format, std::initializer
                 reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_OK | MB_ICONERROR);
 }
 
+void ShowInfoMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
+{
+    const UnicodeString text = Format(format, args);
+    MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
+                reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_OK | MB_ICONINFORMATION);
+}
+
 void ShowInfoMessage(HWND owner, const char* format, ...)
 {
     va_list args;

@@ -36,6 +36,8 @@ void ShowErrorMessage(HWND owner, const char* format, ...) __attribute__((format
 void ShowErrorMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {});
 // A notice with the information icon and an OK button.
 void ShowInfoMessage(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A notice whose text may hold any character; `format` follows the class library's Format.
+void ShowInfoMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {});
 // A Yes/No question: 0 for Yes, 1 for anything else.
 int AskYesNo(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A Yes/No/Cancel question: 0 for Yes, 1 for No, 2 for Cancel. A box that cannot be shown, or

@@ -8,6 +8,7 @@
 #include <hpdf_streams.h>
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -39,6 +40,15 @@ QByteArray hex4(unsigned value)
     return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
 }
 
+// A character in UTF-16 as a CMap writes it: four hexadecimal digits, eight for a surrogate pair.
+QByteArray utf16Hex(char32_t c)
+{
+    if (c < 0x10000)
+        return hex4(unsigned(c));
+    const char32_t v = c - 0x10000;
+    return hex4(0xD800 + (v >> 10)) + hex4(0xDC00 + (v & 0x3FF));
+}
+
 // The ToUnicode map of the codes: libharu writes a "cidrange" there, which belongs to encoding
 // maps only and which readers reject.
 QByteArray toUnicodeMap(const std::vector<std::pair<std::uint16_t, char32_t>>& codes)
@@ -52,7 +62,7 @@ QByteArray toUnicodeMap(const std::vector<std::pair<std::uint16_t, char32_t>>& c
         const std::size_t to = std::min(codes.size(), from + 100);
         map += QByteArray::number(qulonglong(to - from)) + " beginbfchar\n";
         for (std::size_t i = from; i < to; ++i)
-            map += '<' + hex4(codes[i].first) + "> <" + hex4(unsigned(codes[i].second)) + ">\n";
+            map += '<' + hex4(codes[i].first) + "> <" + utf16Hex(codes[i].second) + ">\n";
         map += "endbfchar\n";
     }
     map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
@@ -66,7 +76,26 @@ std::uint16_t PdfSubsetCode(std::size_t n)
     return std::uint16_t(((1 + n / 255) << 8) | (1 + n % 255));
 }
 
-bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char32_t>& characters)
+std::vector<char16_t> PdfLookupCodes(const std::vector<char32_t>& characters)
+{
+    std::unordered_set<char32_t> taken(characters.begin(), characters.end());
+    std::vector<char16_t> lookups;
+    lookups.reserve(characters.size());
+    char32_t spare = 0xF8FF;
+    for (const char32_t c : characters) {
+        if (c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF)) {
+            lookups.push_back(char16_t(c));
+            continue;
+        }
+        while (spare > 0xE000 && taken.count(spare))
+            --spare;
+        taken.insert(spare);
+        lookups.push_back(char16_t(spare));
+    }
+    return lookups;
+}
+
+bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char16_t>& lookups)
 {
     if (!document || subset.isEmpty())
         return false;
@@ -87,7 +116,7 @@ bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, co
     // The same tag length and the same glyphs marked as Load gives: the rebuilt size is the same.
     char tagName[HPDF_TTF_FONT_TAG_LEN + 1] = "AAAAAA";
     HPDF_TTFontDef_SetTagName(definition, tagName);
-    for (const char32_t c : characters)
+    for (const char16_t c : lookups)
         HPDF_TTFontDef_GetCharWidth(definition, HPDF_UNICODE(c));
     HPDF_Stream rebuilt = HPDF_MemStream_New(document->mmgr, 1 << 16);
     const bool whole = rebuilt && HPDF_TTFontDef_SaveFontData(definition, rebuilt) == HPDF_OK;
@@ -101,9 +130,10 @@ bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, co
 std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const QByteArray& subset,
                                                        const std::vector<char32_t>& characters,
                                                        const QByteArray& key, const QByteArray& encoderName,
-                                                       const QByteArray& tag)
+                                                       const QByteArray& tag, const std::vector<char16_t>& lookups)
 {
-    if (!document || subset.isEmpty() || characters.empty() || characters.size() >= 254 * 255)
+    if (!document || subset.isEmpty() || characters.empty() || characters.size() >= 254 * 255 ||
+        (!lookups.empty() && lookups.size() != characters.size()))
         return nullptr;
     HPDF_Stream stream = HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));
     if (!stream)
@@ -146,11 +176,12 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const 
     map.reserve(characters.size());
     for (std::size_t n = 0; n < characters.size(); ++n) {
         const char32_t c = characters[n];
+        const HPDF_UNICODE lookup = lookups.empty() ? HPDF_UNICODE(c) : HPDF_UNICODE(lookups[n]);
         const std::uint16_t code = PdfSubsetCode(n);
         codes->cid_map[code >> 8][code & 0xFF] = code;
-        codes->unicode_map[code >> 8][code & 0xFF] = HPDF_UNICODE(c);
+        codes->unicode_map[code >> 8][code & 0xFF] = lookup;
         // Measuring also marks the glyph as one the file carries.
-        const int width = HPDF_TTFontDef_GetCharWidth(definition, HPDF_UNICODE(c));
+        const int width = HPDF_TTFontDef_GetCharWidth(definition, lookup);
         font->glyphs_[c] = {code, width};
         map.emplace_back(code, c);
     }

@@ -14,19 +14,22 @@
 
 class PdfEmbeddedFont {
 public:
-    // Loads the TrueType subset, which holds the glyphs of `characters` (Basic Multilingual Plane
-    // only), under the name `key` (unique in the document's handle) with the six capital letters
-    // of `tag` before its PDF name; its codes are kept in the encoder named `encoderName`, made on
-    // first use and used again by later documents on the same handle. Null when libharu refuses
-    // the font.
+    // Loads the TrueType subset, which holds the glyphs of `characters`, under the name `key`
+    // (unique in the document's handle) with the six capital letters of `tag` before its PDF
+    // name; its codes are kept in the encoder named `encoderName`, made on first use and used
+    // again by later documents on the same handle. The subset's character map reaches character
+    // i through lookups[i] (libharu reads the Basic Multilingual Plane only), or through the
+    // character itself when `lookups` is empty; the text copies out as the characters. Null when
+    // libharu refuses the font.
     static std::unique_ptr<PdfEmbeddedFont> Load(HPDF_Doc document, const QByteArray& subset,
                                                  const std::vector<char32_t>& characters, const QByteArray& key,
-                                                 const QByteArray& encoderName, const QByteArray& tag);
+                                                 const QByteArray& encoderName, const QByteArray& tag,
+                                                 const std::vector<char16_t>& lookups = {});
 
     // True when libharu can write the subset into a document. It rebuilds an embedded face in a
     // memory stream of 4096-byte blocks and seeks to the end of it, which fails when the rebuilt
     // face ends exactly on a block's end; tried on a copy the document never holds.
-    static bool SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char32_t>& characters);
+    static bool SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char16_t>& lookups);
 
     // The font to set text in.
     HPDF_Font Font() const { return font_; }
@@ -56,3 +59,7 @@ private:
 
 // The code of the n-th character of a subset: two bytes from 1 to 255 each.
 std::uint16_t PdfSubsetCode(std::size_t n);
+// The codes a subset's character map reaches the characters by: each character of the Basic
+// Multilingual Plane itself, one past it (or a lone surrogate) a private-use code none of the
+// others is, taken from U+F8FF down.
+std::vector<char16_t> PdfLookupCodes(const std::vector<char32_t>& characters);

@@ -5,7 +5,9 @@
 #include "PdfFontSubset.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/JPEGImage.h"
+#include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "report/device/QRPrinterSettings.h"
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,23 +43,20 @@ bool leadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// One character of converted text: where its bytes are and its width.
+// One character of converted text: where its bytes are, its width and the subset that draws it
+// (none for libharu's own fonts).
 struct Glyph {
     int start;
     int length;
     int width;  // thousandths of the font size
     bool blank;
+    const PdfEmbeddedFont* font;
 };
 
-// The characters of a text as the embedded fonts show them: control characters as blanks,
-// characters past the Basic Multilingual Plane (which libharu cannot map) as "?".
+// The characters of a text as the embedded fonts show them: control characters as blanks.
 char32_t shownCharacter(char32_t c)
 {
-    if (c < 0x20)
-        return U' ';
-    if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return U'?';
-    return c;
+    return c < 0x20 ? U' ' : c;
 }
 
 std::vector<char32_t> codePoints(const UnicodeString& text)
@@ -165,6 +166,9 @@ void PdfWriter::forgetDocument()
     characters_.clear();
     subsets_.clear();
     unembeddable_.clear();
+    faceOf_.clear();
+    fallbackFiles_.clear();
+    missing_.clear();
     subsetsMade_ = 0;
 }
 
@@ -247,27 +251,56 @@ float PdfWriter::mapY(double y) const
     return sourceHeight_ > 0 ? float(pageHeight_ - pageHeight_ * y / sourceHeight_) : pageHeight_;
 }
 
-bool PdfWriter::DrawLine(const TRect& r)
+void PdfWriter::stroke(const PdfPen& pen, const std::function<void(float)>& path)
 {
-    if (!page_)
-        return true;
-    HPDF_Page_SetLineWidth(page_, lineWidth_);
-    HPDF_Page_MoveTo(page_, mapX(r.Left), mapY(r.Top));
-    HPDF_Page_LineTo(page_, mapX(r.Right), mapY(r.Bottom));
+    if (!page_ || pen.style == psClear)
+        return;
+    const std::span<const int> runs = PenDashRuns(TPenStyle(pen.style));
+    // libharu takes a dash pattern in whole units of the user space, and no coordinate beyond
+    // 32767: a dashed path is drawn in twentieths of a point (an A3 page stays within the limit),
+    // so that a dot of three report pixels keeps its length to a twentieth of a point.
+    const float fine = runs.empty() ? 1.0f : 20.0f;
+    // Source units in points; without a source a unit is a point.
+    const float scale = sourceWidth_ > 0 ? float(pageWidth_ / sourceWidth_) : 1.0f;
+    const float width = pen.width > 1 ? std::max(lineWidth_, float(pen.width) * scale) : lineWidth_;
+    const bool plain = runs.empty() && pen.color == 0;
+    if (!plain) {
+        HPDF_Page_GSave(page_);
+        if (fine != 1)
+            HPDF_Page_Concat(page_, 1 / fine, 0, 0, 1 / fine, 0, 0);
+        HPDF_Page_SetRGBStroke(page_, float(pen.color & 0xFF) / 255, float((pen.color >> 8) & 0xFF) / 255,
+                               float((pen.color >> 16) & 0xFF) / 255);
+    }
+    if (!runs.empty()) {
+        std::vector<HPDF_UINT16> pattern;
+        for (const int run : runs)
+            pattern.push_back(HPDF_UINT16(std::clamp(std::lround(run * scale * fine), 1L, 65535L)));
+        HPDF_Page_SetDash(page_, pattern.data(), HPDF_UINT(pattern.size()), 0);
+    }
+    HPDF_Page_SetLineWidth(page_, width * fine);
+    path(fine);
     HPDF_Page_Stroke(page_);
+    if (!plain)
+        HPDF_Page_GRestore(page_);
     forgetError();
+}
+
+bool PdfWriter::DrawLine(const TRect& r, const PdfPen& pen)
+{
+    const float x0 = mapX(r.Left), y0 = mapY(r.Top), x1 = mapX(r.Right), y1 = mapY(r.Bottom);
+    stroke(pen, [&](float fine) {
+        HPDF_Page_MoveTo(page_, x0 * fine, y0 * fine);
+        HPDF_Page_LineTo(page_, x1 * fine, y1 * fine);
+    });
     return true;
 }
 
-bool PdfWriter::DrawRect(const TRect& r)
+bool PdfWriter::DrawRect(const TRect& r, const PdfPen& pen)
 {
-    if (!page_)
-        return true;
     const float left = mapX(r.Left), right = mapX(r.Right), top = mapY(r.Top), bottom = mapY(r.Bottom);
-    HPDF_Page_SetLineWidth(page_, lineWidth_);
-    HPDF_Page_Rectangle(page_, left, bottom, float(right - left), float(top - bottom));
-    HPDF_Page_Stroke(page_);
-    forgetError();
+    stroke(pen, [&](float fine) {
+        HPDF_Page_Rectangle(page_, left * fine, bottom * fine, (right - left) * fine, (top - bottom) * fine);
+    });
     return true;
 }
 
@@ -302,56 +335,95 @@ HPDF_Font PdfWriter::fontNamed(const UnicodeString& name)
     return font;
 }
 
+UnicodeString PdfWriter::faceFor(const UnicodeString& family, char32_t c)
+{
+    std::map<char32_t, UnicodeString>& known = faceOf_[family];
+    const auto found = known.find(c);
+    if (found != known.end())
+        return found->second;
+    UnicodeString key = family;
+    const PdfFaceFile own = FindPdfFaceFile(family);
+    // Without the family's face the text goes to libharu's own fonts, one font for all of it.
+    if (own.Found() && c != U' ') {
+        const TFontFileRef file = FontFileForCharacter(family, c);
+        const bool plane = c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF);
+        if (file.FileName.isEmpty()) {
+            missing_.insert(c);
+        } else if (file.FileName != own.path || file.FaceIndex != own.index || !plane) {
+            key = QStringLiteral("%1#%2").arg(file.FileName).arg(file.FaceIndex);
+            fallbackFiles_[key] = file;
+        }
+    }
+    known[c] = key;
+    return key;
+}
+
 void PdfWriter::NoteText(const UnicodeString& fontName, const UnicodeString& text)
 {
     UnicodeString family = PdfFamilyOfFont(fontName);
     if (family.isEmpty())
         family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
-    std::set<char32_t>& noted = characters_[family];
-    for (const char32_t c : text.toUcs4())
-        noted.insert(shownCharacter(c));
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t shown = shownCharacter(c);
+        characters_[faceFor(family, shown)].insert(shown);
+    }
 }
 
-PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& family, const std::vector<char32_t>& characters)
+UnicodeString PdfWriter::MissingCharacters() const
 {
-    if (unembeddable_.count(family))
+    UnicodeString text;
+    for (const char32_t c : missing_)
+        text += QString::fromUcs4(&c, 1);
+    return text;
+}
+
+PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters)
+{
+    if (unembeddable_.count(face))
         return nullptr;
-    std::vector<std::unique_ptr<PdfEmbeddedFont>>& subsets = subsets_[family];
+    std::vector<std::unique_ptr<PdfEmbeddedFont>>& subsets = subsets_[face];
     for (auto s = subsets.rbegin(); s != subsets.rend(); ++s) {
         if (std::all_of(characters.begin(), characters.end(), [&](char32_t c) { return (*s)->Holds(c); }))
             return s->get();
     }
-    const PdfFaceFile file = FindPdfFaceFile(family);
-    if (!file.Found()) {
-        unembeddable_.insert(family);
+    // A face the family falls back to is drawn from its outlines, whatever they are; the
+    // family's own face is cut down by HarfBuzz.
+    const auto fallback = fallbackFiles_.find(face);
+    const PdfFaceFile file = fallback == fallbackFiles_.end() ? FindPdfFaceFile(face) : PdfFaceFile{};
+    if (fallback == fallbackFiles_.end() && !file.Found()) {
+        unembeddable_.insert(face);
         return nullptr;
     }
+    const auto build = [&](const std::vector<char32_t>& all) {
+        return fallback == fallbackFiles_.end() ? SubsetPdfFace(file, all)
+                                                : BuildOutlineFont(fallback->second, all, PdfLookupCodes(all));
+    };
     // A new subset holds what earlier ones held, what was announced and this text, with the
     // blank that most later texts need.
-    std::set<char32_t>& wanted = characters_[family];
+    std::set<char32_t>& wanted = characters_[face];
     wanted.insert(characters.begin(), characters.end());
     wanted.insert(U' ');
     std::vector<char32_t> all(wanted.begin(), wanted.end());
-    QByteArray subset = SubsetPdfFace(file, all);
+    QByteArray subset = build(all);
     // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
     for (const char32_t filler : std::u32string_view(U"0123456789")) {
-        if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, all))
+        if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, PdfLookupCodes(all)))
             break;
         if (!wanted.insert(filler).second)
             continue;
         all.assign(wanted.begin(), wanted.end());
-        subset = SubsetPdfFace(file, all);
+        subset = build(all);
     }
     const int serial = subsetsOnHandle_++;
-    const QByteArray key = family.toUtf8() + '#' + QByteArray::number(serial);
+    const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
     const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
-    std::unique_ptr<PdfEmbeddedFont> font =
-        PdfEmbeddedFont::Load(document_, subset, all, key, encoder, subsetTag(family, all, serial));
+    std::unique_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::Load(document_, subset, all, key, encoder,
+                                                                  subsetTag(face, all, serial), PdfLookupCodes(all));
     forgetError();
     if (font)
         subsetDefinitions_.push_back(font->Definition());
     if (!font || !font->Font()) {
-        unembeddable_.insert(family);
+        unembeddable_.insert(face);
         return nullptr;
     }
     subsets.push_back(std::move(font));
@@ -397,20 +469,31 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     if (family.isEmpty())
         family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
     std::vector<char32_t> shown = codePoints(text);
-    std::vector<char32_t> characters;
-    characters.reserve(shown.size());
-    for (char32_t& c : shown) {
+    // Each character in the face that draws it: the family's own, or the face the family falls
+    // back to for it (the family's when no installed face has it: its missing glyph, read back
+    // as the character).
+    std::map<UnicodeString, std::vector<char32_t>> byFace;
+    std::vector<UnicodeString> faceOfGlyph(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        char32_t& c = shown[i];
         if (c != U'\r' && c != U'\n') {
             c = shownCharacter(c);
-            characters.push_back(c);
+            faceOfGlyph[i] = faceFor(family, c);
+            byFace[faceOfGlyph[i]].push_back(c);
         }
     }
-    if (characters.empty())
+    if (byFace.empty())
         return true;  // only line breaks: nothing to show
-    const PdfEmbeddedFont* embedded = embeddedFont(family, characters);
+    std::map<UnicodeString, const PdfEmbeddedFont*> fontOfFace;
+    const PdfEmbeddedFont* embedded = embeddedFont(family, byFace[family]);
+    for (const auto& [face, characters] : byFace) {
+        const PdfEmbeddedFont* f = face == family ? embedded : embeddedFont(face, characters);
+        // A face that cannot be embedded shows its characters as the family's missing glyph.
+        fontOfFace[face] = f ? f : embedded;
+    }
 
     // The text's characters with their widths and the bytes that show them: two-byte codes of
-    // the embedded subset, or Shift-JIS for libharu's own fonts (measured once per font).
+    // the embedded subsets, or Shift-JIS for libharu's own fonts (measured once per font).
     HPDF_Font font = nullptr;
     QByteArray bytes;
     std::vector<Glyph> glyphs;
@@ -419,16 +502,18 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     if (embedded) {
         font = embedded->Font();
         bytes.reserve(qsizetype(2 * shown.size()));
-        for (const char32_t c : shown) {
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const char32_t c = shown[i];
             const int start = int(bytes.size());
             if (c == U'\r' || c == U'\n') {
                 bytes += char(c);
-                glyphs.push_back({start, 1, 0, false});
+                glyphs.push_back({start, 1, 0, false, embedded});
                 continue;
             }
-            embedded->AppendCode(c, bytes);
-            const int w = embedded->Width(c);
-            glyphs.push_back({start, 2, w, c == U' '});
+            const PdfEmbeddedFont* in = fontOfFace[faceOfGlyph[i]];
+            in->AppendCode(c, bytes);
+            const int w = in->Width(c);
+            glyphs.push_back({start, 2, w, c == U' ', in});
             textWidth += w;
         }
     } else {
@@ -440,7 +525,7 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
         for (int i = 0; i < bytes.size();) {
             const int length = leadByte(std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
             const int w = charWidth(font, bytes.constData() + i, length);
-            glyphs.push_back({i, length, w, length == 1 && bytes[i] == ' '});
+            glyphs.push_back({i, length, w, length == 1 && bytes[i] == ' ', nullptr});
             textWidth += w;
             i += length;
         }
@@ -560,12 +645,22 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
             x = float(right - width);
         else if (alignment == 2)
             x = float(left + (right - left - width) / 2);
-        const Glyph& first = glyphs[size_t(line.from)];
-        const Glyph& last = glyphs[size_t(line.to - 1)];
-        const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
-        HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x + boldShift, baseline + boldShift);
-        HPDF_Page_ShowText(page_, piece.constData());
-        forgetError();
+        // Runs of one font each, one after the other along the line.
+        for (int from = line.from; from < line.to;) {
+            int to = from + 1;
+            long long runWidth = glyphs[size_t(from)].width;
+            while (to < line.to && glyphs[size_t(to)].font == glyphs[size_t(from)].font)
+                runWidth += glyphs[size_t(to++)].width;
+            const Glyph& first = glyphs[size_t(from)];
+            const Glyph& last = glyphs[size_t(to - 1)];
+            const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
+            HPDF_Page_SetFontAndSize(page_, first.font ? first.font->Font() : font, fontPts);
+            HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x + boldShift, baseline + boldShift);
+            HPDF_Page_ShowText(page_, piece.constData());
+            forgetError();
+            x = float(x + runWidth * toPoints);
+            from = to;
+        }
     }
     HPDF_Page_EndText(page_);
     if (outlined || slanted)

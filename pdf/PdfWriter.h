@@ -5,6 +5,7 @@
 // a face that is not installed falls back to libharu's Japanese fonts, which are not embedded.
 #pragma once
 
+#include "platform/graphics/FontData.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Types.h"
@@ -14,6 +15,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +23,14 @@
 #include <vector>
 
 class PdfEmbeddedFont;
+
+// How a line is stroked: the pen's style (TPenStyle: solid, dash, dot, dash-dot, dash-dot-dot,
+// clear), its width in source units and its colour (0x00BBGGRR).
+struct PdfPen {
+    std::int32_t style = 0;
+    double width = 1;
+    std::uint32_t color = 0;
+};
 
 class PdfWriter {
 public:
@@ -41,10 +51,12 @@ public:
     bool AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM);
     // The size of the source space that every page is mapped from.
     bool SetSourceSize(double width, double height);
-    // Strokes a line from (Left, Top) to (Right, Bottom), 0.5 points wide.
-    bool DrawLine(const TRect& r);
-    // Strokes the rectangle's outline, 0.5 points wide.
-    bool DrawRect(const TRect& r);
+    // Strokes a line from (Left, Top) to (Right, Bottom) with the pen: its width mapped as the
+    // source is, at least 0.5 points; dashes and dots in the runs a pen of one pixel draws on
+    // the canvas, each run a source unit long; nothing for a clear pen.
+    bool DrawLine(const TRect& r, const PdfPen& pen = {});
+    // Strokes the rectangle's outline with the pen, as DrawLine does.
+    bool DrawRect(const TRect& r, const PdfPen& pen = {});
     // Announces text that will be drawn in the font, so that each face is embedded once with
     // every character the document shows (text drawn without notice still comes out whole).
     void NoteText(const UnicodeString& fontName, const UnicodeString& text);
@@ -72,6 +84,9 @@ public:
     bool SaveToFile(const UnicodeString& fileName);
     // Why the last image or save failed.
     UnicodeString LastError() const { return lastError_; }
+    // The characters of this document's texts that no installed face has, in code order: the
+    // document carries them as text, drawn as the missing glyph.
+    UnicodeString MissingCharacters() const;
 
     // libharu's error callback: errors are read from the document's state instead.
     static void PdfErrorHandler(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData);
@@ -83,6 +98,9 @@ public:
 private:
     float mapX(double x) const;
     float mapY(double y) const;
+    // Strokes the path that `path` makes, in page points times the factor it is given, with the
+    // pen.
+    void stroke(const PdfPen& pen, const std::function<void(float)>& path);
     // Clears an error whose call the writer goes on from, so it cannot fail the save.
     void forgetError();
     // Drops what points into the document: its pages and fonts.
@@ -90,9 +108,13 @@ private:
     // The non-embedded font of the name, translating older spellings and falling back to
     // MS-PGothic; proportional faces read their half-width letters proportionally.
     HPDF_Font fontNamed(const UnicodeString& name);
-    // A subset of the family's face holding every character of the text; null when the face is
-    // not installed or cannot be embedded.
-    PdfEmbeddedFont* embeddedFont(const UnicodeString& family, const std::vector<char32_t>& characters);
+    // A subset of the face (a family, or a face it falls back to as faceFor names it) holding
+    // every character of the text; null when the face is not installed or cannot be embedded.
+    PdfEmbeddedFont* embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters);
+    // The face that draws the character for the family: the family itself, or the key of the
+    // installed face it falls back to (noted in fallbackFiles_); the family, and the character
+    // noted as missing, when no installed face has it.
+    UnicodeString faceFor(const UnicodeString& family, char32_t c);
     // Drops the subsets the document handle keeps once their document is gone.
     void dropSubsets();
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).
@@ -116,8 +138,13 @@ private:
     // Characters announced or drawn per family; the subsets made of them, the last one widest.
     std::map<UnicodeString, std::set<char32_t>> characters_;
     std::map<UnicodeString, std::vector<std::unique_ptr<PdfEmbeddedFont>>> subsets_;
-    // Families that could not be embedded in this document.
+    // Faces that could not be embedded in this document.
     std::set<UnicodeString> unembeddable_;
+    // The face of each character met, per family; the files of the faces fallen back to; the
+    // characters no installed face has.
+    std::map<UnicodeString, std::map<char32_t, UnicodeString>> faceOf_;
+    std::map<UnicodeString, TFontFileRef> fallbackFiles_;
+    std::set<char32_t> missing_;
     // Font definitions of subsets on the handle, dropped when the next document starts.
     std::vector<HPDF_FontDef> subsetDefinitions_;
     int subsetsMade_ = 0;      // in this document: names its encoder

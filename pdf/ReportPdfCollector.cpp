@@ -2,6 +2,7 @@
 
 #include "PdfWriter.h"
 
+#include "platform/graphics/Colors.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRShape.h"
@@ -86,7 +87,7 @@ PdfItem::PdfItem() : picture(new TPicture) {}
 PdfItem::PdfItem(const PdfItem& other)
     : kind(other.kind), left(other.left), top(other.top), right(other.right), bottom(other.bottom),
       alignment(other.alignment), fontName(other.fontName), fontSize(other.fontSize), text(other.text),
-      picture(new TPicture)
+      penStyle(other.penStyle), penWidth(other.penWidth), penColor(other.penColor), picture(new TPicture)
 {
     picture->Assign(other.picture);
 }
@@ -103,6 +104,9 @@ PdfItem& PdfItem::operator=(const PdfItem& other)
         fontName = other.fontName;
         fontSize = other.fontSize;
         text = other.text;
+        penStyle = other.penStyle;
+        penWidth = other.penWidth;
+        penColor = other.penColor;
         picture->Assign(other.picture);
     }
     return *this;
@@ -237,6 +241,10 @@ bool ReportPdfCollector::AddPrintable(int page, TQRPrintable* printable, TQRCust
         item.kind = shape->Shape() == qrsHorLine    ? pdfHorizontalLine
                     : shape->Shape() == qrsVertLine ? pdfVerticalLine
                                                     : pdfRectangle;
+        // The line as paper draws it: dotted, dashed or solid, its width and its colour.
+        item.penStyle = shape->Pen()->Style();
+        item.penWidth = shape->Pen()->Width();
+        item.penColor = std::uint32_t(ColorToRGB(shape->Pen()->Color()));
     } else {
         item.kind = pdfImage;
         item.picture->Assign(image->Picture());
@@ -264,6 +272,7 @@ bool ReportPdfCollector::DrawImageItem(PdfWriter& writer, const PdfItem& item)
 bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
 {
     lastError_.clear();
+    missing_.clear();
     PdfWriter writer;
     try {
         if (!writer.Create()) {
@@ -289,6 +298,7 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
                 continue;
             for (PdfItem& item : pages_[p]) {
                 const TRect r{item.left, item.top, item.right, item.bottom};
+                const PdfPen pen{item.penStyle, double(item.penWidth), item.penColor};
                 switch (item.kind) {
                 case pdfLabel:
                 case pdfMemo:
@@ -298,14 +308,14 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
                     break;
                 case pdfHorizontalLine:
                     item.bottom = item.top;
-                    writer.DrawLine({item.left, item.top, item.right, item.bottom});
+                    writer.DrawLine({item.left, item.top, item.right, item.bottom}, pen);
                     break;
                 case pdfVerticalLine:
                     item.right = item.left;
-                    writer.DrawLine({item.left, item.top, item.right, item.bottom});
+                    writer.DrawLine({item.left, item.top, item.right, item.bottom}, pen);
                     break;
                 case pdfRectangle:
-                    writer.DrawRect(r);
+                    writer.DrawRect(r, pen);
                     break;
                 case pdfImage:
                     // A picture that cannot be handed over is left out; the rest of the page is
@@ -319,6 +329,7 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
         }
         const bool saved = writer.SaveToFile(fileName);
         lastError_ = saved ? UnicodeString() : writer.LastError();
+        missing_ = saved ? writer.MissingCharacters() : UnicodeString();
         writer.Free();
         return saved;
     } catch (const Exception& e) {

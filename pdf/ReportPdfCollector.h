@@ -42,6 +42,10 @@ struct PdfItem {
     // Zoom x Font.Height / 100, in report pixels (its sign kept).
     double fontSize = 0;
     UnicodeString text;
+    // The pen of a line or rectangle: TPenStyle, width in device pixels, colour (0x00BBGGRR).
+    std::int32_t penStyle = 0;
+    std::int32_t penWidth = 1;
+    std::uint32_t penColor = 0;
     // The picture of an image item (owned).
     TPicture* picture;
 };
@@ -70,6 +74,9 @@ public:
     bool DrawImageItem(PdfWriter& writer, const PdfItem& item);
     // Why the last export failed.
     UnicodeString LastError() const { return lastError_; }
+    // The characters of the last export's texts that no installed face has: in the file as text,
+    // drawn as the missing glyph.
+    UnicodeString MissingCharacters() const { return missing_; }
 
     // The recorded pages.
     const std::vector<std::vector<PdfItem>>& Pages() const { return pages_; }
@@ -92,4 +99,5 @@ private:
     std::uint8_t paperSize_ = 9;
     std::uint8_t orientation_ = 0;
     UnicodeString lastError_;
+    UnicodeString missing_;
 };

@@ -12,7 +12,7 @@ source tools/build-settings.sh
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev libhpdf-dev libharfbuzz-dev libgcab-dev gcab cabextract libjpeg-dev zlib1g-dev libfontconfig-dev libfreetype-dev
-  fonts-ipafont fonts-ipaexfont fonts-liberation2 poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
+  fonts-ipafont fonts-ipaexfont fonts-liberation2 fonts-noto-cjk poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev qt6-translations-l10n
 )
 # Only the tests need these: a private print scheduler and its client tools, to print through the real print system;

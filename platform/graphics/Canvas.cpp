@@ -13,10 +13,7 @@
 #include <cstdlib>
 #include <span>
 
-namespace {
-
-// On/off runs of the one-pixel patterns, starting with "on".
-std::span<const int> penPattern(TPenStyle style)
+std::span<const int> PenDashRuns(TPenStyle style)
 {
     static constexpr int dash[] = {18, 6};
     static constexpr int dot[] = {3, 3};
@@ -30,6 +27,8 @@ std::span<const int> penPattern(TPenStyle style)
     default: return {};
     }
 }
+
+namespace {
 
 // A position in the pattern taken back into its first round, so that it never overflows.
 int wrappedDash(std::span<const int> pattern, long long pos)
@@ -127,7 +126,7 @@ void TCanvas::plotLine(int x0, int y0, int x1, int y1, bool includeEnd)
 // surface its points may lie a pixel off the uncut line's.
 void TCanvas::plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long long steps)
 {
-    const std::span<const int> pattern = penPattern(pen_->Style());
+    const std::span<const int> pattern = PenDashRuns(pen_->Style());
     const long long start = dashPos_;
     const QPaintDevice* device = painter_->device();
     QRectF shown(0, 0, device->width(), device->height());
@@ -166,7 +165,7 @@ void TCanvas::plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long
 // The Bresenham walk itself, for a line short enough to walk.
 void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
 {
-    const std::span<const int> pattern = penPattern(pen_->Style());
+    const std::span<const int> pattern = PenDashRuns(pen_->Style());
     // Kept from line to line: a page of dotted lines would otherwise allocate for every one.
     thread_local std::vector<QPoint> points;
     points.clear();

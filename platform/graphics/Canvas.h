@@ -5,6 +5,7 @@
 #include "TextModes.h"
 #include "Types.h"
 
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -12,6 +13,10 @@ class QPoint;
 class QImage;
 class TGraphic;
 class TCanvas;
+
+// On/off runs, in pixels and starting with "on", of the pattern a one-pixel pen of the style
+// draws; empty for a solid or clear pen.
+std::span<const int> PenDashRuns(TPenStyle style);
 
 // Takes a canvas's drawing calls in place of a painter: a metafile canvas records them. Each call
 // sees the canvas, so that the recorder can read the pen, brush and font in use.

@@ -495,9 +495,10 @@ TQREvResult TQREvElementDataField::Value(TQRFiFo*)
         return QRErrorResult(Format(QStringLiteral("Field %s is of unknown type"), {""}));
     switch (field->FieldClass()) {
     case fcWideString:
-        return QRStringResult(field->AsString());
     case fcString:
-        return QRStringResult(AnsiToUnicode(field->AsAnsiString()));
+        // A string field's text as it is held: bytes are read in the ANSI code page, text is
+        // taken whole (through the code page, a character it lacks became "?").
+        return QRStringResult(field->AsString());
     case fcInteger:
     case fcSmallint:
     case fcAutoInc:

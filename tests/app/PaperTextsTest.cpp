@@ -1,13 +1,19 @@
 // Texts the print road sends to a printer against the page: a caption that fits its box on the
 // page keeps every character on paper, on the smallest paper too.
+#include "PicturePageSupport.h"
 #include "PrintTestSupport.h"
 #include "ViewTestSupport.h"
 
 #include "common/PdfTools.h"
+#include "controls/WinLabel.h"
 #include "model/Catalogue.h"
+#include "model/CatalogueLookup.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,80 @@ TEST(PaperTexts, TheUnitLabelKeepsItsLastCharacterOnEveryPaper)
         ASSERT_TRUE(QFileInfo::exists(printed));
         const QString text = printtest::squeezedText(printed);
         EXPECT_TRUE(text.contains(QStringLiteral("単位:円"))) << text.toStdString();
+        // B4 is the JIS sheet a printer loads, 257 x 364 mm.
+        if (paper == 8) {
+            const QSizeF size = testsupport::PdfPageSizeExact(printed, 1);
+            EXPECT_NEAR(size.width(), 257 * 72 / 25.4, 1.0);
+            EXPECT_NEAR(size.height(), 364 * 72 / 25.4, 1.0);
+        }
+    }
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The text of a page the fake printer drew, as pdftotext reads it once the page's drawing is
+// written out as it is, a pixel of the printer's a pixel of the file's; blanks taken out.
+QString PrintedText(const QPicture& page, const QString& pdf)
+{
+    {
+        QPdfWriter writer(pdf);
+        // A picture is played back scaled by the device's resolution over its own.
+        writer.setResolution(page.logicalDpiX());
+        writer.setPageSize(QPageSize(QSizeF(60, 60), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF());
+        QPainter p(&writer);
+        p.drawPicture(0, 0, page);
+    }
+    return printtest::squeezedText(pdf);
+}
+
+} // namespace
+
+TEST(PaperTexts, EveryLabelOfTheDefaultPageKeepsItsWholeTextOnPaperAndInThePdf)
+{
+    if (!testsupport::PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    // A label sized to its text on the page ("No." on its caption's box) lost its last
+    // character at the printer's metrics: the period went to a second line the box has no room for.
+    std::vector<TFakePrinterBackend::Job> jobs;
+    SetPrinterBackendFactory([&jobs] { return std::make_unique<picturetest::KeptJobsPrinter>(&jobs, 300); });
+    SetPrinter(nullptr);
+    struct Restore {
+        ~Restore()
+        {
+            SetPrinterBackendFactory(nullptr);
+            SetPrinter(nullptr);
+        }
+    } restore;
+    viewtest::ViewWindow w;
+    for (TSpeedButton* kind : {w.form->BillBtn, w.form->DeliveredBtn, w.form->EstimateBtn}) {
+        w.click(kind);
+        SCOPED_TRACE(Document.KindIndex);
+        const QString pdf = w.path(QStringLiteral("page.pdf"));
+        w.answers.push_back({pdf});
+        w.click(w.form->PDFBtn);
+        const QString written = printtest::squeezedText(pdf);
+        const size_t before = jobs.size();
+        QTest::keyClick(w.form->Widget(), Qt::Key_F4);
+        w.form->Widget()->activateWindow();
+        SetPrinter(nullptr);
+        ASSERT_EQ(jobs.size(), before + 1);
+        ASSERT_FALSE(jobs.back().pictures.empty());
+        const QString printed = PrintedText(*jobs.back().pictures.front(), w.path(QStringLiteral("printed.pdf")));
+        int labels = 0;
+        for (int i = 0; i < w.form->MainPanel->ControlCount(); ++i) {
+            auto* label = dynamic_cast<TWinLabel*>(w.form->MainPanel->Controls(i));
+            const typDocCompo* record = label ? FindCompo(label->Name()) : nullptr;
+            if (!record || !record->Visible || !record->Print || label->Caption().trimmed().isEmpty())
+                continue;
+            QString text = label->Caption();
+            text.remove(QRegularExpression(QStringLiteral("\\s")));
+            EXPECT_TRUE(written.contains(text)) << label->Name().toStdString() << " " << text.toStdString() << " in the PDF";
+            EXPECT_TRUE(printed.contains(text)) << label->Name().toStdString() << " " << text.toStdString() << " on paper";
+            ++labels;
+        }
+        EXPECT_GE(labels, 10);
     }
     EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
 }

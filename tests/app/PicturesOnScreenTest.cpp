@@ -7,11 +7,14 @@
 #include "ViewTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
+#include "common/PdfTools.h"
 #include "controls/PaintPanel.h"
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"
 #include "report/preview/QRPreview.h"
 #include "report/preview/QRStandardPreview.h"
+#include "../pdf/PageRenders.h"
+#include "../pdf/PdfReaders.h"
 
 #include <QDir>
 #include <QPainter>
@@ -158,10 +161,13 @@ void ExpectPicturesAsOnPaper(const QString& name, const QImage& shown, const QIm
         ASSERT_FALSE(onPaper.inside.isEmpty()) << "on paper";
         ASSERT_FALSE(drawn.inside.isEmpty());
         EXPECT_EQ(drawn.outside, 0) << "ink beyond the box";
+        // A frame lies in front of its picture's edge, a printer's pixel wide on paper and a
+        // pixel or two of the preview's: the picture shows up to a pixel less each way there.
+        const int framed = pagetest::PageFixture::Record(picture.box)->Border ? 2 : 0;
         for (const QPoint& moved : {drawn.inside.topLeft() - onPaper.inside.topLeft(),
                                     drawn.inside.bottomRight() - onPaper.inside.bottomRight(),
                                     CrossMiddle(shown, drawn.inside) - CrossMiddle(paper, onPaper.inside)})
-            EXPECT_LE(moved.manhattanLength(), near) << "moved by " << moved.x() << "," << moved.y();
+            EXPECT_LE(moved.manhattanLength(), near + framed) << "moved by " << moved.x() << "," << moved.y();
     }
 }
 
@@ -199,6 +205,61 @@ TEST(PicturesOnScreen, ThePreviewShowsTheStampAndTheLogoAsPaperDoesAtEveryZoom)
                                     printed, w.paper());
             EXPECT_EQ(LedgrinPrintForm, nullptr);
         }
+    }
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+}
+
+namespace onscreen {
+
+// True when a dark line runs along each edge of `box` on the drawing, within `reach` pixels of
+// the edge, where the picture lies (a quarter of the way along, away from its cross).
+bool FrameInFront(const QImage& image, const QRect& box, int reach)
+{
+    const auto dark = [&](int x, int y) {
+        if (!image.rect().contains(x, y))
+            return false;
+        const QRgb p = image.pixel(x, y);
+        return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90;
+    };
+    const auto lineNear = [&](QPoint at, QPoint across) {
+        for (int d = -reach; d <= reach; ++d)
+            if (dark(at.x() + across.x() * d, at.y() + across.y() * d))
+                return true;
+        return false;
+    };
+    const int qx = box.left() + box.width() / 4, qy = box.top() + box.height() / 4;
+    return lineNear({box.left(), qy}, {1, 0}) && lineNear({box.right(), qy}, {1, 0}) &&
+           lineNear({qx, box.top()}, {0, 1}) && lineNear({qx, box.bottom()}, {0, 1});
+}
+
+} // namespace onscreen
+
+TEST(PicturesOnScreen, AFramedStampKeepsItsFrameInFrontOnPaperAndInThePdfAsOnThePage)
+{
+    if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    PicturesWindow w;
+    w.fill(2);
+    // 枠線の使用 from the stamp's object menu, when the stamp has no frame yet.
+    if (!pagetest::PageFixture::Record("StampImage1")->Border) {
+        w.form->ModifyLabelPopupMenu->SetPopupComponent(w.form->FindPageControl(QStringLiteral("StampImage1")));
+        dynamic_cast<TMenuItem*>(w.form->FindComponent(QStringLiteral("BorderMenu")))->Click();
+    }
+    ASSERT_TRUE(pagetest::PageFixture::Record("StampImage1")->Border);
+
+    const QImage page = w.screen();
+    EXPECT_TRUE(FrameInFront(page, BoxPixels("StampImage1", w.paper(), page.size()), 1)) << "on the page";
+    const QImage printed = w.printed();
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_TRUE(FrameInFront(printed, BoxPixels("StampImage1", w.paper(), printed.size()), 3)) << "on paper";
+    const QString pdf = w.path(QStringLiteral("framed.pdf"));
+    w.answers.push_back({pdf});
+    w.click(w.form->PDFBtn);
+    const QString folder = w.path(QStringLiteral("renders"));
+    QDir().mkpath(folder);
+    for (const auto& r : pagerenders::RenderWithThreeReaders(pdf, PrinterDpi, folder)) {
+        ASSERT_FALSE(r.image.isNull()) << r.reader.toStdString();
+        EXPECT_TRUE(FrameInFront(r.image, BoxPixels("StampImage1", w.paper(), r.image.size()), 3)) << r.reader.toStdString();
     }
     EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
 }

@@ -181,8 +181,8 @@ TEST(PrintCommand, ThePdfButtonAsksThePrintSystemNothingWhilePrintingStillDoes)
         ASSERT_TRUE(QpdfCheck(file, &report)) << report.toStdString();
         const QSizeF size = PdfPageSizeExact(file, 1);
         const bool landscape = paper == 1;
-        EXPECT_NEAR(size.width(), (landscape ? 420 : paper == 8 ? 250 : 210) * 72 / 25.4, 1.0);
-        EXPECT_NEAR(size.height(), (landscape ? 297 : paper == 8 ? 354 : 297) * 72 / 25.4, 1.0);
+        EXPECT_NEAR(size.width(), (landscape ? 420 : paper == 8 ? 257 : 210) * 72 / 25.4, 1.0);
+        EXPECT_NEAR(size.height(), (landscape ? 297 : paper == 8 ? 364 : 297) * 72 / 25.4, 1.0);
     }
     EXPECT_EQ(printSystemsMade, 0);
     EXPECT_TRUE(w.boxTexts().isEmpty());
@@ -197,8 +197,8 @@ TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
 {
     if (!PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
-    // Width and length in millimetres: the A sizes, A6 at its real size, B4 and B5 from the engine's
-    // paper table; the printer takes its own sheet for the B4 code (the standard 250 x 353 mm).
+    // Width and length in millimetres: the A sizes, A6 at its real size, B4 and B5 the JIS sheets
+    // of the engine's paper table, on paper and in the PDF alike.
     const struct {
         int paper;
         double width, length;
@@ -206,7 +206,7 @@ TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
     } cases[] = {
         {0, 297, 420, 297, 420},  {1, 420, 297, 420, 297},  {2, 210, 297, 210, 297},   {3, 297, 210, 297, 210},
         {4, 148, 210, 148, 210},  {5, 210, 148, 210, 148},  {6, 105, 148, 105, 148},   {7, 148, 105, 148, 105},
-        {8, 250, 354, 250, 353},  {9, 354, 250, 353, 250},  {10, 182, 257, 182, 257},  {11, 257, 182, 257, 182},
+        {8, 257, 364, 257, 364},  {9, 364, 257, 364, 257},  {10, 182, 257, 182, 257},  {11, 257, 182, 257, 182},
     };
     PrintWindow w;
     const QString printed = w.path(QStringLiteral("printed.pdf"));
@@ -217,8 +217,8 @@ TEST(PrintCommand, EveryPaperGivesItsOwnPageSizeOnThePdfAndPrintRoads)
         w.form->RebuildPage();
         const QString file = w.pdf(QStringLiteral("paper%1.pdf").arg(c.paper));
         QStringList files{file};
-        // The print road for a paper of each kind: a named size, the custom A6 both ways, B4.
-        if (c.paper == 3 || c.paper == 6 || c.paper == 7 || c.paper == 8) {
+        // The print road for a paper of each kind: a named size, the custom A6 both ways, B4 both ways.
+        if (c.paper == 3 || c.paper == 6 || c.paper == 7 || c.paper == 8 || c.paper == 9) {
             QFile::remove(printed);
             w.form->PrintBtnClick(w.form.get());
             files << printed;

@@ -2,8 +2,12 @@
 // printing, preview and PDF say which rows the paper leaves out and may be called off.
 #include "PageTestSupport.h"
 #include "ViewTestSupport.h"
+#include "WindowUserSupport.h"
 
+#include "app/FormatDialogs.h"
 #include "app/LeftOutRows.h"
+#include "model/DocFileLimits.h"
+#include "platform/gui/Clipboard.h"
 #include "common/PdfTools.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
@@ -48,7 +52,91 @@ struct PrinterWritingPdf {
     }
 };
 
+// The main window driven with the mouse and keys: rows set in 表の設定, lines pasted from a
+// spreadsheet with Ctrl+V on the first item row.
+struct PastingWindow : windowuser::UserWindow {
+    // Sets the grid's rows through the object menu's 表の設定, as a user does.
+    void setRows(int rows)
+    {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            TGridPropertyForm* dialog = TGridPropertyForm::Instance(form.get());
+            if (!dialog->Widget()->isVisible())
+                return;
+            answer.stop();
+            dialog->RowNumEdit->SetText(QString::number(rows));
+            QTest::mouseClick(dialog->FormatBtn->Widget(), Qt::LeftButton);
+        });
+        answer.start(20);
+        ASSERT_TRUE(popupPick(onObject("Grid"), {QStringLiteral("表の設定")}));
+        ASSERT_EQ(grid()->RowCount(), rows);
+    }
+    // Pastes `lines` lines "Rn, 品n, n, 個, 100" with Ctrl+V on the first item row.
+    void paste(int lines)
+    {
+        QString text;
+        for (int n = 1; n <= lines; ++n)
+            text += QStringLiteral("R%1\t品%1\t%1\t個\t100\r\n").arg(n);
+        Clipboard()->SetAsText(text);
+        const TRect cell = grid()->CellRect(0, 1);
+        clickOn(onWindow(grid()->Widget(), QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2)));
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    QString shown(const char* name) const { return field(name)->GetDispStr(); }
+};
+
 } // namespace
+
+TEST(RowsLeftOut, LinesPastedBelowTheGridAreKeptCountedAndNamedBeforeOutput)
+{
+    if (!testsupport::PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    PastingWindow w;
+    w.setRows(50);
+    // 52 lines on the 49 item rows: 1 + 2 + ... + 52 = 1378 pieces at 100.
+    w.paste(52);
+    EXPECT_EQ(w.grid()->GetCellText(1, 49), QStringLiteral("品49"));
+    EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("137,800"));
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+
+    // Before output the question names the three rows the grid cannot show.
+    const QString pdf = w.path(QStringLiteral("out.pdf"));
+    w.answers.push_back({pdf});
+    w.boxes.Answer(IDNO);
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    ASSERT_EQ(w.boxTexts().size(), 1);
+    EXPECT_TRUE(w.boxTexts().at(0).contains(QStringLiteral("[50～52行目]"))) << w.boxTexts().at(0).toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // Kept with the kind: fewer rows and back show them again, the totals all along.
+    w.setRows(20);
+    EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("137,800"));
+    w.setRows(50);
+    ASSERT_TRUE(w.menuBarPick(QStringLiteral("ファイル(F)"), {QStringLiteral("用紙選択(P)"), QStringLiteral("A4横")}));
+    ASSERT_TRUE(w.menuBarPick(QStringLiteral("ファイル(F)"), {QStringLiteral("用紙選択(P)"), QStringLiteral("A4縦")}));
+    EXPECT_EQ(Document.CurrentData().Rows[51]->ItemName, QStringLiteral("品52"));
+    EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("137,800"));
+}
+
+TEST(RowsLeftOut, PastedLinesAppearWhenTheGridGrowsAndThosePastTheLastRowAKindHoldsAreNamed)
+{
+    PastingWindow w;
+    // 14 item rows: lines 15 and 16 wait below the grid, typed figures made plain.
+    w.paste(16);
+    EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("13,600"));
+    w.setRows(20);
+    EXPECT_EQ(w.grid()->GetCellText(1, 16), QStringLiteral("品16"));
+    EXPECT_EQ(w.grid()->GetCellText(5, 16), QStringLiteral("1600"));
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+
+    // A kind holds so many rows; lines past them are named, not dropped without a word.
+    w.paste(MaxDocRows + 2);
+    ASSERT_EQ(w.boxTexts().size(), 1);
+    EXPECT_TRUE(w.boxTexts().at(0).contains(QStringLiteral("10000～10001行目"))) << w.boxTexts().at(0).toStdString();
+    EXPECT_EQ(Document.CurrentData().Rows.GetCount(), MaxDocRows);
+    EXPECT_EQ(Document.CurrentData().Rows[MaxDocRows - 1]->ItemName, QStringLiteral("品9999"));
+}
 
 TEST(RowsLeftOut, TotalsCountEveryRowAcrossAPaperChangeAndBack)
 {

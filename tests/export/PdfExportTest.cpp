@@ -6,6 +6,11 @@
 #include "report/FakePrinters.h"
 
 #include "report/controls/QRLabel.h"
+#include "report/controls/QRDataText.h"
+#include "platform/graphics/OutlineFont.h"
+#include "../pdf/PdfReaders.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXDocumentFilter.h"
 #include "report/core/QRBands.h"
 #include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
@@ -489,4 +494,63 @@ TEST_F(PdfExport, DataAwarePicturesComeFromTheCurrentRecord)
     EXPECT_TRUE(toneNear(page, 330, 108, White, 0) && toneNear(page, 330, 152, White, 0)) << "centred";
     stretched.UnPrepare();
     fitted.UnPrepare();
+}
+
+TEST_F(PdfExport, EveryCharacterADataSetHoldsReachesThePdfTextThroughTheFilterAndTheXmlDocument)
+{
+    // A string field printed through an expression went through the ANSI code page: "?n?c?d?
+    // caf?", "?野家" and "?" in the PDF, while the field's own text control kept every character.
+    const QString held = QString::fromUtf16(u"Ünïcödé café 𠮷野家 \U0001F600");
+    ScopedFakePrinters none;
+    TForm form{nullptr};
+    TRororAvu* report = new TRororAvu(&form);
+    report->SetParent(&form);
+    report->SetUnits(TQRUnit::MM);
+    report->ShowProgress = false;
+    TQRMemDataSet items(QStringLiteral("Items"));
+    items.AddField(QStringLiteral("Name"), fcString);
+    items.AppendRecord({held});
+    report->SetDataSet(&items);
+    TQRBand* detail = report->CreateBand(rbDetail);
+    detail->Size()->SetValue(0, 40);
+    auto* text = new TQRDBText(&form);
+    text->SetParent(detail);
+    text->SetDataSet(&items);
+    text->SetDataField(QStringLiteral("Name"));
+    auto* expr = new TQRExpr(&form);
+    expr->SetParent(detail);
+    expr->SetExpression(QStringLiteral("Items.Name"));
+    for (auto [control, top] : {std::pair<TQRCustomLabel*, int>{text, 5}, {expr, 20}}) {
+        control->Size()->SetValue(1, 20);
+        control->Size()->SetValue(2, top);
+        control->Size()->SetValue(3, 150);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("data.pdf"));
+    {
+        TQRPDFDocumentFilter filter(pdf);
+        report->ExportToFilter(&filter);
+    }
+    const QString qrx = dir.filePath(QStringLiteral("data.qrx"));
+    {
+        TQRXDocumentFilter filter(qrx);
+        report->ExportToFilter(&filter);
+    }
+    TQRXDocument document(nullptr);
+    ASSERT_TRUE(document.LoadFromFile(qrx));
+    const QString converted = dir.filePath(QStringLiteral("converted.pdf"));
+    document.SaveAsPDFFile(converted);
+    QString squeezedHeld = held;
+    squeezedHeld.remove(u' ');
+    for (const QString& file : {pdf, converted}) {
+        expectValid(file);
+        const QStringList lines = testsupport::PdfPageText(file, 1).remove(u' ').split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.count(squeezedHeld), 2) << file.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        // 𠮷 and the emoji drawn by the faces the desktop falls back to, embedded.
+        if (!FontFileForCharacter(QStringLiteral("Arial"), U'\U00020BB7').FileName.isEmpty() &&
+            pdfreaders::ReadersAvailable()) {
+            const QStringList rows = pdfreaders::FontRows(file);
+            EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Fallback\\d+ .* yes \\S+ yes$"))).size(), 2)
+                << rows.join(u'\n').toStdString();
+        }
+    }
 }

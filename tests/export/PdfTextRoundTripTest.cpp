@@ -4,6 +4,7 @@
 #include "PdfRun.h"
 #include "XDocumentSupport.h"
 
+#include "platform/graphics/OutlineFont.h"
 #include "report/export/xdoc/QRXDocument.h"
 
 #include <QStandardPaths>
@@ -110,14 +111,22 @@ protected:
         QString report;
         ASSERT_TRUE(testsupport::QpdfCheck(path, &report)) << report.toStdString();
         EXPECT_EQ(readLines(testsupport::PdfPageText(path, 1)), expectedLines());
-        // MuPDF leaves out a character drawn as the missing glyph on the road without embedded
-        // fonts; that is allowed (it names no other character), dropping or changing any other is not.
+        // MuPDF leaves out a character drawn as the missing glyph: one that no installed face
+        // has, or, on the road without embedded fonts, one outside the faces it substitutes.
+        // That is allowed (it names no other character); dropping or changing any other is not.
         if (haveMutool()) {
             const QStringList read = readLines(mutoolText(path));
-            QStringList withoutOutside = expectedLines();
-            for (QString& line : withoutOutside)
-                line.remove(QString::fromUtf16(u"\U0001F600")).remove(QString::fromUtf16(u"\U0001F363"));
-            EXPECT_TRUE(read == expectedLines() || read == withoutOutside) << read.join(u'\n').toStdString();
+            QStringList withoutNoFace = expectedLines(), withoutOutside = expectedLines();
+            for (const char32_t c : {U'\U0001F600', U'\U0001F363'}) {
+                const QString character = QString::fromUcs4(&c, 1);
+                for (QString& line : withoutOutside)
+                    line.remove(character);
+                if (FontFileForCharacter(QStringLiteral("IPAGothic"), c).FileName.isEmpty())
+                    for (QString& line : withoutNoFace)
+                        line.remove(character);
+            }
+            EXPECT_TRUE(read == expectedLines() || read == withoutNoFace || read == withoutOutside)
+                << read.join(u'\n').toStdString();
         }
     }
     QTemporaryDir dir;

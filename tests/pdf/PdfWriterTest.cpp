@@ -7,6 +7,7 @@
 #include "pdf/PdfFaceFiles.h"
 #include "pdf/PdfWriter.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/OutlineFont.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,8 +98,8 @@ TEST_F(PdfWriterTest, PagesTakeTheirPaperAndAreMappedOntoIt)
         {3, 0, 0, 0, {595.276, 841.89}, true},
         {3, 1, 0, 0, {841.89, 595.276}, true},
         {4, 0, 0, 0, {419.528, 595.276}, true},
-        {5, 0, 0, 0, {708.661, 1003.465}, true},   // B4 of the printer's table: 250 x 354 mm
-        {5, 1, 0, 0, {1003.465, 708.661}, true},
+        {5, 0, 0, 0, {728.504, 1031.811}, true},   // B4 of the printer's table: JIS, 257 x 364 mm
+        {5, 1, 0, 0, {1031.811, 728.504}, true},
         {6, 0, 0, 0, {515.906, 728.504}, true},    // B5: 182 x 257 mm
         {11, 0, 105, 148, {297.638, 419.528}, true},
         {11, 1, 148, 105, {419.528, 297.638}, true},
@@ -230,6 +231,33 @@ TEST_F(PdfWriterTest, TextCopiesOutAsTheCharactersOnThePageAndEveryReaderDrawsIt
     EXPECT_EQ(copied, lines + lines);
     const QStringList rows = pdfreaders::FontRows(file);
     EXPECT_EQ(rows.size(), 2) << "one subset for each face: " << rows.join(u'\n').toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
+}
+
+TEST_F(PdfWriterTest, CharactersTheFaceLacksComeFromTheFaceTheDesktopFallsBackToAndAllCopyOut)
+{
+    if (!pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "mupdf-tools or ghostscript is not installed";
+    if (FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00020BB7').FileName.isEmpty())
+        GTEST_SKIP() << "no installed face has U+20BB7 (fonts-noto-cjk is not installed)";
+    a4AtThreeQuarters();
+    // 𠮷 (past the Basic Multilingual Plane, in no IPA face), an emoji, and a hieroglyph that no
+    // installed face has: the first two drawn by the faces the desktop falls back to, the last
+    // as the missing glyph; all three copy out as typed.
+    const QString line = QString::fromUtf16(u"\U00020BB7野家 様 \U0001F600 \U00013000");
+    writer.NoteText(QStringLiteral("MS-PGothic"), line);
+    writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, 0, false, line, 0);
+    writer.DrawText({100, 300, 1200, 340}, QStringLiteral("MS-Mincyo,Bold"), 24, 0, false, line, 0);
+    EXPECT_EQ(writer.MissingCharacters(), QString::fromUtf16(u"\U00013000"));
+    const QString file = saved();
+    QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    copied.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(copied, (QStringList{line, line}));
+    // Every face embedded as a subset: the IPA ones and those fallen back to.
+    const QStringList rows = pdfreaders::FontRows(file);
+    EXPECT_GE(rows.size(), 4) << rows.join(u'\n').toStdString();
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.contains(QStringLiteral(" yes yes yes"))) << row.toStdString();
     EXPECT_EQ(pdfreaders::DrawingComplaints(file), QString());
 }
 

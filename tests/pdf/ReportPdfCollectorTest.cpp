@@ -165,7 +165,7 @@ TEST(PdfCollector, ExportsEveryPageOnItsPaper)
     } papers[] = {
         {TQRPaperSize::A4, 0, 0, 0, {595, 842}},       {TQRPaperSize::A4Small, 0, 0, 0, {595, 842}},
         {TQRPaperSize::Letter, 1, 0, 0, {842, 595}},   {TQRPaperSize::A3, 0, 0, 0, {842, 1191}},
-        {TQRPaperSize::A5, 1, 0, 0, {595, 420}},       {TQRPaperSize::B4, 0, 0, 0, {709, 1003}},
+        {TQRPaperSize::A5, 1, 0, 0, {595, 420}},       {TQRPaperSize::B4, 0, 0, 0, {729, 1032}},
         {TQRPaperSize::B5, 1, 0, 0, {729, 516}},       {TQRPaperSize::Custom, 0, 105, 148, {298, 420}},
         {TQRPaperSize::Custom, 1, 148, 105, {420, 298}},
     };

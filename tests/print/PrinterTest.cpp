@@ -139,7 +139,8 @@ TEST(PaperCodes, SizesAndRecognition)
         {431.8, 279.4, DMPAPER_LEDGER},
         {250, 353, DMPAPER_ENV_B4},       // before B4 (ISO)
         {182, 257, DMPAPER_B5},
-        {257, 364, 0},                    // JIS B4 proper is not in the table
+        {257, 364, DMPAPER_B4},           // JIS B4, as printers give it
+        {250, 354, 0},                    // no paper
         {100, 148, DMPAPER_JAPANESE_POSTCARD},
         {148, 105, 0},
     };

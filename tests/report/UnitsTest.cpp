@@ -49,7 +49,8 @@ TEST(Units, PaperAndOrientationInEitherOrder)
         double width, length;
     } cases[] = {
         {TQRPaperSize::A5, poLandscape, 210, 148}, {TQRPaperSize::A3, poPortrait, 297, 420},
-        {TQRPaperSize::B4, poLandscape, 354, 250}, {TQRPaperSize::B5, poPortrait, 182, 257},
+        {TQRPaperSize::B4, poLandscape, 364, 257}, {TQRPaperSize::B5, poPortrait, 182, 257},
+        {TQRPaperSize::B4ISO, poPortrait, 250, 353},
         {TQRPaperSize::Env9, poPortrait, 98.43, 225.4}, {TQRPaperSize::A4Trans, poPortrait, 297, 210},
     };
     for (const Case& c : cases) {

@@ -235,11 +235,12 @@ void TQRPDFDocumentFilter::saveDocument(const QByteArray& document)
 
 namespace {
 
-// Opens a string in a page's text, followed by its font number and length in UTF-16 units
-// (host order) and the UTF-16 text. Nothing else in page content is a control byte: the
-// operators are printable and strings are escaped only when the document is written.
+// Opens a string in a page's text, followed by its font number, its size in points and its
+// length in UTF-16 units (host order), then the UTF-16 text. Nothing else in page content is a
+// control byte: the operators are printable and strings are escaped only when the document is
+// written.
 constexpr char kStringMark = '\x01';
-constexpr qsizetype kStringHeader = 1 + 2 * qsizetype(sizeof(qint32));
+constexpr qsizetype kStringHeader = 1 + 3 * qsizetype(sizeof(qint32));
 
 // Calls `between` with each run of a page's text outside its marked strings and `string` with
 // each string's font and text, in order.
@@ -249,11 +250,11 @@ void walkText(const QByteArray& text, Between between, String string)
     qsizetype pos = 0;
     for (qsizetype mark = text.indexOf(kStringMark); mark >= 0; mark = text.indexOf(kStringMark, pos)) {
         between(text.constData() + pos, mark - pos);
-        qint32 header[2];
+        qint32 header[3];
         std::memcpy(header, text.constData() + mark + 1, sizeof header);
-        string(int(header[0]),
-               UnicodeString(reinterpret_cast<const QChar*>(text.constData() + mark + kStringHeader), header[1]));
-        pos = mark + kStringHeader + 2 * qsizetype(header[1]);
+        string(int(header[0]), int(header[1]),
+               UnicodeString(reinterpret_cast<const QChar*>(text.constData() + mark + kStringHeader), header[2]));
+        pos = mark + kStringHeader + 2 * qsizetype(header[2]);
     }
     between(text.constData() + pos, text.size() - pos);
 }
@@ -271,7 +272,7 @@ bool fillText(QByteArray& out, const QByteArray& text, TPDFFontWriter& fonts)
 {
     walkText(
         text, [&](const char* bytes, qsizetype size) { out.append(bytes, size); },
-        [&](int font, const UnicodeString& string) { out.append(fonts.StringOf(font, string)); });
+        [&](int font, int size, const UnicodeString& string) { out.append(fonts.StringOf(font, size, string)); });
     return !text.isEmpty();
 }
 
@@ -296,7 +297,7 @@ void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
     out.append(QByteArray::number(int(Item.YPos)));
     out.append(" Tm ");
     const UnicodeString& text = Item.FText;
-    const qint32 header[2] = {font, qint32(text.size())};
+    const qint32 header[3] = {font, qint32(Item.FontSize), qint32(text.size())};
     out.append(kStringMark);
     out.append(reinterpret_cast<const char*>(header), sizeof header);
     out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
@@ -312,7 +313,7 @@ std::set<char32_t> TQRPDFDocumentFilter::CharactersOf(int n) const
 {
     std::set<char32_t> characters;
     for (const TPDFPage& page : pages_) {
-        forEachString(page.Text, [&](int font, const UnicodeString& string) {
+        forEachString(page.Text, [&](int font, int, const UnicodeString& string) {
             if (font == n) {
                 for (const uint c : string.toUcs4())
                     characters.insert(char32_t(c));
@@ -398,6 +399,8 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
     doc.line("/Font << ");
     for (int n = 0; n < FReportFonts.Count(); ++n)
         doc.line(PdfFormat("  /F%-2.2d %d 0 R ", n, fonts.FirstObject(n)));
+    for (int k = 0; k < fonts.FallbackCount(); ++k)
+        doc.line("  " + TPDFFontWriter::FallbackName(k) + PdfFormat(" %d 0 R ", fonts.FallbackObject(k)));
     doc.line("  >>");
     doc.line(PdfFormat("/ProcSet %d 0 R", procSetObject));
     doc.line(">>");
@@ -475,6 +478,8 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
     doc.line("endobj");
     fonts.WriteToUnicode(procSetObject + 1, [&doc](int number) { doc.object(number); },
                          [&doc](const QByteArray& l) { doc.line(l); }, [&doc](const QByteArray& b) { doc.raw(b); });
+    fonts.WriteFallbacks([&doc](int number) { doc.object(number); }, [&doc](const QByteArray& l) { doc.line(l); },
+                         [&doc](const QByteArray& b) { doc.raw(b); });
 
     const int N = int(doc.offsets.size());
     const qsizetype xref = doc.bytes.size();

@@ -6,6 +6,7 @@
 #include "report/device/QRPrinter.h"
 
 #include "platform/graphics/FontData.h"
+#include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/CodePageConvert.h"
 
 #include <algorithm>
@@ -279,6 +280,135 @@ void TPDFFontWriter::Plan(int FirstObject)
         if (font.kind == CIDIdentity)
             ++toUnicode;
     }
+    planFallbacks();
+    for (Fallback& fallback : fallbacks_) {
+        fallback.firstObject = toUnicode;
+        toUnicode += 4;
+    }
+}
+
+void TPDFFontWriter::planFallbacks()
+{
+    std::map<QString, size_t> byFile;
+    for (int n = 0; n < int(fonts_.size()); ++n) {
+        const Font& font = fonts_[size_t(n)];
+        if (font.kind != CIDIdentity && font.kind != CIDCodePage)
+            continue;
+        for (const char32_t c : filter_.CharactersOf(n)) {
+            if (c < 0x20 || font.data->GlyphIndex(c) != 0)
+                continue;
+            const TFontFileRef file = FontFileForCharacter(font.fields[0], c);
+            if (file.FileName.isEmpty())
+                continue;
+            const QString key = file.FileName + QLatin1Char('#') + QString::number(file.FaceIndex);
+            auto found = byFile.find(key);
+            if (found == byFile.end()) {
+                found = byFile.emplace(key, fallbacks_.size()).first;
+                fallbacks_.push_back({file, {}, {}, {}, {}, 0});
+            }
+            Fallback& fallback = fallbacks_[found->second];
+            if (!fallback.glyphOf.count(c)) {
+                fallback.characters.push_back(c);
+                fallback.glyphOf[c] = unsigned(fallback.characters.size());
+            }
+            fallbackOf_[{n, c}] = int(found->second);
+        }
+    }
+    for (Fallback& fallback : fallbacks_) {
+        // Each character reached in the font's map through itself, or past the plane through a
+        // private-use code none of the others is.
+        std::set<char32_t> taken(fallback.characters.begin(), fallback.characters.end());
+        std::vector<char16_t> codes;
+        char32_t spare = 0xF8FF;
+        for (const char32_t c : fallback.characters) {
+            if (c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF)) {
+                codes.push_back(char16_t(c));
+                continue;
+            }
+            while (spare > 0xE000 && taken.count(spare))
+                --spare;
+            taken.insert(spare);
+            codes.push_back(char16_t(spare));
+        }
+        fallback.bytes = BuildOutlineFont(fallback.file, fallback.characters, codes);
+        std::shared_ptr<const TFontData> data;
+        try {
+            data = std::make_shared<const TFontData>(QStringLiteral("fallback"), fallback.file);
+        } catch (const EFontDataError&) {
+            fallback.bytes.clear();
+        }
+        for (const char32_t c : fallback.characters)
+            fallback.widths.push_back(data ? data->CharWidth(c) : 1000);
+    }
+    // A face that could not be made draws nothing: its characters stay with their own fonts.
+    for (auto it = fallbackOf_.begin(); it != fallbackOf_.end();) {
+        if (fallbacks_[size_t(it->second)].bytes.isEmpty())
+            it = fallbackOf_.erase(it);
+        else
+            ++it;
+    }
+}
+
+QByteArray TPDFFontWriter::FallbackName(int k)
+{
+    return PdfFormat("/FB%-2.2d", k);
+}
+
+void TPDFFontWriter::WriteFallbacks(const ObjectFn& object, const LineFn& line, const LineFn& raw)
+{
+    for (int k = 0; k < int(fallbacks_.size()); ++k) {
+        const Fallback& f = fallbacks_[size_t(k)];
+        const int N = f.firstObject;
+        const QByteArray name = PdfName(QStringLiteral("Fallback%1").arg(k));
+        QByteArray w = "/W [ ";
+        for (size_t i = 0; i < f.characters.size(); ++i)
+            w += PdfFormat("%d [ %d ] ", int(i + 1), f.widths[i]);
+        w += "]";
+        object(N);
+        line("<<");
+        line("/Type /Font");
+        line("/Subtype /Type0");
+        line("/BaseFont " + name);
+        line("/Encoding /Identity-H");
+        line("/DescendantFonts [ << /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity" +
+             PdfFormat(" /FontDescriptor %d 0 R /DW 1000 ", N + 1) + w + " >> ]");
+        line(PdfFormat("/ToUnicode %d 0 R", N + 3));
+        line(">>");
+        line("endobj");
+        object(N + 1);
+        line("<<");
+        line("/Type /FontDescriptor");
+        line("/Ascent 880");
+        line("/Descent -120");
+        line("/Flags 4");
+        line("/FontBBox [ 0 -120 1000 880 ]");
+        line("/FontName " + name);
+        line("/ItalicAngle 0");
+        line(PdfFormat("/FontFile2 %d 0 R", N + 2));
+        line(">>");
+        line("endobj");
+        object(N + 2);
+        line(PdfFormat("<< /Length %lld /Length1 %lld >>", static_cast<long long>(f.bytes.size()),
+                       static_cast<long long>(f.bytes.size())));
+        line("stream");
+        raw(f.bytes);
+        line("\r\nendstream");
+        line("endobj");
+        std::vector<QByteArray> lines;
+        for (size_t i = 0; i < f.characters.size(); ++i)
+            lines.push_back(PdfFormat("<%04X> <", unsigned(i + 1)) + utf16Hex(f.characters[i]) + ">");
+        const QByteArray map =
+            cmapStream("1 begincodespacerange\r\n<0000> <FFFF>\r\nendcodespacerange\r\n" +
+                       blocks(lines, "beginbfchar", "endbfchar"));
+        object(N + 3);
+        line(PdfFormat("<< /Length %lld >>", static_cast<long long>(map.size())));
+        line("stream");
+        raw(map);
+        raw("\r\n");
+        line("endstream");
+        line("endobj");
+    }
 }
 
 int TPDFFontWriter::FirstObject(int n) const
@@ -296,15 +426,35 @@ qsizetype TPDFFontWriter::EmbeddedBytes() const
     return total;
 }
 
-QByteArray TPDFFontWriter::StringOf(int n, const UnicodeString& Text)
+QByteArray TPDFFontWriter::StringOf(int n, int Size, const UnicodeString& Text)
 {
     Font& font = fonts_[size_t(n)];
     if (font.kind == Type1 || font.kind == TrueType)
         return PdfLiteralString(UnicodeToCodePage(Text, font.codePage));
-    QByteArray bytes;
-    for (const char32_t c : codePoints(Text))
-        bytes += codeOf(font, c);
-    return PdfLiteralString(bytes);
+    // Runs of the font's own characters and of those a face fallen back to draws (-1: the
+    // font's own), shown one after the other: each string moves the text on by its advances.
+    // The operand begins and ends in font n, as the operators around it expect.
+    std::vector<std::pair<int, QByteArray>> runs{{-1, QByteArray()}};
+    for (const char32_t c : codePoints(Text)) {
+        const auto fallback = fallbackOf_.find({n, c});
+        const int face = fallback == fallbackOf_.end() ? -1 : fallback->second;
+        if (face != runs.back().first)
+            runs.emplace_back(face, QByteArray());
+        if (face >= 0) {
+            const unsigned glyph = fallbacks_[size_t(face)].glyphOf.at(c);
+            runs.back().second += QByteArray(1, char(glyph >> 8)) + char(glyph & 0xFF);
+        } else {
+            runs.back().second += codeOf(font, c);
+        }
+    }
+    if (runs.back().first >= 0)
+        runs.emplace_back(-1, QByteArray());
+    QByteArray out = PdfLiteralString(runs.front().second);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        const QByteArray name = runs[i].first >= 0 ? FallbackName(runs[i].first) : PdfFormat("/F%-2.2d", n);
+        out += " Tj " + name + PdfFormat(" %d Tf ", Size) + PdfLiteralString(runs[i].second);
+    }
+    return out;
 }
 
 QByteArray TPDFFontWriter::codeOf(Font& font, char32_t c)

@@ -4,6 +4,7 @@
 // one-byte encoding cannot hold, Type 0 fonts over CID-keyed fonts).
 #pragma once
 
+#include "platform/graphics/FontData.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 
@@ -48,8 +49,16 @@ public:
     int NextObject() const { return next_; }
     // The bytes of the font files to embed, to size the document in advance.
     qsizetype EmbeddedBytes() const;
-    // The string operand drawing the text in font n (its bytes in the font's encoding).
-    QByteArray StringOf(int n, const UnicodeString& Text);
+    // The string operand drawing the text in font n (its bytes in the font's encoding) at `Size`
+    // points. In a Type 0 font, a run of characters its face lacks goes to the face the desktop
+    // falls back to: the operand then ends the run before it, shows the run in that face's font
+    // and comes back to font n for the rest.
+    QByteArray StringOf(int n, int Size, const UnicodeString& Text);
+    // The fonts of the faces fallen back to: their count, resource names and first objects
+    // (numbered after every ToUnicode stream).
+    int FallbackCount() const { return int(fallbacks_.size()); }
+    static QByteArray FallbackName(int k);
+    int FallbackObject(int k) const { return fallbacks_[size_t(k)].firstObject; }
 
     using ObjectFn = std::function<void(int)>;
     using LineFn = std::function<void(const QByteArray&)>;
@@ -57,6 +66,9 @@ public:
     void WriteFonts(const ObjectFn& object, const LineFn& line, const LineFn& raw);
     // Writes the ToUnicode streams of the CID fonts with their glyph maps or amended CMaps.
     void WriteToUnicode(int FirstObject, const ObjectFn& object, const LineFn& line, const LineFn& raw);
+    // Writes the fonts of the faces fallen back to: each a Type 0 font over the face's outlines
+    // for the characters it draws, embedded, with its ToUnicode stream.
+    void WriteFallbacks(const ObjectFn& object, const LineFn& line, const LineFn& raw);
 
 private:
     enum Kind { Type1, TrueType, CIDCodePage, CIDIdentity };
@@ -88,7 +100,22 @@ private:
     QByteArray encodingText(const Font& font) const;
     int flags(const Font& font) const;
 
+    // A face fallen back to: the characters it draws (glyph i + 1 draws character i), the
+    // TrueType font of their outlines and their advances.
+    struct Fallback {
+        TFontFileRef file;
+        std::vector<char32_t> characters;
+        std::map<char32_t, unsigned> glyphOf;
+        QByteArray bytes;
+        std::vector<int> widths;
+        int firstObject = 0;
+    };
+    // Plans the faces fallen back to for the characters of the Type 0 fonts whose faces lack them.
+    void planFallbacks();
+
     TQRPDFDocumentFilter& filter_;
     std::vector<Font> fonts_;
+    std::vector<Fallback> fallbacks_;
+    std::map<std::pair<int, char32_t>, int> fallbackOf_;  // (font, character): the face fallen back to
     int next_ = 0;
 };

@@ -1,0 +1,525 @@
+#include "OutlineFont.h"
+
+#include <QFile>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// ---- the faces a family falls back to
+
+struct FallbackFace {
+    TFontFileRef file;
+    FcCharSet* characters;  // owned by the font set
+};
+
+// fontconfig's faces for a family in the order it falls back through them, kept for the life of
+// the process: sorting every installed face costs far more than a page's text.
+struct FallbackOrder {
+    FcFontSet* set = nullptr;
+    std::vector<FallbackFace> faces;
+};
+
+std::mutex& fallbackLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+const FallbackOrder& fallbackOrder(const UnicodeString& family)
+{
+    static std::map<UnicodeString, FallbackOrder> known;
+    const auto found = known.find(family);
+    if (found != known.end())
+        return found->second;
+    FallbackOrder& order = known[family];
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return order;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    order.set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    for (int i = 0; order.set && i < order.set->nfont; ++i) {
+        FcPattern* font = order.set->fonts[i];
+        FcChar8* file = nullptr;
+        FcCharSet* characters = nullptr;
+        FcBool outline = FcFalse, colour = FcFalse;
+        int index = 0;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch)
+            continue;
+        // Only faces drawn by outlines: a bitmap or colour-bitmap face has none to embed.
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
+            continue;
+        if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour)
+            continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        order.faces.push_back({{QFile::decodeName(reinterpret_cast<const char*>(file)), index}, characters});
+    }
+    return order;
+}
+
+// ---- TrueType tables
+
+struct Writer {
+    QByteArray b;
+    void u8(unsigned v) { b.append(char(v & 0xFF)); }
+    void u16(unsigned v)
+    {
+        u8(v >> 8);
+        u8(v);
+    }
+    void s16(int v) { u16(unsigned(std::uint16_t(std::int16_t(std::clamp(v, -32768, 32767))))); }
+    void u32(std::uint32_t v)
+    {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    }
+    void pad()
+    {
+        while (b.size() % 4)
+            b.append('\0');
+    }
+};
+
+std::uint32_t checksum(const QByteArray& table)
+{
+    QByteArray t = table;
+    while (t.size() % 4)
+        t.append('\0');
+    std::uint32_t sum = 0;
+    for (qsizetype i = 0; i < t.size(); i += 4)
+        sum += (std::uint32_t(std::uint8_t(t[i])) << 24) | (std::uint32_t(std::uint8_t(t[i + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(t[i + 2])) << 8) | std::uint32_t(std::uint8_t(t[i + 3]));
+    return sum;
+}
+
+struct Point {
+    double x, y;
+    bool on;
+};
+
+// One glyph's outline as TrueType contours of on- and off-curve points.
+struct Outline {
+    std::vector<std::vector<Point>> contours;
+    Point last{0, 0, true};
+
+    static Outline* of(void* user) { return static_cast<Outline*>(user); }
+    static int moveTo(const FT_Vector* to, void* user)
+    {
+        Outline* o = of(user);
+        o->contours.emplace_back();
+        o->add(double(to->x), double(to->y), true);
+        return 0;
+    }
+    static int lineTo(const FT_Vector* to, void* user)
+    {
+        of(user)->add(double(to->x), double(to->y), true);
+        return 0;
+    }
+    static int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+    {
+        Outline* o = of(user);
+        o->add(double(control->x), double(control->y), false);
+        o->add(double(to->x), double(to->y), true);
+        return 0;
+    }
+    // A cubic curve cut into pieces, each drawn by the quadratic curve closest to it; enough
+    // pieces that none strays more than half a unit from the cubic.
+    static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+    {
+        Outline* o = of(user);
+        const Point p0 = o->last;
+        const Point p1{double(c1->x), double(c1->y), false}, p2{double(c2->x), double(c2->y), false};
+        const Point p3{double(to->x), double(to->y), true};
+        const double dx = p3.x - 3 * p2.x + 3 * p1.x - p0.x, dy = p3.y - 3 * p2.y + 3 * p1.y - p0.y;
+        const double error = std::sqrt(3.0) / 36 * std::hypot(dx, dy);
+        const int pieces = std::clamp(int(std::ceil(std::cbrt(error / 0.5))), 1, 16);
+        const auto at = [&](double t) {
+            const double u = 1 - t;
+            return Point{u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                         u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y, true};
+        };
+        const auto slope = [&](double t) {
+            const double u = 1 - t;
+            return Point{3 * u * u * (p1.x - p0.x) + 6 * u * t * (p2.x - p1.x) + 3 * t * t * (p3.x - p2.x),
+                         3 * u * u * (p1.y - p0.y) + 6 * u * t * (p2.y - p1.y) + 3 * t * t * (p3.y - p2.y), false};
+        };
+        for (int i = 0; i < pieces; ++i) {
+            const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces, h = t1 - t0;
+            const Point a = at(t0), b = i + 1 == pieces ? p3 : at(t1);
+            // The piece's own control points, then the quadratic's: (3 (q1 + q2) - (q0 + q3)) / 4.
+            const Point da = slope(t0), db = slope(t1);
+            const Point q1{a.x + da.x * h / 3, a.y + da.y * h / 3, false};
+            const Point q2{b.x - db.x * h / 3, b.y - db.y * h / 3, false};
+            o->add((3 * (q1.x + q2.x) - (a.x + b.x)) / 4, (3 * (q1.y + q2.y) - (a.y + b.y)) / 4, false);
+            o->add(b.x, b.y, true);
+        }
+        return 0;
+    }
+    void add(double x, double y, bool on)
+    {
+        if (contours.empty())
+            contours.emplace_back();
+        contours.back().push_back({x, y, on});
+        if (on)
+            last = {x, y, true};
+    }
+};
+
+// The glyph's TrueType data, its bounding box and its point and contour counts.
+struct GlyphData {
+    QByteArray bytes;
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    int points = 0, contours = 0;
+    int advance = 0;
+};
+
+GlyphData trueTypeGlyph(FT_Face face, FT_UInt glyph)
+{
+    GlyphData data;
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return data;
+    data.advance = int(face->glyph->metrics.horiAdvance);
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return data;
+    Outline outline;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &Outline::moveTo;
+    funcs.line_to = &Outline::lineTo;
+    funcs.conic_to = &Outline::conicTo;
+    funcs.cubic_to = &Outline::cubicTo;
+    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &outline) != 0)
+        return data;
+    // A contour closes by itself: its last point, back on the first, goes.
+    std::vector<std::vector<Point>> contours;
+    for (std::vector<Point>& c : outline.contours) {
+        if (c.size() > 1 && c.back().on && c.front().on && std::lround(c.back().x) == std::lround(c.front().x) &&
+            std::lround(c.back().y) == std::lround(c.front().y))
+            c.pop_back();
+        if (c.size() >= 2)
+            contours.push_back(std::move(c));
+    }
+    if (contours.empty())
+        return data;
+    std::vector<int> xs, ys;
+    std::vector<bool> on;
+    std::vector<int> ends;
+    for (const std::vector<Point>& c : contours) {
+        for (const Point& p : c) {
+            xs.push_back(int(std::lround(p.x)));
+            ys.push_back(int(std::lround(p.y)));
+            on.push_back(p.on);
+        }
+        ends.push_back(int(xs.size()) - 1);
+    }
+    data.xMin = *std::min_element(xs.begin(), xs.end());
+    data.xMax = *std::max_element(xs.begin(), xs.end());
+    data.yMin = *std::min_element(ys.begin(), ys.end());
+    data.yMax = *std::max_element(ys.begin(), ys.end());
+    data.points = int(xs.size());
+    data.contours = int(ends.size());
+    Writer w;
+    w.s16(data.contours);
+    w.s16(data.xMin);
+    w.s16(data.yMin);
+    w.s16(data.xMax);
+    w.s16(data.yMax);
+    for (const int e : ends)
+        w.u16(unsigned(e));
+    w.u16(0);  // no instructions
+    for (const bool o : on)
+        w.u8(o ? 1 : 0);
+    int previous = 0;
+    for (const int x : xs)
+        w.s16(x - std::exchange(previous, x));
+    previous = 0;
+    for (const int y : ys)
+        w.s16(y - std::exchange(previous, y));
+    w.pad();
+    data.bytes = w.b;
+    return data;
+}
+
+QByteArray nameTable(const QByteArray& family)
+{
+    const QByteArray names[] = {family, "Regular", family, family};
+    const unsigned ids[] = {1, 2, 4, 6};
+    Writer strings;
+    struct Record {
+        unsigned platform, encoding, language, id, length, offset;
+    };
+    std::vector<Record> records;
+    for (int i = 0; i < 4; ++i) {  // Macintosh Roman
+        records.push_back({1, 0, 0, ids[i], unsigned(names[i].size()), unsigned(strings.b.size())});
+        strings.b.append(names[i]);
+    }
+    for (int i = 0; i < 4; ++i) {  // Windows Unicode
+        records.push_back({3, 1, 0x409, ids[i], unsigned(names[i].size() * 2), unsigned(strings.b.size())});
+        for (const char c : names[i])
+            strings.u16(unsigned(std::uint8_t(c)));
+    }
+    Writer w;
+    w.u16(0);
+    w.u16(unsigned(records.size()));
+    w.u16(unsigned(6 + 12 * records.size()));
+    for (const Record& r : records) {
+        w.u16(r.platform);
+        w.u16(r.encoding);
+        w.u16(r.language);
+        w.u16(r.id);
+        w.u16(r.length);
+        w.u16(r.offset);
+    }
+    w.b.append(strings.b);
+    return w.b;
+}
+
+QByteArray cmapTable(std::vector<std::pair<char16_t, unsigned>> map)
+{
+    std::sort(map.begin(), map.end());
+    map.erase(std::unique(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              map.end());
+    // One segment a code, then the closing one.
+    std::vector<std::pair<char16_t, unsigned>> segments;
+    for (const auto& m : map)
+        if (m.first != 0xFFFF)
+            segments.push_back(m);
+    const unsigned count = unsigned(segments.size()) + 1;
+    unsigned selector = 0;
+    while ((2u << selector) <= count)
+        ++selector;
+    const unsigned searchRange = 2u << selector;
+    Writer w;
+    w.u16(0);
+    w.u16(1);
+    w.u16(3);
+    w.u16(1);
+    w.u32(12);
+    w.u16(4);
+    w.u16(16 + 8 * count);
+    w.u16(0);
+    w.u16(2 * count);
+    w.u16(searchRange);
+    w.u16(selector);
+    w.u16(2 * count - searchRange);
+    for (const auto& s : segments)
+        w.u16(s.first);
+    w.u16(0xFFFF);
+    w.u16(0);
+    for (const auto& s : segments)
+        w.u16(s.first);
+    w.u16(0xFFFF);
+    for (const auto& s : segments)
+        w.u16((s.second - s.first) & 0xFFFF);
+    w.u16(1);
+    for (unsigned i = 0; i < count; ++i)
+        w.u16(0);
+    return w.b;
+}
+
+} // namespace
+
+TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
+{
+    const std::lock_guard<std::mutex> guard(fallbackLock());
+    for (const FallbackFace& face : fallbackOrder(Family).faces)
+        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
+            return face.file;
+    return {};
+}
+
+QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
+                            const std::vector<char16_t>& Codes)
+{
+    if (Characters.size() != Codes.size() || Characters.size() >= 0xFFFF)
+        return {};
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return {};
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, QFile::encodeName(Face.FileName).constData(), FT_Long(Face.FaceIndex), &face) != 0 ||
+        !FT_IS_SCALABLE(face)) {
+        if (face)
+            FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return {};
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+
+    std::vector<GlyphData> glyphs(1);
+    glyphs[0].advance = face->units_per_EM / 2;
+    std::vector<std::pair<char16_t, unsigned>> map;
+    for (size_t i = 0; i < Characters.size(); ++i) {
+        glyphs.push_back(trueTypeGlyph(face, FT_Get_Char_Index(face, FT_ULong(Characters[i]))));
+        map.emplace_back(Codes[i], unsigned(i + 1));
+    }
+    const int em = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+    const int ascender = face->ascender, descender = face->descender;
+    // The font goes by the face's own PostScript name, which the PDF shows.
+    const char* postScript = FT_Get_Postscript_Name(face);
+    const QByteArray name = postScript && *postScript ? QByteArray(postScript) : QByteArray("Outlines");
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    Writer glyf, loca, hmtx;
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0, maxPoints = 0, maxContours = 0, maxAdvance = 0;
+    bool boxed = false;
+    for (const GlyphData& g : glyphs) {
+        loca.u32(std::uint32_t(glyf.b.size()));
+        glyf.b.append(g.bytes);
+        hmtx.u16(unsigned(std::max(g.advance, 0)));
+        hmtx.s16(g.xMin);
+        maxAdvance = std::max(maxAdvance, g.advance);
+        maxPoints = std::max(maxPoints, g.points);
+        maxContours = std::max(maxContours, g.contours);
+        if (g.contours > 0) {
+            xMin = boxed ? std::min(xMin, g.xMin) : g.xMin;
+            yMin = boxed ? std::min(yMin, g.yMin) : g.yMin;
+            xMax = boxed ? std::max(xMax, g.xMax) : g.xMax;
+            yMax = boxed ? std::max(yMax, g.yMax) : g.yMax;
+            boxed = true;
+        }
+    }
+    loca.u32(std::uint32_t(glyf.b.size()));
+    const unsigned count = unsigned(glyphs.size());
+
+    Writer head;
+    head.u32(0x00010000);
+    head.u32(0x00010000);
+    head.u32(0);  // checksum adjustment, set below
+    head.u32(0x5F0F3CF5);
+    head.u16(0x000B);
+    head.u16(unsigned(em));
+    for (int i = 0; i < 4; ++i)
+        head.u32(0);  // created and modified
+    head.s16(xMin);
+    head.s16(yMin);
+    head.s16(xMax);
+    head.s16(yMax);
+    head.u16(0);
+    head.u16(8);
+    head.s16(2);
+    head.s16(1);  // long offsets
+    head.s16(0);
+
+    Writer hhea;
+    hhea.u32(0x00010000);
+    hhea.s16(ascender);
+    hhea.s16(descender);
+    hhea.s16(0);
+    hhea.u16(unsigned(maxAdvance));
+    hhea.s16(xMin);
+    hhea.s16(0);
+    hhea.s16(xMax);
+    hhea.s16(1);
+    hhea.s16(0);
+    hhea.s16(0);
+    for (int i = 0; i < 5; ++i)
+        hhea.s16(0);
+    hhea.u16(count);
+
+    Writer maxp;
+    maxp.u32(0x00010000);
+    maxp.u16(count);
+    maxp.u16(unsigned(maxPoints));
+    maxp.u16(unsigned(maxContours));
+    maxp.u16(0);
+    maxp.u16(0);
+    maxp.u16(2);
+    for (int i = 0; i < 8; ++i)
+        maxp.u16(0);
+
+    Writer os2;
+    os2.u16(3);
+    os2.s16(maxAdvance / 2);
+    os2.u16(400);
+    os2.u16(5);
+    os2.u16(0);  // embedding allowed: the face is drawn from its own outlines
+    for (int i = 0; i < 10; ++i)
+        os2.s16(0);
+    os2.s16(0);
+    for (int i = 0; i < 10; ++i)
+        os2.u8(0);
+    for (int i = 0; i < 4; ++i)
+        os2.u32(0);
+    os2.b.append("NONE", 4);
+    os2.u16(0x40);
+    unsigned first = 0xFFFF, last = 0;
+    for (const auto& m : map) {
+        first = std::min(first, unsigned(m.first));
+        last = std::max(last, unsigned(m.first));
+    }
+    os2.u16(map.empty() ? 0 : first);
+    os2.u16(map.empty() ? 0 : last);
+    os2.s16(ascender);
+    os2.s16(descender);
+    os2.s16(0);
+    os2.u16(unsigned(std::max(ascender, 0)));
+    os2.u16(unsigned(std::max(-descender, 0)));
+    os2.u32(0);
+    os2.u32(0);
+    os2.s16(0);
+    os2.s16(0);
+    os2.u16(0);
+    os2.u16(0x20);
+    os2.u16(0);
+
+    Writer post;
+    post.u32(0x00030000);
+    post.u32(0);
+    post.s16(-em / 10);
+    post.s16(em / 20);
+    for (int i = 0; i < 5; ++i)
+        post.u32(0);
+
+    const std::map<QByteArray, QByteArray> tables{
+        {"OS/2", os2.b},  {"cmap", cmapTable(map)}, {"glyf", glyf.b}, {"head", head.b},
+        {"hhea", hhea.b}, {"hmtx", hmtx.b},         {"loca", loca.b}, {"maxp", maxp.b},
+        {"name", nameTable(name)},                  {"post", post.b},
+    };
+    const unsigned n = unsigned(tables.size());
+    unsigned power = 1, selector = 0;
+    while (power * 2 <= n)
+        power *= 2, ++selector;
+    Writer font;
+    font.u32(0x00010000);
+    font.u16(n);
+    font.u16(power * 16);
+    font.u16(selector);
+    font.u16(n * 16 - power * 16);
+    std::uint32_t offset = 12 + 16 * n;
+    qsizetype headAt = 0;
+    for (const auto& [tag, table] : tables) {
+        font.b.append(tag);
+        font.u32(checksum(table));
+        if (tag == "head")
+            headAt = qsizetype(offset);
+        font.u32(offset);
+        font.u32(std::uint32_t(table.size()));
+        offset += std::uint32_t((table.size() + 3) & ~qsizetype(3));
+    }
+    for (const auto& [tag, table] : tables) {
+        font.b.append(table);
+        font.pad();
+    }
+    const std::uint32_t adjustment = 0xB1B0AFBA - checksum(font.b);
+    for (int i = 0; i < 4; ++i)
+        font.b[headAt + 8 + i] = char((adjustment >> (24 - 8 * i)) & 0xFF);
+    return font.b;
+}

@@ -1,0 +1,22 @@
+// Faces for the characters a document's face lacks: the installed face the desktop falls back to
+// for a character, and a TrueType font made of the outlines such a face draws some characters
+// with, whatever its own outlines are (TrueType, or CFF as the Noto CJK faces have), which is the
+// form a PDF library embeds.
+#pragma once
+
+#include "FontData.h"
+
+#include <vector>
+
+// The face that draws the character for the family: the family's own face when it has a glyph
+// for it, else the first face fontconfig falls back to for the family (Japanese first, as the
+// screen does) that has one; an empty file name when no installed face has it.
+TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char);
+
+// A TrueType font of the face's outlines for `Characters`: glyph 0 is empty, glyph i + 1 draws
+// Characters[i] with the face's advance and is reached through Codes[i] (one code each, in the
+// Basic Multilingual Plane) in the font's one Unicode character map, so a character past that
+// plane is reached through a code of the caller's choosing. Cubic curves are cut into quadratic
+// ones within half a unit of the em. Empty when the face cannot be read or the lists differ.
+QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
+                            const std::vector<char16_t>& Codes);

@@ -1,0 +1,103 @@
+// Characters the document's face lacks, typed by a user: 𠮷 (past the Basic Multilingual Plane,
+// in no IPA face) and an emoji show on the page, reach paper and copy out of the PDF as typed,
+// drawn by the faces the desktop falls back to and embedded as subsets; a character that no
+// installed face has is still in the PDF's text, and the user is told so once.
+#include "PrintTestSupport.h"
+#include "WindowUserSupport.h"
+
+#include "common/PdfTools.h"
+#include "model/CatalogueLookup.h"
+#include "platform/graphics/OutlineFont.h"
+#include "../pdf/PageRenders.h"
+#include "../pdf/PdfReaders.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Name = QString::fromUtf16(u"\U00020BB7野家");
+const QString Subject = QString::fromUtf16(u"お花見\U0001F600");
+// A hieroglyph: no installed face has it.
+const QString Nowhere = QString::fromUtf16(u"\U00013000");
+
+// The PDF drawn by poppler at the printer's resolution.
+QImage Drawn(const QString& pdf, const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const auto& r : pagerenders::RenderWithThreeReaders(pdf, 300, folder))
+        if (r.reader == QLatin1String("poppler"))
+            return r.image;
+    return {};
+}
+
+struct TypingWindow : windowuser::UserWindow {
+    // Clicks into the field and commits the text through the input method.
+    void typeInto(const char* name, const QString& text)
+    {
+        clickOn(onObject(name));
+        commit(text);
+    }
+};
+
+} // namespace
+
+TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
+{
+    if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    if (FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00020BB7').FileName.isEmpty())
+        GTEST_SKIP() << "no installed face has U+20BB7 (fonts-noto-cjk is not installed)";
+    TypingWindow w;
+    w.typeInto("NameEdit", Name);
+    w.typeInto("ItemEdit", Subject + Nowhere);
+    w.clickOn(w.onObject("Grid"));
+    ASSERT_EQ(w.field("NameEdit")->Text(), Name);
+
+    // On the page: the name as typed, not a question mark in its place.
+    TBorderEdit* name = w.field("NameEdit");
+    const QImage typed = name->Widget()->grab().toImage();
+    name->SetText(QStringLiteral("?野家"));
+    const QImage questioned = name->Widget()->grab().toImage();
+    name->SetText(Name);
+    EXPECT_NE(typed, questioned) << "the page shows 𠮷 as a question mark";
+
+    // The PDF: every character as typed; the faces fallen back to embedded as subsets; the
+    // readers draw it without a word; the user told once of the character no face has.
+    const QString pdf = w.path(QStringLiteral("fallback.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    const QString text = testsupport::PdfPageText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(Name)) << text.toStdString();
+    EXPECT_TRUE(text.contains(Subject + Nowhere)) << text.toStdString();
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    bool noto = false;
+    for (const QString& row : rows) {
+        EXPECT_TRUE(row.contains(QStringLiteral(" yes yes yes"))) << row.toStdString();
+        noto = noto || row.contains(QStringLiteral("NotoSansCJK"));
+    }
+    EXPECT_TRUE(noto) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(w.boxTexts().at(0).contains(Nowhere)) << w.boxTexts().at(0).toStdString();
+
+    // Paper: the name where the PDF has it, as wide and as high: 𠮷 drawn, not a question mark.
+    const QString printed = w.path(QStringLiteral("printed.pdf"));
+    {
+        const printtest::ScopedPdfPrinter printer(printed);
+        w.press(Qt::Key_F4);
+        w.form->Widget()->activateWindow();
+    }
+    const QImage paper = Drawn(printed, w.path(QStringLiteral("paper")));
+    const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
+    ASSERT_FALSE(paper.isNull());
+    ASSERT_FALSE(written.isNull());
+    const typDocCompo* box = FindCompo(QStringLiteral("NameEdit"));
+    const auto px = [](Extended mm) { return int(std::lround(double(mm) * 300 / 25.4)); };
+    const QRect area(QPoint(px(box->Left), px(box->Top - 2)), QPoint(px(box->Left + box->Width), px(box->Top + box->Height + 1)));
+    const QRect onPaper = pagerenders::InkBox(paper, area), inPdf = pagerenders::InkBox(written, area);
+    ASSERT_FALSE(onPaper.isEmpty());
+    for (const QPoint& moved : {onPaper.topLeft() - inPdf.topLeft(), onPaper.bottomRight() - inPdf.bottomRight()})
+        EXPECT_LE(std::max(std::abs(moved.x()), std::abs(moved.y())), px(0.5)) << moved.x() << "," << moved.y();
+}
