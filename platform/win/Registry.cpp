@@ -150,7 +150,7 @@ bool TRegistry::KeyExists(const UnicodeString& key)
 bool TRegistry::HasSubKeys()
 {
     const TRegKeyNode* node = RegistryStore::Snapshot()->FindKey(currentKeyPath());
-    return node && !node->SubKeys.empty();
+    return node && !node->SubKeys().empty();
 }
 
 void TRegistry::GetKeyNames(TStrings* list)
@@ -158,7 +158,7 @@ void TRegistry::GetKeyNames(TStrings* list)
     list->Clear();
     auto snapshot = RegistryStore::Snapshot();
     if (const TRegKeyNode* node = snapshot->FindKey(currentKeyPath()))
-        for (const TRegKeyNode& k : node->SubKeys)
+        for (const TRegKeyNode& k : node->SubKeys())
             list->Add(k.Name);
 }
 
@@ -167,7 +167,7 @@ void TRegistry::GetValueNames(TStrings* list)
     list->Clear();
     auto snapshot = RegistryStore::Snapshot();
     if (const TRegKeyNode* node = snapshot->FindKey(currentKeyPath()))
-        for (const TRegValue& v : node->Values)
+        for (const TRegValue& v : node->Values())
             list->Add(v.Name);
 }
 
