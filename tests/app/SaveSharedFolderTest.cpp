@@ -26,16 +26,16 @@ namespace {
 
 using filetest::FileWindow;
 
-const QString CannotSave = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
+const QString SaveRefused = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
 const QByteArray Private = "the user's private notes\n";
 
 // The backup option for one test, off again after it.
-struct BackupOption {
-    explicit BackupOption(bool on) { OptionSettings.BackupFile = on; }
-    ~BackupOption() { OptionSettings.BackupFile = false; }
+struct BackupWanted {
+    explicit BackupWanted(bool on) { OptionSettings.BackupFile = on; }
+    ~BackupWanted() { OptionSettings.BackupFile = false; }
 };
 
-QStringList filesIn(const QString& folder)
+QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -45,7 +45,7 @@ QStringList filesIn(const QString& folder)
 QStringList typeAndSave(const QString& doc)
 {
     FileWindow w;
-    const BackupOption option(true);
+    const BackupWanted option(true);
     w.drop({doc});
     EXPECT_EQ(Document.FileName, doc);
     w.typeWork();
@@ -97,7 +97,7 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
         EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/real.lgd")), real);
         for (const auto& p : planted)
             EXPECT_TRUE(QFileInfo(p.link).isSymLink());
-        EXPECT_EQ(filesIn(shared), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak"), QStringLiteral("report.lgd")}));
+        EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak"), QStringLiteral("report.lgd")}));
         return;
     }
     // The user's own run.
@@ -107,13 +107,13 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
     const QString doc = shared + QStringLiteral("/doc.lgd");
     QStringList boxes = typeAndSave(doc);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(CannotSave.arg(doc))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(SaveRefused.arg(doc))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(doc + QStringLiteral(".bak"))) << boxes[0].toStdString();
 
     const QString report = shared + QStringLiteral("/report.lgd");
     boxes = typeAndSave(report);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(CannotSave.arg(report))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(SaveRefused.arg(report))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")))
         << boxes[0].toStdString();
 }
@@ -123,7 +123,7 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
 TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
 {
     FileWindow w;
-    const BackupOption option(true);
+    const BackupWanted option(true);
     const long limit = ::pathconf(QFile::encodeName(w.dir.path()).constData(), _PC_NAME_MAX);
     // 84 characters, the name that failed (244 bytes), and a name whose backup is too long.
     const QString japanese = w.path(QString(80, QChar(0x8ACB)) + QStringLiteral(".lgd"));
@@ -165,7 +165,7 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
     ASSERT_TRUE(LoadDocFile(back, longest));
     EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Third"));
     EXPECT_EQ(testsupport::readFile(japanese), first);
-    for (const QString& name : filesIn(w.dir.path()))
+    for (const QString& name : entriesOf(w.dir.path()))
         EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
 }
 
@@ -174,7 +174,7 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
 TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
 {
     FileWindow w;
-    const BackupOption option(true);
+    const BackupWanted option(true);
     const QString doc = w.path(QStringLiteral("請求 A.lgd"));
     w.typeWork();
     w.answers.push_back({doc});
@@ -197,11 +197,11 @@ TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
     ASSERT_TRUE(WIFSIGNALED(status));
     const QString unrelated = w.path(QStringLiteral("notes.~1-1"));
     ASSERT_TRUE(testsupport::writeFile(unrelated, "keep"));
-    ASSERT_EQ(filesIn(w.dir.path()).size(), 4);
+    ASSERT_EQ(entriesOf(w.dir.path()).size(), 4);
 
     w.typeField("NameEdit", QStringLiteral("Second"));
     w.ctrlKey(Qt::Key_S);
     EXPECT_TRUE(w.boxTexts().isEmpty());
-    EXPECT_EQ(filesIn(w.dir.path()),
+    EXPECT_EQ(entriesOf(w.dir.path()),
               (QStringList{QStringLiteral("notes.~1-1"), QStringLiteral("請求 A.lgd"), QStringLiteral("請求 A.lgd.bak")}));
 }
