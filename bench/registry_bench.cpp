@@ -27,6 +27,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #ifdef LEDGRIN_HAVE_BENCHMARK
 #include <benchmark/benchmark.h>
@@ -107,14 +108,21 @@ QByteArray deepKey(int levels)
     return "[" + path + "]\n\"v\"=\"deep\"\n\n";
 }
 
-// Milliseconds the start-up reads take on a fresh settings file of these bytes.
-double startupOn(const QString& path, const QByteArray& bytes)
+// Milliseconds the start-up reads take on a fresh settings file of these bytes, as a new
+// process makes them: each file has a name of its own, so nothing the store held of the one
+// before is carried over.
+double startupOn(const QString& folder, const QByteArray& bytes)
 {
-    QFile::remove(path);
+    static int files = 0;
+    const QString path = folder + QStringLiteral("/registry-%1.reg").arg(++files);
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return -1;
     file.close();
+    // A start finds a file written at least a moment before: one changed in the last few
+    // milliseconds is read again at every access, as another write could hide in the same tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto start = std::chrono::steady_clock::now();
     startupReads();
     return millisecondsSince(start);
@@ -124,17 +132,28 @@ double startupOn(const QString& path, const QByteArray& bytes)
 int timeKeys(int count)
 {
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/registry.reg");
-    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path));
+    const QString path = dir.path();
     const QByteArray plain = settingsFile(0);
     const double empty = startupOn(path, plain);
     const double many = startupOn(path, plain + historyKeys(count));
     std::printf("start-up reads: empty store %.0f ms, %d history keys %.0f ms (%.0f ms more), peak %.0f MB\n", empty, count,
                 many, many - empty, peakMegabytes());
+    const QByteArray text = plain + historyKeys(count);
+    auto parseStart = std::chrono::steady_clock::now();
+    const TRegistryTree parsed = ParseRegistryText(text, QStringLiteral("keys.reg"));
+    const double parse = millisecondsSince(parseStart);
+    parseStart = std::chrono::steady_clock::now();
+    const QByteArray formatted = FormatRegistryText(parsed);
+    const double format = millisecondsSince(parseStart);
+    parseStart = std::chrono::steady_clock::now();
+    TRegistryTree copy = parsed;
+    const bool same = copy == parsed;
+    std::printf("of which: read %.0f ms; written again %.0f ms; copied and compared %.0f ms%s\n", parse, format,
+                millisecondsSince(parseStart), same ? "" : " (DIFFERENT)");
     const double deepest = startupOn(path, plain + deepKey(MaxRegistryKeyDepth));
     std::printf("start-up reads with a key %d levels deep: %.0f ms, %d keys left out\n", MaxRegistryKeyDepth, deepest,
                 int(RegistryStore::TakeLeftOutKeys().size()));
-    QFile::remove(path);
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path + QStringLiteral("/merged.reg")));
     auto start = std::chrono::steady_clock::now();
     const int values = MergeRegistryExport("Windows Registry Editor Version 5.00\n\n" + historyKeys(count), QStringLiteral("history.reg"));
     std::printf("merge of %d history keys: %.0f ms, %d values, peak %.0f MB\n", count, millisecondsSince(start), values,

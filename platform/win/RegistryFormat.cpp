@@ -246,6 +246,8 @@ public:
                                      .arg(QLatin1String(Header)));
         TRegKeyNode* current = nullptr;  // the key the values belong to; null before the first key
         bool deletedKey = false;  // values after a deleted or left-out key are passed over
+        TRegKeyNode* lastParent = nullptr;  // the parent of the key made last by its whole path
+        QString lastParentPath;  // that parent's path as written
         QStringView line;
         while (lines.next(&line)) {
             const int lineNo = lines.number();
@@ -261,11 +263,22 @@ public:
                     path.remove(0, 1);
                 if (path.contains(QLatin1String("\\\\")) || path.endsWith(u'\\') || path.startsWith(u'\\'))
                     fail(lineNo, QStringLiteral("a key name is empty"));
+                // An export lists the keys of one parent one after another: such a key is made
+                // in the parent found for the key before it, without walking the path again.
+                const qsizetype cut = path.lastIndexOf(u'\\');
+                if (!remove && lastParent && cut > 0 && path.size() - cut - 1 <= MaxRegistryKeyNameLength &&
+                    QStringView(path).first(cut).compare(lastParentPath, Qt::CaseInsensitive) == 0) {
+                    current = &lastParent->AddSubKey(path.sliced(cut + 1));
+                    deletedKey = false;
+                    continue;
+                }
                 const QStringList names = SplitRegistryPath(path);
                 if (names.isEmpty() || !IsRegistryRootName(names[0]))
                     fail(lineNo, QStringLiteral("'%1' does not start with a root key").arg(path));
                 current = nullptr;
                 deletedKey = true;
+                // A key made by the whole path may move the keys beside its parent's ancestors.
+                lastParent = nullptr;
                 if (const UnicodeString why = RegistryKeyBeyondLimits(names); !why.isEmpty()) {
                     // The desktop registry could not hold it: left out, the rest read on.
                     if (leftOut && !remove)
@@ -275,6 +288,10 @@ public:
                 } else {
                     current = &tree.CreateKey(names);
                     deletedKey = false;
+                    if (names.size() >= 2) {
+                        lastParent = tree.FindKey(names.mid(0, names.size() - 1));
+                        lastParentPath = path.left(cut);
+                    }
                 }
                 continue;
             }
@@ -562,9 +579,9 @@ TRegKeyNode& TRegKeyNode::AddSubKey(const UnicodeString& name)
     return AppendSubKey(TRegKeyNode(name));
 }
 
-TRegKeyNode& TRegKeyNode::AppendSubKey(const TRegKeyNode& key)
+TRegKeyNode& TRegKeyNode::AppendSubKey(TRegKeyNode key)
 {
-    subKeys_.push_back(key);
+    subKeys_.push_back(std::move(key));
     indexAppended(subKeys_, subIndex_);
     return subKeys_.back();
 }

@@ -82,8 +82,8 @@ public:
     const TRegKeyNode* FindSubKey(const UnicodeString& name) const;
     // The subkey of that name, made (with that name) when missing.
     TRegKeyNode& AddSubKey(const UnicodeString& name);
-    // Appends a copy of a key whose name no subkey has yet.
-    TRegKeyNode& AppendSubKey(const TRegKeyNode& key);
+    // Appends a key whose name no subkey has yet.
+    TRegKeyNode& AppendSubKey(TRegKeyNode key);
     // Removes a subkey with everything below it; false when there was none.
     bool RemoveSubKey(const UnicodeString& name);
 
