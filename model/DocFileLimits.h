@@ -39,7 +39,7 @@ constexpr std::uint64_t MaxDocMembersBytes =
 // block of data that does not compress grows by (under 0.1 % together), plus its tables.
 constexpr std::uint64_t MaxDocFileBytes = MaxDocMembersBytes + MaxDocMembersBytes / 1024 + (std::uint64_t(1) << 16);
 
-// Item rows of one kind: ten times what the item grid can show.
+// Item rows of one kind: far more than the item grid shows; rows below it are kept.
 constexpr int MaxDocRows = 9999;
 
 // Rows of the item grid, its header row counting: the most the grid settings let a user set.
