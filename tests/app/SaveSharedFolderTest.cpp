@@ -1,6 +1,6 @@
-// Ctrl+S on the real window offscreen where the document's folder or name is out of the
-// ordinary: a shared sticky folder in which another user planted links (run as an ordinary
-// user, since the superuser ignores modes), a name at the file system's limit, and the
+// Ctrl+S and the PDF button on the real window offscreen where the document's folder or name is
+// out of the ordinary: a shared sticky folder in which another user planted links (run as an
+// ordinary user, since the superuser ignores modes), a name at the file system's limit, and the
 // temporaries that a save killed half-way left behind.
 #include "FileTestSupport.h"
 
@@ -79,9 +79,15 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
         ASSERT_TRUE(testsupport::writeFile(secret, Private));
         ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
         ASSERT_TRUE(testsupport::giveTo(secret, testsupport::TestUser));
+        const QString secretPdf = home + QStringLiteral("/private.pdf");
+        ASSERT_TRUE(testsupport::writeFile(secretPdf, Private));
+        ASSERT_EQ(::chmod(QFile::encodeName(secretPdf).constData(), 0600), 0);
+        ASSERT_TRUE(testsupport::giveTo(secretPdf, testsupport::TestUser));
         const struct {
             QString link, to;
-        } planted[] = {{shared + QStringLiteral("/doc.lgd.bak"), secret}, {shared + QStringLiteral("/report.lgd"), home + QStringLiteral("/real.lgd")}};
+        } planted[] = {{shared + QStringLiteral("/doc.lgd.bak"), secret},
+                       {shared + QStringLiteral("/report.lgd"), home + QStringLiteral("/real.lgd")},
+                       {shared + QStringLiteral("/invoice.pdf"), secretPdf}};
         for (const auto& p : planted) {
             ASSERT_EQ(::symlink(QFile::encodeName(p.to).constData(), QFile::encodeName(p.link).constData()), 0);
             ASSERT_TRUE(testsupport::giveTo(p.link, testsupport::OtherUser));
@@ -92,12 +98,14 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
         ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
 
         EXPECT_EQ(testsupport::readFile(secret), Private) << "the private file is the user's still";
+        EXPECT_EQ(testsupport::readFile(secretPdf), Private);
         EXPECT_EQ(testsupport::fileMode(secret), mode_t(0600));
         EXPECT_EQ(testsupport::readFile(shared + QStringLiteral("/doc.lgd")), doc);
         EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/real.lgd")), real);
         for (const auto& p : planted)
             EXPECT_TRUE(QFileInfo(p.link).isSymLink());
-        EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak"), QStringLiteral("report.lgd")}));
+        EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak"),
+                                                  QStringLiteral("invoice.pdf"), QStringLiteral("report.lgd")}));
         return;
     }
     // The user's own run.
@@ -116,6 +124,17 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
     EXPECT_TRUE(boxes[0].startsWith(SaveRefused.arg(report))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")))
         << boxes[0].toStdString();
+
+    // The PDF button's file goes the same road.
+    FileWindow w;
+    w.typeWork();
+    const QString pdf = shared + QStringLiteral("/invoice.pdf");
+    w.answers.push_back({pdf});
+    w.click(w.form->PDFBtn);
+    ASSERT_EQ(w.boxTexts().size(), 1);
+    EXPECT_TRUE(w.boxTexts()[0].startsWith(QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(pdf)))
+        << w.boxTexts()[0].toStdString();
+    EXPECT_TRUE(w.boxTexts()[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")));
 }
 
 // A document whose name is near the file system's limit saves as any other; where the backup's
