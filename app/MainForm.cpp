@@ -26,6 +26,7 @@
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/Screen.h"
 #include "platform/win/RegistryFormat.h"
+#include "platform/win/RegistryStore.h"
 
 #include "model/Catalogue.h"
 #include "model/Globals.h"
@@ -313,6 +314,17 @@ void TMainForm::FormShow(TObject*)
     StartLoadZipTable();
     runSettingsStep([] { LoadCompanyInfo(); });
     SetMessageCaption(ProgramTitle);
+    // Keys of the settings file beyond the registry's limits were left out; the user hears which.
+    QStringList leftOut;
+    runSettingsStep([&leftOut] { leftOut = RegistryStore::TakeLeftOutKeys(); });
+    if (!leftOut.isEmpty()) {
+        const qsizetype shown = std::min<qsizetype>(leftOut.size(), 10);
+        UnicodeString keys = leftOut.mid(0, shown).join(u'\n');
+        if (leftOut.size() > shown)
+            keys += QStringLiteral("\n…ほか%1件").arg(leftOut.size() - shown);
+        ShowErrorMessageW(Widget(), QStringLiteral("設定ファイル[%s]の次のキーは大きすぎるため読み込みませんでした。\n%s"),
+                          {RegistryFilePath(), keys});
+    }
 
     Document.PaperIndex = 2;
     Document.ZoomIndex = 1;

@@ -254,9 +254,19 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
 
 bool TMainForm::saveDocumentTo(const UnicodeString& path)
 {
+    // A backup whose name the file system cannot take is left out only when the user says so.
+    DocBackup backup = DocBackup::Make;
+    if (OptionSettings.BackupFile && DocBackupNameTooLong(Document.FileName)) {
+        if (AskYesNoW(Widget(), QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。\n"
+                                               "バックアップを作成せずに保存しますか？"),
+                      {DocBackupFileName(Document.FileName)})
+            != 0)
+            return false;
+        backup = DocBackup::Skip;
+    }
     // A failed save keeps the file name, the modified flag and any file that was there.
     UnicodeString reason;
-    if (!SaveDocFile(Document, path, &reason)) {
+    if (!SaveDocFile(Document, path, &reason, backup)) {
         showSaveFailure(path, reason);
         return false;
     }

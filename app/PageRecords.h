@@ -11,9 +11,10 @@
 #include <cstdint>
 #include <unordered_map>
 
-// Row and column counts a grid record may ask for; a file asking for more gets these.
-constexpr int MaxGridRows = 1000;
-constexpr int MaxGridCols = 100;
+// Row and column counts a grid record may ask for: what the program itself makes. A file
+// asking for more gets these.
+constexpr int MaxGridRows = MaxDocGridRows;
+constexpr int MaxGridCols = MaxDocGridCols;
 // Digit boxes a money field may ask for: what a document may carry.
 constexpr int MaxDigitBoxes = MaxDocDigitBoxes;
 // Font size in points a record may ask for.

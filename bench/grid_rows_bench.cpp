@@ -1,12 +1,18 @@
 // Time to spread the item grid's height over its rows, and to build a page whose grid has many
-// rows, for 10 to 10,000 rows (page records hold at most 1,000).
+// rows, for 10 to 10,000 rows (page records hold at most 50). Then the print road (to a printer
+// that keeps nothing) of the invoice with its amount column in 99 digit boxes: at the 50 rows a
+// file may ask for, and at 1,000 rows laid out past that bound, as files once could ask.
 //   build/bench/bench_grid_rows_bench [benchmark flags]
 #include "app/MainForm.h"
 #include "app/PaperTemplateForms.h"
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
+#include "model/DocRow.h"
 #include "model/Globals.h"
 #include "platform/graphics/FontSetup.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "platform/print/Printers.h"
+#include "platform/win/MessageBoxScript.h"
 #include "report/core/QREngine.h"
 
 #include <QApplication>
@@ -53,6 +59,41 @@ void buildPage(int rows)
     form->RebuildPage();
 }
 
+// Prints the invoice with `rows` grid rows and its amount column in 99 boxes; milliseconds.
+double printWithBoxes(int rows)
+{
+    Document.ClearCompos();
+    Document.ResetAllData();
+    // Every row filled, so that every amount cell draws its boxes and figures.
+    for (int r = 1; r < rows; ++r) {
+        auto* row = new typDocRow;
+        row->ItemName = QStringLiteral("部品 %1").arg(r);
+        row->Quantity = r;
+        row->UnitPrice = 1200;
+        row->Amount = 1200.0L * r;
+        Document.Data[Document.KindIndex].Rows.Add(row);
+    }
+    form->RebuildPage();
+    for (typDocCompo* compo : Document.Compos) {
+        if (compo->Name == QLatin1String("Grid"))
+            compo->RowNum = rows;
+        if (compo->Name == QLatin1String("D_00_05"))
+            compo->Figures = 99;
+    }
+    form->RebuildPage();
+    if (form->Grid->RowCount() < rows) {
+        form->Grid->SetRowCount(rows);
+        form->FitGridRowHeights();
+    }
+    TMessageBoxScript boxes;
+    const auto start = std::chrono::steady_clock::now();
+    form->PrintBtnClick(nullptr);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (const auto& box : boxes.Boxes())
+        std::printf("(the print said: %s)\n", box.Text.toLocal8Bit().constData());
+    return ms;
+}
+
 double millisecondsOf(void (*work)(int), int rows)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -95,6 +136,14 @@ int main(int argc, char** argv)
         std::printf("%5d rows: fit %.3f ms\n", rows, millisecondsOf(fitRows, rows));
     for (int rows : {10, 100, 1000})
         std::printf("%5d rows: page build %.3f ms\n", rows, millisecondsOf(buildPage, rows));
+    SetPrinterBackendFactory([] {
+        TFakePrinterBackend::Printer office;
+        office.name = QStringLiteral("Office");
+        return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{office});
+    });
+    SetPrinter(nullptr);
+    for (int rows : {50, 1000})
+        std::printf("%5d rows, amounts in 99 boxes: print %.0f ms\n", rows, printWithBoxes(rows));
 #ifdef LEDGRIN_HAVE_BENCHMARK
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

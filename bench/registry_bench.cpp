@@ -3,14 +3,19 @@
 // settings change after them (the window rectangle, as the window's close writes it), with the
 // peak memory and the number of times the file was rewritten.
 //   build/bench/bench_registry_bench [MB] [startup|change]   (default: 100 MB, both)
+//   build/bench/bench_registry_bench keys N                  (N history keys, and the depth limit)
 // The file holds the program's usual settings and one text value of MB megabytes in a key of
 // its own. "startup" stops after the reads, so that `/usr/bin/time -v` gives the peak of each.
+// "keys" times the start-up reads on an empty store and on one holding N keys of the free
+// edition's history (three values each) beside the settings, the merge of those keys as an
+// export, a store with a key at the depth limit, and the merge of an export 32,000 levels deep.
 #include "model/CompanyInfo.h"
 #include "model/FileLists.h"
 #include "model/Globals.h"
 #include "model/InputHistory.h"
 #include "model/ProgramSettings.h"
 #include "platform/win/ProgramPath.h"
+#include "platform/win/RegistryMerge.h"
 #include "platform/win/RegistryStore.h"
 
 #include <QCoreApplication>
@@ -22,6 +27,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #ifdef LEDGRIN_HAVE_BENCHMARK
 #include <benchmark/benchmark.h>
@@ -80,6 +86,87 @@ void startupReads()
     InputHistory.Load();
 }
 
+// The free edition's history as its export holds it: `count` keys of three values each.
+QByteArray historyKeys(int count)
+{
+    QByteArray text;
+    text.reserve(qsizetype(count) * 140);
+    for (int i = 0; i < count; ++i) {
+        text += "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinFree\\history\\" + QByteArray::number(100000 + i)
+                + "]\n\"NameEdit\"=\"株式会社テスト" + QByteArray::number(i) + "\"\n\"NoEdit\"=\"No." + QByteArray::number(i)
+                + "\"\n\"YearEdit\"=\"2024\"\n\n";
+    }
+    return text;
+}
+
+// A key `levels` deep with one value.
+QByteArray deepKey(int levels)
+{
+    QByteArray path = "HKEY_CURRENT_USER";
+    for (int i = 1; i < levels; ++i)
+        path += "\\k";
+    return "[" + path + "]\n\"v\"=\"deep\"\n\n";
+}
+
+// Milliseconds the start-up reads take on a fresh settings file of these bytes, as a new
+// process makes them: each file has a name of its own, so nothing the store held of the one
+// before is carried over.
+double startupOn(const QString& folder, const QByteArray& bytes)
+{
+    static int files = 0;
+    const QString path = folder + QStringLiteral("/registry-%1.reg").arg(++files);
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return -1;
+    file.close();
+    // A start finds a file written at least a moment before: one changed in the last few
+    // milliseconds is read again at every access, as another write could hide in the same tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    startupReads();
+    return millisecondsSince(start);
+}
+
+// The figures of a store of many keys and of keys at the depth limit, timed by hand.
+int timeKeys(int count)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path();
+    const QByteArray plain = settingsFile(0);
+    const double empty = startupOn(path, plain);
+    const double many = startupOn(path, plain + historyKeys(count));
+    std::printf("start-up reads: empty store %.0f ms, %d history keys %.0f ms (%.0f ms more), peak %.0f MB\n", empty, count,
+                many, many - empty, peakMegabytes());
+    const QByteArray text = plain + historyKeys(count);
+    auto parseStart = std::chrono::steady_clock::now();
+    const TRegistryTree parsed = ParseRegistryText(text, QStringLiteral("keys.reg"));
+    const double parse = millisecondsSince(parseStart);
+    parseStart = std::chrono::steady_clock::now();
+    const QByteArray formatted = FormatRegistryText(parsed);
+    const double format = millisecondsSince(parseStart);
+    parseStart = std::chrono::steady_clock::now();
+    TRegistryTree copy = parsed;
+    const bool same = copy == parsed;
+    std::printf("of which: read %.0f ms; written again %.0f ms; copied and compared %.0f ms%s\n", parse, format,
+                millisecondsSince(parseStart), same ? "" : " (DIFFERENT)");
+    const double deepest = startupOn(path, plain + deepKey(MaxRegistryKeyDepth));
+    std::printf("start-up reads with a key %d levels deep: %.0f ms, %d keys left out\n", MaxRegistryKeyDepth, deepest,
+                int(RegistryStore::TakeLeftOutKeys().size()));
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path + QStringLiteral("/merged.reg")));
+    auto start = std::chrono::steady_clock::now();
+    const int values = MergeRegistryExport("Windows Registry Editor Version 5.00\n\n" + historyKeys(count), QStringLiteral("history.reg"));
+    std::printf("merge of %d history keys: %.0f ms, %d values, peak %.0f MB\n", count, millisecondsSince(start), values,
+                peakMegabytes());
+    QStringList leftOut;
+    start = std::chrono::steady_clock::now();
+    MergeRegistryExport("Windows Registry Editor Version 5.00\n\n" + deepKey(32000), QStringLiteral("deep.reg"), &leftOut);
+    std::printf("merge of a key 32000 levels deep: %.0f ms, %d keys left out, peak %.0f MB\n", millisecondsSince(start),
+                int(leftOut.size()), peakMegabytes());
+    std::fflush(stdout);
+    return 0;
+}
+
 // One settings change, as the window's close makes it.
 void settingChange(int n)
 {
@@ -125,6 +212,27 @@ void BM_SettingChange(benchmark::State& state)
         settingChange(++n);
 }
 BENCHMARK(BM_SettingChange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A fresh process's start-up reads on a store holding state.range(0) history keys.
+void BM_StartupKeys(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/registry.reg");
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path));
+    const QByteArray bytes = settingsFile(0) + historyKeys(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(bytes);
+            file.close();
+        }
+        state.ResumeTiming();
+        startupReads();
+    }
+}
+BENCHMARK(BM_StartupKeys)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 #endif
 
 // The figures at the size asked for, timed by hand so that they print without the library.
@@ -169,6 +277,8 @@ int main(int argc, char** argv)
     int megabytes = 100;
     bool withChange = true;
     bool handTimedOnly = false;
+    if (argc == 3 && std::strcmp(argv[1], "keys") == 0)
+        return timeKeys(std::atoi(argv[2]));
     while (argc > 1 && argv[argc - 1][0] != '-') {
         const char* arg = argv[argc - 1];
         if (std::strcmp(arg, "startup") == 0) {

@@ -1,6 +1,9 @@
 // Times the report model in the printing form's shape: a report at zoom 300 with one title band
 // holding 500 framed controls placed in millimetres. Three steps: build and place, change the
-// zoom, print the band onto one stored page. Target: under 5 ms for the three together.
+// zoom, print the band onto one stored page. Target: under 5 ms for the three together. Then
+// the building alone for 2,000 to 32,000 controls on one band, as an item grid of many rows and
+// digit boxes asks for: its time per control stays flat when adding a control costs the same
+// whatever the count.
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -91,6 +94,25 @@ Timings runOnce()
     return t;
 }
 
+// Milliseconds to make `count` labels on one band of a report on a hidden form, and free them.
+double buildMany(int count)
+{
+    TForm form(nullptr);
+    auto* report = new BenchReport(&form);
+    report->SetParent(&form);
+    report->SetUnits(TQRUnit::MM);
+    TQRBand* title = report->CreateBand(rbTitle);
+    title->Size()->SetValue(0, 270);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        auto* shape = new TQRShape(&form);
+        shape->SetParent(title);
+        shape->Size()->SetValue(1, 5 + (i % 20) * 9.5);
+        shape->Size()->SetValue(2, 5 + (i / 20) % 25 * 10.5);
+    }
+    return msSince(start);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +135,10 @@ int main(int argc, char** argv)
     std::printf("500 framed controls at zoom 300: build and place %.2f ms, zoom change %.2f ms, print the band %.2f ms; "
                 "together %.2f ms (target under 5 ms: %s)\n",
                 best.build, best.zoom, best.print, bestTotal, bestTotal < 5 ? "met" : "missed");
+    for (const int count : {2000, 8000, 32000}) {
+        const double ms = buildMany(count);
+        std::printf("%d controls on one band: build %.0f ms, %.2f us a control\n", count, ms, ms * 1000 / count);
+    }
     QRStopEngine();
     return 0;
 }

@@ -1,11 +1,15 @@
 // Times the XML report document on a 100-page report (60 texts, ten shapes and one 120 x 60
 // picture a page): written through the filter to a file (target under 100 ms), then loaded with
-// its text index built (target under 100 ms), and one page drawn on the screen's bitmap.
+// its text index built (target under 100 ms), and one page drawn on the screen's bitmap. Then
+// one element of 100,000 attributes, which the reader refuses. With the argument "limit" also
+// a document of text pages just under the reader's size limit, loaded and converted to PDF,
+// with the peak memory of the process.
 #include "platform/graphics/Bitmap.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXDocumentFilter.h"
+#include "platform/xml/XmlDom.h"
 
 #include "BenchSupport.h"
 
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -26,12 +31,21 @@ double cpuMs()
     return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-double writeDocument(const QString& file, TFont& font, std::vector<std::unique_ptr<TQRShape>>& shapes, TQRImage& image)
+// Peak resident memory of this process so far, in MB.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double writeDocument(const QString& file, TFont& font, std::vector<std::unique_ptr<TQRShape>>& shapes, TQRImage& image,
+                     int pages = kPages)
 {
     const auto start = std::chrono::steady_clock::now();
     TQRXDocumentFilter filter(file);
     filter.Start(2100, 2970, &font);
-    for (int page = 0; page < kPages; ++page) {
+    for (int page = 0; page < pages; ++page) {
         filter.EndPage();
         filter.NewPage();
         for (int line = 0; line < 60; ++line) {
@@ -73,7 +87,8 @@ int main(int argc, char** argv)
     image.Picture()->Assign(&picture);
     image.SetBounds(0, 0, 120, 60);
 
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : program.filePath(QStringLiteral("bench.qrx"));
+    const bool named = argc > 1 && QString::fromLocal8Bit(argv[1]) != QStringLiteral("limit");
+    const QString file = named ? QString::fromLocal8Bit(argv[1]) : program.filePath(QStringLiteral("bench.qrx"));
     writeDocument(program.filePath(QStringLiteral("warm.qrx")), font, shapes, image);
     double cpu = cpuMs();
     const double writeMs = writeDocument(file, font, shapes, image);
@@ -95,5 +110,32 @@ int main(int argc, char** argv)
     start = std::chrono::steady_clock::now();
     doc.RenderPage(50);
     std::printf("draw one page at 100 %%: %.1f ms\n", msSince(start));
+
+    QString wide = QStringLiteral("<?xml version=\"1.0\"?><QXDocument><Page><Item");
+    for (int i = 0; i < 100000; ++i)
+        wide += QStringLiteral(" a%1=\"1\"").arg(i);
+    wide += QStringLiteral("/></Page></QXDocument>");
+    start = std::chrono::steady_clock::now();
+    TXMLDocument refused;
+    const bool read = refused.LoadXML(wide);
+    std::printf("one element of 100000 attributes (%lld bytes): %s in %.1f ms\n", static_cast<long long>(wide.size()),
+                read ? "READ" : "refused", msSince(start));
+
+    if (argc > 1 && QString::fromLocal8Bit(argv[argc - 1]) == QStringLiteral("limit")) {
+        // Pages of this report are about 17 KB each.
+        const int pages = int(kXMLMaxDocumentBytes / 17500);
+        const QString big = program.filePath(QStringLiteral("limit.qrx"));
+        writeDocument(big, font, shapes, image, pages);
+        const double before = peakMegabytes();
+        start = std::chrono::steady_clock::now();
+        TQRXDocument limit(nullptr);
+        const bool ok = limit.LoadFromFile(big);
+        limit.SaveAsPDFFile(program.filePath(QStringLiteral("limit.pdf")));
+        std::printf("document of %d pages, %lld MB (limit %lld MB): %s, converted to PDF in %.0f ms, peak %.0f MB "
+                    "(%.0f MB before)\n",
+                    pages, static_cast<long long>(QFileInfo(big).size() >> 20),
+                    static_cast<long long>(kXMLMaxDocumentBytes >> 20), ok ? "loaded" : "REFUSED", msSince(start),
+                    peakMegabytes(), before);
+    }
     return 0;
 }

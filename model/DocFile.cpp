@@ -13,7 +13,9 @@
 
 #include <QFile>
 
+#include <climits>
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
@@ -162,7 +164,7 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
     return true;
 }
 
-bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error)
+bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error, DocBackup backupWanted)
 {
     if (path.isEmpty()) {
         setError(error, QStringLiteral("no file name"));
@@ -180,8 +182,10 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     // The previous state of the open document's file, whatever is being written now. Without it
     // the save does not go on: the user asked to keep that state.
     UnicodeString message;
-    if (OptionSettings.BackupFile && !Document.FileName.isEmpty() && FileExists(Document.FileName)
-        && !CopyFile(Document.FileName, Document.FileName + QStringLiteral(".bak"), false, &message)) {
+    const UnicodeString backup = DocBackupFileName(Document.FileName);
+    const bool backingUp = backupWanted == DocBackup::Make && OptionSettings.BackupFile && !Document.FileName.isEmpty()
+                           && FileExists(Document.FileName);
+    if (backingUp && !CopyFile(Document.FileName, backup, false, &message)) {
         setError(error, message);
         return false;
     }
@@ -193,8 +197,28 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
         setError(error, message);
         return false;
     }
+    // What saves of this file killed half-way left beside it goes now.
+    RemoveLeftoverTemporaries(QFile::encodeName(absolute).toStdString());
+    if (backingUp)
+        RemoveLeftoverTemporaries(QFile::encodeName(backup).toStdString(), TFileReplacement::TTarget::Own);
     document.FileName = absolute;
     document.FileStamp = TFileStamp::Of(absolute);
     document.Modified = false;
     return true;
+}
+
+UnicodeString DocBackupFileName(const UnicodeString& fileName)
+{
+    return fileName + QStringLiteral(".bak");
+}
+
+bool DocBackupNameTooLong(const UnicodeString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QByteArray folder = QFile::encodeName(ExtractFilePath(fileName));
+    long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    return QFile::encodeName(ExtractFileName(DocBackupFileName(fileName))).size() > limit;
 }

@@ -57,16 +57,30 @@ bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, 
 // not changed. False with *error set (when given) on failure.
 bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error = nullptr);
 
+// Whether a save makes the backup the option asks for.
+enum class DocBackup { Make, Skip };
+
 // Writes `document` to a document file. "PAPER_SIZE", "ZOOM" and "DOCKIND" come from the open
-// document `Document`, as the page shows them. With the backup option on, the open document's
-// file is first copied to its name plus ".bak" with its mode, and nothing is written when that
-// copy fails. The cabinet is built in memory and written beside the target, then renamed over
-// it, keeping the target's mode and writing through a symbolic link; a read-only target is
-// refused before the backup is made. A failure at any step returns false (with *error set to a text that ends in the
-// system's reason, when given) and leaves the target, the .bak, the file name and the modified
-// flag as they were. On success the file name becomes the (absolute) path and the modified
-// flag clears.
-bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr);
+// document `Document`, as the page shows them. With the backup option on (and `backup` Make),
+// the open document's file is first copied to its name plus ".bak" with its mode, and nothing
+// is written when that copy fails; a link in the backup's place is replaced, never written
+// through. The cabinet is built in memory and written beside the target, then renamed over it,
+// keeping the target's mode and writing through a symbolic link where the rule for links in
+// shared folders allows (see FileReplacement.h); a read-only target, another user's that this
+// user may not write and a refused link are refused before the backup is made. A failure at any
+// step returns false (with *error set to a text that ends in the system's reason, when given)
+// and leaves the target, the .bak, the file name and the modified flag as they were. On success
+// the temporaries that killed saves of the file and of its backup left are removed, the file
+// name becomes the (absolute) path and the modified flag clears.
+bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr,
+                 DocBackup backup = DocBackup::Make);
+
+// The name of a document file's backup: its name plus ".bak".
+UnicodeString DocBackupFileName(const UnicodeString& fileName);
+
+// True when the backup's name of `fileName` is longer than its folder's file system takes, so
+// that a save can only go on without the backup.
+bool DocBackupNameTooLong(const UnicodeString& fileName);
 
 // Reads the data sections of the three kinds from the settings text at `iniPath` (pictures from
 // the files beside it), or gives every kind the defaults of a new document for an empty path

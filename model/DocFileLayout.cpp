@@ -122,8 +122,8 @@ std::unique_ptr<typDocCompo> readCompo(const TMemIniFile& ini, const UnicodeStri
     compo->Height = readMeasure(ini, section, QStringLiteral("HEIGHT"));
     compo->Font = ReadFontInfo(ini, section, QStringLiteral("FONT_INFO"));
     compo->Caption = DecodeDocText(ini.ReadString(section, QStringLiteral("CAPTION"), UnicodeString()));
-    compo->RowNum = ini.ReadInteger(section, QStringLiteral("ROWNUM"), 0);
-    compo->ColNum = ini.ReadInteger(section, QStringLiteral("COLNUM"), 0);
+    compo->RowNum = std::min(ini.ReadInteger(section, QStringLiteral("ROWNUM"), 0), MaxDocGridRows);
+    compo->ColNum = std::min(ini.ReadInteger(section, QStringLiteral("COLNUM"), 0), MaxDocGridCols);
     compo->Figures = std::clamp(ini.ReadInteger(section, QStringLiteral("FIGURES"), 7), 0, MaxDocDigitBoxes);
     compo->FigureLine = ini.ReadBool(section, QStringLiteral("FIGURE_LINE"), false);
     compo->ZOrder = ini.ReadInteger(section, QStringLiteral("ZORDER"), 0);

@@ -39,8 +39,16 @@ constexpr std::uint64_t MaxDocMembersBytes =
 // block of data that does not compress grows by (under 0.1 % together), plus its tables.
 constexpr std::uint64_t MaxDocFileBytes = MaxDocMembersBytes + MaxDocMembersBytes / 1024 + (std::uint64_t(1) << 16);
 
-// Item rows of one kind: ten times what the item grid can show.
+// Item rows of one kind: far more than the item grid shows; rows below it are kept.
 constexpr int MaxDocRows = 9999;
+
+// Rows of the item grid, its header row counting: the most the grid settings let a user set.
+// A file asking for more gets this many; a print of the grid is bounded by it.
+constexpr int MaxDocGridRows = 50;
+
+// Columns of the item grid: the six the program makes (item, name, quantity, unit, price,
+// amount). A file asking for more gets these.
+constexpr int MaxDocGridCols = 6;
 
 // Digit boxes of a money field or a figure column: the most the page draws. A file asking for
 // more gets this many, and one asking for fewer than 0 gets 0 (drawn without boxes).

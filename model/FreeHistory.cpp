@@ -78,7 +78,7 @@ std::vector<typFreeHistEntry> ReadFreeHistory(const TRegistryTree& registry)
         registry.FindKey(QStringList{QStringLiteral("HKEY_CURRENT_USER")} + SplitRegistryPath(QString::fromUtf16(FreeHistoryKey)));
     if (!history)
         return entries;
-    for (const TRegKeyNode& key : history->SubKeys) {
+    for (const TRegKeyNode& key : history->SubKeys()) {
         // Key names compare as the registry compares them.
         if (key.Name.compare(FreeHistoryReservedSubkey(), Qt::CaseInsensitive) == 0)
             continue;

@@ -81,6 +81,16 @@ int AskYesNoCancel(HWND owner, const char* format, ...)
     return yesNoCancelAnswer(answer);
 }
 
+int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
+{
+    const UnicodeString text = Format(format, args);
+    return MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
+                       reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_YESNO | MB_ICONINFORMATION)
+                   == IDYES
+               ? 0
+               : 1;
+}
+
 int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
 {
     const UnicodeString text = Format(format, args);

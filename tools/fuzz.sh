@@ -123,7 +123,9 @@ seed_files() {
     fuzz_bmp) find tests/fixtures -type f -name '*.bmp' 2>/dev/null ;;
     fuzz_docfile) docfile_seeds ;;
     fuzz_cabinet) cabinet_seeds ;;
-    fuzz_free_history) find tests/fixtures/registry -type f -name '*.reg' 2>/dev/null ;;
+    fuzz_free_history|fuzz_registry) find tests/fixtures/registry -type f -name '*.reg' 2>/dev/null ;;
+    # The PDF road reads the page-building target's input.
+    fuzz_print_pdf) find fuzz/corpus/page_build -type f 2>/dev/null ;;
     fuzz_xmlconvert|fuzz_xmldoc) find tests/fixtures/qrx fuzz/corpus/xmldoc -type f -name '*.qrx' 2>/dev/null ;;
     fuzz_pagefile|fuzz_device_pagefile|fuzz_page_search) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
     fuzz_wmf_convert) find tests/fixtures -type f \( -name '*.emf' -o -name '*.wmf' \) 2>/dev/null ;;

@@ -22,7 +22,11 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const QString& file : files) {
         try {
-            const int values = MergeRegistryFile(file);
+            QStringList leftOut;
+            const int values = MergeRegistryFile(file, &leftOut);
+            for (const QString& key : leftOut)
+                std::fprintf(stderr, "ledgrin-regmerge: %s: key left out, %s\n", file.toLocal8Bit().constData(),
+                             key.toLocal8Bit().constData());
             std::printf("%s: %d values merged into %s\n", file.toLocal8Bit().constData(), values,
                         RegistryFilePath().toLocal8Bit().constData());
         } catch (const ERegistryException& e) {

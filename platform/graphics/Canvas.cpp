@@ -501,8 +501,13 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic)
     if (!painter_)
         return;
     const QImage image = graphic->ImageForDrawing();
-    if (!image.isNull())
+    if (image.isNull())
+        return;
+    // A picture held at a reduced scale still covers the size it states.
+    if (image.size() == QSize(graphic->Width(), graphic->Height()))
         painter_->drawImage(QPoint(x, y), image);
+    else
+        StretchDraw({x, y, x + graphic->Width(), y + graphic->Height()}, graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TGraphic* graphic)

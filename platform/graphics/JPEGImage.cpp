@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QSysInfo>
+#include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
 #include <stdexcept>
@@ -21,7 +23,10 @@ namespace {
 
 void silentWarning(j_common_ptr, int) {}
 
-QImage decode(const QByteArray& bytes)
+// Decodes JPEG bytes. A picture of more than MaxDecodedPicturePixels pixels is decoded at a
+// half, a quarter or an eighth of its size, which libjpeg does at a fraction of the cost, into
+// no more pixels than that; *width and *height receive the size the picture states.
+QImage decode(const QByteArray& bytes, int* width, int* height)
 {
     jpeg_decompress_struct info{};
     jpeg_error_mgr err{};
@@ -36,9 +41,19 @@ QImage decode(const QByteArray& bytes)
         // The header states the size; decoding allocates for it, so a forged one stops here.
         if (!PictureSizeAllowed(info.image_width, info.image_height))
             throw std::runtime_error("picture too large");
-        info.out_color_space = JCS_RGB;
+        *width = int(info.image_width);
+        *height = int(info.image_height);
+        unsigned denominator = 1;
+        while (denominator < 8 && std::int64_t((info.image_width + denominator - 1) / denominator) *
+                                          ((info.image_height + denominator - 1) / denominator) >
+                                      MaxDecodedPicturePixels)
+            denominator *= 2;
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+        // Straight into the layout of the image's 32-bit pixels: no second copy to convert.
+        info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         jpeg_start_decompress(&info);
-        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
         if (image.isNull())
             throw std::runtime_error("picture too large");
         while (info.output_scanline < info.output_height) {
@@ -51,7 +66,7 @@ QImage decode(const QByteArray& bytes)
         throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     jpeg_destroy_decompress(&info);
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 // JPEG has no transparency: see-through pixels (a stamp's surroundings) go onto white paper
@@ -126,13 +141,18 @@ void TJPEGImage::Assign(const TGraphic* source)
     if (!source) {
         image_ = QImage();
         bytes_.clear();
+        width_ = height_ = 0;
     } else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(source)) {
         image_ = jpeg->image_;
         bytes_ = jpeg->bytes_;
         quality_ = jpeg->quality_;
+        width_ = jpeg->width_;
+        height_ = jpeg->height_;
     } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
         image_ = bitmap->Image();
         bytes_.clear();
+        width_ = image_.width();
+        height_ = image_.height();
     } else {
         throw EConvertError(QStringLiteral("Cannot assign this picture to a JPEG picture"));
     }
@@ -141,7 +161,10 @@ void TJPEGImage::Assign(const TGraphic* source)
 
 void TJPEGImage::LoadFromBytes(const QByteArray& bytes)
 {
-    image_ = decode(bytes);
+    int width = 0, height = 0;
+    image_ = decode(bytes, &width, &height);
+    width_ = width;
+    height_ = height;
     bytes_ = bytes;
     Changed();
 }

@@ -4,17 +4,21 @@
 #include "Bitmap.h"
 
 // A JPEG picture: keeps the bytes it was read from, and encodes when it was made from an image.
+// A picture read from bytes keeps the size they state; one larger than MaxDecodedPicturePixels
+// holds its pixels at a half, a quarter or an eighth of that size (see PictureLimits.h), which
+// drawing stretches over the stated size.
 class TJPEGImage : public TGraphic {
 public:
     bool Empty() const override { return image_.isNull(); }
-    int Width() const override { return image_.width(); }
-    int Height() const override { return image_.height(); }
+    int Width() const override { return image_.isNull() ? 0 : width_; }
+    int Height() const override { return image_.isNull() ? 0 : height_; }
     // Reads a JPEG file; throws EInOutError or EInvalidGraphic when it cannot.
     void LoadFromFile(const UnicodeString& fileName) override;
     // Writes the JPEG bytes; throws EInOutError when it cannot.
     void SaveToFile(const UnicodeString& fileName) const override;
     // Copies a JPEG picture, or takes a bitmap's image to be encoded; nullptr empties it.
     void Assign(const TGraphic* source) override;
+    // The decoded pixels: the stated size, or fewer for a picture decoded at a reduced scale.
     QImage ImageForDrawing() const override { return image_; }
     // Decodes JPEG bytes; throws EInvalidGraphic when they are not a JPEG picture.
     void LoadFromBytes(const QByteArray& bytes);
@@ -26,6 +30,8 @@ public:
 
 private:
     QImage image_;
+    int width_ = 0;
+    int height_ = 0;
     mutable QByteArray bytes_;
     int quality_ = 90;
 };

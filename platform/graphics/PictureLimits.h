@@ -8,6 +8,10 @@
 
 // Most pixels a decoded picture may have: 8192 × 8192, 256 MB in 32-bit pixels.
 inline constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 26;
+// Most pixels a JPEG picture is decoded into: a document's largest picture (4096 × 4096, a stamp
+// or logo scanned at 600 dpi over 17 cm). A larger one is decoded at a half, a quarter or an
+// eighth of its size, still finer than any page shows it.
+inline constexpr std::int64_t MaxDecodedPicturePixels = std::int64_t(1) << 24;
 // Longest side a decoded picture may have.
 inline constexpr std::int64_t MaxPictureSide = 65535;
 

@@ -73,17 +73,34 @@ void TComponent::InsertComponent(TComponent* component)
         throw EComponentError(QStringLiteral("A component named %1 already exists").arg(component->name_));
     components_.push_back(component);
     component->owner_ = this;
+    if (component->listensForInserts_)
+        insertListeners_.push_back(component);
     notifyAll(component, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
 {
-    auto it = std::find(components_.begin(), components_.end(), component);
-    if (it == components_.end())
+    // Searched from the end, where the component freed last (the one made last) stands.
+    auto last = std::find(components_.rbegin(), components_.rend(), component);
+    if (last == components_.rend())
         return;
     notifyAll(component, opRemove);
-    components_.erase(std::find(components_.begin(), components_.end(), component));
+    last = std::find(components_.rbegin(), components_.rend(), component);
+    if (last != components_.rend())
+        components_.erase(std::next(last).base());
+    if (component->listensForInserts_)
+        insertListeners_.erase(std::remove(insertListeners_.begin(), insertListeners_.end(), component),
+                               insertListeners_.end());
     component->owner_ = nullptr;
+}
+
+void TComponent::ListenForInserts()
+{
+    if (listensForInserts_)
+        return;
+    listensForInserts_ = true;
+    if (owner_)
+        owner_->insertListeners_.push_back(this);
 }
 
 void TComponent::DestroyComponents()
@@ -106,8 +123,9 @@ void TComponent::notifyAll(TComponent* component, TOperation operation)
     Notification(component, operation);
     if (freeingOwned_ && operation == opRemove)
         return;
-    // A snapshot: a handler may free components while it is told.
-    const std::vector<TComponent*> siblings = components_;
+    // A snapshot: a handler may free components while it is told. An insertion reaches only
+    // the siblings that listen for one.
+    const std::vector<TComponent*> siblings = operation == opInsert ? insertListeners_ : components_;
     for (TComponent* c : siblings) {
         if (c != component)
             c->Notification(component, operation);

@@ -76,8 +76,13 @@ protected:
     // Marks the start of destruction early, in a derived destructor that frees what refers back
     // to the component (so that those parts see Destroying()).
     void BeginDestruction() { destroying_ = true; }
-    // Told when a component is inserted into or removed from this one's owner, or this one.
+    // Told when a component is inserted into this one or removed from it, when a component is
+    // removed from this one's owner, and (after ListenForInserts) when the owner gains one.
     virtual void Notification(TComponent* component, TOperation operation);
+    // Asks to be told (Notification with opInsert) of every component this one's owner gains
+    // from now on. Only components that ask hear of their siblings' insertion, so that adding
+    // to an owner of thousands costs no more than adding to an owner of a few.
+    void ListenForInserts();
     // Runs after a form description set all properties of the component.
     virtual void Loaded() {}
     // Points `field` at `value` (a component referred to, not owned), moving the free
@@ -101,6 +106,8 @@ private:
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;  // told when this one is freed, and the other way
+    std::vector<TComponent*> insertListeners_;  // owned components told of each insertion
+    bool listensForInserts_ = false;
     UnicodeString name_;
     int tag_ = 0;
     bool loading_ = false;

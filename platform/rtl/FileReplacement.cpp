@@ -1,11 +1,16 @@
 #include "FileReplacement.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,47 +41,175 @@ bool readLink(const std::string& path, std::string* link)
     }
 }
 
-// The file a path stands for: symbolic links followed one by one, so that a link to a file not
-// yet there yields the path the new file gets. False with errno set on failure.
-bool followLinks(const std::string& path, std::string* target)
+// errno-like code for a link that the rule for links in shared folders refuses.
+constexpr int kLinkRefused = -1;
+
+const char* refusedLinkReason()
 {
-    std::string current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0) {
-            if (errno != ENOENT)
-                return false;
-            *target = current;
-            return true;
+    return "Permission denied: a link made by another user in a shared folder is not followed";
+}
+
+std::string reasonOf(int error)
+{
+    return error == kLinkRefused ? refusedLinkReason() : std::strerror(error);
+}
+
+// The kernel's rule for links in folders every user may write that only their owners may empty
+// (sticky, like /tmp): such a link is followed only when it is the user's own or the folder
+// owner's. Decided here too, since the program resolves links itself and the system may have
+// the rule switched off.
+bool mayFollow(const struct stat& link, const std::string& folder)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0)
+        return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == dir.st_uid;
+}
+
+// The file a path stands for, each symbolic link on the way followed one by one under the rule
+// above, so that a link to a file not yet there yields the path the new file gets. The last
+// name is taken as it is, link or not, unless `followLast`. 0, or the error number (or
+// kLinkRefused).
+int resolvePath(const std::string& path, bool followLast, std::string* target)
+{
+    std::string resolved;  // the real folder reached so far, "" for the root
+    std::vector<std::string> rest;  // the names still to walk, the next one last
+    auto pushNames = [&rest](const std::string& text) {
+        std::vector<std::string> names;
+        size_t begin = 0;
+        while (begin <= text.size()) {
+            size_t end = text.find('/', begin);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > begin)
+                names.push_back(text.substr(begin, end - begin));
+            begin = end + 1;
         }
-        if (!S_ISLNK(st.st_mode)) {
-            *target = current;
-            return true;
-        }
-        std::string link;
-        if (!readLink(current, &link))
-            return false;
-        current = !link.empty() && link.front() == '/' ? link : folderOf(current) + '/' + link;
+        rest.insert(rest.end(), names.rbegin(), names.rend());
+    };
+    if (path.empty() || path.front() != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return errno;
+        resolved = cwd;
+        std::free(cwd);
+        if (resolved == "/")
+            resolved.clear();
     }
-    errno = ELOOP;
-    return false;
+    pushNames(path);
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string name = rest.back();
+        rest.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            resolved.resize(resolved.empty() ? 0 : resolved.find_last_of('/'));
+            continue;
+        }
+        const std::string next = resolved + '/' + name;
+        const bool last = rest.empty();
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT || !last)
+                return errno;
+            resolved = next;
+            break;
+        }
+        if (!S_ISLNK(st.st_mode) || (last && !followLast)) {
+            if (!last && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
+                return ENOTDIR;
+            resolved = next;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return ELOOP;
+        if (!mayFollow(st, resolved.empty() ? "/" : resolved))
+            return kLinkRefused;
+        std::string link;
+        if (!readLink(next, &link))
+            return errno;
+        if (!link.empty() && link.front() == '/')
+            resolved.clear();
+        pushNames(link);
+    }
+    *target = resolved.empty() ? "/" : resolved;
+    return 0;
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The bytes of a name kept in its temporaries' names: enough to tell whose they are in a
+// listing, short enough that the temporary of any name the file system takes fits its limit.
+constexpr size_t kKeptNameBytes = 48;
+
+// The start of the names of a file's temporaries, "<name>.~<hash>-", to which "<pid>-<n>" is
+// added: at most the first bytes of the name (never half a character) and a hash of the whole
+// name, so that the temporaries of two long names with the same start stay apart.
+std::string temporaryStem(const std::string& name)
+{
+    size_t keep = std::min(name.size(), kKeptNameBytes);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    unsigned long long hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    static const char digits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        hex[static_cast<size_t>(i)] = digits[hash & 0xF];
+    return name.substr(0, keep) + ".~" + hex + '-';
+}
+
+// The process number of a temporary named `entry` of the file whose temporaries start with
+// `stem`, the rest being "<pid>-<n>"; 0 when the entry is no such temporary.
+long temporaryOwner(const std::string& entry, const std::string& stem)
+{
+    if (entry.size() <= stem.size() || entry.compare(0, stem.size(), stem) != 0)
+        return 0;
+    const std::string rest = entry.substr(stem.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 10)
+        return 0;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < '0' || rest[i] > '9'))
+            return 0;
+    return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
 }
 
 // What stands in the way of replacing the file `path` stands for: 0 when nothing does, else the
 // error number. *target receives the real file, *old and *exists what is there now.
-int checkTarget(const std::string& path, TFileReplacement::TReadOnly readOnly, std::string* target,
-                struct stat* old, bool* exists)
+int checkTarget(const std::string& path, TFileReplacement::TReadOnly readOnly, TFileReplacement::TTarget kind,
+                std::string* target, struct stat* old, bool* exists)
 {
     if (path.empty())
         return ENOENT;
-    if (!followLinks(path, target))
-        return errno;
-    *exists = ::stat(target->c_str(), old) == 0;
+    if (const int error = resolvePath(path, kind == TFileReplacement::TTarget::Named, target))
+        return error;
+    *exists = ::lstat(target->c_str(), old) == 0;
+    // A link where the program keeps a file of its own is replaced by the file, not followed.
+    if (*exists && S_ISLNK(old->st_mode)) {
+        *exists = false;
+        return 0;
+    }
     if (*exists && S_ISDIR(old->st_mode))
         return EISDIR;
+    if (!*exists)
+        return 0;
     // Decided from the mode bits, not access(): a process with every right would otherwise
     // replace what the user marked read-only.
-    if (*exists && readOnly == TFileReplacement::TReadOnly::Refuse && (old->st_mode & S_IWUSR) == 0)
+    if (readOnly == TFileReplacement::TReadOnly::Refuse && (old->st_mode & S_IWUSR) == 0)
+        return EACCES;
+    // Another user's file that this user may not write is not taken over, even where the
+    // folder would let the rename through.
+    if (old->st_uid != ::geteuid() && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
         return EACCES;
     return 0;
 }
@@ -100,8 +233,8 @@ bool WriteAllBytes(int fd, const char* data, size_t size)
     return true;
 }
 
-TFileReplacement::TFileReplacement(std::string path, TReadOnly readOnly)
-    : path_(std::move(path)), readOnly_(readOnly)
+TFileReplacement::TFileReplacement(std::string path, TReadOnly readOnly, TTarget kind)
+    : path_(std::move(path)), readOnly_(readOnly), kind_(kind)
 {
 }
 
@@ -118,7 +251,7 @@ void TFileReplacement::SetMode(mode_t mode)
 
 bool TFileReplacement::fail(TStep step, int error)
 {
-    reason_ = std::strerror(error);
+    reason_ = reasonOf(error);
     failedStep_ = step;
     Discard();
     return false;
@@ -141,12 +274,13 @@ bool TFileReplacement::Open()
     written_ = 0;
     struct stat old {};
     bool exists = false;
-    if (const int error = checkTarget(path_, readOnly_, &target_, &old, &exists))
+    if (const int error = checkTarget(path_, readOnly_, kind_, &target_, &old, &exists))
         return fail(TStep::Create, error);
 
     static std::atomic<unsigned> serial{0};
+    const std::string stem = folderOf(target_) + '/' + temporaryStem(nameOf(target_));
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        temporary_ = target_ + ".~" + std::to_string(::getpid()) + '-' + std::to_string(serial++);
+        temporary_ = stem + std::to_string(::getpid()) + '-' + std::to_string(serial++);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
@@ -221,9 +355,10 @@ bool CanReplaceFile(const std::string& path, std::string* reason)
     std::string target;
     struct stat old {};
     bool exists = false;
-    const int error = checkTarget(path, TFileReplacement::TReadOnly::Refuse, &target, &old, &exists);
+    const int error = checkTarget(path, TFileReplacement::TReadOnly::Refuse, TFileReplacement::TTarget::Named,
+                                  &target, &old, &exists);
     if (error && reason)
-        *reason = std::strerror(error);
+        *reason = reasonOf(error);
     return error == 0;
 }
 
@@ -235,4 +370,42 @@ bool ReplaceFileContents(const std::string& path, const char* data, size_t size,
     if (reason)
         *reason = file.Reason();
     return false;
+}
+
+int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind)
+{
+    std::string target;
+    if (path.empty() || resolvePath(path, kind == TFileReplacement::TTarget::Named, &target) != 0)
+        return 0;
+    const std::string name = nameOf(target);
+    // Today's names and those of earlier versions, "<name>.~<pid>-<n>".
+    const std::string stems[] = {temporaryStem(name), name + ".~"};
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    DIR* dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
+        return 0;
+    }
+    int removed = 0;
+    const uid_t me = ::geteuid();
+    const long self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        long pid = 0;
+        for (const std::string& stem : stems)
+            if (!pid)
+                pid = temporaryOwner(entry->d_name, stem);
+        // A temporary of a process still running may be one it is writing now.
+        if (pid <= 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != me)
+            continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }

@@ -1,9 +1,15 @@
 // The one road by which the program replaces a file: the new bytes go to a temporary file beside
 // the target, every write is checked, the written size is compared, the data is synced, and only
 // then is the temporary renamed over the target. A failure at any step removes the temporary and
-// leaves the old file byte for byte. The replacement keeps the old file's mode and owner, writes
-// through a symbolic link into the file it points to, and refuses a read-only file (one whose
-// owner may not write it, as the Windows read-only attribute would) instead of replacing it.
+// leaves the old file byte for byte. The replacement keeps the old file's mode and owner, and
+// refuses a read-only file (one whose owner may not write it, as the Windows read-only attribute
+// would) and another user's file that this user may not write instead of replacing them.
+// A file the user named is written through a symbolic link into the file it points to, but only
+// where the kernel's rule for links in shared sticky folders (like /tmp) allows: the link is the
+// user's own or the folder owner's, or the folder is not both sticky and writable by all. A link
+// in place of a file the program keeps for itself (a backup) is replaced, never followed.
+// Temporaries are named "<at most 48 bytes of the name>.~<hash of the name>-<pid>-<n>", so any
+// name the file system takes can be replaced.
 // No Qt here, so that the cabinet writer can share it; paths are in the file system's encoding.
 #pragma once
 
@@ -18,7 +24,12 @@ public:
     // How an existing read-only target is treated.
     enum class TReadOnly { Refuse, Replace };
 
-    explicit TFileReplacement(std::string path, TReadOnly readOnly = TReadOnly::Refuse);
+    // Whose name the target is: the user's (links followed under the rule above) or one the
+    // program makes for itself (a link there is replaced).
+    enum class TTarget { Named, Own };
+
+    explicit TFileReplacement(std::string path, TReadOnly readOnly = TReadOnly::Refuse,
+                              TTarget kind = TTarget::Named);
     TFileReplacement(const TFileReplacement&) = delete;
     TFileReplacement& operator=(const TFileReplacement&) = delete;
     // Removes the temporary of a replacement that was not committed.
@@ -42,7 +53,7 @@ public:
     const std::string& Reason() const { return reason_; }
     // The step that failed.
     TStep FailedStep() const { return failedStep_; }
-    // The file that is replaced: the given path with symbolic links followed.
+    // The file that is replaced: the given path, absolute, with symbolic links followed.
     const std::string& Target() const { return target_; }
 
 private:
@@ -52,6 +63,7 @@ private:
     std::string target_;
     std::string temporary_;
     TReadOnly readOnly_;
+    TTarget kind_;
     bool modeGiven_ = false;
     mode_t mode_ = 0;
     int fd_ = -1;
@@ -66,9 +78,15 @@ private:
 bool WriteAllBytes(int fd, const char* data, size_t size);
 
 // False, with *reason set to the system's reason, when TFileReplacement would refuse to replace
-// the file at `path` at once: a folder there, a read-only file, links that go round.
+// the file at `path` at once: a folder there, a read-only file or another user's, links that go
+// round, a link the rule for shared folders refuses.
 bool CanReplaceFile(const std::string& path, std::string* reason);
 
 // Replaces the file at `path` by the bytes in one go (see TFileReplacement); false with *reason
 // set to the system's reason on failure, the old file then left as it was.
 bool ReplaceFileContents(const std::string& path, const char* data, size_t size, std::string* reason);
+
+// Removes the temporaries that replacements of the file at `path` left behind in processes that
+// are gone (killed half-way): regular files of this user named as this or an earlier version
+// names them, nothing else. Returns how many were removed.
+int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);

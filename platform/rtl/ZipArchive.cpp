@@ -92,8 +92,8 @@ void WriteZipArchive(const UnicodeString& fileName, const std::vector<TZipEntry>
         fail(fileName, QStringLiteral("Too many entries"));
     uint16_t dosDate = 0, dosTime = 0;
     dosDateTime(time, dosDate, dosTime);
-    // An existing file is replaced even when read-only, as an office program saving over it would.
-    TFileReplacement file(QFile::encodeName(fileName).toStdString(), TFileReplacement::TReadOnly::Replace);
+    // A read-only file is refused, as every other export refuses it.
+    TFileReplacement file(QFile::encodeName(fileName).toStdString());
     if (!file.Open())
         fail(fileName, QString::fromLocal8Bit(file.Reason()));
     auto write = [&](const QByteArray& bytes) {

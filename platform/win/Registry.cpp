@@ -88,10 +88,12 @@ bool TRegistry::OpenKey(const UnicodeString& key, bool canCreate)
 {
     const QStringList path = resolve(key);
     try {
-        if (canCreate && (Access & KEY_CREATE_SUB_KEY))
+        // A key that exists is opened without a change of the store, which would copy the tree.
+        if (!RegistryStore::Snapshot()->FindKey(path)) {
+            if (!canCreate || !(Access & KEY_CREATE_SUB_KEY))
+                return false;
             RegistryStore::Modify([&](TRegistryTree& tree) { tree.CreateKey(path); });
-        else if (!RegistryStore::Snapshot()->FindKey(path))
-            return false;
+        }
     } catch (const ERegistryException&) {
         return false;  // the class library reports a key it cannot open by the result only
     }
@@ -126,6 +128,8 @@ void TRegistry::CloseKey()
 bool TRegistry::CreateKey(const UnicodeString& key)
 {
     const QStringList path = resolve(key);
+    if (RegistryStore::Snapshot()->FindKey(path))
+        return false;
     bool created = false;
     RegistryStore::Modify([&](TRegistryTree& tree) {
         created = tree.FindKey(path) == nullptr;
@@ -150,7 +154,7 @@ bool TRegistry::KeyExists(const UnicodeString& key)
 bool TRegistry::HasSubKeys()
 {
     const TRegKeyNode* node = RegistryStore::Snapshot()->FindKey(currentKeyPath());
-    return node && !node->SubKeys.empty();
+    return node && !node->SubKeys().empty();
 }
 
 void TRegistry::GetKeyNames(TStrings* list)
@@ -158,7 +162,7 @@ void TRegistry::GetKeyNames(TStrings* list)
     list->Clear();
     auto snapshot = RegistryStore::Snapshot();
     if (const TRegKeyNode* node = snapshot->FindKey(currentKeyPath()))
-        for (const TRegKeyNode& k : node->SubKeys)
+        for (const TRegKeyNode& k : node->SubKeys())
             list->Add(k.Name);
 }
 
@@ -167,7 +171,7 @@ void TRegistry::GetValueNames(TStrings* list)
     list->Clear();
     auto snapshot = RegistryStore::Snapshot();
     if (const TRegKeyNode* node = snapshot->FindKey(currentKeyPath()))
-        for (const TRegValue& v : node->Values)
+        for (const TRegValue& v : node->Values())
             list->Add(v.Name);
 }
 

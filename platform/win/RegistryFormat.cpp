@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,22 +13,58 @@ bool sameName(const UnicodeString& a, const UnicodeString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-template <typename Node>
-auto findSub(Node& node, const UnicodeString& name) -> decltype(&node.SubKeys[0])
+// Entries past which a key keeps an index of its subkeys' or values' names.
+constexpr size_t IndexFrom = 8;
+
+UnicodeString folded(const UnicodeString& name)
 {
-    for (auto& k : node.SubKeys)
-        if (sameName(k.Name, name))
-            return &k;
-    return nullptr;
+    return name.toCaseFolded();
 }
 
-template <typename Node>
-auto findVal(Node& node, const UnicodeString& name) -> decltype(&node.Values[0])
+// The position of the entry named `name` in `items`, through the index when there is one.
+template <typename Item>
+qsizetype findIn(const std::vector<Item>& items, const QHash<UnicodeString, qsizetype>& index, const UnicodeString& name)
 {
-    for (auto& v : node.Values)
-        if (sameName(v.Name, name))
-            return &v;
-    return nullptr;
+    if (items.size() > IndexFrom)
+        return index.value(folded(name), -1);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (sameName(items[i].Name, name))
+            return qsizetype(i);
+    return -1;
+}
+
+// Brings the index up to date after the last entry was appended.
+template <typename Item>
+void indexAppended(const std::vector<Item>& items, QHash<UnicodeString, qsizetype>& index)
+{
+    if (items.size() <= IndexFrom)
+        return;
+    if (index.isEmpty()) {
+        index.reserve(qsizetype(items.size()) * 2);
+        for (size_t i = 0; i < items.size(); ++i)
+            index.insert(folded(items[i].Name), qsizetype(i));
+        return;
+    }
+    index.insert(folded(items.back().Name), qsizetype(items.size() - 1));
+}
+
+// Removes entry `at` and builds the index again: the positions after it moved.
+template <typename Item>
+void eraseAt(std::vector<Item>& items, QHash<UnicodeString, qsizetype>& index, qsizetype at)
+{
+    items.erase(items.begin() + at);
+    index.clear();
+    if (items.size() > IndexFrom) {
+        index.reserve(qsizetype(items.size()) * 2);
+        for (size_t i = 0; i < items.size(); ++i)
+            index.insert(folded(items[i].Name), qsizetype(i));
+    }
+}
+
+// A key's path as a message names it: long ones cut short.
+QString shownPath(const QString& path)
+{
+    return path.size() <= 120 ? path : path.left(60) + QStringLiteral("…") + path.right(40);
 }
 
 // -- reading ---------------------------------------------------------------------------------
@@ -189,7 +226,7 @@ public:
         return out;
     }
 
-    TRegistryTree parse(QStringView text)
+    TRegistryTree parse(QStringView text, QStringList* leftOut)
     {
         TRegistryTree tree;
         LineCursor lines(text);
@@ -207,8 +244,10 @@ public:
         if (first.trimmed() != QLatin1String(Header))
             fail(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
                                      .arg(QLatin1String(Header)));
-        QStringList current;  // path of the key the values belong to; empty before the first key
-        bool deletedKey = false;
+        TRegKeyNode* current = nullptr;  // the key the values belong to; null before the first key
+        bool deletedKey = false;  // values after a deleted or left-out key are passed over
+        TRegKeyNode* lastParent = nullptr;  // the parent of the key made last by its whole path
+        QString lastParentPath;  // that parent's path as written
         QStringView line;
         while (lines.next(&line)) {
             const int lineNo = lines.number();
@@ -224,22 +263,40 @@ public:
                     path.remove(0, 1);
                 if (path.contains(QLatin1String("\\\\")) || path.endsWith(u'\\') || path.startsWith(u'\\'))
                     fail(lineNo, QStringLiteral("a key name is empty"));
+                // An export lists the keys of one parent one after another: such a key is made
+                // in the parent found for the key before it, without walking the path again.
+                const qsizetype cut = path.lastIndexOf(u'\\');
+                if (!remove && lastParent && cut > 0 && path.size() - cut - 1 <= MaxRegistryKeyNameLength &&
+                    QStringView(path).first(cut).compare(lastParentPath, Qt::CaseInsensitive) == 0) {
+                    current = &lastParent->AddSubKey(path.sliced(cut + 1));
+                    deletedKey = false;
+                    continue;
+                }
                 const QStringList names = SplitRegistryPath(path);
                 if (names.isEmpty() || !IsRegistryRootName(names[0]))
                     fail(lineNo, QStringLiteral("'%1' does not start with a root key").arg(path));
-                if (remove) {
+                current = nullptr;
+                deletedKey = true;
+                // A key made by the whole path may move the keys beside its parent's ancestors.
+                lastParent = nullptr;
+                if (const UnicodeString why = RegistryKeyBeyondLimits(names); !why.isEmpty()) {
+                    // The desktop registry could not hold it: left out, the rest read on.
+                    if (leftOut && !remove)
+                        leftOut->append(QStringLiteral("line %1: [%2] %3").arg(lineNo).arg(shownPath(path), why));
+                } else if (remove) {
                     tree.DeleteKey(names);
-                    current.clear();
-                    deletedKey = true;
                 } else {
-                    tree.CreateKey(names);
-                    current = names;
+                    current = &tree.CreateKey(names);
                     deletedKey = false;
+                    if (names.size() >= 2) {
+                        lastParent = tree.FindKey(names.mid(0, names.size() - 1));
+                        lastParentPath = path.left(cut);
+                    }
                 }
                 continue;
             }
             // A value line.
-            if (current.isEmpty()) {
+            if (!current) {
                 if (deletedKey)
                     continue;
                 fail(lineNo, QStringLiteral("a value comes before any key"));
@@ -261,7 +318,8 @@ public:
             while (p < t.size() && t[p].isSpace())
                 ++p;
             const QStringView data = t.sliced(p);
-            TRegKeyNode& key = tree.CreateKey(current);
+            // No key is made before the next key line, so the pointer stays good.
+            TRegKeyNode& key = *current;
             if (data == u"-") {
                 key.RemoveValue(name);
             } else if (data.startsWith(u'"')) {
@@ -445,32 +503,58 @@ void writeHex(QByteArray& out, const QString& prefix, const QByteArray& data)
     out.append('\n');
 }
 
-void writeKey(QByteArray& out, const TRegKeyNode& key, const QString& path)
+// Appends one key's own lines: a key with values, or with nothing below it, needs a line of
+// its own; the others are implied by the keys below them.
+void writeOwnLines(QByteArray& out, const TRegKeyNode& key, const QString& path)
 {
-    // A key with values, or with nothing below it, needs its own line; the others are implied.
-    if (!key.Values.empty() || key.SubKeys.empty()) {
-        out.append((u'[' + path + QLatin1String("]\n")).toUtf8());
-        for (const TRegValue& v : key.Values) {
-            const QString name = v.Name.isEmpty() ? QStringLiteral("@") : u'"' + escaped(v.Name) + u'"';
-            if (v.Type == REG_SZ && writableAsText(v.Data)) {
-                out.append(name.toUtf8());
-                out.append("=\"", 2);
-                appendEscapedText(out, v.Data);
-                out.append("\"\n", 2);
-            } else if (v.Type == REG_DWORD && v.Data.size() == 4) {
-                quint32 d = 0;
-                for (int b = 3; b >= 0; --b)
-                    d = (d << 8) | static_cast<unsigned char>(v.Data[b]);
-                out.append((name + QString::asprintf("=dword:%08x\n", d)).toUtf8());
-            } else if (v.Type == REG_BINARY)
-                writeHex(out, name + QLatin1String("=hex:"), v.Data);
-            else
-                writeHex(out, name + QString::asprintf("=hex(%x):", v.Type), v.Data);
-        }
-        out.append('\n');
+    if (key.Values().empty() && !key.SubKeys().empty())
+        return;
+    out.append((u'[' + path + QLatin1String("]\n")).toUtf8());
+    for (const TRegValue& v : key.Values()) {
+        const QString name = v.Name.isEmpty() ? QStringLiteral("@") : u'"' + escaped(v.Name) + u'"';
+        if (v.Type == REG_SZ && writableAsText(v.Data)) {
+            out.append(name.toUtf8());
+            out.append("=\"", 2);
+            appendEscapedText(out, v.Data);
+            out.append("\"\n", 2);
+        } else if (v.Type == REG_DWORD && v.Data.size() == 4) {
+            quint32 d = 0;
+            for (int b = 3; b >= 0; --b)
+                d = (d << 8) | static_cast<unsigned char>(v.Data[b]);
+            out.append((name + QString::asprintf("=dword:%08x\n", d)).toUtf8());
+        } else if (v.Type == REG_BINARY)
+            writeHex(out, name + QLatin1String("=hex:"), v.Data);
+        else
+            writeHex(out, name + QString::asprintf("=hex(%x):", v.Type), v.Data);
     }
-    for (const TRegKeyNode& sub : key.SubKeys)
-        writeKey(out, sub, path + u'\\' + sub.Name);
+    out.append('\n');
+}
+
+// Appends a root key and everything below it, parents before their subkeys, with one path
+// that grows and shrinks as the walk goes down and up.
+void writeTree(QByteArray& out, const TRegKeyNode& root)
+{
+    struct Frame {
+        const TRegKeyNode* node;
+        size_t next;
+        qsizetype pathLength;
+    };
+    QString path = root.Name;
+    writeOwnLines(out, root, path);
+    std::vector<Frame> stack{{&root, 0, path.size()}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.node->SubKeys().size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TRegKeyNode& sub = top.node->SubKeys()[top.next++];
+        path.truncate(top.pathLength);
+        path += u'\\';
+        path += sub.Name;
+        writeOwnLines(out, sub, path);
+        stack.push_back({&sub, 0, path.size()});
+    }
 }
 
 } // namespace
@@ -479,22 +563,47 @@ void writeKey(QByteArray& out, const TRegKeyNode& key, const QString& path)
 
 TRegKeyNode* TRegKeyNode::FindSubKey(const UnicodeString& name)
 {
-    return findSub(*this, name);
+    const qsizetype at = findIn(subKeys_, subIndex_, name);
+    return at < 0 ? nullptr : &subKeys_[size_t(at)];
 }
 
 const TRegKeyNode* TRegKeyNode::FindSubKey(const UnicodeString& name) const
 {
-    return findSub(*this, name);
+    return const_cast<TRegKeyNode*>(this)->FindSubKey(name);
+}
+
+TRegKeyNode& TRegKeyNode::AddSubKey(const UnicodeString& name)
+{
+    if (TRegKeyNode* existing = FindSubKey(name))
+        return *existing;
+    return AppendSubKey(TRegKeyNode(name));
+}
+
+TRegKeyNode& TRegKeyNode::AppendSubKey(TRegKeyNode key)
+{
+    subKeys_.push_back(std::move(key));
+    indexAppended(subKeys_, subIndex_);
+    return subKeys_.back();
+}
+
+bool TRegKeyNode::RemoveSubKey(const UnicodeString& name)
+{
+    const qsizetype at = findIn(subKeys_, subIndex_, name);
+    if (at < 0)
+        return false;
+    eraseAt(subKeys_, subIndex_, at);
+    return true;
 }
 
 TRegValue* TRegKeyNode::FindValue(const UnicodeString& name)
 {
-    return findVal(*this, name);
+    const qsizetype at = findIn(values_, valueIndex_, name);
+    return at < 0 ? nullptr : &values_[size_t(at)];
 }
 
 const TRegValue* TRegKeyNode::FindValue(const UnicodeString& name) const
 {
-    return findVal(*this, name);
+    return const_cast<TRegKeyNode*>(this)->FindValue(name);
 }
 
 void TRegKeyNode::SetValue(const UnicodeString& name, DWORD type, const QByteArray& data)
@@ -504,15 +613,32 @@ void TRegKeyNode::SetValue(const UnicodeString& name, DWORD type, const QByteArr
         v->Data = data;
         return;
     }
-    Values.push_back(TRegValue{name, type, data});
+    values_.push_back(TRegValue{name, type, data});
+    indexAppended(values_, valueIndex_);
 }
 
 bool TRegKeyNode::RemoveValue(const UnicodeString& name)
 {
-    auto it = std::find_if(Values.begin(), Values.end(), [&](const TRegValue& v) { return sameName(v.Name, name); });
-    if (it == Values.end())
+    const qsizetype at = findIn(values_, valueIndex_, name);
+    if (at < 0)
         return false;
-    Values.erase(it);
+    eraseAt(values_, valueIndex_, at);
+    return true;
+}
+
+bool TRegKeyNode::operator==(const TRegKeyNode& other) const
+{
+    std::vector<std::pair<const TRegKeyNode*, const TRegKeyNode*>> work{{this, &other}};
+    while (!work.empty()) {
+        const auto [a, b] = work.back();
+        work.pop_back();
+        if (a == b)
+            continue;
+        if (a->Name != b->Name || a->values_ != b->values_ || a->subKeys_.size() != b->subKeys_.size())
+            return false;
+        for (size_t i = 0; i < a->subKeys_.size(); ++i)
+            work.emplace_back(&a->subKeys_[i], &b->subKeys_[i]);
+    }
     return true;
 }
 
@@ -534,15 +660,12 @@ const TRegKeyNode* TRegistryTree::FindKey(const QStringList& path) const
 
 TRegKeyNode& TRegistryTree::CreateKey(const QStringList& path)
 {
+    if (const UnicodeString why = RegistryKeyBeyondLimits(path); !why.isEmpty())
+        throw ERegistryException(QStringLiteral("Cannot create the key '%1': %2").arg(shownPath(path.join(u'\\')), why));
     TRegKeyNode* node = &top_;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        TRegKeyNode* sub = node->FindSubKey(path[i]);
-        if (!sub) {
-            // Root keys are named as the system names them, whatever case the caller used.
-            node->SubKeys.push_back(TRegKeyNode{i == 0 ? path[i].toUpper() : path[i], {}, {}});
-            sub = &node->SubKeys.back();
-        }
-        node = sub;
+        // Root keys are named as the system names them, whatever case the caller used.
+        node = &node->AddSubKey(i == 0 ? path[i].toUpper() : path[i]);
     }
     return *node;
 }
@@ -552,14 +675,68 @@ bool TRegistryTree::DeleteKey(const QStringList& path)
     if (path.size() < 2)
         return false;
     TRegKeyNode* parent = FindKey(path.mid(0, path.size() - 1));
-    if (!parent)
-        return false;
-    auto& subs = parent->SubKeys;
-    auto it = std::find_if(subs.begin(), subs.end(), [&](const TRegKeyNode& k) { return sameName(k.Name, path.last()); });
-    if (it == subs.end())
-        return false;
-    subs.erase(it);
-    return true;
+    return parent && parent->RemoveSubKey(path.last());
+}
+
+UnicodeString RegistryKeyBeyondLimits(const QStringList& path)
+{
+    if (path.size() > MaxRegistryKeyDepth)
+        return QStringLiteral("lies %1 levels deep, more than the %2 a key may").arg(path.size()).arg(MaxRegistryKeyDepth);
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        if (path[i].size() > MaxRegistryKeyNameLength)
+            return QStringLiteral("has a name of %1 characters, more than the %2 a key's name may")
+                .arg(path[i].size())
+                .arg(MaxRegistryKeyNameLength);
+    }
+    return UnicodeString();
+}
+
+int MergeRegistryTree(TRegistryTree& into, const TRegistryTree& from)
+{
+    int values = 0;
+    std::vector<std::pair<TRegKeyNode*, const TRegKeyNode*>> work;
+    for (const TRegKeyNode& root : from.Top().SubKeys())
+        work.emplace_back(&into.CreateKey({root.Name}), &root);
+    while (!work.empty()) {
+        auto [to, source] = work.back();
+        work.pop_back();
+        for (const TRegValue& value : source->Values()) {
+            to->SetValue(value.Name, value.Type, value.Data);
+            ++values;
+        }
+        // Every subkey is made before any is gone into: making one may move the others.
+        for (const TRegKeyNode& sub : source->SubKeys())
+            to->AddSubKey(sub.Name);
+        for (const TRegKeyNode& sub : source->SubKeys())
+            work.emplace_back(to->FindSubKey(sub.Name), &sub);
+    }
+    return values;
+}
+
+void AddMissingRegistryKeys(TRegistryTree& into, const TRegistryTree& held)
+{
+    std::vector<std::pair<TRegKeyNode*, const TRegKeyNode*>> work;
+    for (const TRegKeyNode& root : held.Top().SubKeys())
+        work.emplace_back(&into.CreateKey({root.Name}), &root);
+    while (!work.empty()) {
+        auto [to, from] = work.back();
+        work.pop_back();
+        for (const TRegValue& value : from->Values()) {
+            if (!to->FindValue(value.Name))
+                to->SetValue(value.Name, value.Type, value.Data);
+        }
+        // The missing subkeys are appended first: an append may move the subkeys, so the ones
+        // to go down into are looked up only afterwards.
+        std::vector<const TRegKeyNode*> present;
+        for (const TRegKeyNode& sub : from->SubKeys()) {
+            if (to->FindSubKey(sub.Name))
+                present.push_back(&sub);
+            else
+                to->AppendSubKey(sub);
+        }
+        for (const TRegKeyNode* sub : present)
+            work.emplace_back(to->FindSubKey(sub->Name), sub);
+    }
 }
 
 bool IsRegistryRootName(const UnicodeString& name)
@@ -579,7 +756,7 @@ QStringList SplitRegistryPath(const UnicodeString& path)
 
 // -- text form -------------------------------------------------------------------------------
 
-TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName)
+TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut)
 {
     Parser parser(sourceName);
     QString text;
@@ -594,14 +771,14 @@ TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& so
         if (decoder.hasError())
             parser.fail(1, QStringLiteral("the file is not UTF-8 text"));
     }
-    return parser.parse(text);
+    return parser.parse(text, leftOut);
 }
 
 QByteArray FormatRegistryText(const TRegistryTree& tree)
 {
     QByteArray out = QByteArray(Header) + "\n\n";
-    for (const TRegKeyNode& root : tree.Top().SubKeys)
-        writeKey(out, root, root.Name);
+    for (const TRegKeyNode& root : tree.Top().SubKeys())
+        writeTree(out, root);
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "SysUtils.h"
 #include "WinTypes.h"
 
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -52,19 +53,40 @@ struct TRegValue {
     }
 };
 
+// The limits of the desktop registry this store stands for: a key lies at most 512 levels deep
+// (its root key counting as the first) and a key's name has at most 255 characters. A file or
+// an export holding a key beyond them is read without it (see ParseRegistryText), and no key
+// beyond them can be made.
+constexpr int MaxRegistryKeyDepth = 512;
+constexpr int MaxRegistryKeyNameLength = 255;
+
 // One key: its name as written (case kept), its values and subkeys in creation order.
-// Names of keys and values compare without regard to case.
-struct TRegKeyNode {
+// Names of keys and values compare without regard to case; a key with more than a few subkeys
+// or values finds them through an index of their folded names, so that a key of a hundred
+// thousand subkeys is read and searched in time linear in their number.
+class TRegKeyNode {
+public:
+    TRegKeyNode() = default;
+    explicit TRegKeyNode(const UnicodeString& name) : Name(name) {}
+
     // The key's own name (one path element).
     UnicodeString Name;
+
     // Values in creation order.
-    std::vector<TRegValue> Values;
+    const std::vector<TRegValue>& Values() const { return values_; }
     // Subkeys in creation order.
-    std::vector<TRegKeyNode> SubKeys;
+    const std::vector<TRegKeyNode>& SubKeys() const { return subKeys_; }
 
     // The subkey of that name, or null.
     TRegKeyNode* FindSubKey(const UnicodeString& name);
     const TRegKeyNode* FindSubKey(const UnicodeString& name) const;
+    // The subkey of that name, made (with that name) when missing.
+    TRegKeyNode& AddSubKey(const UnicodeString& name);
+    // Appends a key whose name no subkey has yet.
+    TRegKeyNode& AppendSubKey(TRegKeyNode key);
+    // Removes a subkey with everything below it; false when there was none.
+    bool RemoveSubKey(const UnicodeString& name);
+
     // The value of that name, or null.
     TRegValue* FindValue(const UnicodeString& name);
     const TRegValue* FindValue(const UnicodeString& name) const;
@@ -73,7 +95,17 @@ struct TRegKeyNode {
     // Removes a value; false when there was none.
     bool RemoveValue(const UnicodeString& name);
 
-    bool operator==(const TRegKeyNode&) const = default;
+    // Same names, values and subkeys in the same order, compared without recursion.
+    bool operator==(const TRegKeyNode& other) const;
+
+private:
+    // Positions by folded name; kept only past a few entries, where a scan would cost more.
+    using NameIndex = QHash<UnicodeString, qsizetype>;
+
+    std::vector<TRegValue> values_;
+    std::vector<TRegKeyNode> subKeys_;
+    NameIndex subIndex_;
+    NameIndex valueIndex_;
 };
 
 // The whole registry: the top-level keys are the root keys ("HKEY_CURRENT_USER" ...).
@@ -82,7 +114,8 @@ public:
     // The key at a path of names starting with a root key's name, or null.
     TRegKeyNode* FindKey(const QStringList& path);
     const TRegKeyNode* FindKey(const QStringList& path) const;
-    // The key at a path, created with every missing key above it.
+    // The key at a path, created with every missing key above it. Throws ERegistryException for
+    // a path deeper than MaxRegistryKeyDepth or a name longer than MaxRegistryKeyNameLength.
     TRegKeyNode& CreateKey(const QStringList& path);
     // Deletes a key with everything below it; false when it did not exist. Root keys stay.
     bool DeleteKey(const QStringList& path);
@@ -95,15 +128,28 @@ private:
     TRegKeyNode top_;
 };
 
+// Why a key path is beyond the limits above ("" when it is within them).
+UnicodeString RegistryKeyBeyondLimits(const QStringList& path);
+
+// Copies the keys and values of `from` into `into`: keys are made, values set (replacing values
+// of the same name), nothing else touched. Returns the number of values copied. Both trees are
+// walked without recursion.
+int MergeRegistryTree(TRegistryTree& into, const TRegistryTree& from);
+// Adds to `into` every key and value of `held` that it lacks; what it has stays as it is.
+void AddMissingRegistryKeys(TRegistryTree& into, const TRegistryTree& held);
+
 // The names of the root keys the store knows.
 bool IsRegistryRootName(const UnicodeString& name);
 // Splits a key path at "\" into names; empty names are dropped.
 QStringList SplitRegistryPath(const UnicodeString& path);
 
 // Reads the text form. Empty input is an empty registry. Throws ERegistryException, naming
-// `sourceName` and the line, for a file in another format or with a damaged line.
-TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName);
-// Writes the text form as UTF-8 with LF line ends.
+// `sourceName` and the line, for a file in another format or with a damaged line. A key beyond
+// the limits above is left out with its values and everything below it, the rest read as
+// usual; each one left out adds a line to *leftOut (when given) naming it and why.
+TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName,
+                                 QStringList* leftOut = nullptr);
+// Writes the text form as UTF-8 with LF line ends, walking the tree without recursion.
 QByteArray FormatRegistryText(const TRegistryTree& tree);
 
 // UTF-16LE bytes of a text with its NUL terminator, as REG_SZ holds it.

@@ -7,9 +7,10 @@
 // Merges the keys and values of an export into the registry: keys are created, values set
 // (replacing values of the same name), nothing else is touched. Deletions written in the export
 // act only on what the export itself adds. The whole text is read first: a damaged one throws
-// ERegistryException naming `sourceName` and the line, and nothing is written. Returns the
-// number of values merged.
-int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName);
+// ERegistryException naming `sourceName` and the line, and nothing is written. A key beyond the
+// registry's limits (see RegistryFormat.h) is left out with everything below it, and named in
+// *leftOut (when given); the rest is merged. Returns the number of values merged.
+int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut = nullptr);
 
 // The same for a file; a file that cannot be read throws ERegistryException naming it.
-int MergeRegistryFile(const UnicodeString& path);
+int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut = nullptr);

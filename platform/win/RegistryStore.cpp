@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,8 @@ struct Cache {
     // The registry as this process holds it: the file, and what the process held before the
     // file vanished or was replaced behind the store's back and the new file lacks.
     std::shared_ptr<const TRegistryTree> view;
+    // The keys beyond the registry's limits that files read held, not yet taken.
+    QStringList leftOut;
 
     // Closes the file; what the process holds of this path stays.
     void closeFile()
@@ -160,8 +163,9 @@ void readIntoCache(const QString& path)
     }
     const bool racy = changedJustNow(st);
     std::shared_ptr<const TRegistryTree> tree;
+    QStringList leftOut;
     try {
-        tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path));
+        tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, &leftOut));
     } catch (...) {
         ::close(fd);
         throw;
@@ -171,6 +175,9 @@ void readIntoCache(const QString& path)
     c.fd = fd;
     c.racy = racy;
     c.tree = std::move(tree);
+    for (const QString& key : leftOut)
+        if (!c.leftOut.contains(key))
+            c.leftOut.append(key);
 }
 
 // The lock file of a registry file.
@@ -236,30 +243,6 @@ private:
     int fd_ = -1;
 };
 
-// Adds to `target` every key and value of `held` that it lacks; what it has stays as it is.
-void addMissing(TRegKeyNode& target, const TRegKeyNode& held)
-{
-    std::vector<std::pair<TRegKeyNode*, const TRegKeyNode*>> work{{&target, &held}};
-    while (!work.empty()) {
-        auto [to, from] = work.back();
-        work.pop_back();
-        for (const TRegValue& value : from->Values) {
-            if (!to->FindValue(value.Name))
-                to->Values.push_back(value);
-        }
-        // Every key added before any is remembered: an addition may move the keys beside it.
-        std::vector<const TRegKeyNode*> shared;
-        for (const TRegKeyNode& sub : from->SubKeys) {
-            if (to->FindSubKey(sub.Name))
-                shared.push_back(&sub);
-            else
-                to->SubKeys.push_back(sub);
-        }
-        for (const TRegKeyNode* sub : shared)
-            work.emplace_back(to->FindSubKey(sub->Name), sub);
-    }
-}
-
 // The registry as this process sees it now. While the file is the one read or written last,
 // the cached view. A file that a store wrote since (this program's or another's) is taken as
 // it is, deletions included. A file that vanished or was replaced otherwise (removed, copied
@@ -287,8 +270,7 @@ std::shared_ptr<const TRegistryTree> current(const QString& path, int lockFd)
         c.view = c.tree;
     } else {
         auto merged = std::make_shared<TRegistryTree>(*c.tree);
-        for (const TRegKeyNode& root : held->Top().SubKeys)
-            addMissing(merged->CreateKey({root.Name}), root);
+        AddMissingRegistryKeys(*merged, *held);
         c.view = std::move(merged);
     }
     return c.view;
@@ -416,6 +398,14 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
         throw;
     }
     unlock(fd);
+}
+
+QStringList TakeLeftOutKeys()
+{
+    std::lock_guard<std::recursive_mutex> guard(storeMutex());
+    if (update().depth == 0)
+        current(RegistryFilePath(), -1);
+    return std::exchange(cache().leftOut, QStringList());
 }
 
 void BeginUpdate()

@@ -2,7 +2,9 @@
 // atomically after each change (or group of changes) under an exclusive lock, so that two
 // running programs never lose each other's writes and a crash never leaves half a file. The
 // process keeps the file's registry parsed in memory and reads the file again only when its
-// inode, size or times show that someone else changed it.
+// inode, size or times show that someone else changed it. Keys are found through indexes and
+// trees are walked without recursion, so a file of a hundred thousand keys, or of keys at the
+// registry's depth limit, costs time and memory linear in its size.
 //
 // The file is $LEDGRIN_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/ledgrin/registry.reg
 // (~/.config/ledgrin/registry.reg when XDG_CONFIG_HOME is unset). Its lock is the file
@@ -28,6 +30,11 @@ std::shared_ptr<const TRegistryTree> Snapshot();
 // flushes it and renames it over the old one. Throws ERegistryException (leaving the file as it was) when the
 // file is damaged or cannot be written; an exception from `change` writes nothing.
 void Modify(const std::function<void(TRegistryTree&)>& change);
+
+// The keys beyond the registry's limits (see RegistryFormat.h) that the files read since the last
+// call held and that were left out: one line each, naming the key and why; then forgotten. The
+// file is read first when it changed. The next write leaves such keys out of the file too.
+QStringList TakeLeftOutKeys();
 
 // Groups many changes into one write: while an update is open the lock is held and every
 // Snapshot and Modify of this process works on the update's tree; the last EndUpdate writes.

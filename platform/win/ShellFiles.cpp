@@ -88,8 +88,9 @@ bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool f
     if (in.error() != QFileDevice::NoError || ::fstat(in.handle(), &source) != 0)
         return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, in.errorString()));
     // The copy carries the original's protection, so it may stand where an earlier read-only
-    // copy stands.
-    TFileReplacement copy(QFile::encodeName(target).toStdString(), TFileReplacement::TReadOnly::Replace);
+    // copy stands. It is a file of its own: a link in its place is replaced, not written through.
+    TFileReplacement copy(QFile::encodeName(target).toStdString(), TFileReplacement::TReadOnly::Replace,
+                          TFileReplacement::TTarget::Own);
     copy.SetMode(source.st_mode);
     if (!copy.Open() || !copy.Write(bytes.constData(), static_cast<size_t>(bytes.size())) || !copy.Commit())
         return fail(QStringLiteral("cannot write \"%1\": %2").arg(target, QString::fromLocal8Bit(copy.Reason())));

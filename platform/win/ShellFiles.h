@@ -7,9 +7,10 @@
 // Creates one folder; false when it exists already, its parent is missing or it cannot be made.
 bool CreateDirectory(const UnicodeString& path);
 
-// Copies a file; with failIfExists false an existing target is replaced, read-only or not. The
-// copy gets the original's mode and is written beside the target, synced and renamed over it
-// (a link is written through), so a failure leaves the target as it was. False with *error
+// Copies a file; with failIfExists false an existing target of this user is replaced, read-only
+// or not (another user's that this user may not write is refused). The copy gets the original's
+// mode and is written beside the target, synced and renamed over it, so a failure leaves the
+// target as it was. A link at the target is replaced by the copy, never written through. False with *error
 // (when given) set, with the system's reason, on failure.
 bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool failIfExists,
               UnicodeString* error = nullptr);

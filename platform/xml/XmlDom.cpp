@@ -66,6 +66,122 @@ void startElementWithinDepth(void* ctx, const xmlChar* localname, const xmlChar*
 }
 
 
+// The characters of a document as its markup sees them: bytes, or the code units of UTF-16 (told
+// by the byte-order mark or by the first "<"). Only characters below 0x80 matter to the scan
+// below, and neither the multi-byte encodings' trail bytes nor UTF-16's units below 0x80 stand
+// for anything but themselves.
+class MarkupCursor {
+public:
+    explicit MarkupCursor(const QByteArray& bytes) : data_(reinterpret_cast<const unsigned char*>(bytes.constData())), size_(size_t(bytes.size()))
+    {
+        if (size_ >= 2 && ((data_[0] == 0xFF && data_[1] == 0xFE) || (data_[0] == '<' && data_[1] == 0))) {
+            unit_ = 2;
+        } else if (size_ >= 2 && ((data_[0] == 0xFE && data_[1] == 0xFF) || (data_[0] == 0 && data_[1] == '<'))) {
+            unit_ = 2;
+            bigEndian_ = true;
+        }
+    }
+    bool atEnd() const { return at_ + unit_ > size_; }
+    // The character here (0x80 for anything that is not ASCII), then one further.
+    unsigned next()
+    {
+        const unsigned c = peek(0);
+        at_ += unit_;
+        return c;
+    }
+    // The character `ahead` characters on, 0 past the end.
+    unsigned peek(size_t ahead) const
+    {
+        const size_t at = at_ + ahead * unit_;
+        if (at + unit_ > size_)
+            return 0;
+        unsigned c = data_[at];
+        if (unit_ == 2)
+            c = bigEndian_ ? unsigned(data_[at] << 8 | data_[at + 1]) : unsigned(data_[at + 1] << 8 | data_[at]);
+        return c < 0x80 ? c : 0x80;
+    }
+    // True when the next characters are `text`, which are then passed.
+    bool take(const char* text)
+    {
+        size_t n = 0;
+        for (; text[n]; ++n)
+            if (peek(n) != static_cast<unsigned char>(text[n]))
+                return false;
+        at_ += n * unit_;
+        return true;
+    }
+    // Passes everything up to and including `text`.
+    void skipPast(const char* text)
+    {
+        while (!atEnd() && !take(text))
+            next();
+    }
+    // Passes a quoted value whose opening quote was just passed.
+    void skipQuoted(unsigned quote)
+    {
+        while (!atEnd() && next() != quote) {
+        }
+    }
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+    size_t at_ = 0;
+    size_t unit_ = 1;
+    bool bigEndian_ = false;
+};
+
+// True when no start tag of the document holds more than kXMLMaxAttributes attributes, counted
+// by their "=" outside quoted values. libxml2 checks each attribute of a tag against all the
+// earlier ones, so a tag of a hundred thousand attributes took minutes: such a document is
+// refused by this one linear pass before it is parsed. Comments, processing instructions,
+// character data and the document type with its declarations are passed over.
+bool attributesWithinLimit(const QByteArray& bytes)
+{
+    MarkupCursor in(bytes);
+    while (!in.atEnd()) {
+        if (in.next() != '<')
+            continue;
+        if (in.take("!--")) {
+            in.skipPast("-->");
+        } else if (in.take("![CDATA[")) {
+            in.skipPast("]]>");
+        } else if (in.take("?")) {
+            in.skipPast("?>");
+        } else if (in.take("!")) {
+            // A declaration; the document type's internal subset nests more of them in brackets.
+            int depth = 0;
+            while (!in.atEnd()) {
+                if (in.take("<!--")) {
+                    in.skipPast("-->");
+                    continue;
+                }
+                const unsigned c = in.next();
+                if (c == '"' || c == '\'')
+                    in.skipQuoted(c);
+                else if (c == '[')
+                    ++depth;
+                else if (c == ']')
+                    --depth;
+                else if (c == '>' && depth <= 0)
+                    break;
+            }
+        } else {
+            // A start or end tag.
+            int attributes = 0;
+            while (!in.atEnd()) {
+                const unsigned c = in.next();
+                if (c == '"' || c == '\'')
+                    in.skipQuoted(c);
+                else if (c == '=' && ++attributes > kXMLMaxAttributes)
+                    return false;
+                else if (c == '>')
+                    break;
+            }
+        }
+    }
+    return true;
+}
 
 QByteArray utf8(const UnicodeString& s)
 {
@@ -205,6 +321,10 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     static_assert(kXMLMaxDocumentBytes <= std::numeric_limits<int>::max(), "libxml2 takes the size as an int");
     if (bytes.size() > kXMLMaxDocumentBytes) {
         error_ = XMLDocumentTooLarge();
+        return false;
+    }
+    if (!attributesWithinLimit(bytes)) {
+        error_ = QStringLiteral("an element of the document has more than %1 attributes").arg(kXMLMaxAttributes);
         return false;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();

@@ -15,9 +15,15 @@ struct _xmlNode;
 struct _xmlDoc;
 
 // The largest document read, in bytes: a file, stream or text beyond it is refused unread.
-constexpr qint64 kXMLMaxDocumentBytes = qint64(1) << 30;
+// Reading a document of text pages and converting it takes up to seventeen times its size in
+// memory at the peak, so 64 MB (nearly 4,000 pages of sixty texts, or five A3 pages each with a
+// full-page picture) keeps a conversion within about 1.1 GB.
+constexpr qint64 kXMLMaxDocumentBytes = qint64(64) << 20;
 // The deepest nesting of elements read (the report document itself nests four deep).
 constexpr int kXMLMaxDepth = 256;
+// The most attributes one element may have: the report document's richest element, Item,
+// declares 29, and a few more leave room for namespace declarations.
+constexpr int kXMLMaxAttributes = 32;
 // The error a document beyond kXMLMaxDocumentBytes gets.
 UnicodeString XMLDocumentTooLarge();
 

@@ -7,7 +7,9 @@
 
 #include "platform/rtl/Locale.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <optional>
 
@@ -39,8 +41,18 @@ void SetQRDefaultUnits(TQRUnit units)
     defaultUnitsOverride() = units;
 }
 
+Extended QRBoundedMeasure(Extended native)
+{
+    if (std::isnan(native))
+        return 0;
+    return std::clamp(native, -QRMaxNativeMeasure, QRMaxNativeMeasure);
+}
+
 int QRRound(Extended value)
 {
+    // Measures are bounded where they enter; this guards every other conversion.
+    if (!(value > -2147483648.0L && value < 2147483647.0L))
+        return std::isnan(value) ? 0 : value > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     // rint rounds halves to even in the default rounding mode, as nearbyint does, without
     // saving and restoring the floating-point environment on every call. The whole number it
     // gives goes to int through double, which holds it exactly: a cast straight from the
@@ -93,17 +105,17 @@ Extended TQRUnitBase::SaveUnit(Extended value, TQRUnit units, bool horizontal) c
 {
     switch (units) {
     case TQRUnit::MM:
-        return value * 10;
+        return QRBoundedMeasure(value * 10);
     case TQRUnit::Inches:
-        return value * 254;
+        return QRBoundedMeasure(value * 254);
     case TQRUnit::Pixels:
-        return value * (254.0L / FResolution) / FZoom * 100;
+        return QRBoundedMeasure(value * (254.0L / FResolution) / FZoom * 100);
     case TQRUnit::Characters:
-        return value * (characterSize(FParentReport, horizontal) * 10);
+        return QRBoundedMeasure(value * (characterSize(FParentReport, horizontal) * 10));
     case TQRUnit::Native:
         break;
     }
-    return value;
+    return QRBoundedMeasure(value);
 }
 
 void TQRUnitBase::SetPixels()
@@ -141,7 +153,7 @@ void TQRUnitBase::ReadValues(TStream* stream)
         stream->ReadBuffer(bytes, 10);
         Extended value;
         std::memcpy(&value, bytes, sizeof(Extended));
-        *v = value;
+        *v = QRBoundedMeasure(value);
     }
     stream->ReadBuffer(&marker, 1);
     if (marker != 0)

@@ -23,7 +23,16 @@ TQRUnit QRDefaultUnits();
 // Overrides the unit new holders start in.
 void SetQRDefaultUnits(TQRUnit units);
 
-// Nearest integer, halves to even.
+// The largest measure a size holder keeps, in native units (tenths of a millimetre): ten
+// metres, twenty times the largest paper, and few enough pixels at any zoom and printer
+// resolution for an int. A larger value (an infinity too) is kept as this one with its sign,
+// and a value that is no number as 0.
+constexpr Extended QRMaxNativeMeasure = 100000;
+
+// A native measure within ±QRMaxNativeMeasure, NaN as 0.
+Extended QRBoundedMeasure(Extended native);
+
+// Nearest integer, halves to even; beyond int's range the nearest end of it, NaN as 0.
 int QRRound(Extended value);
 
 // The base of the size holders: unit conversion and the stored "Values" list.
@@ -32,7 +41,7 @@ public:
     TQRUnitBase();
     // A native value (tenths of a millimetre) in `units`.
     Extended LoadUnit(Extended value, TQRUnit units, bool horizontal) const;
-    // A value in `units` as native.
+    // A value in `units` as native, within QRBoundedMeasure's bounds.
     Extended SaveUnit(Extended value, TQRUnit units, bool horizontal) const;
     virtual TQRUnit GetUnits() const { return FUnits; }
     virtual void SetUnits(TQRUnit value) { FUnits = value; }

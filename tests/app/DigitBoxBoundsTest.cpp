@@ -5,6 +5,7 @@
 
 #include "app/FormatDialogs.h"
 #include "app/PageRecords.h"
+#include "model/DocFile.h"
 #include "common/PdfTools.h"
 #include "common/TestSupport.h"
 #include "platform/gui/CheckControls.h"
@@ -92,4 +93,30 @@ TEST(DigitBoxBounds, AFigureColumnWithLinesButNoBoxPrintsItsFiguresAsTheScreenSh
         words << word.text;
     EXPECT_TRUE(words.contains(QStringLiteral("bolt"))) << words.join(u' ').toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("37"))) << words.join(u' ').toStdString();
+}
+
+// A small document asking for a thousand grid rows and a column of 99 boxes (a print of it once
+// took a minute) opens with the rows the grid settings allow, and saves them so.
+TEST(DigitBoxBounds, ADocumentAskingForAThousandRowsOpensWithTheRowsTheProgramMakes)
+{
+    EditWindow w;
+    EditWindow::record("Grid")->RowNum = 1000;
+    EditWindow::record("Grid")->ColNum = 40;
+    EditWindow::record("D_00_05")->Figures = MaxDigitBoxes;
+    const QString file = w.path(QStringLiteral("rows.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, file));
+    QByteArray listing;
+    ASSERT_EQ(runProgram(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"),
+                                                        QStringLiteral("TEMP_LGD.ini"), file},
+                         &listing),
+              0);
+    ASSERT_TRUE(listing.contains("ROWNUM=1000"));
+
+    w.answers.push_back({file});
+    w.click(w.form->OpenFileSettingSpBtn);
+    ASSERT_EQ(Document.FileName, file);
+    EXPECT_EQ(EditWindow::record("Grid")->RowNum, MaxGridRows);
+    EXPECT_EQ(EditWindow::record("Grid")->ColNum, 6);
+    EXPECT_EQ(w.grid()->RowCount(), 50);
+    EXPECT_EQ(w.grid()->ColCount(), 6);
 }

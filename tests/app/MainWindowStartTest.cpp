@@ -16,6 +16,7 @@
 #include "platform/gui/Timer.h"
 #include "platform/win/MessageBoxScript.h"
 #include "platform/win/ProgramPath.h"
+#include "platform/win/RegistryFormat.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -275,3 +276,47 @@ TEST_F(MainWindowStartTest, PageIsCentredInAWideScrollBoxElseAtFour)
 }
 
 } // namespace
+
+// A settings file with a key at the registry's depth limit starts as any other; one with a key
+// 40,000 levels deep (which once crashed every start) and one with a key name too long start
+// too, with the rest of the file read, and the user is told which keys were left out.
+TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNamed)
+{
+    const QByteArray settings = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
+                                "\"BACKUPFILE\"=\"1\"\n\n";
+    auto deepKey = [](int levels, const QByteArray& name) {
+        QByteArray path = "HKEY_CURRENT_USER";
+        for (int i = 1; i < levels; ++i)
+            path += '\\' + name;
+        return '[' + path + "]\n\"v\"=\"deep\"\n\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray more;
+        bool leftOut;
+    } cases[] = {
+        {"a key at the depth limit", deepKey(MaxRegistryKeyDepth, "k"), false},
+        {"a key 40,000 levels deep", deepKey(40000, "k"), true},
+        {"a key name of 256 characters", deepKey(3, QByteArray(256, 'n')), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OptionSettings = typOptionSettings();
+        registry_.seed(settings + c.more);
+        const std::size_t before = boxes_.Boxes().size();
+        start();
+        EXPECT_TRUE(OptionSettings.BackupFile) << "the rest of the file is read";
+        const std::size_t shown = boxes_.Boxes().size() - before;
+        if (!c.leftOut) {
+            EXPECT_EQ(shown, 0u);
+        } else {
+            ASSERT_EQ(shown, 1u);
+            const QString text = boxes_.Boxes().back().Text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]の次のキーは大きすぎるため読み込みませんでした。\nline 6: [HKEY_CURRENT_USER\\")
+                                            .arg(registry_.path())))
+                << text.toStdString();
+        }
+        form_.reset();
+    }
+}

@@ -12,6 +12,7 @@
 #include "report/export/text/QRWMFExportFilter.h"
 #include "report/export/text/QRXLSFilter.h"
 #include "report/export/text/QRXLSXFilter.h"
+#include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXDocumentFilter.h"
 
 #include "report/controls/QRLabel.h"
@@ -21,12 +22,16 @@
 
 #include "platform/gui/Forms.h"
 
+#include "common/OtherUsers.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -177,5 +182,123 @@ TEST(ExportKeepsOldFile, ARunThatCompletesReplacesTheFile)
         EXPECT_NE(now, kOldBytes);
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
+    }
+}
+
+namespace {
+
+// One more road that writes a file the user names: a name and what writes it.
+struct Road {
+    std::string name;
+    QString fileName;  // the file written
+    std::function<void(const QString& path)> write;
+};
+
+// Every road of the engine and its filters: each filter through a run, the stored pages as a
+// page file, and an XML report document's HTML and PDF conversions.
+std::vector<Road> everyRoad(HalfWayReport& r)
+{
+    std::vector<Road> roads;
+    for (const FilterCase& filter : everyFilter()) {
+        roads.push_back({filter.name, QString::fromLatin1(filter.writtenName), [&r, filter](const QString& written) {
+                             QString given = written;
+                             given.replace(QString::fromLatin1(filter.writtenName), QString::fromLatin1(filter.fileName));
+                             const std::unique_ptr<TQRExportFilter> f = filter.make(given);
+                             r.run(*f, Ending::Completes);
+                         }});
+    }
+    roads.push_back({"page file", QStringLiteral("out.vor"), [&r](const QString& p) { r.report->QRPrinter()->Save(p); }});
+    roads.push_back({"XML document as HTML", QStringLiteral("out.html"), [](const QString& p) {
+                         TQRXDocument doc{nullptr};
+                         if (doc.LoadFromFile(testsupport::fixturePath(QStringLiteral("qrx/eight-pages.qrx"))))
+                             doc.SaveAsHTMLFile(p);
+                     }});
+    roads.push_back({"XML document as PDF", QStringLiteral("xml.pdf"), [](const QString& p) {
+                         TQRXDocument doc{nullptr};
+                         if (doc.LoadFromFile(testsupport::fixturePath(QStringLiteral("qrx/eight-pages.qrx"))))
+                             doc.SaveAsPDFFile(p);
+                     }});
+    return roads;
+}
+
+} // namespace
+
+// As an ordinary user exporting into a sticky folder every user may write (as /tmp), where
+// another user made the export's name a link to the user's private file: no road writes
+// through the link, each one says so, and the private file stays byte for byte. The same roads
+// write through the user's own link.
+TEST(ExportKeepsOldFile, NoRoadWritesThroughALinkAnotherUserPlanted)
+{
+    const QString base = testsupport::asUserArgument();
+    HalfWayReport r;
+    r.prepare();
+    const std::vector<Road> roads = everyRoad(r);
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared + QStringLiteral("/mine")));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared + QStringLiteral("/mine")).constData(), 01777), 0);
+        for (const Road& road : roads) {
+            for (const char* owner : {"theirs", "mine"}) {
+                const bool mine = std::strcmp(owner, "mine") == 0;
+                const QString secret = home + u'/' + QLatin1String(owner) + u'-' + road.fileName;
+                ASSERT_TRUE(testsupport::writeFile(secret, kOldBytes));
+                ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+                ASSERT_TRUE(testsupport::giveTo(secret, testsupport::TestUser));
+                const QString link = shared + (mine ? QStringLiteral("/mine/") : QStringLiteral("/")) + road.fileName;
+                ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()), 0);
+                ASSERT_TRUE(testsupport::giveTo(link, mine ? testsupport::TestUser : testsupport::OtherUser));
+            }
+        }
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/theirs-") + road.fileName), kOldBytes)
+                << "read back by the superuser";
+            EXPECT_NE(testsupport::readFile(home + QStringLiteral("/mine-") + road.fileName), kOldBytes);
+        }
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString planted = base + QStringLiteral("/shared/") + road.fileName;
+        try {
+            road.write(planted);
+            ADD_FAILURE() << "written through another user's link";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message.contains(QStringLiteral("a link made by another user in a shared folder is not followed")))
+                << e.Message.toStdString();
+        }
+        EXPECT_EQ(testsupport::readFile(base + QStringLiteral("/home/theirs-") + road.fileName), kOldBytes);
+        EXPECT_TRUE(QFileInfo(planted).isSymLink());
+        road.write(base + QStringLiteral("/shared/mine/") + road.fileName);
+        EXPECT_NE(testsupport::readFile(base + QStringLiteral("/home/mine-") + road.fileName), kOldBytes);
+    }
+    for (const QString& folder : {QStringLiteral("/shared"), QStringLiteral("/shared/mine"), QStringLiteral("/home")})
+        for (const QString& name : QDir(base + folder).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
+}
+
+// The XLSX export refuses a read-only file as every other road does.
+TEST(ExportKeepsOldFile, EveryFilterRefusesAReadOnlyFile)
+{
+    HalfWayReport r;
+    r.prepare();
+    for (const FilterCase& filter : everyFilter()) {
+        SCOPED_TRACE(filter.name);
+        QTemporaryDir dir;
+        const QString written = dir.filePath(QString::fromLatin1(filter.writtenName));
+        testsupport::writeFile(written, kOldBytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(written).constData(), 0444), 0);
+        const std::unique_ptr<TQRExportFilter> f = filter.make(dir.filePath(QString::fromLatin1(filter.fileName)));
+        EXPECT_THROW(r.run(*f, Ending::Completes), Exception);
+        EXPECT_EQ(testsupport::readFile(written), kOldBytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(filter.writtenName)});
     }
 }

@@ -82,7 +82,7 @@ TEST(XDocumentLarge, BeyondTheReadersLimitsALoadFailsWithAClearError)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(kXMLMaxDocumentBytes + 1));
     file.close();
     EXPECT_FALSE(document.LoadFromFile(huge));
-    EXPECT_TRUE(document.LoadError.contains(QStringLiteral("larger than 1024 MB"))) << document.LoadError.toStdString();
+    EXPECT_TRUE(document.LoadError.contains(QStringLiteral("larger than 64 MB"))) << document.LoadError.toStdString();
 
     // Pages nested deeper than the limit.
     QString deep = DocText(QString());

@@ -165,3 +165,46 @@ TEST(PictureSizeBound, AMetafileFrameWiderThanAnIntHoldsInPrinterPixels)
     EXPECT_GT(metafile.Width(), 0);
     EXPECT_TRUE(metafile.ImageForDrawing().isNull());
 }
+
+// A small file stating the largest size allowed is read at a reduced scale: it keeps the size it
+// states (so it lays out and draws over the same place) in a quarter of the pixels, and draws
+// over its whole stated size.
+TEST(PictureSizeBound, ALargePictureIsDecodedAtAReducedScaleAndKeepsItsSize)
+{
+    const struct {
+        int width, height;
+        QSize decoded;
+    } cases[] = {
+        {8192, 8192, QSize(4096, 4096)},
+        {4096, 4096, QSize(4096, 4096)},
+        {4097, 4096, QSize(2049, 2048)},
+        {65500, 1024, QSize(32750, 512)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const QByteArray bytes = jpegClaiming(c.width, c.height);
+        ASSERT_LT(bytes.size(), 1000);
+        TJPEGImage jpeg;
+        jpeg.LoadFromBytes(bytes);
+        EXPECT_EQ(jpeg.Width(), c.width);
+        EXPECT_EQ(jpeg.Height(), c.height);
+        EXPECT_EQ(jpeg.ImageForDrawing().size(), c.decoded);
+        EXPECT_LE(std::int64_t(c.decoded.width()) * c.decoded.height(), MaxDecodedPicturePixels);
+        EXPECT_EQ(jpeg.SaveToBytes(), bytes) << "the file's bytes are kept whole";
+        TJPEGImage copy;
+        copy.Assign(&jpeg);
+        EXPECT_EQ(copy.Width(), c.width);
+    }
+    // Drawn unstretched, the reduced picture still covers its stated size: its bottom right
+    // corner lands at the far corner (a strip of the canvas there is enough to see it).
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(jpegClaiming(8192, 8192));
+    const QColor corner = jpeg.ImageForDrawing().pixelColor(4095, 4095);
+    ASSERT_NE(corner, QColor(Qt::white));
+    TBitmap target;
+    target.SetSize(8192, 16);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect({0, 0, 8192, 16});
+    target.Canvas()->Draw(0, 16 - 8192, &jpeg);
+    EXPECT_EQ(target.Image().pixelColor(8190, 14), corner);
+}

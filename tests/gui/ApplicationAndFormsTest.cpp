@@ -19,7 +19,7 @@ namespace {
 
 class Watcher : public TComponent {
 public:
-    Watcher(TComponent* owner, std::vector<std::string>* log) : TComponent(owner), log_(log) {}
+    Watcher(TComponent* owner, std::vector<std::string>* log) : TComponent(owner), log_(log) { ListenForInserts(); }
 
 protected:
     void Notification(TComponent* c, TOperation op) override
@@ -51,6 +51,33 @@ TEST(Component, OwnershipNamesAndRemovalNotices)
     EXPECT_EQ(owner->ComponentCount(), 2);
     EXPECT_EQ(log, (std::vector<std::string>{"insert Alpha", "insert ", "remove Alpha"}));
     delete owner;  // frees the watcher and Beta (checked by the sanitizer run)
+}
+
+// A sibling hears of insertions only when it listens for them; removals reach every sibling.
+TEST(Component, OnlyListenersHearOfInsertionsEveryoneOfRemovals)
+{
+    struct Counter : TComponent {
+        explicit Counter(TComponent* owner) : TComponent(owner) {}
+        int inserts = 0, removes = 0;
+        void Notification(TComponent*, TOperation op) override { ++(op == opInsert ? inserts : removes); }
+    };
+    std::vector<std::string> log;
+    TComponent owner(nullptr);
+    auto* quiet = new Counter(&owner);
+    auto* watcher = new Watcher(&owner, &log);
+    for (int i = 0; i < 3; ++i)
+        new TComponent(&owner);
+    auto* moved = new TComponent(nullptr);
+    moved->SetName("Moved");
+    owner.InsertComponent(moved);
+    delete moved;
+    EXPECT_EQ(quiet->inserts, 0);
+    EXPECT_EQ(quiet->removes, 1) << "Moved";
+    EXPECT_EQ(log, (std::vector<std::string>{"insert ", "insert ", "insert ", "insert Moved", "remove Moved"}));
+    owner.RemoveComponent(watcher);
+    new TComponent(&owner);
+    EXPECT_EQ(log.size(), 5u) << "a listener given up by its owner hears no more";
+    delete watcher;
 }
 
 TEST(Controls, ZOrderKeepsWindowlessControlsBelowWindowedOnes)

@@ -51,10 +51,10 @@ TEST(CompanyInfo, SaveWritesAllThirtyValuesAndLoadGivesThemBackUnchanged)
         const TRegKeyNode* section = tree.FindKey(
             SplitRegistryPath(QString("HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_%1").arg(n, 2, 10, QChar('0'))));
         ASSERT_NE(section, nullptr) << n;
-        ASSERT_EQ(section->Values.size(), 10u);
+        ASSERT_EQ(section->Values().size(), 10u);
         for (int k = 0; k < 10; ++k) {
-            EXPECT_EQ(section->Values[k].Name, Keys[k]);
-            EXPECT_EQ(section->Values[k].Type, REG_SZ);
+            EXPECT_EQ(section->Values()[k].Name, Keys[k]);
+            EXPECT_EQ(section->Values()[k].Type, REG_SZ);
         }
     }
 

@@ -34,7 +34,7 @@ QStringList stored(const ScopedRegistryFile& file, const QString& name)
     QStringList out;
     if (!key)
         return out;
-    for (const TRegValue& v : key->Values) {
+    for (const TRegValue& v : key->Values()) {
         if (v.Type == REG_DWORD) {
             const auto* d = reinterpret_cast<const unsigned char*>(v.Data.constData());
             const qint32 n = qint32(d[0] | d[1] << 8 | d[2] << 16 | unsigned(d[3]) << 24);

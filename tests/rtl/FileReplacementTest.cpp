@@ -4,8 +4,10 @@
 #include "Classes.h"
 #include "FileBatch.h"
 #include "IniFiles.h"
+#include "FileReplacement.h"
 #include "ReplacedFile.h"
 
+#include "common/OtherUsers.h"
 #include "common/SmallDisk.h"
 #include "common/TestSupport.h"
 
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -152,4 +155,193 @@ TEST(FileReplacement, ALinkToNothingMakesItsFileWithTheUsualMode)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testsupport::readFile(dir.filePath(QStringLiteral("made.ini"))), QByteArray("new"));
     EXPECT_EQ(testsupport::fileMode(dir.filePath(QStringLiteral("made.ini"))), mode_t(0644));
+}
+
+namespace {
+
+// A machine shared by two users, as the superuser lays it out for the test user: a sticky
+// folder every user may write (as /tmp), a plain folder every user may write, the test user's
+// home with private files, and what the other user planted in the shared folders.
+struct SharedMachine {
+    QTemporaryDir dir;
+    QString home, shared, open;
+
+    SharedMachine()
+    {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        home = dir.filePath(QStringLiteral("home"));
+        shared = dir.filePath(QStringLiteral("shared"));
+        open = dir.filePath(QStringLiteral("open"));
+        QDir().mkpath(shared);
+        QDir().mkpath(open);
+        ::chmod(QFile::encodeName(shared).constData(), 01777);
+        ::chmod(QFile::encodeName(open).constData(), 0777);
+    }
+    // A file of `uid` with the mode and bytes given.
+    static void file(const QString& path, uid_t uid, mode_t mode, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_TRUE(testsupport::giveTo(path, uid));
+    }
+    // A link of `uid` at `path` to `to`.
+    static void link(const QString& path, const QString& to, uid_t uid)
+    {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(path).constData()), 0);
+        ASSERT_TRUE(testsupport::giveTo(path, uid));
+    }
+};
+
+struct SharedCase {
+    const char* what;
+    const char* written;  // the name the writer is given, below the machine's folder
+    const char* real;     // the file that would be written, below the machine's folder
+    bool refused;
+};
+
+// The other user's link in the sticky folder is not followed, nor a link to a folder; a link of
+// the user's own or of the folder's owner is, and so is any link in a folder without the sticky
+// mark; another user's file that the user may not write is not taken over.
+const SharedCase sharedCases[] = {
+    {"another user's link in a sticky folder", "shared/planted.ini", "home/private.ini", true},
+    {"another user's link to a folder in a sticky folder", "shared/folder/private2.ini", "home/private2.ini", true},
+    {"the user's own link in a sticky folder", "shared/mine.ini", "home/linked.ini", false},
+    {"the folder owner's link in a sticky folder", "shared/owners.ini", "home/owners.ini", false},
+    {"another user's link in a folder without the sticky mark", "open/planted.ini", "home/open.ini", false},
+    {"another user's file the user may not write", "open/theirs.ini", "open/theirs.ini", true},
+};
+
+const QByteArray Private = "the user's private settings\n";
+
+void layOut(SharedMachine& m)
+{
+    const QString base = m.dir.path() + u'/';
+    QDir().mkpath(m.home);
+    for (const char* name : {"private.ini", "private2.ini", "linked.ini", "owners.ini", "open.ini"})
+        SharedMachine::file(m.home + u'/' + QLatin1String(name), testsupport::TestUser, 0600, Private);
+    SharedMachine::link(base + QStringLiteral("shared/planted.ini"), base + QStringLiteral("home/private.ini"), testsupport::OtherUser);
+    SharedMachine::link(base + QStringLiteral("shared/folder"), base + QStringLiteral("home"), testsupport::OtherUser);
+    SharedMachine::link(base + QStringLiteral("shared/mine.ini"), base + QStringLiteral("home/linked.ini"), testsupport::TestUser);
+    SharedMachine::link(base + QStringLiteral("shared/owners.ini"), base + QStringLiteral("home/owners.ini"), 0);
+    SharedMachine::link(base + QStringLiteral("open/planted.ini"), base + QStringLiteral("home/open.ini"), testsupport::OtherUser);
+    SharedMachine::file(base + QStringLiteral("open/theirs.ini"), testsupport::OtherUser, 0644, Private);
+}
+
+} // namespace
+
+// As an ordinary user, every writer of the runtime writes through a link in a shared folder only
+// where the kernel's rule for such links allows it, and leaves the file behind a refused one
+// byte for byte.
+TEST(FileReplacement, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        SharedMachine m;
+        layOut(m);
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, m.home, m.dir.path()), 0);
+        for (const SharedCase& c : sharedCases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(testsupport::readFile(m.dir.filePath(QLatin1String(c.real))), Private) << "read back by the superuser";
+        }
+        return;
+    }
+    // The test user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    for (const SharedCase& c : sharedCases) {
+        const QString written = base + u'/' + QLatin1String(c.written);
+        const QString real = base + u'/' + QLatin1String(c.real);
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(c.what) + ", " + w.what);
+            ASSERT_EQ(testsupport::readFile(real), Private);
+            try {
+                w.write(written);
+                EXPECT_FALSE(c.refused) << "written through";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(c.refused) << e.Message.toStdString();
+                EXPECT_TRUE(e.Message.contains(written)) << e.Message.toStdString();
+                const bool why = e.Message.contains(QStringLiteral("a link made by another user in a shared folder"))
+                                 || e.Message.contains(testsupport::systemReason(EACCES));
+                EXPECT_TRUE(why) << e.Message.toStdString();
+            }
+            if (c.refused) {
+                EXPECT_EQ(testsupport::readFile(real), Private);
+            } else {
+                EXPECT_NE(testsupport::readFile(real), Private);
+                ASSERT_TRUE(testsupport::writeFile(real, Private)) << "put back for the next writer";
+            }
+        }
+        std::string reason;
+        EXPECT_EQ(CanReplaceFile(QFile::encodeName(written).toStdString(), &reason), !c.refused) << reason;
+    }
+    for (const char* folder : {"shared", "open", "home"})
+        for (const QString& name : entriesIn(base + u'/' + QLatin1String(folder)))
+            EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
+}
+
+// A name at the file system's limit is replaced like any other: the temporary's name does not
+// grow with it.
+TEST(FileReplacement, ANameAtTheFileSystemsLimitIsReplaced)
+{
+    QTemporaryDir dir;
+    const long limit = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 10);
+    const QString japanese = QString(80, QChar(0x8ACB)) + QStringLiteral(".lgd");  // 84 characters, 244 bytes
+    for (const QString& name : {japanese, QString(int(limit), u'a'), QString(int(limit) - 5, u'b') + QStringLiteral(".lgd")}) {
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        ASSERT_LE(QFile::encodeName(name).size(), limit);
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(testsupport::writeFile(path, OldBytes));
+        WriteFileAtomically(path, "new");
+        EXPECT_EQ(testsupport::readFile(path), QByteArray("new"));
+        EXPECT_EQ(entriesIn(dir.path()), QStringList{name});
+        QFile::remove(path);
+    }
+}
+
+// The temporaries of a process that is gone go with the next replacement's clean-up; those of
+// running processes, of other files, and files merely named alike stay.
+TEST(FileReplacement, LeftoverTemporariesOfGoneProcessesAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("請求書.lgd"));
+    ASSERT_TRUE(testsupport::writeFile(target, OldBytes));
+    // A process that has ended: its number is free until the system hands it out again.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+
+    // A replacement killed half-way leaves its temporary; one made now shows the naming.
+    {
+        TFileReplacement killed(QFile::encodeName(target).toStdString());
+        ASSERT_TRUE(killed.Open());
+        ASSERT_TRUE(killed.Write("half", 4));
+        const QStringList now = entriesIn(dir.path());
+        ASSERT_EQ(now.size(), 2);
+        const QString mine = now.filter(QStringLiteral(".~")).value(0);
+        ASSERT_FALSE(mine.isEmpty());
+        const QString stem = mine.left(mine.lastIndexOf(u'-', mine.lastIndexOf(u'-') - 1) + 1);
+        ASSERT_TRUE(mine.startsWith(stem));
+        const QString pid = QString::number(gone);
+        const QStringList leftovers = {stem + pid + QStringLiteral("-0"), stem + pid + QStringLiteral("-17"),
+                                       QStringLiteral("請求書.lgd.~") + pid + QStringLiteral("-3")};
+        const QStringList kept = {
+            stem + QString::number(::getppid()) + QStringLiteral("-1"),  // a running process's
+            QStringLiteral("見積書.lgd.~") + pid + QStringLiteral("-1"),     // another file's
+            stem + pid + QStringLiteral("-x"),                             // not named so
+            QStringLiteral("請求書.lgd.~keep"),
+        };
+        for (const QString& name : leftovers + kept)
+            ASSERT_TRUE(testsupport::writeFile(dir.filePath(name), "left"));
+        const QString linkName = stem + pid + QStringLiteral("-9");
+        ASSERT_EQ(::symlink("請求書.lgd", QFile::encodeName(dir.filePath(linkName)).constData()), 0);
+
+        EXPECT_EQ(RemoveLeftoverTemporaries(QFile::encodeName(target).toStdString()), 3);
+        QStringList expected = kept + QStringList{QFileInfo(target).fileName(), mine, linkName};
+        expected.sort();
+        EXPECT_EQ(entriesIn(dir.path()), expected) << "only the gone process's temporaries went";
+    }
 }

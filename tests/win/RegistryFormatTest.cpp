@@ -123,14 +123,14 @@ TEST(RegistryFormat, ReadsTheSystemEditorsUtf16ExportAndDeletions)
     const TRegistryTree tree = ParseRegistryText(bytes, "export");
     const TRegKeyNode* a = tree.FindKey(SplitRegistryPath("HKEY_CURRENT_USER\\Software\\A"));
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->Values.size(), 1u);
+    EXPECT_EQ(a->Values().size(), 1u);
     EXPECT_EQ(tree.FindKey(SplitRegistryPath("HKEY_CURRENT_USER\\Software\\B")), nullptr);
 }
 
 TEST(RegistryFormat, EmptyInputIsAnEmptyRegistry)
 {
-    EXPECT_TRUE(ParseRegistryText(QByteArray(), "empty").Top().SubKeys.empty());
-    EXPECT_TRUE(ParseRegistryText("\n\n", "blank").Top().SubKeys.empty());
+    EXPECT_TRUE(ParseRegistryText(QByteArray(), "empty").Top().SubKeys().empty());
+    EXPECT_TRUE(ParseRegistryText("\n\n", "blank").Top().SubKeys().empty());
 }
 
 struct Broken {

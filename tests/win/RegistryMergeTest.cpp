@@ -29,8 +29,8 @@ TEST(RegistryMerge, AnExportInEitherEncodingJoinsWhatTheFileHolds)
         const auto tree = RegistryStore::Snapshot();
         const TRegKeyNode* history = tree->FindKey(HistoryPath);
         ASSERT_NE(history, nullptr);
-        ASSERT_EQ(history->SubKeys.size(), 5u);
-        const TRegKeyNode& first = history->SubKeys[0];
+        ASSERT_EQ(history->SubKeys().size(), 5u);
+        const TRegKeyNode& first = history->SubKeys()[0];
         EXPECT_EQ(RegistryDataText(first.FindValue(QStringLiteral("NoEdit"))->Data), QStringLiteral("No.15"));
         EXPECT_EQ(RegistryDataText(first.FindValue(QStringLiteral("Kept"))->Data), QStringLiteral("yes"));
         EXPECT_EQ(RegistryDataText(first.FindValue(QStringLiteral("NameEdit"))->Data), QStringLiteral("山田商店"));

@@ -3,6 +3,7 @@
 #include "platform/xml/XmlDom.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,44 @@ TEST(XmlDom, AFileOverTheSizeLimitIsRefusedUnread)
     TXMLDocument doc;
     ASSERT_TRUE(doc.LoadXML(QStringLiteral("<a>kept</a>")));
     EXPECT_FALSE(doc.LoadFromFile(path));
-    EXPECT_EQ(doc.ParseError(), QStringLiteral("the document is larger than 1024 MB, the most the program reads"));
+    EXPECT_EQ(doc.ParseError(), QStringLiteral("the document is larger than 64 MB, the most the program reads"));
     EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("kept"));
+}
+
+// An element of more attributes than any element of the format has is refused before libxml2
+// parses it (a hundred thousand took minutes there), in every encoding the writer writes; the
+// same count in comments, declarations, character data and quoted values is no attribute.
+TEST(XmlDom, AnElementOfTooManyAttributesIsRefusedUnparsed)
+{
+    auto element = [](int attributes) {
+        QString text = QStringLiteral("<Item");
+        for (int i = 0; i < attributes; ++i)
+            text += QStringLiteral(" a%1=\"=\"").arg(i);
+        return text + QStringLiteral(">x</Item>");
+    };
+    const QString noise = QStringLiteral("<!DOCTYPE Page [<!ELEMENT Page (Item*)><!ATTLIST Item Type CDATA \"a=b\">"
+                                         "<!-- [ '=' -->]><?pi a=b c=d?>");
+    const QString many = QString(40, u'=');
+    const QString within = noise + QStringLiteral("<Page><!--") + many + QStringLiteral("--><![CDATA[") + many +
+                           QStringLiteral("]]>") + element(kXMLMaxAttributes) + QStringLiteral("<Item t='") + many +
+                           QStringLiteral("'/>") + many + QStringLiteral("</Page>");
+    const QString beyond = noise + QStringLiteral("<Page>") + element(kXMLMaxAttributes + 1) + QStringLiteral("</Page>");
+    const QString hundredThousand = QStringLiteral("<Page>") + element(100000) + QStringLiteral("</Page>");
+    for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE"}) {
+        SCOPED_TRACE(encoding);
+        auto bytes = [&](const QString& text) {
+            QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder(QStringLiteral("<?xml version=\"1.0\"?>") + text));
+        };
+        TXMLDocument doc;
+        EXPECT_TRUE(doc.LoadFromBytes(bytes(within))) << doc.ParseError().toStdString();
+        EXPECT_EQ(doc.DocumentElement().ElementsByTagName(QStringLiteral("Item")).size(), 2u);
+        for (const QString& text : {beyond, hundredThousand}) {
+            EXPECT_FALSE(doc.LoadFromBytes(bytes(text)));
+            EXPECT_EQ(doc.ParseError(), QStringLiteral("an element of the document has more than 32 attributes"));
+            EXPECT_EQ(doc.DocumentElement().ElementsByTagName(QStringLiteral("Item")).size(), 2u) << "the tree kept";
+        }
+    }
+    TXMLDocument doc;
+    EXPECT_FALSE(doc.LoadXML(hundredThousand));
 }

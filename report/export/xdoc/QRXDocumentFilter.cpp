@@ -17,10 +17,12 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/TextMeasure.h"
 #include "platform/rtl/Classes.h"
+#include "platform/xml/XmlDom.h"
 
 #include <QDate>
 
 #include <cmath>
+#include <string_view>
 
 namespace QRXMLUnit {
 TExportTextEncoding TextEncoding = UTF8Encoding;
@@ -85,7 +87,7 @@ struct AttributeDecl {
     const char* attribute;
     const char* defaultValue;
 };
-const AttributeDecl kAttributeDecls[] = {
+constexpr AttributeDecl kAttributeDecls[] = {
     {"Header", "Units", "mm"}, {"Header", "Pagewidth", "210"}, {"Header", "Pageheight", "297"},
     {"Header", "PaperName", "A4"}, {"Header", "Layers", "3"}, {"Item", "Type", "Text"}, {"Item", "X", "0"},
     {"Item", "Y", "0"}, {"Item", "Font", "Arial"}, {"Item", "Height", "12"}, {"Item", "Color", "#000000"},
@@ -96,6 +98,16 @@ const AttributeDecl kAttributeDecls[] = {
     {"Item", "ImageFile", ""}, {"Item", "Cmp", "None"}, {"Item", "XS", "1.0"}, {"Item", "YS", "1.0"},
     {"Item", "Extra", ""}, {"Page", "Number", "1"},
 };
+
+// The attributes the format declares for one element.
+constexpr int declaredAttributes(std::string_view element)
+{
+    int count = 0;
+    for (const AttributeDecl& decl : kAttributeDecls)
+        count += std::string_view(decl.element) == element;
+    return count;
+}
+static_assert(declaredAttributes("Item") <= kXMLMaxAttributes, "the reader refuses what the writer writes");
 
 // The encoding's name in the prologue; empty where the byte-order mark says it.
 const char* declaredEncodingName(TByteEncoding encoding)

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the settings store's reader as a registry file or an export: it must
+// never crash, whatever the depth or breadth of the keys. What it read is then written (a fixed
+// point of writing and reading again), copied, merged into itself (changing nothing), and both
+// merged and added into a second tree that holds a little of its own, as the store and the merge
+// tool do.
+#include "RegistryFormat.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    TRegistryTree tree;
+    QStringList leftOut;
+    try {
+        tree = ParseRegistryText(bytes, QStringLiteral("fuzz.reg"), &leftOut);
+    } catch (const ERegistryException&) {
+        return 0;
+    }
+
+    const QByteArray written = FormatRegistryText(tree);
+    QStringList again;
+    const TRegistryTree back = ParseRegistryText(written, QStringLiteral("written.reg"), &again);
+    if (!again.isEmpty() || FormatRegistryText(back) != written)
+        std::abort();
+
+    TRegistryTree copy = back;
+    MergeRegistryTree(copy, back);
+    if (!(copy == back))
+        std::abort();
+
+    TRegistryTree second;
+    second.CreateKey({QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("Software"), QStringLiteral("Own")})
+        .SetValue(QStringLiteral("kept"), REG_DWORD, QByteArray(4, '\1'));
+    TRegistryTree added = second;
+    MergeRegistryTree(second, back);
+    // Adding what is missing first changes nothing that the merge then sets.
+    AddMissingRegistryKeys(added, back);
+    MergeRegistryTree(added, back);
+    if (!(added == second))
+        std::abort();
+    QStringList none;
+    if (ParseRegistryText(FormatRegistryText(second), QStringLiteral("merged.reg"), &none) != second || !none.isEmpty())
+        std::abort();
+    return 0;
+}

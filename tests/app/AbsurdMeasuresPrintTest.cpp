@@ -1,0 +1,69 @@
+// A document whose records hold absurd measures (infinities, numbers that are none, sizes of
+// planets) still previews and writes its PDF: the measures are bounded where they enter the
+// report, so no conversion to pixels overflows (the sanitizer build aborted on one).
+#include "FileTestSupport.h"
+#include "ModalTestSupport.h"
+#include "PageTestSupport.h"
+
+#include "app/LedgrinPrintForm.h"
+#include "common/PdfTools.h"
+#include "model/Catalogue.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRStandardPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using filetest::FileWindow;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+TEST(AbsurdMeasuresPrint, PreviewAndPdfOfADocumentWithAbsurdMeasuresRunThrough)
+{
+    if (!testsupport::PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    const struct {
+        const char* what;
+        double left, top, width, height;
+    } cases[] = {
+        {"infinities", -inf, inf, inf, -inf},
+        {"no numbers", std::nan(""), std::nan(""), std::nan(""), std::nan("")},
+        {"planets", -1e300, 1e300, 1e300, 1e300},
+        {"just past the page", 1e7, -1e7, 3e7, 2e9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileWindow w;
+        w.typeWork();
+        for (const char* name : {"NameEdit", "MoneyEdit", "BillLabel", "Grid", "D_00_05", "NoteShape", "StampImage1"}) {
+            typDocCompo* record = pagetest::PageFixture::Record(name);
+            if (!record)
+                continue;
+            record->Left = c.left;
+            record->Top = c.top;
+            record->Width = c.width;
+            record->Height = c.height;
+        }
+        w.form->RebuildPage();
+
+        int pages = -1;
+        modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+                                                  [&](TQRStandardPreview* preview) { pages = preview->QRPrinter()->PageCount(); });
+        EXPECT_EQ(pages, 1);
+
+        const QString pdf = w.path(QStringLiteral("absurd.pdf"));
+        w.answers.push_back({pdf});
+        w.click(w.form->PDFBtn);
+        EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+        QString report;
+        EXPECT_TRUE(testsupport::QpdfCheck(pdf, &report)) << report.toStdString();
+        EXPECT_EQ(testsupport::PdfPageCount(testsupport::PdfInfo(pdf)), 1);
+        EXPECT_EQ(LedgrinPrintForm, nullptr);
+    }
+}

@@ -1,0 +1,226 @@
+// Ctrl+S and the PDF button on the real window offscreen where the document's folder or name is
+// out of the ordinary: a shared sticky folder in which another user planted links (run as an
+// ordinary user, since the superuser ignores modes), a name at the file system's limit, and the
+// temporaries that a save killed half-way left behind.
+#include "FileTestSupport.h"
+
+#include "common/OtherUsers.h"
+#include "common/SmallDisk.h"
+#include "common/TestSupport.h"
+#include "model/DocFile.h"
+#include "model/Options.h"
+#include "platform/rtl/FileReplacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using filetest::FileWindow;
+
+const QString SaveRefused = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
+const QByteArray Private = "the user's private notes\n";
+
+// The backup option for one test, off again after it.
+struct BackupWanted {
+    explicit BackupWanted(bool on) { OptionSettings.BackupFile = on; }
+    ~BackupWanted() { OptionSettings.BackupFile = false; }
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Opens `doc` in a fresh window as the user does (a drop), types, presses Ctrl+S and returns
+// the texts of the boxes shown; the document is still modified after them.
+QStringList typeAndSave(const QString& doc)
+{
+    FileWindow w;
+    const BackupWanted option(true);
+    w.drop({doc});
+    EXPECT_EQ(Document.FileName, doc);
+    w.typeWork();
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_TRUE(Document.Modified) << "not saved";
+    return w.boxTexts();
+}
+
+} // namespace
+
+// In a sticky folder every user may write, another user made the document's backup name a link
+// to the user's private file, and another document a link to the user's own document: Ctrl+S
+// writes through neither, says why, and leaves every file as it was.
+TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
+{
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        typDocument saved;
+        for (const QString& doc : {shared + QStringLiteral("/doc.lgd"), home + QStringLiteral("/real.lgd")}) {
+            ASSERT_TRUE(SaveDocFile(saved, doc));
+            ASSERT_TRUE(testsupport::giveTo(doc, testsupport::TestUser));
+        }
+        const QString secret = home + QStringLiteral("/private.txt");
+        ASSERT_TRUE(testsupport::writeFile(secret, Private));
+        ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        ASSERT_TRUE(testsupport::giveTo(secret, testsupport::TestUser));
+        const QString secretPdf = home + QStringLiteral("/private.pdf");
+        ASSERT_TRUE(testsupport::writeFile(secretPdf, Private));
+        ASSERT_EQ(::chmod(QFile::encodeName(secretPdf).constData(), 0600), 0);
+        ASSERT_TRUE(testsupport::giveTo(secretPdf, testsupport::TestUser));
+        const struct {
+            QString link, to;
+        } planted[] = {{shared + QStringLiteral("/doc.lgd.bak"), secret},
+                       {shared + QStringLiteral("/report.lgd"), home + QStringLiteral("/real.lgd")},
+                       {shared + QStringLiteral("/invoice.pdf"), secretPdf}};
+        for (const auto& p : planted) {
+            ASSERT_EQ(::symlink(QFile::encodeName(p.to).constData(), QFile::encodeName(p.link).constData()), 0);
+            ASSERT_TRUE(testsupport::giveTo(p.link, testsupport::OtherUser));
+        }
+        const QByteArray doc = testsupport::readFile(shared + QStringLiteral("/doc.lgd"));
+        const QByteArray real = testsupport::readFile(home + QStringLiteral("/real.lgd"));
+
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        EXPECT_EQ(testsupport::readFile(secret), Private) << "the private file is the user's still";
+        EXPECT_EQ(testsupport::readFile(secretPdf), Private);
+        EXPECT_EQ(testsupport::fileMode(secret), mode_t(0600));
+        EXPECT_EQ(testsupport::readFile(shared + QStringLiteral("/doc.lgd")), doc);
+        EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/real.lgd")), real);
+        for (const auto& p : planted)
+            EXPECT_TRUE(QFileInfo(p.link).isSymLink());
+        EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak"),
+                                                  QStringLiteral("invoice.pdf"), QStringLiteral("report.lgd")}));
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString shared = base + QStringLiteral("/shared");
+
+    const QString doc = shared + QStringLiteral("/doc.lgd");
+    QStringList boxes = typeAndSave(doc);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(SaveRefused.arg(doc))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(doc + QStringLiteral(".bak"))) << boxes[0].toStdString();
+
+    const QString report = shared + QStringLiteral("/report.lgd");
+    boxes = typeAndSave(report);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(SaveRefused.arg(report))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")))
+        << boxes[0].toStdString();
+
+    // The PDF button's file goes the same road.
+    FileWindow w;
+    w.typeWork();
+    const QString pdf = shared + QStringLiteral("/invoice.pdf");
+    w.answers.push_back({pdf});
+    w.click(w.form->PDFBtn);
+    ASSERT_EQ(w.boxTexts().size(), 1);
+    EXPECT_TRUE(w.boxTexts()[0].startsWith(QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(pdf)))
+        << w.boxTexts()[0].toStdString();
+    EXPECT_TRUE(w.boxTexts()[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")));
+}
+
+// A document whose name is near the file system's limit saves as any other; where the backup's
+// name would pass the limit, the user is asked and may save without it.
+TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
+{
+    FileWindow w;
+    const BackupWanted option(true);
+    const long limit = ::pathconf(QFile::encodeName(w.dir.path()).constData(), _PC_NAME_MAX);
+    // 84 characters, the name that failed (244 bytes), and a name whose backup is too long.
+    const QString japanese = w.path(QString(80, QChar(0x8ACB)) + QStringLiteral(".lgd"));
+    const QString longest = w.path(QString(int(limit) - 4, u'x') + QStringLiteral(".lgd"));
+
+    w.typeWork();
+    w.answers.push_back({japanese});
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Document.FileName, japanese);
+    w.typeField("NameEdit", QStringLiteral("Second"));
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(japanese + QStringLiteral(".bak")));
+
+    // Saved as the longest name (F3): the open file's backup still fits.
+    const QByteArray first = testsupport::readFile(japanese);
+    w.answers.push_back({longest});
+    QTest::keyClick(w.form->Widget(), Qt::Key_F3);
+    ASSERT_EQ(Document.FileName, longest);
+    ASSERT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+
+    // Now the open file's backup cannot be named: No keeps the document unsaved.
+    w.typeField("NameEdit", QStringLiteral("Third"));
+    const QByteArray before = testsupport::readFile(longest);
+    w.boxes.Answer(IDNO);
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(w.boxTexts().size(), 1);
+    EXPECT_TRUE(w.boxTexts()[0].contains(QStringLiteral("ファイル名が長すぎる"))) << w.boxTexts()[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(longest), before);
+    EXPECT_TRUE(Document.Modified);
+
+    // Yes saves without it.
+    w.boxes.Answer(IDYES);
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(w.boxTexts().size(), 2);
+    EXPECT_FALSE(Document.Modified);
+    typDocument back;
+    ASSERT_TRUE(LoadDocFile(back, longest));
+    EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Third"));
+    EXPECT_EQ(testsupport::readFile(japanese), first);
+    for (const QString& name : entriesOf(w.dir.path()))
+        EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
+}
+
+// A save killed half-way left complete temporaries of the document and of its backup: the next
+// save removes them, and nothing else.
+TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    FileWindow w;
+    const BackupWanted option(true);
+    const QString doc = w.path(QStringLiteral("請求 A.lgd"));
+    w.typeWork();
+    w.answers.push_back({doc});
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(Document.FileName, doc);
+
+    // A process saving this document and its backup, killed before its renames.
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        TFileReplacement file(QFile::encodeName(doc).toStdString());
+        TFileReplacement backup(QFile::encodeName(doc + QStringLiteral(".bak")).toStdString(),
+                                TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
+        if (file.Open() && file.Write("whole", 5) && file.Finish() && backup.Open() && backup.Write("whole", 5)
+            && backup.Finish())
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QString unrelated = w.path(QStringLiteral("notes.~1-1"));
+    ASSERT_TRUE(testsupport::writeFile(unrelated, "keep"));
+    ASSERT_EQ(entriesOf(w.dir.path()).size(), 4);
+
+    w.typeField("NameEdit", QStringLiteral("Second"));
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_TRUE(w.boxTexts().isEmpty());
+    EXPECT_EQ(entriesOf(w.dir.path()),
+              (QStringList{QStringLiteral("notes.~1-1"), QStringLiteral("請求 A.lgd"), QStringLiteral("請求 A.lgd.bak")}));
+}
