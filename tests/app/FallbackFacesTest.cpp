@@ -32,7 +32,7 @@ QImage Drawn(const QString& pdf, const QString& folder)
     return {};
 }
 
-struct TypingWindow : windowuser::UserWindow {
+struct FallbackWindow : windowuser::UserWindow {
     // Clicks into the field and commits the text through the input method.
     void typeInto(const char* name, const QString& text)
     {
@@ -49,7 +49,7 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
     if (FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00020BB7').FileName.isEmpty())
         GTEST_SKIP() << "no installed face has U+20BB7 (fonts-noto-cjk is not installed)";
-    TypingWindow w;
+    FallbackWindow w;
     w.typeInto("NameEdit", Name);
     w.typeInto("ItemEdit", Subject + Nowhere);
     w.clickOn(w.onObject("Grid"));
