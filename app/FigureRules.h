@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/NullTypes.h"
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // The option slots of the figures, numbered as the options dialog numbers them.
 enum FigureSlot : int { QuantitySlot = 1, UnitPriceSlot = 2, AmountSlot = 3, TaxSlot = 4, TotalSlot = 5 };

@@ -2,7 +2,7 @@
 // edition's history key. Kept in one place so that a packager (and the tests) can set them.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // The maker's home page (the base address all pages share, ending in "/").
 UnicodeString HomePageAddress();

@@ -1,7 +1,7 @@
 // Time to make the shipped postal-code table ready at start: reading it and the first lookup
 // (which sorts only a file that is not in order).
 //   build/bench/bench_zip_table_bench [path to zip.csv]   (default: build/bin/zip.csv)
-#include "ZipTable.h"
+#include "model/ZipTable.h"
 
 #include <QFile>
 

@@ -17,8 +17,8 @@ endif()
 # ledgrin_sources(<target> <sources...> [UNITY_EXCLUDE file names...])
 # Adds the sources to the target, the C++ ones in batches. CMake's own unity files include each
 # source by its absolute path, which makes every checkout compile something else; these batches
-# name the sources relative to the top folder (on every target's include path), so the compiler
-# cache serves a fresh clone in another folder.
+# name the sources relative to the top folder (found through the target's include root, which
+# links the target's own folders), so the compiler cache serves a fresh clone in another folder.
 function(ledgrin_sources target)
   cmake_parse_arguments(ARG "" "" "UNITY_EXCLUDE" ${ARGN})
   set(batched)
@@ -88,23 +88,101 @@ function(ledgrin_precompile_like target other)
   endif()
 endfunction()
 
+# Includes name their folder from the top (report/device/QRPrinter.h). The top folder itself is on
+# no include path: each target gets an include root in the build folder that links only its own
+# folders and those of the project libraries it links, directly or through their public links, so
+# that an include of a folder the layering keeps out fails to compile. The roots are linked once
+# the whole project has been read (ledgrin_link_include_roots at the end of the top CMakeLists.txt),
+# for a library a target links may be made after it.
+
+# ledgrin_include_folders(<target> <folders...>)
+# Names the folders, from the top, that hold the target's own code.
+function(ledgrin_include_folders target)
+  set_property(TARGET ${target} PROPERTY LEDGRIN_FOLDERS ${ARGN})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    set_property(GLOBAL APPEND PROPERTY LEDGRIN_ROOTED_TARGETS ${target})
+  endif()
+endfunction()
+
+# ledgrin_link_include_roots(): gives every target that compiles something its include root.
+function(ledgrin_link_include_roots)
+  get_property(targets GLOBAL PROPERTY LEDGRIN_ROOTED_TARGETS)
+  foreach(target ${targets})
+    ledgrin_link_include_root(${target})
+  endforeach()
+endfunction()
+
+# ledgrin_link_include_root(<target>)
+function(ledgrin_link_include_root target)
+  get_target_property(folders ${target} LEDGRIN_FOLDERS)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(NOT TARGET "${dep}" OR dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    get_target_property(dep_folders ${dep} LEDGRIN_FOLDERS)
+    if(dep_folders)
+      list(APPEND folders ${dep_folders})
+      # Its public links only: a private one is wrapped in $<LINK_ONLY:...> and no target name.
+      get_target_property(dep_links ${dep} INTERFACE_LINK_LIBRARIES)
+      if(dep_links)
+        list(APPEND pending ${dep_links})
+      endif()
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES folders)
+  list(SORT folders)
+  # Made anew at every configure, so that a link dropped from the CMake files leaves the root.
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  file(REMOVE_RECURSE "${root}")
+  set(linked)
+  foreach(folder ${folders})
+    # A folder inside one linked already comes with it (sorted, the outer one comes first).
+    set(inside FALSE)
+    foreach(outer ${linked})
+      string(FIND "${folder}/" "${outer}/" at)
+      if(at EQUAL 0)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(inside)
+      continue()
+    endif()
+    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+    list(APPEND linked ${folder})
+  endforeach()
+  target_include_directories(${target} PRIVATE "${root}")
+endfunction()
+
 # ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [SUBFOLDERS names...] [PUBLIC deps...]
 #                 [PRIVATE deps...] [UNITY_EXCLUDE file names...])
 # A folder without sources yet becomes an interface library carrying its deps. QT_GUI and
 # QT_WIDGETS mark the platform folders whose code names Qt's GUI classes; only they get those
 # headers precompiled. SUBFOLDERS names the folder's subfolders whose sources the library takes
-# too: folders that use one another both ways make one library.
+# too: folders that use one another both ways make one library. A folder with sources of its own
+# is the library's folder with all below it; one without (the engine's) lends only the named
+# subfolders, for another library lives beside them.
 function(ledgrin_library target folder)
   cmake_parse_arguments(ARG "QT_GUI;QT_WIDGETS" "" "SUBFOLDERS;PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
   set(patterns "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
   foreach(sub ${ARG_SUBFOLDERS})
     list(APPEND patterns "${PROJECT_SOURCE_DIR}/${folder}/${sub}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/${sub}/*.c")
   endforeach()
+  file(GLOB own_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
+  set(folders "${folder}")
+  if(ARG_SUBFOLDERS AND NOT own_sources)
+    list(TRANSFORM ARG_SUBFOLDERS PREPEND "${folder}/" OUTPUT_VARIABLE folders)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${target} STATIC)
     ledgrin_sources(${target} ${sources} UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/${folder}")
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     if(ARG_QT_WIDGETS)
       ledgrin_precompile(${target} ${LEDGRIN_PCH_QT_WIDGETS})
@@ -115,9 +193,9 @@ function(ledgrin_library target folder)
     endif()
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/${folder}")
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
   endif()
+  ledgrin_include_folders(${target} ${folders})
 endfunction()
 
 # ledgrin_test(<name> <main: core|gui|engine> <libraries...> [UNITY_EXCLUDE file names...])
@@ -134,8 +212,9 @@ function(ledgrin_test name main)
   add_executable(${target})
   ledgrin_sources(${target} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/main_${main}.cpp"
                   UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
-  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS} ledgrin_test_support GTest::gtest GTest::gmock)
+  # The helpers of every test folder; the product's folders come with what the program links.
+  ledgrin_include_folders(${target} tests)
   if(main STREQUAL "core")
     ledgrin_precompile(${target} ${LEDGRIN_PCH_TEST_CORE})
   else()

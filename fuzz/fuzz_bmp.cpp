@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the BMP reader: it must refuse bad files with EInvalidGraphic and
 // never read out of range; a file it takes is written back byte for byte, and our own encoding
 // of its pixels reads back as the same pixels.
-#include "Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the date and time reader and arbitrary patterns to the formatter, as
 // REFORMATDATE does: neither may crash, and what the short formats write reads back to itself.
-#include "DateUtils.h"
-#include "SysUtils.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cstdint>
 #include <cstdlib>

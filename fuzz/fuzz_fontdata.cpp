@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the font reader of the PDF writer (table directory, collection
 // cutting, OS/2 and head tables): it must refuse bad files with EFontDataError and never read
 // out of range. A face it cuts out reads again as a font of its own with the same values.
-#include "FontData.h"
+#include "platform/graphics/FontData.h"
 
 #include <cstdint>
 #include <cstdlib>

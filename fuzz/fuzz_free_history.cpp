@@ -2,7 +2,7 @@
 // edition's history as the import does: numbers, rows, file names and the document's data.
 #include "model/FreeHistory.h"
 
-#include "RegistryFormat.h"
+#include "platform/win/RegistryFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

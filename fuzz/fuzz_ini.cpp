@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the ini text reader: it must never crash, and what it writes must
 // read back as the same store.
-#include "IniFiles.h"
+#include "platform/rtl/IniFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

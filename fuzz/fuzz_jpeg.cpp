@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JPEG reader: it must refuse bad files, and sizes beyond the picture
 // bound, with EInvalidGraphic, and never read out of range. A picture it takes keeps the bytes it
 // was read from, and a small one encoded again reads back at the same size.
-#include "JPEGImage.h"
-#include "PictureLimits.h"
+#include "platform/graphics/JPEGImage.h"
+#include "platform/graphics/PictureLimits.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // point of writing and reading again), copied, merged into itself (changing nothing), and both
 // merged and added into a second tree that holds a little of its own, as the store and the merge
 // tool do.
-#include "RegistryFormat.h"
+#include "platform/win/RegistryFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // position, so a stored index addresses its row directly.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <cstdint>
 

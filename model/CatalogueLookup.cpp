@@ -4,7 +4,8 @@
 #include "CatalogueLookup.h"
 
 #include "Globals.h"
-#include "SysUtils.h"
+
+#include "platform/rtl/SysUtils.h"
 
 #include <QHashFunctions>
 #include <unordered_map>

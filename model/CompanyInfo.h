@@ -1,7 +1,7 @@
 // The three profiles of the user's own business and their place in the settings store.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // One profile: what a document shows about its issuer, and the tax ratio to apply.
 struct typCompanyInfo {

@@ -1,6 +1,6 @@
 #include "CsvLine.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 

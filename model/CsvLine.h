@@ -8,7 +8,7 @@
 // quote is no error. An empty line gives no fields.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <string>
 #include <string_view>

@@ -1,15 +1,16 @@
 // The document file as a whole: unpacking and reading, writing and packing.
 #include "DocFile.h"
 
-#include "CabinetTools.h"
 #include "DocFileData.h"
 #include "DocFileLayout.h"
 #include "DocFileLimits.h"
 #include "DocFileMembers.h"
-#include "FileReplacement.h"
 #include "Globals.h"
-#include "IniFiles.h"
-#include "ShellFiles.h"
+
+#include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/win/CabinetTools.h"
+#include "platform/win/ShellFiles.h"
 
 #include <QFile>
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "Document.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <QByteArray>
 #include <QList>

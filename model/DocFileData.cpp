@@ -1,19 +1,20 @@
 // Reading and writing the data sections of a document's settings text.
 #include "DocFileData.h"
 
-#include "Bitmap.h"
-#include "CabinetTools.h"
 #include "Catalogue.h"
 #include "CompanyInfo.h"
 #include "CsvLine.h"
-#include "DateUtils.h"
 #include "DocFile.h"
 #include "DocFileMembers.h"
 #include "DocFileText.h"
 #include "Globals.h"
-#include "IniFiles.h"
 #include "NumberText.h"
 #include "RowText.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/win/CabinetTools.h"
 
 #include <cmath>
 #include <vector>

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Document.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <QList>
 

@@ -7,8 +7,9 @@
 #include "DocFile.h"
 #include "DocFileLimits.h"
 #include "DocFileText.h"
-#include "IniFiles.h"
 #include "NumberText.h"
+
+#include "platform/rtl/IniFiles.h"
 
 #include <QSet>
 #include <algorithm>

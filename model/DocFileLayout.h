@@ -4,7 +4,8 @@
 
 #include "Document.h"
 #include "PtrList.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 class TMemIniFile;
 

@@ -1,12 +1,13 @@
 // Checking a document against the limits of its file, before it is read and before it is saved.
 #include "DocFileLimits.h"
 
-#include "Bitmap.h"
-#include "CabinetTools.h"
 #include "DocFile.h"
 #include "DocFileData.h"
 #include "DocFileMembers.h"
 #include "Document.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/win/CabinetTools.h"
 
 #include <cstdlib>
 

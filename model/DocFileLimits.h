@@ -4,8 +4,8 @@
 // document comes near them; docs/architecture.md ("Limits") gives their reasons.
 #pragma once
 
-#include "Cabinet.h"
-#include "System.h"
+#include "platform/rtl/System.h"
+#include "platform/win/Cabinet.h"
 
 #include <QList>
 

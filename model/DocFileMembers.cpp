@@ -1,11 +1,12 @@
 // Reading the members of a document from a folder or from memory.
 #include "DocFileMembers.h"
 
-#include "Bitmap.h"
-#include "Classes.h"
 #include "DocFileLimits.h"
-#include "IniFiles.h"
-#include "SysUtils.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QFileInfo>
 

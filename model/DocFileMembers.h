@@ -3,7 +3,7 @@
 // so every road into a document reads them the same way.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 // How texts are kept inside the single-line values of a document's settings text.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // A free text as a settings value: every line break (CR LF, or a lone CR or LF as some editors
 // give) is written as the four characters \r\n, so no text can end its line or start a section.

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "NullTypes.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 // An item row; the fields are in the order of the grid's columns.
 class typDocRow {

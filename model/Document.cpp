@@ -1,7 +1,7 @@
 // Construction, reset and copy of the document's data records.
 #include "Document.h"
 
-#include "Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <memory>
 

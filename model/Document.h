@@ -5,8 +5,9 @@
 #include "DocRow.h"
 #include "NullTypes.h"
 #include "PtrList.h"
-#include "System.h"
+
 #include "platform/rtl/FileStamp.h"
+#include "platform/rtl/System.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "PtrList.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 // Slots of the recent-file list; an empty text marks a free slot.
 constexpr int RecentFileCount = 5;

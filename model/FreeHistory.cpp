@@ -4,8 +4,8 @@
 #include "HalfWidth.h"
 #include "RowText.h"
 
-#include "RegistryFormat.h"
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/RegistryFormat.h"
 
 #include <QDir>
 #include <QFileInfo>

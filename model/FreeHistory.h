@@ -5,7 +5,8 @@
 
 #include "Document.h"
 #include "NullTypes.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <array>
 #include <vector>

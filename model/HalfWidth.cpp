@@ -1,7 +1,8 @@
 #include "HalfWidth.h"
 
-#include "SysUtils.h"
 #include "TextConvert.h"
+
+#include "platform/rtl/SysUtils.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // half-width katakana, full-width letters, digits and symbols to ASCII.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <string>
 

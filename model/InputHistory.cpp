@@ -1,9 +1,10 @@
 #include "InputHistory.h"
 
 #include "CsvLine.h"
-#include "DateUtils.h"
-#include "Guid.h"
 #include "RegIni.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Guid.h"
 
 #include <memory>
 

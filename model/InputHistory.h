@@ -2,10 +2,11 @@
 // offered again in a pick list, newest first. Kept in the settings store's section "INPUT".
 #pragma once
 
-#include "Classes.h"
 #include "PtrList.h"
-#include "SysUtils.h"
-#include "System.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/System.h"
 
 // Field key of the customer-name field.
 inline constexpr const char16_t* InputKeyName = u"NameEdit";

@@ -1,6 +1,6 @@
 #include "MessageBoxes.h"
 
-#include "CodePage.h"
+#include "platform/rtl/CodePage.h"
 
 #include <cstdarg>
 

@@ -7,9 +7,9 @@
 // UTF-16 "%s" arguments and shows every character. "\n" breaks the line.
 #pragma once
 
-#include "MessageBox.h"
-#include "SysUtils.h"
-#include "System.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/System.h"
+#include "platform/win/MessageBox.h"
 
 #include <initializer_list>
 

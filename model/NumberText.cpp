@@ -1,6 +1,6 @@
 #include "NumberText.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cmath>
 #include <cstdint>

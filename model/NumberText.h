@@ -4,7 +4,8 @@
 #pragma once
 
 #include "NullTypes.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 // Rounding modes of the option record: 0 round up, 1 truncate, 2 round half up; any other
 // value applies no rounding.

@@ -1,7 +1,7 @@
 // The option record: what the options dialog sets and the registry section "SETTING" keeps.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,10 @@
 #include "ProgramSettings.h"
 
 #include "Globals.h"
-#include "ProgramPath.h"
 #include "RegIni.h"
-#include "SysUtils.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/ProgramPath.h"
 
 #include <QDir>
 

@@ -7,7 +7,8 @@
 
 #include "FileLists.h"
 #include "Options.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The program's settings store: the registry ini file bound to the program's own key.
 #pragma once
 
-#include "Registry.h"
+#include "platform/win/Registry.h"
 
 // Key of every setting, below HKEY_CURRENT_USER.
 inline constexpr const char16_t* LGRegistryKey = u"Software\\Brindlecove\\LedgrinPro";

@@ -1,8 +1,9 @@
 #include "RowText.h"
 
 #include "NumberText.h"
-#include "SysUtils.h"
 #include "TextConvert.h"
+
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "NullTypes.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <string>
 

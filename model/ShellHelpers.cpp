@@ -1,7 +1,7 @@
 #include "ShellHelpers.h"
 
-#include "CodePage.h"
-#include "ShellFiles.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/win/ShellFiles.h"
 
 #include <QCoreApplication>
 

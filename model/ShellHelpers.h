@@ -2,9 +2,9 @@
 // responsive, picking a folder, creating one folder and deleting a folder tree.
 #pragma once
 
-#include "ShellFolderDialog.h"
-#include "ShellProcess.h"
-#include "System.h"
+#include "platform/rtl/System.h"
+#include "platform/win/ShellFolderDialog.h"
+#include "platform/win/ShellProcess.h"
 
 // Starts a program hidden and waits until it has ended, in steps of 100 ms between which the
 // pending events are handled (once more after the end). False only when the program cannot be

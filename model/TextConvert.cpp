@@ -1,6 +1,6 @@
 #include "TextConvert.h"
 
-#include "CodePage.h"
+#include "platform/rtl/CodePage.h"
 
 #include <limits>
 

@@ -1,9 +1,10 @@
 #include "ZipTable.h"
 
-#include "CodePage.h"
 #include "CsvLine.h"
 #include "HalfWidth.h"
-#include "ProgramPath.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/win/ProgramPath.h"
 
 #include <QFile>
 #include <QStringView>

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "PtrList.h"
-#include "SysUtils.h"
-#include "System.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/System.h"
 
 // One postal code and its address; ordered by the code text, compared ordinally.
 struct typZipEntry {

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "Graphic.h"
-#include "SysUtils.h"
+
+#include "platform/rtl/SysUtils.h"
 
 #include <QImage>
 

@@ -3,7 +3,8 @@
 
 #include "GraphicsObjects.h"
 #include "TextModes.h"
-#include "Types.h"
+
+#include "platform/rtl/Types.h"
 
 #include <span>
 #include <vector>

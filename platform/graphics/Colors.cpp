@@ -1,6 +1,6 @@
 #include "Colors.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Colours as the class library holds them: 0x00BBGGRR, or a system colour 0xFF0000nn.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <QColor>
 #include <cstdint>

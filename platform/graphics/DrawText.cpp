@@ -1,6 +1,6 @@
 #include "DrawText.h"
 
-#include "CodePage.h"
+#include "platform/rtl/CodePage.h"
 
 #include <QFontMetrics>
 #include <QPainter>

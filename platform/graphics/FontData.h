@@ -4,8 +4,8 @@
 // and fontconfig, and read with FreeType; every table offset is checked against the file.
 #pragma once
 
-#include "System.h"
-#include "SysUtils.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 // its desktop prefers.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // Loads the program's font rules into fontconfig and Qt, and has Qt synthesise bold at every
 // size. Call once before the application object is created (the program's main and the GUI test

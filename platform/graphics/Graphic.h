@@ -1,8 +1,8 @@
 // Base of the class library's pictures: bitmaps, JPEG images and the like.
 #pragma once
 
-#include "Classes.h"
-#include "System.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/System.h"
 
 #include <QImage>
 

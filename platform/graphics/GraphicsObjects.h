@@ -1,9 +1,10 @@
 // Pens, brushes and fonts: the drawing attributes that canvases and controls copy and watch.
 #pragma once
 
-#include "Classes.h"
 #include "Colors.h"
-#include "Types.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Types.h"
 
 #include <QFont>
 

@@ -3,7 +3,7 @@
 // 3 fixed pitch).
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <QStringList>
 

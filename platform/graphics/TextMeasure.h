@@ -2,7 +2,7 @@
 // measured so far, kept by a TFont until one of its attributes changes.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <QFont>
 #include <QFontMetrics>

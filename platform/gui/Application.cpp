@@ -5,8 +5,9 @@
 #include "DesktopServices.h"
 #include "Forms.h"
 #include "PostedMessages.h"
-#include "Threads.h"
 #include "VirtualKeys.h"
+
+#include "platform/rtl/Threads.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

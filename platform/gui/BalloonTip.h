@@ -2,8 +2,8 @@
 // warning beep that goes with it.
 #pragma once
 
-#include "System.h"
-#include "Types.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/Types.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ButtonFace.h"
 
-#include "DrawText.h"
+#include "platform/graphics/DrawText.h"
 
 #include <QPainter>
 

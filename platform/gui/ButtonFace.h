@@ -2,7 +2,7 @@
 // and a caption. Internal to the platform layer.
 #pragma once
 
-#include "Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QImage>
 

@@ -1,8 +1,9 @@
 // Speed buttons: windowless buttons with a caption or a glyph, often flat, that can stay down.
 #pragma once
 
-#include "Bitmap.h"
 #include "WinControl.h"
+
+#include "platform/graphics/Bitmap.h"
 
 // A button without a window of its own; it never takes the focus.
 class TSpeedButton : public TGraphicControl {

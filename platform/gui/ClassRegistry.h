@@ -1,12 +1,13 @@
 // Classes that form descriptions may name: a factory and a table of published properties each.
 #pragma once
 
-#include "Colors.h"
 #include "Component.h"
 #include "FormParser.h"
 #include "Forms.h"
 #include "StdCtrls.h"
-#include "Types.h"
+
+#include "platform/graphics/Colors.h"
+#include "platform/rtl/Types.h"
 
 #include <any>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Clipboard.h"
 
-#include "Metafile.h"
-#include "Picture.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Picture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

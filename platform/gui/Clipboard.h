@@ -1,7 +1,7 @@
 // The desktop clipboard: Unicode text and pictures.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 class TGraphic;
 class TPicture;

@@ -1,8 +1,9 @@
 // The colour-choosing dialog, shown by a replaceable handler so that tests answer without a window.
 #pragma once
 
-#include "Colors.h"
 #include "Component.h"
+
+#include "platform/graphics/Colors.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "ProgramPath.h"
+#include "platform/win/ProgramPath.h"
 
 #include <QCoreApplication>
 #include <optional>

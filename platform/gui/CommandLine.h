@@ -2,7 +2,7 @@
 // ParamStr(1) .. ParamStr(ParamCount()) the arguments it was started with.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // Components: named objects owned by other components and freed with them.
 #pragma once
 
-#include "Classes.h"
-#include "SysUtils.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <vector>
 

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "Component.h"
-#include "GraphicsObjects.h"
 #include "Messages.h"
-#include "Types.h"
-#include "WinTypes.h"
+
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/Types.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <functional>
 

@@ -1,8 +1,9 @@
 #include "DesktopServices.h"
 
-#include "ShellFolderDialog.h"
-#include "ShellOpen.h"
 #include "QtMessageBoxes.h"
+
+#include "platform/win/ShellFolderDialog.h"
+#include "platform/win/ShellOpen.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

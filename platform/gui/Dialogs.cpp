@@ -1,7 +1,8 @@
 #include "Dialogs.h"
 
 #include "Application.h"
-#include "MessageBox.h"
+
+#include "platform/win/MessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>

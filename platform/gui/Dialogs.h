@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Component.h"
-#include "Types.h"
+
+#include "platform/rtl/Types.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,7 +1,8 @@
 // The one place that shows exception texts: an error box through the program's message boxes,
 // owned by the active window, with the application's title as caption.
 #include "Application.h"
-#include "MessageBox.h"
+
+#include "platform/win/MessageBox.h"
 
 #include <QApplication>
 #include <QWidget>

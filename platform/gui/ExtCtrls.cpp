@@ -1,6 +1,6 @@
 #include "ExtCtrls.h"
 
-#include "DrawText.h"
+#include "platform/graphics/DrawText.h"
 
 namespace {
 

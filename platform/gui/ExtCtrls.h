@@ -1,8 +1,9 @@
 // Panels, shapes and images.
 #pragma once
 
-#include "Picture.h"
 #include "WinControl.h"
+
+#include "platform/graphics/Picture.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 

@@ -1,8 +1,8 @@
 #include "FontDialog.h"
 
-#include "Colors.h"
-#include "GraphicsObjects.h"
-#include "InstalledFonts.h"
+#include "platform/graphics/Colors.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/InstalledFonts.h"
 
 #include <QApplication>
 #include <QCheckBox>

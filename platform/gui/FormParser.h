@@ -2,7 +2,7 @@
 // "Property = value" lines.
 #pragma once
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QStringList>
 #include <vector>

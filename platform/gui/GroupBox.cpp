@@ -1,6 +1,6 @@
 #include "GroupBox.h"
 
-#include "DrawText.h"
+#include "platform/graphics/DrawText.h"
 
 TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner)
 {

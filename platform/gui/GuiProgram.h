@@ -2,7 +2,7 @@
 // process-wide objects that must exist before the first window.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <memory>
 

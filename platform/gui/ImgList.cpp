@@ -1,7 +1,8 @@
 #include "ImgList.h"
 
 #include "ButtonFace.h"
-#include "Canvas.h"
+
+#include "platform/graphics/Canvas.h"
 
 #include <QPainter>
 

@@ -1,9 +1,10 @@
 // Image lists: equal-sized small pictures kept together and drawn by index.
 #pragma once
 
-#include "Bitmap.h"
-#include "Colors.h"
 #include "Component.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Colors.h"
 
 #include <QImage>
 #include <vector>

@@ -1,7 +1,7 @@
 // The state of the modifier keys as the input event being handled reports it.
 #pragma once
 
-#include "WinTypes.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <cstdint>
 

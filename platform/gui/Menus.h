@@ -2,8 +2,9 @@
 #pragma once
 
 #include "Component.h"
-#include "Types.h"
-#include "WinTypes.h"
+
+#include "platform/rtl/Types.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <functional>
 #include <vector>

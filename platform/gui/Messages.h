@@ -2,8 +2,8 @@
 // that controls send and post to each other.
 #pragma once
 
-#include "Types.h"
-#include "WinTypes.h"
+#include "platform/rtl/Types.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <cstdint>
 

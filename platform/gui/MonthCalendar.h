@@ -3,7 +3,7 @@
 
 #include "WinControl.h"
 
-#include "DateUtils.h"
+#include "platform/rtl/DateUtils.h"
 
 class QCalendarWidget;
 

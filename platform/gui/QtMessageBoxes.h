@@ -1,7 +1,7 @@
 // The message-box handler over Qt's standard message box.
 #pragma once
 
-#include "MessageBox.h"
+#include "platform/win/MessageBox.h"
 
 class QWidget;
 

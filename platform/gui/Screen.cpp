@@ -1,8 +1,9 @@
 #include "Screen.h"
 
 #include "Cursors.h"
-#include "GraphicsObjects.h"
-#include "InstalledFonts.h"
+
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/InstalledFonts.h"
 
 #include <QGuiApplication>
 #include <QScreen>

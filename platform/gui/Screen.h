@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Control.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "StatusBar.h"
 
-#include "DrawText.h"
+#include "platform/graphics/DrawText.h"
 
 #include <algorithm>
 

@@ -2,8 +2,9 @@
 
 #include "BalloonTip.h"
 #include "ControlWidget.h"
-#include "DrawText.h"
-#include "SystemTexts.h"
+
+#include "platform/graphics/DrawText.h"
+#include "platform/rtl/SystemTexts.h"
 
 #include "VirtualKeys.h"
 

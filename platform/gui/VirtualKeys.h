@@ -1,7 +1,7 @@
 // Virtual-key codes, and the translation of Qt's keys into them.
 #pragma once
 
-#include "WinTypes.h"
+#include "platform/rtl/WinTypes.h"
 
 class QKeyEvent;
 

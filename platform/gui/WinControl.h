@@ -2,8 +2,9 @@
 // paint, mouse, key, focus, wheel and drop events to the control's virtual methods.
 #pragma once
 
-#include "Canvas.h"
 #include "Control.h"
+
+#include "platform/graphics/Canvas.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Printers.h"
 
-#include "Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include "platform/rtl/SystemTexts.h"
 

@@ -2,7 +2,8 @@
 #include "Cabinet.h"
 #include "CabinetLibrary.h"
 #include "CabinetReader.h"
-#include "FileReplacement.h"
+
+#include "platform/rtl/FileReplacement.h"
 
 #include <cerrno>
 #include <cstdint>

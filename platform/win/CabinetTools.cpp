@@ -1,8 +1,9 @@
 #include "CabinetTools.h"
 
 #include "Cabinet.h"
-#include "Classes.h"
-#include "SysUtils.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

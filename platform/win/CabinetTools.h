@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Cabinet.h"
-#include "System.h"
+
+#include "platform/rtl/System.h"
 
 #include <QByteArray>
 #include <QHash>

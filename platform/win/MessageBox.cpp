@@ -1,6 +1,6 @@
 #include "MessageBox.h"
 
-#include "CodePage.h"
+#include "platform/rtl/CodePage.h"
 
 #include <atomic>
 #include <cstdio>

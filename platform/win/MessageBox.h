@@ -3,8 +3,8 @@
 // the program installs the one over the GUI toolkit at start, tests install a scripted one.
 #pragma once
 
-#include "System.h"
-#include "WinTypes.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
 
 // A window as the system names it; the GUI layer maps it to its window object.
 using HWND = void*;

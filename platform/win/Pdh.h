@@ -2,8 +2,8 @@
 // all processors together, formed from the differences of two samples of /proc/stat.
 #pragma once
 
-#include "System.h"
-#include "WinTypes.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
 
 // Status codes of the counter calls.
 using PDH_STATUS = std::int32_t;

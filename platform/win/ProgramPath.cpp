@@ -1,6 +1,6 @@
 #include "ProgramPath.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 

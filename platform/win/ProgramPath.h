@@ -2,7 +2,7 @@
 // where the files shipped with the program (the postal-code table) are found.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // Absolute path of the running program file; the override when one is set.
 UnicodeString GetProgramFileName();

@@ -5,8 +5,9 @@
 // caches anything and two objects (or two programs) see each other's writes.
 #pragma once
 
-#include "Classes.h"
 #include "RegistryFormat.h"
+
+#include "platform/rtl/Classes.h"
 
 #include <cstdint>
 

@@ -14,8 +14,8 @@
 // Text that UTF-8 cannot carry (a lone surrogate, an embedded NUL) is written as hex(1).
 #pragma once
 
-#include "SysUtils.h"
-#include "WinTypes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <QHash>
 #include <QStringList>

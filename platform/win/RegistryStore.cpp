@@ -1,6 +1,6 @@
 #include "RegistryStore.h"
 
-#include "FileReplacement.h"
+#include "platform/rtl/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>

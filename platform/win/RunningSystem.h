@@ -2,7 +2,7 @@
 // the distribution with its version (from the os-release file) and the kernel's version.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // "Debian GNU/Linux 12 (Kernel:6.1.0)": the distribution's name and version (else the kernel's
 // name) and the kernel's version, short enough for the version box's line.

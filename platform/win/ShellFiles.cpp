@@ -1,7 +1,7 @@
 #include "ShellFiles.h"
 
-#include "FileReplacement.h"
-#include "SysUtils.h"
+#include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

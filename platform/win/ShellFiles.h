@@ -2,7 +2,7 @@
 // copying with replacement, deleting a folder tree, the current folder and the program's folder.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // Creates one folder; false when it exists already, its parent is missing or it cannot be made.
 bool CreateDirectory(const UnicodeString& path);

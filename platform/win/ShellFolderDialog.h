@@ -2,8 +2,8 @@
 // shows the real dialog by installing a handler; without one the picker answers "no folder".
 #pragma once
 
-#include "System.h"
-#include "WinTypes.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <cstdint>
 #include <functional>

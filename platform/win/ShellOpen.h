@@ -2,7 +2,7 @@
 // the browser, a file in the program registered for it.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,8 @@
 #include "ShellProcess.h"
 
 #include "CabinetTools.h"
-#include "SysUtils.h"
+
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // and the process handle. "makecab" and "expand" are our own cabinet tools, run in-process.
 #pragma once
 
-#include "System.h"
-#include "WinTypes.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <memory>
 #include <sys/types.h>

@@ -3,8 +3,8 @@
 // and the memory load comes from /proc/meminfo.
 #pragma once
 
-#include "System.h"
-#include "WinTypes.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
 
 // Platform identifiers of the version record.
 constexpr DWORD VER_PLATFORM_WIN32s = 0;

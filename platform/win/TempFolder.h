@@ -1,7 +1,7 @@
 // The user's temporary folder, made private to the user for the program's working files.
 #pragma once
 
-#include "System.h"
+#include "platform/rtl/System.h"
 
 // The program's private temporary folder, with a trailing "/": "ledgrin-<uid>" inside $TMPDIR
 // (or /tmp), created with mode 0700 when missing. It is used only when it is a real folder (no

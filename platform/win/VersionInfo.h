@@ -2,8 +2,8 @@
 // four-part version (the project version and the build number); other files carry none.
 #pragma once
 
-#include "System.h"
-#include "WinTypes.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
 
 #include <QByteArray>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "ViewTestSupport.h"
 
 #include "app/AboutForm.h"
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "app/ProductConfig.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/StdCtrls.h"

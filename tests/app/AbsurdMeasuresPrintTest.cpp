@@ -6,10 +6,10 @@
 #include "PageTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
-#include "common/PdfTools.h"
 #include "model/Catalogue.h"
 #include "report/device/QRPrinter.h"
 #include "report/preview/QRStandardPreview.h"
+#include "tests/common/PdfTools.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file dialogs that open in the user's folders, and a status bar whose texts fit their panels.
 #include "EntryTestSupport.h"
 
-#include "common/ModalWatch.h"
+#include "tests/common/ModalWatch.h"
 
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"

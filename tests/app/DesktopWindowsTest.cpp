@@ -4,8 +4,8 @@
 // The program runs as it is started from a menu; the window manager's own tools read it back.
 #include "DesktopSessionSupport.h"
 
-#include "common/RegistryTestSupport.h"
 #include "model/RegIni.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

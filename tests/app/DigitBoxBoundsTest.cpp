@@ -6,8 +6,8 @@
 #include "app/FormatDialogs.h"
 #include "app/PageRecords.h"
 #include "model/DocFile.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/StdCtrls.h"
 

@@ -11,12 +11,12 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/print/Printers.h"
-#include "report/FakePrinters.h"
-#include "report/RecordingCanvas.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
 #include "report/preview/QRProgress.h"
 #include "report/preview/QRStandardPreview.h"
+#include "tests/report/FakePrinters.h"
+#include "tests/report/RecordingCanvas.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

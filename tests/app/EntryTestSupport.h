@@ -6,12 +6,12 @@
 #include "app/MainForm.h"
 #include "app/PaperTemplateForms.h"
 
-#include "common/RegistryTestSupport.h"
 #include "controls/BorderEdit.h"
 #include "controls/XnsGrid.h"
 #include "model/Globals.h"
 #include "model/RegIni.h"
 #include "platform/gui/InplaceEdit.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

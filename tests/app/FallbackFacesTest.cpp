@@ -5,11 +5,11 @@
 #include "PrintTestSupport.h"
 #include "WindowUserSupport.h"
 
-#include "common/PdfTools.h"
+#include "tests/common/PdfTools.h"
 #include "model/CatalogueLookup.h"
 #include "platform/graphics/OutlineFont.h"
-#include "../pdf/PageRenders.h"
-#include "../pdf/PdfReaders.h"
+#include "tests/pdf/PageRenders.h"
+#include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
 

@@ -2,7 +2,6 @@
 // a private settings file, scripted message boxes and file dialogs.
 #include "FileTestSupport.h"
 
-#include "common/TestSupport.h"
 #include "controls/ImageControl.h"
 #include "controls/WinLabel.h"
 #include "model/Catalogue.h"
@@ -10,6 +9,7 @@
 #include "model/RegIni.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/StatusBar.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

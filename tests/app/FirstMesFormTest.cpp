@@ -4,7 +4,8 @@
 #include "app/MainForm.h"
 
 #include "DialogTestSupport.h"
-#include "common/RegistryTestSupport.h"
+
+#include "tests/common/RegistryTestSupport.h"
 
 #include "model/Globals.h"
 #include "model/ProgramSettings.h"

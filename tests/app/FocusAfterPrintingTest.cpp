@@ -4,8 +4,8 @@
 #include "ModalTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
-#include "report/FakePrinters.h"
 #include "report/preview/QRStandardPreview.h"
+#include "tests/report/FakePrinters.h"
 
 #include <gtest/gtest.h>
 

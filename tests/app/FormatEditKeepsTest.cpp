@@ -3,12 +3,12 @@
 #include "FormatEditTestSupport.h"
 
 #include "app/FormatDialogs.h"
-#include "common/PdfTools.h"
 #include "controls/ResizeGrip.h"
 #include "model/Catalogue.h"
 #include "model/CompanyInfo.h"
 #include "platform/gui/FontDialog.h"
 #include "platform/gui/StdCtrls.h"
+#include "tests/common/PdfTools.h"
 
 #include <QFileInfo>
 #include <QTimer>

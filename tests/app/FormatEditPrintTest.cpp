@@ -2,8 +2,8 @@
 // taken out of printing with the object popup, read back with poppler.
 #include "FormatEditTestSupport.h"
 
-#include "common/PdfTools.h"
 #include "model/Catalogue.h"
+#include "tests/common/PdfTools.h"
 
 #include <QFileInfo>
 

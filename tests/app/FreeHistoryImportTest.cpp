@@ -3,12 +3,12 @@
 // the command stops or reports.
 #include "ViewTestSupport.h"
 
-#include "common/TestSupport.h"
 #include "model/DocFile.h"
 #include "model/FreeHistory.h"
 #include "platform/gui/Buttons.h"
 #include "platform/win/RegistryMerge.h"
 #include "platform/win/ShellFolderDialog.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QStandardPaths>

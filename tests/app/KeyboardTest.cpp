@@ -5,14 +5,15 @@
 #include "FileTestSupport.h"
 
 #include "DialogTestSupport.h"
+
 #include "app/CompanyForm.h"
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
-#include "common/DesktopLanguage.h"
 #include "platform/gui/BalloonTip.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/StdCtrls.h"
+#include "tests/common/DesktopLanguage.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -4,10 +4,10 @@
 #include "PicturePageSupport.h"
 #include "WindowUserSupport.h"
 
-#include "common/PdfTools.h"
+#include "tests/common/PdfTools.h"
 #include "model/CatalogueLookup.h"
-#include "../pdf/PageRenders.h"
-#include "../pdf/PdfReaders.h"
+#include "tests/pdf/PageRenders.h"
+#include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // settings file, scripted message boxes.
 #include "app/MainForm.h"
 
-#include "common/RegistryTestSupport.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include "controls/PaintPanel.h"
 #include "model/DocFile.h"

@@ -1,7 +1,7 @@
 // The main window as a user meets it: built offscreen from its description.
 #include "app/MainForm.h"
 
-#include "common/RegistryTestSupport.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include "controls/XnsGrid.h"
 

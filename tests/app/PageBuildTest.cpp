@@ -3,7 +3,7 @@
 
 #include "app/PaperTemplateForms.h"
 #include "controls/BorderEdit.h"
-#include "controls/PageControlTestSupport.h"
+#include "tests/controls/PageControlTestSupport.h"
 #include "controls/ImageControl.h"
 #include "controls/PaintPanel.h"
 #include "controls/WinLabel.h"

@@ -4,8 +4,8 @@
 #include "app/MainForm.h"
 #include "app/PaperTemplateForms.h"
 
-#include "common/RegistryTestSupport.h"
 #include "model/Globals.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <memory>
 

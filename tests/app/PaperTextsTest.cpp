@@ -4,10 +4,10 @@
 #include "PrintTestSupport.h"
 #include "ViewTestSupport.h"
 
-#include "common/PdfTools.h"
 #include "controls/WinLabel.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueLookup.h"
+#include "tests/common/PdfTools.h"
 
 #include <QFile>
 #include <QFileInfo>

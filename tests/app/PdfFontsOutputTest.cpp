@@ -6,10 +6,10 @@
 #include "PageTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 #include "pdf/PdfFaceFiles.h"
-#include "../pdf/PdfReaders.h"
+#include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
 #include <QFileInfo>

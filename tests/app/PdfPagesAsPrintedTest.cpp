@@ -10,13 +10,13 @@
 #include "ViewTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"
-#include "report/FakePrinters.h"
-#include "../pdf/PageRenders.h"
-#include "../pdf/PdfReaders.h"
+#include "tests/report/FakePrinters.h"
+#include "tests/pdf/PageRenders.h"
+#include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // shows which part of it is drawn, and finding such a picture on a drawing of the page.
 #pragma once
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "platform/graphics/Bitmap.h"
 

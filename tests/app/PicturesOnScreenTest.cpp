@@ -7,14 +7,14 @@
 #include "ViewTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
-#include "common/PdfTools.h"
+#include "tests/common/PdfTools.h"
 #include "controls/PaintPanel.h"
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"
 #include "report/preview/QRPreview.h"
 #include "report/preview/QRStandardPreview.h"
-#include "../pdf/PageRenders.h"
-#include "../pdf/PdfReaders.h"
+#include "tests/pdf/PageRenders.h"
+#include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
 #include <QPainter>

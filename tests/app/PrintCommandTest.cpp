@@ -8,8 +8,6 @@
 
 #include "app/LedgrinPrintForm.h"
 #include "app/PrintControls.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
 #include "controls/WinLabel.h"
 #include "model/Catalogue.h"
 #include "platform/gui/ToolBar.h"
@@ -19,6 +17,8 @@
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
 #include "report/preview/QRStandardPreview.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // poppler; elsewhere the test skips and says why.
 #include "FileTestSupport.h"
 
-#include "common/PdfTools.h"
 #include "platform/print/Printers.h"
+#include "tests/common/PdfTools.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,9 +2,9 @@
 // poppler reads it back.
 #pragma once
 
-#include "common/PdfTools.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
+#include "tests/common/PdfTools.h"
 
 #include <QRegularExpression>
 #include <QString>

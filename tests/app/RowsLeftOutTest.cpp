@@ -8,7 +8,7 @@
 #include "app/LeftOutRows.h"
 #include "model/DocFileLimits.h"
 #include "platform/gui/Clipboard.h"
-#include "common/PdfTools.h"
+#include "tests/common/PdfTools.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
 

@@ -2,10 +2,10 @@
 // full disk, a private or read-only document, a document that is a symbolic link.
 #include "FileTestSupport.h"
 
-#include "common/SmallDisk.h"
-#include "common/TestSupport.h"
 #include "model/DocFile.h"
 #include "model/Options.h"
+#include "tests/common/SmallDisk.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 // temporaries that a save killed half-way left behind.
 #include "FileTestSupport.h"
 
-#include "common/OtherUsers.h"
-#include "common/SmallDisk.h"
-#include "common/TestSupport.h"
 #include "model/DocFile.h"
 #include "model/Options.h"
 #include "platform/rtl/FileReplacement.h"
+#include "tests/common/OtherUsers.h"
+#include "tests/common/SmallDisk.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

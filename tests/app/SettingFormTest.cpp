@@ -3,7 +3,8 @@
 #include "app/SettingForm.h"
 
 #include "DialogTestSupport.h"
-#include "common/RegistryTestSupport.h"
+
+#include "tests/common/RegistryTestSupport.h"
 
 #include "model/Globals.h"
 #include "model/ProgramSettings.h"

@@ -4,11 +4,11 @@
 
 #include "DialogTestSupport.h"
 
-#include "DateUtils.h"
 #include "model/InputHistory.h"
 #include "platform/gui/ListControls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>

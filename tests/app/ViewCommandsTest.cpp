@@ -9,7 +9,7 @@
 #include "app/SettingForm.h"
 #include "controls/ImageControl.h"
 #include "controls/WinLabel.h"
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "model/CatalogueLookup.h"
 #include "model/CompanyInfo.h"
 #include "platform/graphics/Bitmap.h"

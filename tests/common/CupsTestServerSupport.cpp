@@ -1,6 +1,6 @@
-#include "common/CupsTestServer.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "CupsTestServer.h"
+#include "PdfTools.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,8 @@
 // The framed field: its face in display mode (frame, digit boxes, one-line text, placeholder,
 // display-text hook) and editing through the inner edit, driven by mouse and keys.
 #include "PageControlTestSupport.h"
-#include "gui/GuiTestSupport.h"
+
+#include "tests/gui/GuiTestSupport.h"
 
 #include "controls/BorderEdit.h"
 

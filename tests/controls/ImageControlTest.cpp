@@ -1,7 +1,8 @@
 // The image box: where the picture lands at each zoom, fit and centring; its frames; and how
 // assigning a picture succeeds or fails.
 #include "PageControlTestSupport.h"
-#include "gui/GuiTestSupport.h"
+
+#include "tests/gui/GuiTestSupport.h"
 
 #include "controls/ImageControl.h"
 

@@ -1,7 +1,6 @@
 // A form description holding all the page controls loads, binds its handlers and renders.
 #include "PageControlTestSupport.h"
 
-#include "common/TestSupport.h"
 #include "controls/BorderEdit.h"
 #include "controls/ImageControl.h"
 #include "controls/PageControlClasses.h"
@@ -9,6 +8,7 @@
 #include "controls/WinLabel.h"
 #include "controls/WinShape.h"
 #include "platform/gui/Forms.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

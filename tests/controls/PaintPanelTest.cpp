@@ -1,7 +1,8 @@
 // The paint panel: its paint hooks around its own painting, the left-edge and visibility
 // notices, and files dropped on it.
 #include "PageControlTestSupport.h"
-#include "gui/GuiTestSupport.h"
+
+#include "tests/gui/GuiTestSupport.h"
 
 #include "controls/PaintPanel.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "controls/ResizeCtrl.h"
-#include "gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QTest>
 #include <QWindow>

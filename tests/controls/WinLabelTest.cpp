@@ -1,7 +1,8 @@
 // The windowed label: text placement by alignment and layout, the placeholder and its frame,
 // the border, and the label's own font.
 #include "PageControlTestSupport.h"
-#include "gui/GuiTestSupport.h"
+
+#include "tests/gui/GuiTestSupport.h"
 
 #include "controls/WinLabel.h"
 

@@ -1,6 +1,7 @@
 // The windowed shape: which pixels its lines and rectangle cover.
 #include "PageControlTestSupport.h"
-#include "gui/GuiTestSupport.h"
+
+#include "tests/gui/GuiTestSupport.h"
 
 #include "controls/WinShape.h"
 

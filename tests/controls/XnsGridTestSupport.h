@@ -2,8 +2,8 @@
 #pragma once
 
 #include "controls/XnsGrid.h"
-#include "gui/GuiTestSupport.h"
 #include "platform/gui/InplaceEdit.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,10 +2,10 @@
 // xmllint: its frame reaches the file with its lines.
 #include "XDocumentSupport.h"
 
-#include "report/FakePrinters.h"
 #include "report/controls/QRPGrid.h"
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
+#include "tests/report/FakePrinters.h"
 
 #include "platform/gui/Forms.h"
 

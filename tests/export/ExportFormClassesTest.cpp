@@ -1,7 +1,8 @@
 // A report form that holds every web-only control, a style controller, every filter component
 // and an XML report document loads from its description, and their stored properties arrive.
 #include "ExportUnitSettings.h"
-#include "report/FakePrinters.h"
+
+#include "tests/report/FakePrinters.h"
 
 #include "report/export/QRExportClasses.h"
 #include "report/export/QRExportComponents.h"

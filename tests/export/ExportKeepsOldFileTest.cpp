@@ -2,7 +2,7 @@
 // no other file behind, for every filter of the engine; one that runs through replaces it.
 #include "ExportRun.h"
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/export/html/QRHTMLDocumentFilter.h"
 #include "report/export/pdf/QRPDFFilter.h"
@@ -22,7 +22,7 @@
 
 #include "platform/gui/Forms.h"
 
-#include "common/OtherUsers.h"
+#include "tests/common/OtherUsers.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,10 @@
 // Every published property of the export filter components and the XML report document, walked
 // through the class tables as the report classes are (report/PropertyWalk.h).
-#include "report/PropertyWalk.h"
+#include "tests/report/PropertyWalk.h"
 
 #include "ExportUnitSettings.h"
-#include "report/FakePrinters.h"
+
+#include "tests/report/FakePrinters.h"
 
 #include "report/export/QRExportClasses.h"
 #include "report/export/QRExportSettings.h"

@@ -4,7 +4,7 @@
 
 #include "report/core/QRExportFilter.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "platform/graphics/GraphicsObjects.h"
 

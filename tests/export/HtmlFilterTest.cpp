@@ -4,7 +4,7 @@
 #include "ExportRun.h"
 #include "HtmlBrowser.h"
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/export/html/QRHTMLDocumentFilter.h"
 #include "report/export/html/QRHTMLFilter.h"

@@ -2,7 +2,7 @@
 // a PDF reader (qpdf) decoding our streams, and the decoder's errors on broken or hostile input.
 #include "report/export/pdf/Lzw.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // shape kind; pictures of each control branch; page ranges, stored pages, broken fonts.
 #include "PdfRun.h"
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRDataText.h"
 #include "platform/graphics/OutlineFont.h"
-#include "../pdf/PdfReaders.h"
+#include "tests/pdf/PdfReaders.h"
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXDocumentFilter.h"
 #include "report/core/QRBands.h"

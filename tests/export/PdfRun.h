@@ -4,8 +4,8 @@
 
 #include "report/export/pdf/QRPDFFilter.h"
 
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include "report/controls/QRGrImgCtrl.h"
 #include "report/controls/QRImage.h"

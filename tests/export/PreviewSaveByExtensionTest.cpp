@@ -4,7 +4,7 @@
 #include "HtmlBrowser.h"
 #include "XDocumentSupport.h"
 
-#include "report/PreviewWindowSupport.h"
+#include "tests/report/PreviewWindowSupport.h"
 
 #include "report/export/html/QRHTMLFilter.h"
 #include "report/export/xdoc/QRXMLSFilter.h"

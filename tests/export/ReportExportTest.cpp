@@ -2,7 +2,7 @@
 // calls, the spreadsheet laid out as one streaming page, each file read back independently.
 #include "ExportRun.h"
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/export/QRExportSettings.h"
 #include "report/export/text/QRAsciiExportFilter.h"

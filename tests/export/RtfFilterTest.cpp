@@ -3,9 +3,9 @@
 // reads of it.
 #include "ExportRun.h"
 
-#include "common/SmallDisk.h"
+#include "tests/common/SmallDisk.h"
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/export/text/QRRTFExportFilter.h"
 

@@ -2,7 +2,7 @@
 // installed, whose one title band holds the controls a test places; and its web-form export.
 #pragma once
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"

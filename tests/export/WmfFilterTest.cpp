@@ -8,7 +8,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -6,8 +6,8 @@
 
 #include "report/export/xdoc/QRXDocument.h"
 
-#include "common/PdfTools.h"
-#include "common/SmallDisk.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/SmallDisk.h"
 
 #include "platform/graphics/Bitmap.h"
 

@@ -6,10 +6,10 @@
 #include "report/export/xdoc/QRXMLPreviewInterface.h"
 #include "report/export/xdoc/QRXMLSFilter.h"
 
-#include "report/FakePrinters.h"
 #include "report/controls/QRLabel.h"
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
+#include "tests/report/FakePrinters.h"
 
 #include "platform/gui/Forms.h"
 

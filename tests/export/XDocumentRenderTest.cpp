@@ -4,8 +4,8 @@
 
 #include "report/export/xdoc/QRXDocument.h"
 
-#include "report/FakePrinters.h"
 #include "report/core/RororAvu.h"
+#include "tests/report/FakePrinters.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"

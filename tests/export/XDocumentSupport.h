@@ -2,7 +2,7 @@
 // and a small writer run with the items a test puts on its pages.
 #pragma once
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "report/export/xdoc/QRXDocumentFilter.h"
 

@@ -3,8 +3,8 @@
 // and a live report run shown page by page.
 #include "XViewerSupport.h"
 
-#include "common/TestSupport.h"
 #include "report/export/xdoc/QRXSearchDlg.h"
+#include "tests/common/TestSupport.h"
 
 #include "report/controls/QRLabel.h"
 #include "report/core/QRBands.h"

@@ -8,9 +8,9 @@
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXStandardViewer.h"
 
-#include "report/DialogScript.h"
-#include "report/FakePrinters.h"
 #include "report/core/RororAvu.h"
+#include "tests/report/DialogScript.h"
+#include "tests/report/FakePrinters.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Buttons.h"

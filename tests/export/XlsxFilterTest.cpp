@@ -5,7 +5,7 @@
 #include "report/export/text/QRXLSXFilter.h"
 #include "report/export/text/QRXLSXParts.h"
 
-#include "report/FakePrinters.h"
+#include "tests/report/FakePrinters.h"
 
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRPGrid.h"

@@ -1,7 +1,7 @@
 // BMP reading and writing: every header, depth and compression, byte-exact round trips, and
 // broken files refused without reading out of range.
-#include "Bitmap.h"
-#include "common/TestSupport.h"
+#include "platform/graphics/Bitmap.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // cut out of a collection, and files that cannot be read.
 #include "platform/graphics/FontData.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "platform/graphics/FormatRange.h"
 #include "platform/graphics/RtfReader.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>

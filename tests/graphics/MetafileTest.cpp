@@ -1,8 +1,8 @@
 // Metafiles: what a metafile canvas records, the image it saves, the checks on loading, and
 // playback compared pixel for pixel with drawing directly.
-#include "common/TestSupport.h"
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/MetafileRecords.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/Picture.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 // Reading rich text: the fixtures' texts and formats, and damaged input read as far as it goes.
-#include "common/TestSupport.h"
 #include "platform/graphics/RtfReader.h"
+#include "tests/common/TestSupport.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

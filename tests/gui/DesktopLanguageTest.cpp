@@ -2,13 +2,13 @@
 // access keys, the file dialog with its replace question, and the calendar's header.
 #include "GuiTestSupport.h"
 
-#include "common/DesktopLanguage.h"
-#include "common/ModalWatch.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/MonthCalendar.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/SystemTranslations.h"
 #include "platform/rtl/DateUtils.h"
+#include "tests/common/DesktopLanguage.h"
+#include "tests/common/ModalWatch.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -7,9 +7,9 @@
 #include "platform/win/MessageBoxScript.h"
 #include "platform/win/ShellOpen.h"
 
-#include "Metafile.h"
-#include "MetafileCanvas.h"
-#include "Picture.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/MetafileCanvas.h"
+#include "platform/graphics/Picture.h"
 
 #include <QClipboard>
 #include <QDir>

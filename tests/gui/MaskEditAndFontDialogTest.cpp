@@ -2,11 +2,11 @@
 // families the font dialog offers.
 #include "GuiTestSupport.h"
 
-#include "FontDialog.h"
-#include "GraphicsObjects.h"
-#include "MaskEdit.h"
-#include "Screen.h"
-#include "common/ModalWatch.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/FontDialog.h"
+#include "platform/gui/MaskEdit.h"
+#include "platform/gui/Screen.h"
+#include "tests/common/ModalWatch.h"
 
 #include <QComboBox>
 #include <QDialog>

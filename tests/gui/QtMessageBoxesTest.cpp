@@ -1,6 +1,6 @@
 // The Qt message box behind MessageBoxA/W: shown modal to its owner, with the style's icon,
 // buttons and default button, answering the button pressed.
-#include "QtMessageBoxes.h"
+#include "platform/gui/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // The three company profiles in the settings store.
-#include "CompanyInfo.h"
-#include "RegIni.h"
+#include "model/CompanyInfo.h"
+#include "model/RegIni.h"
 
-#include "common/RegistryTestSupport.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // CSV line splitting: the quoting rules, in the ANSI and the UTF-16 form.
-#include "CsvLine.h"
-#include "SysUtils.h"
-#include "TextConvert.h"
+#include "model/CsvLine.h"
+#include "model/TextConvert.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The limits of a document file: pictures that do not compress save and open again, files
 // beyond the limits are refused with the open document kept, a file of another kind is refused
 // from its first bytes, and a document beyond the limits is not saved.
-#include "Bitmap.h"
-#include "CabinetTools.h"
-#include "CompanyInfo.h"
-#include "DocFile.h"
-#include "DocFileLimits.h"
-#include "Globals.h"
-#include "common/TestSupport.h"
+#include "model/CompanyInfo.h"
+#include "model/DocFile.h"
+#include "model/DocFileLimits.h"
+#include "model/Globals.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/win/CabinetTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

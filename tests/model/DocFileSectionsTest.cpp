@@ -1,17 +1,17 @@
 // The settings text of a document file read from an unpacked folder: the layout sections, the
 // fonts, the data sections with their defaults and rows, and the upgrade of old versions.
-#include "Bitmap.h"
-#include "CabinetTools.h"
-#include "Catalogue.h"
-#include "Classes.h"
-#include "CompanyInfo.h"
-#include "DateUtils.h"
-#include "DocFile.h"
-#include "DocFileText.h"
-#include "Globals.h"
-#include "IniFiles.h"
-#include "NumberText.h"
-#include "common/TestSupport.h"
+#include "model/Catalogue.h"
+#include "model/CompanyInfo.h"
+#include "model/DocFile.h"
+#include "model/DocFileText.h"
+#include "model/Globals.h"
+#include "model/NumberText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/win/CabinetTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Document files as files: round trips through real cabinets, the written form as an
 // independent tool sees it, files made by the gcab tool, broken files and failed saves.
-#include "Bitmap.h"
-#include "Catalogue.h"
-#include "Classes.h"
-#include "CompanyInfo.h"
-#include "DocFile.h"
-#include "Globals.h"
-#include "NumberText.h"
-#include "common/TestSupport.h"
+#include "model/Catalogue.h"
+#include "model/CompanyInfo.h"
+#include "model/DocFile.h"
+#include "model/Globals.h"
+#include "model/NumberText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Classes.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

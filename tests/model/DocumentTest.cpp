@@ -2,7 +2,7 @@
 // and ownership of rows, records and pictures.
 #include "model/Document.h"
 
-#include "Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 

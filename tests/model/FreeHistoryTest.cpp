@@ -2,8 +2,8 @@
 // UTF-16 export), the amount and file-name rules, and an entry's data in a document.
 #include "model/FreeHistory.h"
 
-#include "common/TestSupport.h"
 #include "platform/win/RegistryFormat.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

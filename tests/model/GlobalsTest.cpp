@@ -1,6 +1,6 @@
 // The program-wide objects: their state before the first window, and their construction and
 // destruction order, watched from a fresh copy of this test program.
-#include "Globals.h"
+#include "model/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Mapping of full-width input to half-width form.
-#include "HalfWidth.h"
-#include "SysUtils.h"
-#include "TextConvert.h"
+#include "model/HalfWidth.h"
+#include "model/TextConvert.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The input history: order, de-duplication, the pick list and the round trip through "INPUT".
-#include "InputHistory.h"
+#include "model/InputHistory.h"
 
-#include "DateUtils.h"
-#include "RegIni.h"
-#include "common/RegistryTestSupport.h"
+#include "model/RegIni.h"
+#include "platform/rtl/DateUtils.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The program's message operations, shown through the scripted message-box handler.
-#include "MessageBoxes.h"
+#include "model/MessageBoxes.h"
 
-#include "MessageBoxScript.h"
+#include "platform/win/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Number text of amounts: rounding by mode, decimals, stripping, separators, integer parse.
-#include "NumberText.h"
-#include "RowText.h"
+#include "model/NumberText.h"
+#include "model/RowText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Options, window, first run, recent files and the reopen list in the settings store.
-#include "Globals.h"
-#include "ProgramPath.h"
-#include "ProgramSettings.h"
+#include "model/Globals.h"
+#include "model/ProgramSettings.h"
+#include "platform/win/ProgramPath.h"
 
-#include "RegistryFormat.h"
-#include "common/RegistryTestSupport.h"
+#include "platform/win/RegistryFormat.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // heap sort and the range search over runs of equal keys.
 #include "model/PtrList.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

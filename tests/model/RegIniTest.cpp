@@ -1,7 +1,7 @@
 // The settings store over the registry: how each operation reads and writes typed values.
-#include "RegIni.h"
+#include "model/RegIni.h"
 
-#include "common/RegistryTestSupport.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <functional>

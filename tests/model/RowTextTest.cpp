@@ -1,7 +1,7 @@
 // Item rows, reading amounts back from text, integer text, replace-all and the line-break escape.
-#include "DocRow.h"
-#include "RowText.h"
-#include "SysUtils.h"
+#include "model/DocRow.h"
+#include "model/RowText.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Running programs and waiting for them, the folder picker, one-folder creation and tree deletion.
-#include "CodePage.h"
-#include "ShellHelpers.h"
-#include "common/TestSupport.h"
+#include "model/ShellHelpers.h"
+#include "platform/rtl/CodePage.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Conversion of standard strings between UTF-16 and the ANSI code page.
-#include "TextConvert.h"
+#include "model/TextConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The postal-code table: reading zip.csv, exact lookups, and the preparation of typed codes.
-#include "Globals.h"
-#include "ProgramPath.h"
-#include "ZipTable.h"
+#include "model/Globals.h"
+#include "model/ZipTable.h"
+#include "platform/win/ProgramPath.h"
 
-#include "CodePage.h"
-#include "common/TestSupport.h"
+#include "platform/rtl/CodePage.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // text and its place with pdftotext, pictures with pdfimages, drawing operators with qpdf.
 #include "PdfReaders.h"
 
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
 #include "pdf/PdfFaceFiles.h"
 #include "pdf/PdfWriter.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/OutlineFont.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

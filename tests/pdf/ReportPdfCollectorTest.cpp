@@ -1,8 +1,6 @@
 // The PDF collector: what it records of report controls, and the files it exports, read back
 // with poppler and qpdf; then a one-page run feeding it through the report's events as the
 // printing form does.
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
 #include "pdf/ReportPdfCollector.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Forms.h"
@@ -11,6 +9,8 @@
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRShape.h"
 #include "report/core/RororAvu.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QRegularExpression>

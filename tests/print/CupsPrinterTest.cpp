@@ -1,11 +1,11 @@
 // Printing through Qt's print support to a real CUPS queue of a private scheduler, checked with
 // poppler and qpdf on what the queue received.
-#include "Printers.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/print/Printers.h"
 
-#include "common/CupsTestServer.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "tests/common/CupsTestServer.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

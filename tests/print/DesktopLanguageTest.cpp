@@ -1,9 +1,9 @@
 // The print system's messages in the desktop's language: the missing printer, and a job that
 // cannot start.
-#include "common/DesktopLanguage.h"
 #include "platform/print/FakePrinterBackend.h"
 #include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
+#include "tests/common/DesktopLanguage.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

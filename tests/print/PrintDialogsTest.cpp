@@ -1,7 +1,7 @@
 // The print and page set-up dialogs: what a handler is offered and answers, the fake print
 // system that no dialog can show, and Qt's own dialogs shown offscreen and left with Escape.
-#include "FakePrinterBackend.h"
-#include "PrintDialogs.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "platform/print/PrintDialogs.h"
 
 #include <QApplication>
 #include <QPageSetupDialog>

@@ -1,7 +1,7 @@
-#include "FakePrinterBackend.h"
-#include "PaperCodes.h"
-#include "Printers.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "platform/print/PaperCodes.h"
+#include "platform/print/Printers.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

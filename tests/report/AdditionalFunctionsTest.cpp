@@ -1,11 +1,11 @@
 // The additional expression functions on live forms with in-memory data sets, a fixed clock,
 // an ini file read by relative path and a registry file that must not change.
-#include "common/RegistryTestSupport.h"
-#include "common/TestSupport.h"
 #include "report/controls/QRDataText.h"
 #include "report/controls/QRLabel.h"
 #include "report/core/QRLabelReport.h"
 #include "report/expr/QRAdditionalFunctions.h"
+#include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "platform/gui/DataModule.h"
 #include "platform/gui/Forms.h"

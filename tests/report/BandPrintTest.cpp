@@ -3,8 +3,8 @@
 #include "ReportOnForm.h"
 #include "TestReport.h"
 
-#include "common/TestSupport.h"
 #include "platform/gui/Forms.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
 
-#include "common/CupsTestServer.h"
-#include "common/PdfTools.h"
-#include "common/TestSupport.h"
+#include "tests/common/CupsTestServer.h"
+#include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

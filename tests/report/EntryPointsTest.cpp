@@ -1,6 +1,5 @@
 #include "RunSupport.h"
 
-#include "common/TestSupport.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/print/PrintDialogs.h"
@@ -8,6 +7,7 @@
 #include "report/core/QRCompositeReport.h"
 #include "report/device/QRPageList.h"
 #include "report/preview/QRProgress.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

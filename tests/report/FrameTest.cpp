@@ -1,7 +1,8 @@
-#include "common/TestSupport.h"
 #include "FakePrinters.h"
 #include "RecordingCanvas.h"
 #include "TestReport.h"
+
+#include "tests/common/TestSupport.h"
 
 #include "platform/gui/Forms.h"
 #include "report/core/QRFrame.h"

@@ -1,10 +1,10 @@
 // Stored pages and the page file: the splay coder, writing and reading back plain and coded
 // pages, a hand-made file, older headers, and damaged files.
-#include "common/TestSupport.h"
 #include "platform/graphics/MetafileCanvas.h"
 #include "report/device/QRCompress.h"
 #include "report/device/QRPageList.h"
 #include "report/device/QRPrinter.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

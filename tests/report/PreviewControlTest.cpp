@@ -1,6 +1,6 @@
 #include "DeviceTestSupport.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"

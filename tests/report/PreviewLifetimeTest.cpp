@@ -3,9 +3,9 @@
 // comes back to when a preview closes.
 #include "PreviewWindowSupport.h"
 
-#include "common/TestSupport.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/PostedMessages.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Print jobs that draw their own pages, and the handler that shows and prints a page file.
 #include "DeviceTestSupport.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "platform/win/MessageBoxScript.h"
 #include "report/core/QRUnits.h"

@@ -1,6 +1,6 @@
 // Every published property of every report class, walked through the class tables (see
 // PropertyWalk.h).
-#include "report/PropertyWalk.h"
+#include "PropertyWalk.h"
 
 #include "report/core/QRFormClasses.h"
 

@@ -1,6 +1,6 @@
 // Report definition files in text and binary form, the data sets expressions may name, and the
 // screen's list of forms and data modules.
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "platform/gui/DataModule.h"
 #include "platform/gui/ExtCtrls.h"

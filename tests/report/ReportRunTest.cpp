@@ -1,6 +1,6 @@
 #include "RunSupport.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

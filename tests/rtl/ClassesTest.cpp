@@ -1,6 +1,6 @@
 // String lists: the members the document model and the settings rely on.
-#include "Classes.h"
-#include "SysUtils.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

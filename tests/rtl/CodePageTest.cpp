@@ -1,5 +1,5 @@
 // Code page 932 conversion with the Windows rules: default character, no failures, explicit lengths.
-#include "CodePage.h"
+#include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
 

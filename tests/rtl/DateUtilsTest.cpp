@@ -1,7 +1,7 @@
 // Dates as day counts, the clock that tests set, and the date formats the program uses.
-#include "DateUtils.h"
+#include "platform/rtl/DateUtils.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>
 #include <clocale>

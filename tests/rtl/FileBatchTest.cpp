@@ -1,6 +1,6 @@
-#include "FileBatch.h"
+#include "platform/rtl/FileBatch.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 // Every writer of the runtime on a disk that is full, and on files whose protection must survive
 // a replacement: the old file stays byte for byte, no temporary is left, the reason is the
 // system's own.
-#include "Classes.h"
-#include "FileBatch.h"
-#include "IniFiles.h"
-#include "FileReplacement.h"
-#include "ReplacedFile.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/FileBatch.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/ReplacedFile.h"
 
-#include "common/OtherUsers.h"
-#include "common/SmallDisk.h"
-#include "common/TestSupport.h"
+#include "tests/common/OtherUsers.h"
+#include "tests/common/SmallDisk.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Identifiers in registry form.
-#include "Guid.h"
+#include "platform/rtl/Guid.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

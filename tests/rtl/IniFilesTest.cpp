@@ -1,6 +1,6 @@
 // The in-memory ini file: decoding, the reading rules, write order and the exact output text.
-#include "IniFiles.h"
-#include "common/TestSupport.h"
+#include "platform/rtl/IniFiles.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

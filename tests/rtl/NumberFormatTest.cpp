@@ -1,7 +1,7 @@
 // Number text in the class library's forms with the fixed Japanese settings: general floats,
 // Format's float types with the currency, and numeric masks. Every case also runs under a
 // decimal-comma process locale, which must change nothing.
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Streams.h"
-#include "TempFile.h"
-#include "SyncObjs.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/TempFile.h"
+#include "platform/rtl/SyncObjs.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The runtime's string and number helpers where their results matter to callers.
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Text in the byte encodings of saved text files: each encoding's bytes and mark, one "?" for a
 // character an encoding lacks, UTF-7 that Python's decoder reads back, byte lengths in code pages.
-#include "TextEncoders.h"
+#include "platform/rtl/TextEncoders.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

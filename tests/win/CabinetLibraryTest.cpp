@@ -1,9 +1,9 @@
 // libgcab is loaded by the first cabinet call that needs it, never at start, and a missing one
 // fails that call naming it. The library is loaded once per process, so each case runs in a
 // process of its own: a death test in the "threadsafe" style starts the test program afresh.
-#include "CabinetLibrary.h"
-#include "Cabinet.h"
-#include "common/TestSupport.h"
+#include "platform/win/CabinetLibrary.h"
+#include "platform/win/Cabinet.h"
+#include "tests/common/TestSupport.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

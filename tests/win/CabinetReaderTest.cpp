@@ -1,10 +1,10 @@
 // Our reader of stored and MSZIP cabinets against libgcab's: whole and damaged cabinets built
 // byte by byte here, and every cabinet fixture, must be taken or refused alike and give the
 // same members.
-#include "Cabinet.h"
-#include "CabinetReader.h"
-#include "CabinetTools.h"
-#include "common/TestSupport.h"
+#include "platform/win/Cabinet.h"
+#include "platform/win/CabinetReader.h"
+#include "platform/win/CabinetTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Cabinet packing and unpacking, checked against cabextract and the gcab tool's cabinets, and
 // the makecab/expand stand-ins with the command lines the document files use.
-#include "CabinetTools.h"
-#include "common/TestSupport.h"
+#include "platform/win/CabinetTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

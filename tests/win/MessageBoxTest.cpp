@@ -1,7 +1,7 @@
 // Message boxes through the installed handler: what the handler is asked, what it answers, and
 // the answer when nobody can show a box.
-#include "MessageBox.h"
-#include "MessageBoxScript.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

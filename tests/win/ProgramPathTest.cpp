@@ -1,5 +1,5 @@
 // Where the running program lies, and the override tests use to place files beside it.
-#include "ProgramPath.h"
+#include "platform/win/ProgramPath.h"
 
 #include <gtest/gtest.h>
 

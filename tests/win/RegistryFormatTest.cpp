@@ -1,8 +1,8 @@
 // The registry's text form: every value type written and read back, the escapes, Japanese
 // text, files written by hand or by the system's own editor, and damaged files.
-#include "RegistryFormat.h"
+#include "platform/win/RegistryFormat.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/win/RegistryMerge.h"
 #include "platform/win/RegistryStore.h"
 
-#include "common/RegistryTestSupport.h"
+#include "tests/common/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

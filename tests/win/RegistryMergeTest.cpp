@@ -2,8 +2,8 @@
 #include "platform/win/RegistryMerge.h"
 #include "platform/win/RegistryStore.h"
 
-#include "common/RegistryTestSupport.h"
-#include "common/TestSupport.h"
+#include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // The registry classes over the per-user file: key semantics, typed values, sharing between
 // objects and processes, atomic rewrites and damaged files.
-#include "Registry.h"
-#include "RegistryStore.h"
+#include "platform/win/Registry.h"
+#include "platform/win/RegistryStore.h"
 
-#include "common/RegistryTestSupport.h"
-#include "common/SmallDisk.h"
+#include "tests/common/RegistryTestSupport.h"
+#include "tests/common/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>

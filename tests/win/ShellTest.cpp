@@ -1,8 +1,8 @@
 // Files, folders, the private temporary folder and starting programs.
-#include "ShellFiles.h"
-#include "ShellProcess.h"
-#include "TempFolder.h"
-#include "common/TestSupport.h"
+#include "platform/win/ShellFiles.h"
+#include "platform/win/ShellProcess.h"
+#include "platform/win/TempFolder.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/win/SystemInfo.h"
 #include "platform/win/VersionInfo.h"
 
-#include "common/TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
