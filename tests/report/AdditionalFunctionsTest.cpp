@@ -4,7 +4,7 @@
 #include "common/TestSupport.h"
 #include "report/controls/QRDataText.h"
 #include "report/controls/QRLabel.h"
-#include "report/core/QRLabelReport.h"
+#include "report/controls/QRLabelReport.h"
 #include "report/expr/QRAdditionalFunctions.h"
 
 #include "platform/gui/DataModule.h"
