@@ -62,9 +62,10 @@ void TCalendarForm::OKBtnClick(TObject*)
     const UnicodeString texts[] = {QStringLiteral("%1").arg(year, 4, 10, QChar(u'0')), QString::number(month),
                                    QString::number(day)};
     const char* const names[] = {"YearEdit", "MonthEdit", "DayEdit"};
+    TMainForm* main = OwningMainForm(this);
     bool changed = false;
     for (int i = 0; i < 3; ++i) {
-        auto* edit = MainForm ? dynamic_cast<TBorderEdit*>(MainForm->FindPageControl(QString::fromLatin1(names[i]))) : nullptr;
+        auto* edit = main ? dynamic_cast<TBorderEdit*>(main->FindPageControl(QString::fromLatin1(names[i]))) : nullptr;
         if (!edit || edit->Text() == texts[i])
             continue;
         edit->SetText(texts[i]);
@@ -74,7 +75,7 @@ void TCalendarForm::OKBtnClick(TObject*)
     // close right after would not ask.
     if (changed) {
         Document.Modified = true;
-        MainForm->UpdateCaption();
+        main->UpdateCaption();
     }
     SetModalResult(mrOk);
 }

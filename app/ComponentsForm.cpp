@@ -133,11 +133,11 @@ void TPropertyForm::FormatBtnClick(TObject*)
         Compo->Top = LeadingNumber(YEdit->Text());
         Compo->Width = LeadingNumber(WidthEdit->Text());
         Compo->Height = LeadingNumber(HeightEdit->Text());
-        if (MainForm) {
-            MainForm->ApplyCompoToControl(Compo);
+        if (TMainForm* main = OwningMainForm(this)) {
+            main->ApplyCompoToControl(Compo);
             // The change is the user's: without the mark it would go at close without a question.
             Document.Modified = true;
-            MainForm->UpdateCaption();
+            main->UpdateCaption();
         }
     }
     SetModalResult(mrOk);

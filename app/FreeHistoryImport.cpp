@@ -16,7 +16,7 @@ void TMainForm::SaveReportHist_Free_MenuClick(TObject*)
 {
     // Moves and typed cells count as changes before the question looks at the flag.
     LeaveFormatEditMode();
-    if (ConfirmSaveChanges() == 2)
+    if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
 
     std::vector<typFreeHistEntry> entries;

@@ -9,7 +9,8 @@ TKeyHookFreeForm::TKeyHookFreeForm(TComponent* AOwner) : TForm(AOwner) {}
 
 void TKeyHookFreeForm::FormShow(TObject*)
 {
-    hookOwner_ = MainForm ? MainForm->ApplicationEvents : nullptr;
+    TMainForm* main = OwningMainForm(this);
+    hookOwner_ = main ? main->ApplicationEvents : nullptr;
     if (!hookOwner_)
         return;
     keptHook_ = hookOwner_->OnMessage;
@@ -18,7 +19,8 @@ void TKeyHookFreeForm::FormShow(TObject*)
 
 void TKeyHookFreeForm::FormClose(TObject*, TCloseAction&)
 {
-    if (hookOwner_ && MainForm && MainForm->ApplicationEvents == hookOwner_)
+    TMainForm* main = OwningMainForm(this);
+    if (hookOwner_ && main && main->ApplicationEvents == hookOwner_)
         hookOwner_->OnMessage = keptHook_;
     hookOwner_ = nullptr;
     keptHook_ = nullptr;

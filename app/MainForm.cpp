@@ -527,3 +527,12 @@ void ApplyFontInfo(const typFontInfo& info, TFont* font, bool scale)
     wanted.SetStyle(style);
     font->Assign(&wanted);
 }
+
+TMainForm* OwningMainForm(const TComponent* component)
+{
+    for (const TComponent* c = component; c; c = c->Owner()) {
+        if (auto* main = dynamic_cast<TMainForm*>(const_cast<TComponent*>(c)))
+            return main;
+    }
+    return nullptr;
+}

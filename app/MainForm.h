@@ -29,6 +29,7 @@ class TOpenPictureDialog;
 class TPaintPanel;
 class TPanel;
 class TPopupMenu;
+class TReportControlBuilder;
 class TSaveDialog;
 class TScrollBox;
 class TSpeedButton;
@@ -113,7 +114,11 @@ public:
     // Shows another kind: the current kind's data go into it; its labels, pictures and tax
     // ratio stay. The modified flag is left as it is.
     void SwitchDocKind(int kind);
-    // The save question: 0 go on (not modified, or saved), 1 go on without saving, 2 cancel.
+    // The answers of the save question.
+    static constexpr int SaveGoOn = 0;               // not modified, or saved
+    static constexpr int SaveGoOnWithoutSaving = 1;  // the changes are let go
+    static constexpr int SaveCancelCommand = 2;      // the command stops
+    // The save question: SaveGoOn, SaveGoOnWithoutSaving or SaveCancelCommand.
     int ConfirmSaveChanges();
     // Asks for a name and saves; false when cancelled or when the save failed (reported).
     bool SaveAs();
@@ -600,6 +605,8 @@ private:
 
     // Turns every visible, printable page control into report controls on the form's band.
     void addPageToReport(TLedgrinPrintForm* form);
+    // The item table from the grid and its records, through `builder`.
+    void addItemTable(TReportControlBuilder& builder);
     // A print, preview or PDF run is under way.
     bool printRunning_ = false;
     // An opened document is being put on the page: the change a field being edited reports
@@ -627,6 +634,9 @@ private:
 
 // The main window, set when it is created.
 extern TMainForm* MainForm;
+// The main window a dialog belongs to: the first main window up its chain of owners, or
+// nullptr. Dialogs act on the window that made them, not on whichever window is the global.
+TMainForm* OwningMainForm(const TComponent* component);
 
 // A label's caption, an entry field's text, else empty.
 UnicodeString GetControlText(TControl* control);

@@ -31,29 +31,29 @@ UnicodeString questionName()
 int TMainForm::ConfirmSaveChanges()
 {
     if (!Document.Modified)
-        return 0;
+        return SaveGoOn;
     // The wide box, so that a path outside the ANSI code page shows as it is.
     switch (AskYesNoCancelW(Widget(), QStringLiteral("[%s]は変更されています、保存しますか？"), {questionName()})) {
     case 0:
-        return OverwriteSave() ? 0 : 2;
+        return OverwriteSave() ? SaveGoOn : SaveCancelCommand;
     case 1:
-        return 1;
+        return SaveGoOnWithoutSaving;
     default:
-        return 2;
+        return SaveCancelCommand;
     }
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     LeaveFormatEditMode();
-    if (ConfirmSaveChanges() == 2)
+    if (ConfirmSaveChanges() == SaveCancelCommand)
         CanClose = false;
 }
 
 void TMainForm::NewBtnClick(TObject*)
 {
     LeaveFormatEditMode();
-    if (ConfirmSaveChanges() == 2)
+    if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
     AddNameSubjectHistory();
     NewDocument();
@@ -65,7 +65,7 @@ void TMainForm::OpenMenuClick(TObject*)
 {
     LeaveFormatEditMode();
     StoreScreenToDocument();
-    if (ConfirmSaveChanges() == 2)
+    if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
     if (!OpenDialog->Execute())
         return;
@@ -92,7 +92,7 @@ void TMainForm::RPMenuClick(TObject* Sender)
     }
     probe.close();
     LeaveFormatEditMode();
-    if (ConfirmSaveChanges() == 2)
+    if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
     openDocument(path);
 }
@@ -109,7 +109,7 @@ void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
     if (path.isEmpty())
         return;
     LeaveFormatEditMode();
-    if (ConfirmSaveChanges() == 2)
+    if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
     openDocument(path);
 }

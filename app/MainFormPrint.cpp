@@ -130,7 +130,7 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
                             label->BorderDraw(), TTallText::KeepBox, label->CaptionShownWhole());
         } else if (auto* field = dynamic_cast<TBorderEdit*>(control)) {
             if (field->ColSeparateDraw()) {
-                AddDigitBoxesToReport(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, field->GetDispStr());
+                builder.AddDigitBoxes(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, field->GetDispStr());
                 continue;
             }
             if (field->BorderDraw())
@@ -143,7 +143,7 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             if (r.Border)
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height, true);
         } else if (dynamic_cast<XnsGrid*>(control)) {
-            AddGridToReport();
+            addItemTable(builder);
         }
     }
 }
@@ -158,11 +158,19 @@ void TMainForm::AddDigitBoxesToReport(Extended left, Extended top, Extended widt
 
 void TMainForm::AddGridToReport()
 {
+    if (!LedgrinPrintForm)
+        return;
+    TReportControlBuilder builder(LedgrinPrintForm->PrintBand);
+    addItemTable(builder);
+}
+
+void TMainForm::addItemTable(TReportControlBuilder& builder)
+{
     const typDocCompo* table = FindCompo(QStringLiteral("Grid"));
-    if (!LedgrinPrintForm || !table)
+    if (!table)
         return;
     std::vector<const typDocCompo*> columns;
     for (int c = 0; c < Grid->ColCount(); ++c)
         columns.push_back(FindCompo(QString::asprintf("D_%02d_%02d", 0, c)));
-    TReportControlBuilder(LedgrinPrintForm->PrintBand).AddItemTable(Grid, *table, columns);
+    builder.AddItemTable(Grid, *table, columns);
 }

@@ -154,8 +154,8 @@ void TSettingForm::OkBtnClick(TObject*)
         }
     };
     // The page's figures follow the new rounding at once, not at the next edit.
-    if (MainForm)
-        MainForm->ChangeFigureRules(takeRounding);
+    if (TMainForm* main = OwningMainForm(this))
+        main->ChangeFigureRules(takeRounding);
     else
         takeRounding();
     try {

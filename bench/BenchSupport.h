@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 
 // Milliseconds of wall time since `start`.
 inline double msSince(std::chrono::steady_clock::time_point start)
@@ -28,8 +29,13 @@ inline void SetReportFont(TFont& font, const QString& name, int points = 10)
 // engine started for its life and a temporary folder removed at its end.
 class BenchProgram {
 public:
-    // The platform is chosen and the fonts set up before the application object reads them.
-    BenchProgram(int& argc, char** argv) : application_(argc, argv) {}
+    // The platform is chosen and the fonts set up before the application object reads them;
+    // `beforeEngine` runs once the application object exists and before the engine starts (a
+    // benchmark's fake printers go there, as a test's do).
+    BenchProgram(int& argc, char** argv, const std::function<void()>& beforeEngine = {})
+        : application_(argc, argv), beforeEngine_(beforeEngine)
+    {
+    }
     BenchProgram(const BenchProgram&) = delete;
     BenchProgram& operator=(const BenchProgram&) = delete;
 
@@ -55,8 +61,18 @@ private:
         ~Engine() { QRStopEngine(); }
     };
 
+    // Runs the step it is given, in the order of the members.
+    struct Step {
+        explicit Step(const std::function<void()>& step)
+        {
+            if (step)
+                step();
+        }
+    };
+
     Platform platform_;
     QApplication application_;
+    Step beforeEngine_;
     Engine engine_;
     QTemporaryDir folder_;
 };

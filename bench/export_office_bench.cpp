@@ -1,6 +1,8 @@
 // Times the office-format filters: a 200-page report of 40 texts a page to a rich-text document,
 // the same pages as stored metafiles converted to old-style page files, and 20,000 cells to a
 // workbook. Target: under 0.5 s each.
+#include "BenchSupport.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/Metafile.h"
@@ -22,11 +24,6 @@ namespace {
 constexpr int kPages = 200;
 constexpr int kTextsPerPage = 40;
 
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 QString textOf(int page, int i)
 {
     return QStringLiteral("品目 %1-%2 御請求明細 {%3}").arg(page).arg(i).arg(i * 1250);
@@ -36,17 +33,14 @@ QString textOf(int page, int i)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
+    const BenchProgram program(argc, argv);
     TFont font;
     font.SetName(QStringLiteral("IPAGothic"));
     font.SetSize(10);
 
     auto start = std::chrono::steady_clock::now();
     {
-        TQRRTFExportFilter rtf(dir.filePath(QStringLiteral("bench.rtf")));
+        TQRRTFExportFilter rtf(program.filePath(QStringLiteral("bench.rtf")));
         rtf.Start(2100, 2970, &font);
         for (int p = 0; p < kPages; ++p) {
             rtf.EndPage();
@@ -81,7 +75,7 @@ int main(int argc, char** argv)
         TFileBatch files;
         for (int p = 0; p < kPages; ++p) {
             pages[p].Enhanced = false;
-            files.Add(QRWMFPageFileName(dir.filePath(QStringLiteral("bench")), p + 1, false), pages[p].FileBytes());
+            files.Add(QRWMFPageFileName(program.filePath(QStringLiteral("bench")), p + 1, false), pages[p].FileBytes());
         }
         files.Commit();
     }
@@ -89,7 +83,7 @@ int main(int argc, char** argv)
 
     start = std::chrono::steady_clock::now();
     {
-        TQRXLSXDocumentFilter xlsx(dir.filePath(QStringLiteral("bench.xlsx")));
+        TQRXLSXDocumentFilter xlsx(program.filePath(QStringLiteral("bench.xlsx")));
         xlsx.Start(2100, 2970, &font);
         for (int n = 0; n < 20000; ++n) {
             if (n % 400 == 0) {

@@ -1,5 +1,7 @@
 // Times the drawn grid: a 20-column, 50-row grid with text in every cell printed on a stored
 // (metafile) page through a whole one-page run. Target: under 20 ms a page.
+#include "BenchSupport.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -15,11 +17,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, -1); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, -1); });
+    });
     TForm form(nullptr);
     auto* report = new TRororAvu(&form);
     report->SetParent(&form);

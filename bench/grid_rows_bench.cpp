@@ -3,6 +3,8 @@
 // that keeps nothing) of the invoice with its amount column in 99 digit boxes: at the 50 rows a
 // file may ask for, and at 1,000 rows laid out past that bound, as files once could ask.
 //   build/bench/bench_grid_rows_bench [benchmark flags]
+#include "BenchSupport.h"
+
 #include "app/MainForm.h"
 #include "app/PaperTemplateForms.h"
 #include "controls/XnsGrid.h"
@@ -124,13 +126,9 @@ BENCHMARK(BM_BuildPageWithGrid)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    const BenchProgram program(argc, argv);
     // The main window reads and writes settings: keep them away from the user's.
-    QTemporaryDir settings;
-    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(settings.path() + QStringLiteral("/registry.reg")));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    QRStartEngine();
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(program.filePath(QStringLiteral("registry.reg"))));
     form = new TMainForm(nullptr);
     for (int rows : {10, 100, 1000, 10000})
         std::printf("%5d rows: fit %.3f ms\n", rows, millisecondsOf(fitRows, rows));
@@ -151,6 +149,5 @@ int main(int argc, char** argv)
 #endif
     delete form;
     FreePaperTemplateForms();
-    QRStopEngine();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Times a string-grid report built and prepared into stored pages: a grid of 10,000 data rows and
 // 6 columns under one fixed row, with grid lines, built into a report on a form and run from the
 // build's hook. Prints page count and time. Target: under 300 ms.
+#include "BenchSupport.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
@@ -67,11 +69,9 @@ RunFigures runGrid(int rows)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    });
 
     runGrid(1000);  // warm caches
     RunFigures best;
@@ -86,6 +86,5 @@ int main(int argc, char** argv)
     std::printf("string grid of 10,000 rows and 6 columns: %d pages in %.1f ms (build %.1f ms, prepare %.1f ms; "
                 "target under 300 ms: %s)\n",
                 best.pages, bestTotal, best.buildMs, best.prepareMs, bestTotal < 300 ? "met" : "missed");
-    QRStopEngine();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Times the output device: 1,000 pages of 40 text lines recorded through it into stored pages
 // held in memory (plain, then coded), and the stored pages printed to a fake 600 dpi printer.
 // Target: at least 5,000 pages a second for the plain recording.
+#include "BenchSupport.h"
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -14,11 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // One invoice-like page: 40 lines of text placed in tenths of a millimetre, as a report draws.
 void drawPage(TQRPrinter& device, int n)
@@ -50,14 +47,12 @@ double record(TQRPrinter& device, int pages)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    TFakePrinterBackend::Printer office;
-    office.name = QStringLiteral("Office");
-    office.defaults.dmPaperSize = DMPAPER_A4;
-    SetPrinterBackendFactory([office] { return std::make_unique<TFakePrinterBackend>(std::vector{office}, 0); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        TFakePrinterBackend::Printer office;
+        office.name = QStringLiteral("Office");
+        office.defaults.dmPaperSize = DMPAPER_A4;
+        SetPrinterBackendFactory([office] { return std::make_unique<TFakePrinterBackend>(std::vector{office}, 0); });
+    });
     const int pages = 1000;
     TRororAvu report;
     report.PrinterSettings()->FMemoryLimit = 1 << 30;  // every page stays in memory
@@ -85,6 +80,5 @@ int main(int argc, char** argv)
                         pages * 1000.0 / printMs);
         }
     }
-    QRStopEngine();
     return 0;
 }

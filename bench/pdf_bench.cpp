@@ -2,6 +2,8 @@
 // rows of six framed cells, Japanese texts) exported to a file, and the same page 100 times in
 // one file, after a first export that finds and opens the faces the page embeds. Targets: under
 // 5 ms for the page, under 150 ms for the hundred.
+#include "BenchSupport.h"
+
 #include "pdf/ReportPdfCollector.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
@@ -18,11 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The invoice page's controls on one band of a report at zoom 300, in millimetres.
 struct InvoicePage {
@@ -118,11 +115,9 @@ double bestExport(const InvoicePage& invoice, int pages, const QString& file, in
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    });
     {
         const InvoicePage invoice;
         const QString file = QDir::temp().filePath(QStringLiteral("ledgrin-pdf-bench.pdf"));
@@ -138,6 +133,5 @@ int main(int argc, char** argv)
                     hundred < 150 ? "met" : "missed", QFile(file).size() / 1024.0);
         QFile::remove(file);
     }
-    QRStopEngine();
     return 0;
 }

@@ -2,6 +2,8 @@
 // picture, drawn through the output device): (a) the preview control painting one page at
 // 100 %, target under 16 ms; (b) the thumbnails of 100 stored pages, each decoded from the page
 // list and painted at thumbnail size as the preview window does, target under 500 ms in all.
+#include "BenchSupport.h"
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
@@ -31,11 +33,6 @@ constexpr int Pages = 100;
 // A thumbnail cell of the preview window's grid at its usual width.
 constexpr int ThumbWidth = 120;
 constexpr int ThumbHeight = 170;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A red company seal: a ring with a character inside.
 std::unique_ptr<TBitmap> makeStamp()
@@ -190,11 +187,9 @@ void timeOnce(TQRPrinter& device)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, 0); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, 0); });
+    });
     {
         TRororAvu report;
         report.PrinterSettings()->FMemoryLimit = 1 << 30;  // every page stays in memory
@@ -208,6 +203,5 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
 #endif
     }
-    QRStopEngine();
     return 0;
 }

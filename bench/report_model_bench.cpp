@@ -4,6 +4,8 @@
 // the building alone for 2,000 to 32,000 controls on one band, as an item grid of many rows and
 // digit boxes asks for: its time per control stays flat when adding a control costs the same
 // whatever the count.
+#include "BenchSupport.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -18,11 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The report's own page machinery is the run's; here the band goes straight onto one page.
 class BenchReport : public TRororAvu {
@@ -117,11 +114,9 @@ double buildMany(int count)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    });
     runOnce();  // warm caches
     Timings best{1e9, 1e9, 1e9};
     double bestTotal = 1e9;
@@ -139,6 +134,5 @@ int main(int argc, char** argv)
         const double ms = buildMany(count);
         std::printf("%d controls on one band: build %.0f ms, %.2f us a control\n", count, ms, ms * 1000 / count);
     }
-    QRStopEngine();
     return 0;
 }

@@ -5,6 +5,8 @@
 // Then the same list written through the engine's PDF filter: its median time (target under 185
 // ms, 30 % below the 265 ms it took while every text was kept until the end) and the process's
 // peak resident memory after it (target under 80 MB).
+#include "BenchSupport.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
@@ -25,11 +27,6 @@
 #include <cstring>
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Peak resident memory of the process, in kilobytes.
 long peakResidentKB()
@@ -199,11 +196,9 @@ RunFigures runList(int records, const QString& pdfPath = QString())
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    });
 
     runList(1000);  // warm caches
     const long peakSmall = peakResidentKB();
@@ -241,6 +236,5 @@ int main(int argc, char** argv)
                 pdf.pages, pdf.spillBytes / 1048576.0, pdfMedian, pdfMedian < 185 ? "met" : "missed");
     std::printf("peak resident after the PDF runs %.1f MB (target under 80 MB: %s)\n", peakPdfMB,
                 peakPdfMB < 80 ? "met" : "missed");
-    QRStopEngine();
     return 0;
 }

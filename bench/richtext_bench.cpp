@@ -1,6 +1,8 @@
 // Times rich text: reading 1 MB of rich text as a platform rich edit writes it (Japanese in code
 // page 932 pairs, format changes, paragraphs) into a document (target under 200 ms), and a report
 // whose stretching rich text fills 20 pages in 5 mm steps (target under 100 ms).
+#include "BenchSupport.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/RtfReader.h"
 #include "platform/gui/Forms.h"
@@ -18,11 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // About `bytes` of rich text: numbered paragraphs mixing Japanese, Latin text and formats.
 QByteArray richText(int bytes)
@@ -82,11 +79,9 @@ double stretchOnce(const QByteArray& rtf, int* pages)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
+    });
 
     const QByteArray rtf = richText(1 << 20);
     readOnce(rtf);  // warm caches
@@ -104,6 +99,5 @@ int main(int argc, char** argv)
         stretch = std::min(stretch, stretchOnce(document, &pages));
     std::printf("stretching rich text over %d pages in 5 mm steps: %.1f ms (target under 100 ms: %s)\n", pages, stretch,
                 stretch < 100 ? "met" : "missed");
-    QRStopEngine();
     return 0;
 }

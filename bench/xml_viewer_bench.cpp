@@ -2,6 +2,8 @@
 // page): the offscreen viewer stepped through page by page, each page drawn and painted, target
 // under 20 ms a page; and the same document converted into an HTML page with its JPEG pictures
 // and into a PDF file, target under 1 s each.
+#include "BenchSupport.h"
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/ToolBar.h"
@@ -24,11 +26,6 @@
 namespace {
 
 constexpr int Pages = 100;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A 120 x 60 picture as the format's upper-case hexadecimal BMP text.
 QString pictureHex()
@@ -144,11 +141,9 @@ void timeConversions(TQRXDocument& doc)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    InitPlatformFonts();
-    QApplication app(argc, argv);
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, 0); });
-    QRStartEngine();
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, 0); });
+    });
     StartXMLReportDocuments();
     {
         TRororAvu report;
@@ -163,6 +158,5 @@ int main(int argc, char** argv)
         timeViewer(doc);
         timeConversions(doc);
     }
-    QRStopEngine();
     return 0;
 }

@@ -160,24 +160,26 @@ function(ledgrin_link_include_root target)
   target_include_directories(${target} PRIVATE "${root}")
 endfunction()
 
-# ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [SUBFOLDERS names...] [PUBLIC deps...]
-#                 [PRIVATE deps...] [UNITY_EXCLUDE file names...])
+# ledgrin_library(<target> <folder> [QT_GUI|QT_WIDGETS] [SUBFOLDERS names...] [LAYERS names...]
+#                 [PUBLIC deps...] [PRIVATE deps...] [UNITY_EXCLUDE file names...])
 # A folder without sources yet becomes an interface library carrying its deps. QT_GUI and
 # QT_WIDGETS mark the platform folders whose code names Qt's GUI classes; only they get those
 # headers precompiled. SUBFOLDERS names the folder's subfolders whose sources the library takes
-# too: folders that use one another both ways make one library. A folder with sources of its own
-# is the library's folder with all below it; one without (the engine's) lends only the named
-# subfolders, for another library lives beside them.
+# too: folders that use one another both ways make one library. LAYERS names such subfolders
+# bottom up, each including only itself and those before it (tools/check-includes.py holds them
+# to it). A folder with sources of its own is the library's folder with all below it; one without
+# (the engine's) lends only the named subfolders, for another library lives beside them.
 function(ledgrin_library target folder)
-  cmake_parse_arguments(ARG "QT_GUI;QT_WIDGETS" "" "SUBFOLDERS;PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT_GUI;QT_WIDGETS" "" "SUBFOLDERS;LAYERS;PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
   set(patterns "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
-  foreach(sub ${ARG_SUBFOLDERS})
+  foreach(sub ${ARG_SUBFOLDERS} ${ARG_LAYERS})
     list(APPEND patterns "${PROJECT_SOURCE_DIR}/${folder}/${sub}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/${sub}/*.c")
   endforeach()
   file(GLOB own_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.c")
   set(folders "${folder}")
-  if(ARG_SUBFOLDERS AND NOT own_sources)
-    list(TRANSFORM ARG_SUBFOLDERS PREPEND "${folder}/" OUTPUT_VARIABLE folders)
+  set(subfolders ${ARG_SUBFOLDERS} ${ARG_LAYERS})
+  if(subfolders AND NOT own_sources)
+    list(TRANSFORM subfolders PREPEND "${folder}/" OUTPUT_VARIABLE folders)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)

@@ -50,7 +50,7 @@ QList<CabinetMember> splitMembers(const char* data, size_t size)
 QList<CabinetMember> packed(const typDocument& document)
 {
     QList<CabinetMember> members;
-    if (!PackDocMembers(document, &members))
+    if (!PackDocMembers(document, document, &members))
         std::abort();
     return members;
 }

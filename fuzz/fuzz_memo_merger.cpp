@@ -2,7 +2,7 @@
 // out of range, and leave every line without a "{" as it was. The first byte picks how the rest
 // is read: even as UTF-8, odd as raw UTF-16 code units (lone surrogates included).
 #include "report/controls/QRMerger.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,10 +6,10 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/print/FakePrinterBackend.h"
 #include "report/device/QRPageList.h"
+#include "report/device/QRPreviewInterface.h"
 #include "report/device/QRPrinter.h"
+#include "report/device/QRTextSearch.h"
 #include "report/preview/QRPreviewImage.h"
-#include "report/preview/QRPreviewInterface.h"
-#include "report/tools/QRTextSearch.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "platform/gui/FormBinary.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
-#include "report/core/QRFormClasses.h"
+#include "report/tools/QRReportClasses.h"
 
 #include <QApplication>
 

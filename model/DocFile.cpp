@@ -126,7 +126,7 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path)
     return true;
 }
 
-bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error)
+bool PackDocMembers(const typDocument& document, const typDocument& shown, QList<CabinetMember>* members, UnicodeString* error)
 {
     // A document beyond the limits would be saved but never open again.
     if (const UnicodeString why = DocBeyondLimits(document); !why.isEmpty()) {
@@ -136,7 +136,7 @@ bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, 
     QList<CabinetMember> pictures;
     try {
         TMemIniFile ini;
-        WriteDocSettings(ini, Document);
+        WriteDocSettings(ini, shown);
         WriteDocData(ini, document, &pictures);
         WriteDocCompos(ini, document);
         // Code page 932 as always, unless a character would be lost there.
@@ -153,11 +153,11 @@ bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, 
     return true;
 }
 
-bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error)
+bool PackDocFile(const typDocument& document, const typDocument& shown, QByteArray* cabinet, UnicodeString* error)
 {
     QList<CabinetMember> members;
     UnicodeString message;
-    if (!PackDocMembers(document, &members, error) || !CabinetPack(members, cabinet, &message)) {
+    if (!PackDocMembers(document, shown, &members, error) || !CabinetPack(members, cabinet, &message)) {
         if (!message.isEmpty())
             setError(error, message);
         return false;
@@ -192,7 +192,8 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     }
 
     QList<CabinetMember> members;
-    if (!PackDocMembers(document, &members, error))
+    // The paper, zoom and kind written are the open document's, whichever document is written.
+    if (!PackDocMembers(document, Document, &members, error))
         return false;
     if (!CabinetCreateFromMemory(members, absolute, &message)) {
         setError(error, message);

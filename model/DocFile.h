@@ -48,15 +48,17 @@ bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteA
 // document's file name becomes `path`. False, document unchanged, without "TEMP_LGD.ini".
 bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder);
 
-// The members SaveDocFile packs for `document`, in packing order: the settings text ("PAPER_SIZE",
-// "ZOOM" and "DOCKIND" from the open document `Document`), then the nine pictures. False with
-// *error set (when given) on failure, and for a document beyond the limits of DocFileLimits.h,
-// which could not be opened again.
-bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error = nullptr);
+// The members of a document file for `document`, in packing order: the settings text, whose
+// "PAPER_SIZE", "ZOOM" and "DOCKIND" come from `shown` (the document the page shows; SaveDocFile
+// passes the open document `Document`), then the nine pictures. False with *error set (when
+// given) on failure, and for a document beyond the limits of DocFileLimits.h, which could not be
+// opened again.
+bool PackDocMembers(const typDocument& document, const typDocument& shown, QList<CabinetMember>* members,
+                    UnicodeString* error = nullptr);
 
-// Builds in memory the document file SaveDocFile writes for `document`; the document itself is
-// not changed. False with *error set (when given) on failure.
-bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error = nullptr);
+// Builds in memory the document file of `document`, its paper, zoom and kind from `shown`; the
+// document itself is not changed. False with *error set (when given) on failure.
+bool PackDocFile(const typDocument& document, const typDocument& shown, QByteArray* cabinet, UnicodeString* error = nullptr);
 
 // Whether a save makes the backup the option asks for.
 enum class DocBackup { Make, Skip };

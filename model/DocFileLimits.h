@@ -1,7 +1,7 @@
 // The limits of a document file, the same for writing and for reading: a document beyond them
 // is not saved and a file beyond them is not opened, so every saved document opens again and a
 // small hostile file cannot take the memory or the time of a large one. No real business
-// document comes near them; docs/architecture.md ("Limits") gives their reasons.
+// document comes near them; model/README.md ("Limits of a document file") gives their reasons.
 #pragma once
 
 #include "platform/rtl/System.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for Ledgrin, builds it, and starts it or runs the tests.
 #   bash tools/dev.sh start   install what is missing, build, start the program
-#   bash tools/dev.sh test    install what is missing, build, run every test (also under sanitizers)
+#   bash tools/dev.sh test    install what is missing, check the include order, build, run every
+#                             test (also under sanitizers)
 #   bash tools/dev.sh build   install what is missing and build only
 set -euo pipefail
 
@@ -15,14 +16,14 @@ packages=(
   fonts-ipafont fonts-ipaexfont fonts-liberation2 fonts-noto-cjk poppler-utils poppler-data qpdf libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev locales libxml2-dev qt6-translations-l10n
 )
-# Only the tests need these: a private print scheduler and its client tools, to print through the real print system;
+# Only the tests need these: Python runs the include check; a private print scheduler and its client tools, to print through the real print system;
 # xlrd and openpyxl, independent readers of the spreadsheets the export writes (run by Debian's own /usr/bin/python3);
 # LibreOffice reads the rich-text documents, workbooks and metafile pages; fonttools builds a font collection for the PDF tests;
 # xmllint validates the XML report documents; headless Chromium loads the HTML export and runs its scripts, Node.js checks
 # the scripts and string literals, ImageMagick opens its pictures; MuPDF's tools and Ghostscript draw the PDF files beside
 # poppler, each of which must do so without a warning; a virtual X server with a window manager that frames windows, and
 # the X tools that drive and read them, show the program's windows as a desktop places them.
-test_packages=(python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui
+test_packages=(python3 python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui
   libreoffice-calc-nogui libreoffice-draw-nogui chromium-headless-shell nodejs imagemagick mupdf-tools ghostscript xvfb
   openbox xdotool x11-utils)
 
@@ -121,6 +122,7 @@ case "$cmd" in
   test)
     ensure_test_locale
     werror=ON
+    step "include order" python3 tools/check-includes.py
     step "optimised build" optimised_build
     prepare_data
     step "tests" run_ctest build

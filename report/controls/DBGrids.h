@@ -3,7 +3,7 @@
 // list of the rows the user picked, kept as bookmarks of the data set.
 #pragma once
 
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/gui/Grids.h"
 

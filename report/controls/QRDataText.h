@@ -6,8 +6,9 @@
 
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRMerger.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 #include "report/expr/QREvaluator.h"
+#include "report/expr/QRFunctionSources.h"
 
 class TQRBand;
 class TRororAvu;
@@ -53,6 +54,7 @@ public:
     void Print(int OfsX, int OfsY) override;
     // The height of the current record's text (screen pixels at the zoom).
     void GetExpandedHeight(Extended& NewHeight) override;
+    bool ExpandsBand() const override { return true; }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -75,10 +77,12 @@ private:
 
 // The value of an expression of the report's expression language, aggregated over the records of
 // its master when the expression holds aggregate functions.
-class TQRExpr : public TQRCustomLabel {
+class TQRExpr : public TQRCustomLabel, public IQRFunctionCaption {
 public:
     explicit TQRExpr(TComponent* owner);
     ~TQRExpr() override;
+    // The caption as the expression functions read it.
+    UnicodeString FunctionCaption() const override { return GetCaption(); }
 
     // The expression; the design caption shows it, or "(none)".
     UnicodeString Expression() const { return FExpression; }

@@ -1,6 +1,6 @@
+#include "report/controls/QRControlClasses.h"
 #include "report/controls/QRDataText.h"
 #include "report/core/QRControllerBands.h"
-#include "report/core/QRFormClasses.h"
 
 #include "platform/gui/ClassRegistry.h"
 

@@ -1,11 +1,11 @@
 #include "report/controls/QRGrImgCtrl.h"
 
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRExportServices.h"
 #include "report/core/QRRunCleanup.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
-#include "report/core/QRFormClasses.h"
+#include "report/controls/QRControlClasses.h"
 
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/gui/ClassRegistry.h"
 

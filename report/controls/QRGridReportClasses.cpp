@@ -1,6 +1,6 @@
 #include "report/controls/DBGrids.h"
+#include "report/controls/QRControlClasses.h"
 #include "report/controls/QRGridReport.h"
-#include "report/core/QRFormClasses.h"
 #include "report/core/RororAvu.h"
 
 #include "platform/gui/ClassRegistry.h"

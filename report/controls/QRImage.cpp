@@ -1,12 +1,12 @@
 #include "report/controls/QRImage.h"
 
 #include "report/core/QRController.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRExportServices.h"
 #include "report/core/QRPageInfo.h"
 #include "report/core/QRRunCleanup.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include <exception>
 

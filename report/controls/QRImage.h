@@ -63,6 +63,8 @@ public:
     // the control, or at its natural size (pixels at 96 per inch), centred when asked and clipped
     // to the control; then the frame, and a page link when the report keeps them.
     void Print(int OfsX, int OfsY) override;
+    // The image is what a report names as its page background.
+    TPicture* BackgroundPicture() override { return Picture(); }
 };
 
 // A picture read from a data set's blob field at each print (the field holds a BMP, JPEG or
@@ -104,6 +106,7 @@ public:
     void Print(int OfsX, int OfsY) override;
     // The height the current record's picture needs (the control's height without a picture field).
     void GetExpandedHeight(Extended& NewHeight) override;
+    bool ExpandsBand() const override { return true; }
     // The control shows no text.
     void GetFieldString(UnicodeString& DataStr) override { (void)DataStr; }
 

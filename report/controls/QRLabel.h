@@ -192,6 +192,7 @@ public:
     // Prints the lines (the caption is emptied for the print and holds the name afterwards).
     void Print(int OfsX, int OfsY) override;
     void GetExpandedHeight(Extended& NewHeight) override { NewHeight = FormattedHeight(); }
+    bool ExpandsBand() const override { return true; }
 
 protected:
     void Paint() override;
@@ -200,8 +201,3 @@ protected:
 // Splits S at every Sep into List (cleared first): each piece trimmed and blank ones left out,
 // except that a text without any separator is added as it stands.
 void SplitString(const UnicodeString& S, const UnicodeString& Sep, TStrings* List);
-
-// The number of the record being printed, zero-based (set by the record loop).
-extern int ExportingRecordnumber;
-// The name of the text control being printed.
-extern UnicodeString ExportingControlName;

@@ -1,4 +1,4 @@
-#include "report/core/QRFormClasses.h"
+#include "report/controls/QRControlClasses.h"
 
 #include "report/controls/QRLabel.h"
 #include "report/expr/QREnvironment.h"

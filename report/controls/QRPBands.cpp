@@ -1,9 +1,9 @@
 #include "report/controls/QRPBands.h"
 
-#include "report/controls/Csprop.h"
+#include "report/expr/Csprop.h"
 
 #include "report/controls/QRPCheckBox.h"
-#include "report/core/QRLabelReport.h"
+#include "report/controls/QRLabelReport.h"
 #include "report/core/QRPrintable.h"
 #include "report/core/RororAvu.h"
 

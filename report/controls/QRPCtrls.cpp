@@ -1,10 +1,10 @@
 #include "report/controls/QRPCtrls.h"
 
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRRunCleanup.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/rtl/FileNameCase.h"
 

@@ -1,4 +1,4 @@
-#include "report/core/QRFormClasses.h"
+#include "report/controls/QRControlClasses.h"
 
 #include "report/controls/QRGrImgCtrl.h"
 #include "report/controls/QRPBands.h"
@@ -6,7 +6,7 @@
 #include "report/controls/QRPCtrls.h"
 #include "report/controls/QRPGrid.h"
 #include "report/controls/QRPRotated.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/gui/ClassRegistry.h"
 

@@ -94,6 +94,8 @@ public:
 
     // Prints background, cells, lines and texts on the run's device and hands them to a filter.
     void Print(int OfsX, int OfsY) override;
+    // The grid hands its own background to a filter, not through its frame.
+    bool FrameExportsBackground() const override { return false; }
 
 protected:
     void Paint() override;

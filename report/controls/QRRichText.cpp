@@ -2,9 +2,9 @@
 
 #include "report/controls/QRImage.h"
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/gui/Screen.h"

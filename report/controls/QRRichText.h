@@ -57,6 +57,7 @@ public:
     void Print(int OfsX, int OfsY) override;
     // The height (pixels at the control's zoom) the whole document needs at the control's width.
     void GetExpandedHeight(Extended& NewHeight) override;
+    bool ExpandsBand() const override { return true; }
     // Places the control; the inner edit keeps a one-pixel margin inside it.
     void SetBounds(int left, int top, int width, int height) override;
 

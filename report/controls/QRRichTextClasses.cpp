@@ -1,7 +1,7 @@
-#include "report/core/QRFormClasses.h"
+#include "report/controls/QRControlClasses.h"
 
 #include "report/controls/QRRichText.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/gui/ClassRegistry.h"
 

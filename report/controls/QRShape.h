@@ -3,24 +3,19 @@
 #pragma once
 
 #include "report/core/QRPrintable.h"
+#include "report/core/QRShapeControl.h"
 
-// Kinds of shape.
-enum TQRShapeType {
-    qrsRectangle, qrsCircle, qrsVertLine, qrsHorLine, qrsTopAndBottom, qrsRightAndLeft, qrsRoundRect,
-    qrsLeftDiagonal, qrsRightDiagonal
-};
-
-class TQRShape : public TQRPrintable {
+class TQRShape : public TQRPrintable, public IQRShapeControl {
 public:
     // A 65 x 65 pixel rectangle with a black one-pixel pen and a white solid brush.
     explicit TQRShape(TComponent* owner);
     ~TQRShape() override;
     // The kind of shape; a change repaints.
-    TQRShapeType Shape() const { return FShape; }
-    void SetShape(TQRShapeType Value);
+    TQRShapeType Shape() const override { return FShape; }
+    void SetShape(TQRShapeType Value) override;
     // The pen and brush (owned); their changes repaint the control.
-    TPen* Pen() const { return FPen; }
-    TBrush* Brush() const { return FBrush; }
+    TPen* Pen() const override { return FPen; }
+    TBrush* Brush() const override { return FBrush; }
     // Copies a pen or brush into the control's own.
     void SetPen(const TPen* Value) { FPen->Assign(Value); }
     void SetBrush(const TBrush* Value) { FBrush->Assign(Value); }

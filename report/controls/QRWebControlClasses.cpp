@@ -1,4 +1,4 @@
-#include "report/core/QRFormClasses.h"
+#include "report/controls/QRControlClasses.h"
 
 #include "report/controls/QRWebControls.h"
 #include "report/controls/QRWebFrames.h"

@@ -1,10 +1,8 @@
 #include "report/core/QRBands.h"
 
-#include "report/controls/QRImage.h"
-#include "report/controls/QRShape.h"
-#include "report/controls/QRStretchControls.h"
 #include "report/core/QRController.h"
 #include "report/core/QRExportServices.h"
+#include "report/core/QRShapeControl.h"
 #include "report/core/RororAvu.h"
 
 #include <algorithm>
@@ -245,13 +243,11 @@ void TQRCustomBand::ExpandedHeight(Extended& NewHeight)
     // The controls' pixels are at the band's zoom.
     const Extended pixelsPerNative = (Extended(QRScreenPixelsPerInch) / 254) * FZoom / 100;
     for (int i = 0; i < ControlCount(); ++i) {
-        TControl* c = Controls(i);
-        const bool stretches = dynamic_cast<TQRDBText*>(c) || dynamic_cast<TQRDBImage*>(c) ||
-                               dynamic_cast<TQRMemo*>(c) || dynamic_cast<TQRCustomRichText*>(c);
-        if (!stretches || !c->Enabled())
+        auto* c = dynamic_cast<TQRPrintable*>(Controls(i));
+        if (!c || !c->ExpandsBand() || !c->Enabled())
             continue;
         Extended e = 0;
-        static_cast<TQRPrintable*>(c)->GetExpandedHeight(e);
+        c->GetExpandedHeight(e);
         const Extended v = (c->Top() + e) / pixelsPerNative;
         if (v > FExpandedHeight) {
             FExpandedHeight = v;
@@ -309,13 +305,13 @@ void TQRCustomBand::exportBackground()
     if (Color() == clWhite && FParentReport->BackgroundColor == clWhite && FParentReport->BackImageControl.isEmpty() &&
         AsPDFDocumentFilter(filter))
         return;
-    const auto shape = std::make_unique<TQRShape>(this);
+    const TQRTemporaryShape shape(this);
     shape->SetShape(qrsRectangle);
     shape->Brush()->SetStyle(bsSolid);
     shape->Brush()->SetColor(Color());
     shape->Pen()->SetStyle(psClear);
-    shape->SetBounds(BandFrameRect.Left, BandFrameRect.Top, BandFrameRect.Width(), BandFrameRect.Height());
-    filter->AcceptGraphic(BandFrameRect.Left, BandFrameRect.Top, shape.get());
+    shape.Control()->SetBounds(BandFrameRect.Left, BandFrameRect.Top, BandFrameRect.Width(), BandFrameRect.Height());
+    filter->AcceptGraphic(BandFrameRect.Left, BandFrameRect.Top, shape.Control());
 }
 
 void TQRCustomBand::Print()
@@ -503,11 +499,13 @@ void TQRCustomBand::printControls()
                 // The tag first: it rules out nearly every control without a cast.
                 if (Controls(i)->Tag() != 1000)
                     continue;
-                auto* shape = dynamic_cast<TQRShape*>(Controls(i));
-                if (!shape || shape->Shape() != qrsVertLine || Width() == 0)
+                auto* shape = dynamic_cast<IQRShapeControl*>(Controls(i));
+                auto* control = dynamic_cast<TQRPrintable*>(Controls(i));
+                if (!shape || !control || shape->Shape() != qrsVertLine || Width() == 0)
                     continue;
-                const int x = QRRound(Extended(BandFrameRect.Width()) * (shape->Left() + shape->Width() / 2) / Width()) +
-                              BandFrameRect.Left;
+                const int x =
+                    QRRound(Extended(BandFrameRect.Width()) * (control->Left() + control->Width() / 2) / Width()) +
+                    BandFrameRect.Left;
                 if (canvas) {
                     canvas->Pen()->SetStyle(psSolid);
                     canvas->Pen()->SetWidth(shape->Pen()->Width());
@@ -517,10 +515,10 @@ void TQRCustomBand::printControls()
                 if (R->Exporting() && R->ExportFilter()) {
                     shape->Brush()->SetStyle(bsClear);
                     shape->Pen()->SetStyle(psSolid);
-                    shape->SetTop(BandFrameRect.Top);
-                    shape->SetHeight(std::abs(BandFrameRect.Bottom - BandFrameRect.Top));
-                    R->ExportFilter()->AcceptGraphic(X(shape->Size()->GetValue(1) + R->CurrentX()),
-                                                     Y(shape->Size()->GetValue(2)), shape);
+                    control->SetTop(BandFrameRect.Top);
+                    control->SetHeight(std::abs(BandFrameRect.Bottom - BandFrameRect.Top));
+                    R->ExportFilter()->AcceptGraphic(X(control->Size()->GetValue(1) + R->CurrentX()),
+                                                     Y(control->Size()->GetValue(2)), control);
                 }
             }
         }

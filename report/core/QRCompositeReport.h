@@ -25,7 +25,7 @@ public:
     void WndProc(TMessage& Message) override;
 };
 
-class TQRCompositeReport : public TComponent {
+class TQRCompositeReport : public TComponent, public IQRDeviceOwner {
 public:
     explicit TQRCompositeReport(TComponent* owner);
     ~TQRCompositeReport() override;
@@ -59,6 +59,8 @@ public:
     void SetPageCount(int Value) { FPagecount = Value; }
     bool Generating() const { return FGenerating; }
     TQRCompositePrinterSettings* PrinterSettings() { return &FPrinterSettings; }
+    // The settings as the composite's device takes them.
+    TQRPrinterSettings* DeviceSettings() override { return PrinterSettings(); }
     // The hidden window that hears the device's messages.
     TQRCompositeWinControl* WinControl() const { return aWinControl; }
 

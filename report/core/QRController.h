@@ -3,7 +3,6 @@
 // notify clients, column headers) and the group-header band; the record loop runs the report.
 #pragma once
 
-#include "report/controls/QRLabel.h"
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
 #include "report/expr/QREvaluator.h"

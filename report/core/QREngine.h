@@ -34,10 +34,30 @@ extern LCID QRSystemLocale;
 // True when that locale measures in inches (new page setups then start in inches on Letter).
 extern bool QRLocaleUsesInches;
 
-// Starts the engine once (later calls do nothing): the program and the test mains call it after
-// the application object exists; any first use of the engine calls it otherwise.
+class TQRPrinter;
+
+// Starts the engine once (later calls do nothing): the program, the test mains, the benchmarks
+// and the fuzz targets call it after the application object exists, before they use the engine.
+// The engine's top folder defines it (report/tools/QREngineStart.cpp): it starts the folders up
+// to this one (QRStartEngineCore), then lends them what they use of the folders above
+// (RegisterEngineServices, report/device/QREngineServices.h), makes the standard preview window
+// the one in use and leaves the report classes to the class registry.
 void QRStartEngine();
-// Undoes the start: frees the shared device, the filter registry and the link sources.
+// Undoes the start: frees the shared device, the filter registry and the link sources, and
+// withdraws the preview window (defined with QRStartEngine).
 void QRStopEngine();
 // True between start and stop.
 bool QREngineStarted();
+
+// The start of the folders up to the report's core: the paint set, the locale, the unit new
+// pages start in, the XML viewer's interface and the filter registry; false when the engine was
+// started already.
+bool QRStartEngineCore();
+// Undoes it and frees the shared device and the link sources; false when the engine was not
+// started.
+bool QRStopEngineCore();
+
+// The shared device, made on first use for a report of its own and kept until the engine stops.
+TQRPrinter* MakeQRPrinter();
+// Frees the shared device (the engine's stop).
+void FreeSharedQRPrinter();

@@ -6,7 +6,7 @@
 #include "report/core/QRCompositeReport.h"
 #include "report/core/QRExportServices.h"
 #include "report/core/QRReportThread.h"
-#include "report/preview/QRProgress.h"
+#include "report/device/QRShownProgress.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/PostedMessages.h"

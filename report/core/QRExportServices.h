@@ -5,8 +5,8 @@
 // that report/export registers when it starts. Until then every class test is false.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
-#include "report/preview/QRPreviewInterface.h"
+#include "report/device/QRExportFilter.h"
+#include "report/device/QRPreviewInterface.h"
 
 #include "platform/gui/Forms.h"
 

@@ -9,25 +9,6 @@
 #include "platform/gui/ClassRegistry.h"
 #include "platform/rtl/Streams.h"
 
-#include <atomic>
-
-void RegisterReportFormClasses()
-{
-    static std::atomic<bool> registered{false};
-    if (registered.exchange(true))
-        return;
-    RegisterReportModelClasses();
-    RegisterTextControlClasses();
-    RegisterGraphicControlClasses();
-    RegisterDataTextClasses();
-    RegisterPreviewControlClasses();
-    RegisterExtraReportClasses();
-    RegisterRichTextClasses();
-    RegisterExtendedControlClasses();
-    RegisterGridReportClasses();
-    RegisterWebControlClasses();
-}
-
 namespace {
 
 const std::vector<std::pair<const char*, TPenStyle>> penStyles = {

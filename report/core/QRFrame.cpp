@@ -1,9 +1,8 @@
 #include "report/core/QRFrame.h"
 
-#include "report/controls/QRPGrid.h"
-#include "report/controls/QRShape.h"
 #include "report/core/QRBands.h"
 #include "report/core/QRFrameline.h"
+#include "report/core/QRShapeControl.h"
 #include "report/core/RororAvu.h"
 
 #include <memory>
@@ -116,14 +115,14 @@ void TQRFrame::PaintIt(TCanvas* canvas, const TRect& rect, Extended XFactor, Ext
 
     try {
         TCustomRororAvu* report = nullptr;
-        bool opaqueBackground = false;
+        bool exportsBackground = false;
         TColor background = clWhite;
         auto* band = dynamic_cast<TQRCustomBand*>(FParent);
         std::vector<TQRFrameline*> framelines;
         if (auto* printable = dynamic_cast<TQRPrintable*>(FParent)) {
             report = printable->ParentReport();
             background = printable->Color();
-            opaqueBackground = !printable->Transparent();
+            exportsBackground = !printable->Transparent() && printable->FrameExportsBackground();
         } else if (band) {
             report = band->ParentReport();
             for (int i = 0; i < band->ControlCount(); ++i) {
@@ -147,19 +146,18 @@ void TQRFrame::PaintIt(TCanvas* canvas, const TRect& rect, Extended XFactor, Ext
         canvas->Brush()->SetStyle(bsClear);
         if (!report || !report->Exporting() || !report->ExportFilter())
             return;
-        const bool exportsBackground = opaqueBackground && !dynamic_cast<TQRPGrid*>(FParent);
         // A frame with no side, background or frame line exports nothing: no shape is made for it.
         if (!exportsBackground && !AnyFrame() && framelines.empty())
             return;
         TQRExportFilter* filter = report->ExportFilter();
-        const auto shape = std::make_unique<TQRShape>(nullptr);
+        const TQRTemporaryShape shape(nullptr);
         shape->SetShape(qrsRectangle);
         if (exportsBackground) {
             shape->Brush()->SetStyle(bsSolid);
             shape->Brush()->SetColor(background);
             shape->Pen()->SetStyle(psClear);
-            shape->SetBounds(L, T, R - L, B - T);
-            filter->AcceptGraphic(L, T, shape.get());
+            shape.Control()->SetBounds(L, T, R - L, B - T);
+            filter->AcceptGraphic(L, T, shape.Control());
         }
         const auto scaled = [s](int v) { return static_cast<int>(std::trunc(v / s)); };
         if (FTop && FBottom && FLeft && FRight) {
@@ -167,8 +165,8 @@ void TQRFrame::PaintIt(TCanvas* canvas, const TRect& rect, Extended XFactor, Ext
             shape->Pen()->SetStyle(psSolid);
             shape->Pen()->SetWidth(VW);
             shape->Pen()->SetColor(FColor);
-            shape->SetBounds(L, T, scaled(R - L), scaled(B - T));
-            filter->AcceptGraphic(L, T, shape.get());
+            shape.Control()->SetBounds(L, T, scaled(R - L), scaled(B - T));
+            filter->AcceptGraphic(L, T, shape.Control());
         } else {
             shape->Pen()->SetColor(FColor);
             shape->Pen()->SetStyle(psSolid);
@@ -176,30 +174,30 @@ void TQRFrame::PaintIt(TCanvas* canvas, const TRect& rect, Extended XFactor, Ext
             shape->Pen()->SetWidth(VW);
             if (FTop) {
                 shape->SetShape(qrsHorLine);
-                shape->SetBounds(L, T, scaled(R - L), HW);
-                filter->AcceptGraphic(L, T, shape.get());
+                shape.Control()->SetBounds(L, T, scaled(R - L), HW);
+                filter->AcceptGraphic(L, T, shape.Control());
             }
             if (FBottom) {
                 shape->SetShape(qrsHorLine);
-                shape->SetBounds(L, B, scaled(R - L), HW);
-                filter->AcceptGraphic(L, B - HW, shape.get());
+                shape.Control()->SetBounds(L, B, scaled(R - L), HW);
+                filter->AcceptGraphic(L, B - HW, shape.Control());
             }
             if (FLeft) {
                 shape->SetShape(qrsVertLine);
-                shape->SetBounds(L, T, VW, scaled(B - T));
-                filter->AcceptGraphic(L, T, shape.get());
+                shape.Control()->SetBounds(L, T, VW, scaled(B - T));
+                filter->AcceptGraphic(L, T, shape.Control());
             }
             if (FRight) {
                 shape->SetShape(qrsVertLine);
-                shape->SetBounds(R - VW, T, VW, scaled(B - T));
-                filter->AcceptGraphic(R - VW, T, shape.get());
+                shape.Control()->SetBounds(R - VW, T, VW, scaled(B - T));
+                filter->AcceptGraphic(R - VW, T, shape.Control());
             }
         }
         for (TQRFrameline* line : framelines) {
             const int x = framelineX(rect, line, band);
             shape->SetShape(qrsVertLine);
-            shape->SetBounds(x, T, VW, B - T);
-            filter->AcceptGraphic(x, T, shape.get());
+            shape.Control()->SetBounds(x, T, VW, B - T);
+            filter->AcceptGraphic(x, T, shape.Control());
         }
     } catch (...) {
         // The frame drawn above stays; what the report, the frame lines or the filter make of

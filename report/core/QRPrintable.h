@@ -3,13 +3,14 @@
 // alignment within its band, transparency and the attributes spreadsheet filters use.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
 #include "report/core/QRFrame.h"
 #include "report/core/QRUnits.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/gui/WinControl.h"
 
 class TCustomRororAvu;
+class TPicture;
 class TQRPrinter;
 class TQRPrintable;
 
@@ -89,6 +90,15 @@ public:
     virtual void QRNotification(TObject* Sender, TQRNotifyOperation Operation);
     // The height the control needs for its content (the base leaves it unchanged).
     virtual void GetExpandedHeight(Extended& NewHeight) { (void)NewHeight; }
+    // True for the controls whose content can make their band taller, which the band asks for
+    // their expanded height before it prints: memos, data-field texts, data pictures, rich text.
+    virtual bool ExpandsBand() const { return false; }
+    // The picture the report prints as its page background when it names this control as its
+    // background image: the picture control's own; nullptr for any other control.
+    virtual TPicture* BackgroundPicture() { return nullptr; }
+    // False for a control that hands its opaque background to an export filter itself, so that
+    // its frame does not (the drawn grid fills its cells).
+    virtual bool FrameExportsBackground() const { return true; }
     // The field text the control shows (the base leaves it unchanged).
     virtual void GetFieldString(UnicodeString& DataStr) { (void)DataStr; }
 

@@ -2,17 +2,17 @@
 // page background, exports, and the messages the device and the preview send back.
 #include "report/core/RororAvu.h"
 
-#include "report/controls/QRImage.h"
-#include "report/controls/QRShape.h"
 #include "report/core/QRController.h"
 #include "report/core/QRExportServices.h"
 #include "report/core/QRPageInfo.h"
 #include "report/core/QRRunCleanup.h"
+#include "report/core/QRShapeControl.h"
+#include "report/device/QRShownProgress.h"
 #include "report/expr/QREnvironment.h"
-#include "report/preview/QRProgress.h"
-#include "report/tools/QRExtra.h"
+#include "report/expr/QRFormDataSets.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/Picture.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PostedMessages.h"
 
@@ -86,8 +86,8 @@ void TCustomRororAvu::CreateReport(bool CompositeContinue)
     // The background image: the image placed on the report under the name given.
     FBackgroundcontrol = nullptr;
     for (int i = 0; i < ControlCount() && !BackImageControl.isEmpty(); ++i) {
-        auto* image = dynamic_cast<TQRImage*>(Controls(i));
-        if (image && image->Name() == BackImageControl)
+        auto* image = dynamic_cast<TQRPrintable*>(Controls(i));
+        if (image && image->BackgroundPicture() && image->Name() == BackImageControl)
             FBackgroundcontrol = image;
     }
     bool printReport = true;
@@ -317,22 +317,22 @@ void TCustomRororAvu::NewPage(bool PrintHeaders)
         // A temporary shape, as every drawn item the filter gets: one a page kept until the
         // report goes would grow with the pages.
         if (FExporting && FExportFilter) {
-            const auto shape = std::make_unique<TQRShape>(nullptr);
+            const TQRTemporaryShape shape(nullptr);
             shape->SetShape(qrsRectangle);
-            shape->SetBounds(0, 0, width, height);
+            shape.Control()->SetBounds(0, 0, width, height);
             shape->Brush()->SetStyle(bsSolid);
             shape->Brush()->SetColor(BackgroundColor);
             shape->Pen()->SetStyle(psClear);
-            FExportFilter->AcceptGraphic(0, 0, shape.get());
+            FExportFilter->AcceptGraphic(0, 0, shape.Control());
         }
     }
-    if (auto* image = dynamic_cast<TQRImage*>(FBackgroundcontrol); image && canvas) {
+    if (TQRPrintable* image = FBackgroundcontrol; image && canvas) {
         TQRPrintableSize* size = image->Size();
         const int left = FQRPrinter->XPos(size->GetValue(1));
         const int top = FQRPrinter->YPos(size->GetValue(2));
         const TRect r = Rect(left, top, left + QRRound(size->GetValue(3) * FQRPrinter->XFactor()),
                              top + QRRound(size->GetValue(0) * FQRPrinter->YFactor()));
-        if (TGraphic* picture = image->Picture()->Graphic())
+        if (TGraphic* picture = image->BackgroundPicture()->Graphic())
             canvas->StretchDraw(r, picture);
         if (FExporting && FExportFilter)
             FExportFilter->AcceptGraphic(left, top, image);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/device/QRPrinterSettings.h"
+#include "report/device/QRRound.h"
 
 #include "platform/rtl/Streams.h"
 
@@ -31,9 +32,6 @@ constexpr Extended QRMaxNativeMeasure = 100000;
 
 // A native measure within ±QRMaxNativeMeasure, NaN as 0.
 Extended QRBoundedMeasure(Extended native);
-
-// Nearest integer, halves to even; beyond int's range the nearest end of it, NaN as 0.
-int QRRound(Extended value);
 
 // The base of the size holders: unit conversion and the stored "Values" list.
 class TQRUnitBase : public TObject {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-bool PrintMetafileFromPreview = false;
 int CompPageCount = 0;
 int PreviewCurrentPage = 0;
 bool CompositeContinuation = false;
@@ -156,6 +155,21 @@ int TCustomRororAvu::GetRecordNumber() const
 {
     const auto* controller = dynamic_cast<const TQRController*>(FController);
     return controller ? controller->DetailNumber() : 0;
+}
+
+void TCustomRororAvu::DevicePageSize(Extended& length, Extended& width) const
+{
+    const TQRUnit units = FPage->GetUnits();
+    FPage->SetUnits(TQRUnit::Native);
+    length = FPage->GetValue(1);
+    width = FPage->GetValue(3);
+    FPage->SetUnits(units);
+}
+
+void TCustomRororAvu::DevicePagesPrinted()
+{
+    if (AfterPrint)
+        AfterPrint(this);
 }
 
 // -- Bands -----------------------------------------------------------------------------------

@@ -5,10 +5,12 @@
 
 #include "report/core/QRBands.h"
 #include "report/core/QRBasePanel.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRUnits.h"
+#include "report/device/QRDeviceReport.h"
+#include "report/device/QRPreviewInterface.h"
 #include "report/device/QRPrinter.h"
-#include "report/preview/QRPreviewInterface.h"
+#include "report/expr/QRDataSet.h"
+#include "report/expr/QRFunctionSources.h"
 
 #include "platform/gui/Forms.h"
 
@@ -60,7 +62,7 @@ using TQRStandPrevMouseEvent =
 // The name of Base followed by the smallest number N >= 1 that Owner has no component of.
 UnicodeString UniqueName(TComponent* Owner, const UnicodeString& Base);
 
-class TCustomRororAvu : public TQRBasePanel {
+class TCustomRororAvu : public TQRBasePanel, public IQRDeviceReport {
 public:
     explicit TCustomRororAvu(TComponent* owner = nullptr);
     ~TCustomRororAvu() override;
@@ -220,6 +222,14 @@ public:
     void CMPreviewClose(TQRPrinter* Device);
     // On the GUI thread, after a run on a worker thread has ended.
     virtual void WorkerRunDone() {}
+
+    // What the report's device reads of it.
+    TQRPrinterSettings* DeviceSettings() override { return PrinterSettings(); }
+    bool DeviceAdjustsScreenRes() const override { return AdjustScreenRes; }
+    bool DeviceExporting() const override { return FExporting; }
+    bool DeviceShowsProgress() const override { return ShowProgress; }
+    void DevicePageSize(Extended& length, Extended& width) const override;
+    void DevicePagesPrinted() override;
     // Asked before a preview opens.
     TNotifyEvent FBeforePreview;
     // The composite report the report belongs to while it is a member of one.
@@ -365,7 +375,7 @@ private:
 
 // The report applications place on a form: its controller walks a data set or the need-data
 // event.
-class TRororAvu : public TCustomRororAvu {
+class TRororAvu : public TCustomRororAvu, public IQRFunctionReport {
 public:
     explicit TRororAvu(TComponent* owner = nullptr);
     void SetControllerBands() override;
@@ -375,6 +385,11 @@ public:
     void SetDataSet(TDataSet* Value);
     // The number of records of the data set (1 when there is none).
     int GetRecordCount();
+
+    // What the expression functions read of the report.
+    int FunctionRecordCount() override { return GetRecordCount(); }
+    int FunctionRecordNumber() const override { return GetRecordNumber(); }
+    int FunctionColumn() const override { return CurrentColumn(); }
 };
 
 // A report that keeps the base controller: its run executes only its sub-controllers.
@@ -383,11 +398,12 @@ public:
     using TCustomRororAvu::TCustomRororAvu;
 };
 
-// Raised when the preview should print by replaying its stored pages instead of running the
-// report again; cleared by every new report.
-extern bool PrintMetafileFromPreview;
 // Pages opened by every report's page breaks (composite reports read it).
 extern int CompPageCount;
+// The number of the record being printed, zero-based (set by the record loop).
+extern int ExportingRecordnumber;
+// The name of the text control being printed.
+extern UnicodeString ExportingControlName;
 // The page the preview shows.
 extern int PreviewCurrentPage;
 // The argument of the latest run: a composite report continues its document.

@@ -1,13 +1,9 @@
 #include "report/device/QRPrinter.h"
 
-#include "report/controls/QRImage.h"
-#include "report/core/QRCompositeReport.h"
-#include "report/core/QREngine.h"
-#include "report/core/QRExportServices.h"
-#include "report/core/QRUnits.h"
-#include "report/core/RororAvu.h"
+#include "report/device/QRDeviceReport.h"
+#include "report/device/QREngineServices.h"
 #include "report/device/QRPageList.h"
-#include "report/preview/QRProgress.h"
+#include "report/device/QRRound.h"
 
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/gui/Forms.h"
@@ -15,6 +11,8 @@
 #include "platform/gui/Screen.h"
 
 #include <cmath>
+
+bool PrintMetafileFromPreview = false;
 
 namespace {
 
@@ -43,33 +41,17 @@ TQRPreviewInterfaceClass& previewClass()
     return inUse;
 }
 
-// The shared device and the report it was made for.
-struct SharedDevice {
-    std::unique_ptr<TRororAvu> report;
-    std::unique_ptr<TQRPrinter> device;
-};
-
-SharedDevice& shared()
-{
-    static SharedDevice device;
-    return device;
-}
-
 } // namespace
 
 TQRPrinter::TQRPrinter(TObject* parentrep)
     : FXFactor(DefaultFactor), FYFactor(DefaultFactor), FPageList(std::make_unique<TQRPageList>())
 {
-    QRStartEngine();
     ownSettings_ = std::make_unique<TPrinterSettings>();
     aPrinterSettings = ownSettings_.get();
     TQRPrinterSettings* reportSettings = nullptr;
-    if (auto* report = dynamic_cast<TCustomRororAvu*>(parentrep)) {
-        FParentReport = report;
-        reportSettings = report->PrinterSettings();
-    } else if (auto* composite = dynamic_cast<TQRCompositeReport*>(parentrep)) {
-        FParentReport = composite;
-        reportSettings = composite->PrinterSettings();
+    if (auto* report = dynamic_cast<IQRDeviceOwner*>(parentrep)) {
+        FParentReport = parentrep;
+        reportSettings = report->DeviceSettings();
     }
     if (reportSettings) {
         aPrinterSettings->FUseStandardPrinter = reportSettings->FUseStandardPrinter;
@@ -298,8 +280,8 @@ void TQRPrinter::CreateMetafileCanvas()
     FYFactor = screenFactor();
     int width = XSize(PaperWidthValue());
     int height = YSize(PaperLengthValue());
-    const auto* report = dynamic_cast<const TCustomRororAvu*>(FParentReport);
-    if (report && report->AdjustScreenRes) {
+    const auto* report = dynamic_cast<const IQRDeviceReport*>(FParentReport);
+    if (report && report->DeviceAdjustsScreenRes()) {
         const double ratio = Screen()->VerticalResolutionRatio();
         width = QRRound(width * Extended(ratio));
         height = QRRound(height * Extended(ratio));
@@ -381,8 +363,8 @@ void TQRPrinter::AbortDoc()
             aPrinter->Abort();
     } else if (FMetafile) {
         EndMetafileCanvas();
-        const auto* report = dynamic_cast<const TCustomRororAvu*>(FParentReport);
-        if (!report || !report->FExporting)
+        const auto* report = dynamic_cast<const IQRDeviceReport*>(FParentReport);
+        if (!report || !report->DeviceExporting())
             FPageList->AddPage(FMetafile.get());
         FMetafile.reset();
     }
@@ -545,15 +527,12 @@ void TQRPrinter::ExportToFilter(TQRExportFilter* aFilter)
 
 TRect TQRPrinter::storedPageTarget() const
 {
-    const auto* report = dynamic_cast<const TCustomRororAvu*>(FParentReport);
+    const auto* report = dynamic_cast<const IQRDeviceReport*>(FParentReport);
     if (!report)
         return Rect(0, 0, aPrinter->PageWidth(), aPrinter->PageHeight());
-    TQRPage* page = report->Page();
-    const TQRUnit units = page->GetUnits();
-    page->SetUnits(TQRUnit::Native);
-    const Extended length = page->GetValue(1);
-    const Extended width = page->GetValue(3);
-    page->SetUnits(units);
+    Extended length = 0;
+    Extended width = 0;
+    report->DevicePageSize(length, width);
     const Extended kx = Extended(aPrinterSettings->GetPixelsPerX()) / 254;
     const Extended ky = Extended(aPrinterSettings->GetPixelsPerY()) / 254;
     const int left = aPrinterSettings->GetLeftOffset();
@@ -581,12 +560,12 @@ void TQRPrinter::Print()
 
 void TQRPrinter::printStoredPages()
 {
-    auto* report = dynamic_cast<TCustomRororAvu*>(FParentReport);
+    auto* report = dynamic_cast<IQRDeviceReport*>(FParentReport);
     int first = 1;
     int last = FPageCount;
     if (report) {
-        FFirstPage = report->PrinterSettings()->FFirstPage;
-        FLastpage = report->PrinterSettings()->FLastPage;
+        FFirstPage = report->DeviceSettings()->FFirstPage;
+        FLastpage = report->DeviceSettings()->FLastPage;
         if (FFirstPage != 0)
             first = FFirstPage;
         if (FLastpage != 0)
@@ -595,7 +574,7 @@ void TQRPrinter::printStoredPages()
     // A range reaching past the stored pages prints those there are.
     first = std::max(first, 1);
     last = std::min(last, int(FPageCount));
-    const bool showProgress = report && report->ShowProgress;
+    const bool showProgress = report && report->DeviceShowsProgress();
     // A cancel of an earlier printing of these pages must not stop this one.
     FCancelled = false;
     aPrinter->Title = FTitle;
@@ -608,8 +587,8 @@ void TQRPrinter::printStoredPages()
     std::unique_ptr<TForm> progress;
     TWinControl* savedClient = FClient;
     try {
-        if (showProgress) {
-            progress = QRCreateProgressForm(this);
+        if (showProgress && QREngineServices().CreateProgressForm) {
+            progress = QREngineServices().CreateProgressForm(this);
             if (progress) {
                 progress->Show();
                 FClient = progress.get();
@@ -635,10 +614,9 @@ void TQRPrinter::printStoredPages()
         if (progress)
             progress->Hide();
         if (report) {
-            if (report->AfterPrint)
-                report->AfterPrint(report);
-            report->PrinterSettings()->FFirstPage = 0;
-            report->PrinterSettings()->FLastPage = 0;
+            report->DevicePagesPrinted();
+            report->DeviceSettings()->FFirstPage = 0;
+            report->DeviceSettings()->FLastPage = 0;
         }
     } catch (...) {
         // A page that cannot be read or drawn ends the job unsent.
@@ -690,8 +668,9 @@ void TQRPrinter::ExportMetafile(const UnicodeString& filename, int frompage, int
 {
     if (FStatus != mpFinished)
         return;
-    const TQRExportFilterClass& pdfClass = QRExportServices().PDFDocumentFilter;
-    if (!pdfClass)
+    const TQREngineServices& services = QREngineServices();
+    const TQRExportFilterClass pdfClass = services.PDFDocumentFilter ? services.PDFDocumentFilter() : TQRExportFilterClass();
+    if (!pdfClass || !services.CreatePicture)
         throw EQRError(QStringLiteral("Pages cannot be exported as PDF: the PDF export filter is not installed."));
     frompage = std::max(frompage, 1);
     topage = std::min(topage, int(FPageCount));
@@ -710,7 +689,6 @@ void TQRPrinter::ExportMetafile(const UnicodeString& filename, int frompage, int
             extentY = ky * GetPaperLength();
         }
     }
-    const std::unique_ptr<TQRImage> image = std::make_unique<TQRImage>();
     const std::unique_ptr<TQRExportFilter> filter = pdfClass.Create(filename);
     filter->FOwner = dynamic_cast<TComponent*>(FParentReport);
     // The filter measures the paper in 0.1 mm.
@@ -720,8 +698,7 @@ void TQRPrinter::ExportMetafile(const UnicodeString& filename, int frompage, int
         if (!page)
             continue;
         filter->NewPage();
-        image->SetBounds(image->Left(), image->Top(), page->Width(), page->Height());
-        image->Picture()->Assign(page.get());
+        const std::unique_ptr<TControl> image = services.CreatePicture(page.get());
         filter->AcceptGraphic(QRRound(kx * DPLeftMargin), QRRound(ky * DPTopmargin), image.get());
     }
     filter->Finish();
@@ -812,24 +789,6 @@ void ReleaseQRPrinter(TQRPrinter* device)
         device->LeaveReport();
     else
         delete device;
-}
-
-TQRPrinter* MakeQRPrinter()
-{
-    QRStartEngine();
-    SharedDevice& device = shared();
-    if (!device.device) {
-        device.report = std::make_unique<TRororAvu>();
-        device.device = std::make_unique<TQRPrinter>(device.report.get());
-    }
-    return device.device.get();
-}
-
-void FreeSharedQRPrinter()
-{
-    SharedDevice& device = shared();
-    device.device.reset();
-    device.report.reset();
 }
 
 void RegisterPreviewClass(const TQRPreviewInterfaceClass& aClass)

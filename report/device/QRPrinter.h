@@ -3,9 +3,9 @@
 // offers the preview, printing, the page file and the progress and page messages to its client.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
+#include "report/device/QRPreviewInterface.h"
 #include "report/device/QRPrinterSettings.h"
-#include "report/preview/QRPreviewInterface.h"
 
 #include "platform/gui/Messages.h"
 #include "platform/rtl/Encoding.h"
@@ -386,13 +386,13 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// Raised when the preview should print by replaying its stored pages instead of running the
+// report again (a loaded page file has no report to run); cleared by every new report.
+extern bool PrintMetafileFromPreview;
+
 // Frees a device its report lets go or, while a preview still shows it, leaves it to that preview.
 void ReleaseQRPrinter(TQRPrinter* device);
 
-// The shared device, made on first use for a report of its own and kept until the engine stops.
-TQRPrinter* MakeQRPrinter();
-// Frees the shared device (the engine's stop).
-void FreeSharedQRPrinter();
 // Makes a class the preview interface that Preview and PreviewModal use.
 void RegisterPreviewClass(const TQRPreviewInterfaceClass& aClass);
 // The preview interface class in use (empty when none was registered).

@@ -7,8 +7,8 @@
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXMLSFilter.h"
 
-#include "report/core/QRFormClasses.h"
 #include "report/core/RororAvu.h"
+#include "report/tools/QRReportClasses.h"
 
 #include "platform/gui/ClassRegistry.h"
 

@@ -1,9 +1,8 @@
 #include "report/expr/QRAdditionalFunctions.h"
 
-#include "report/controls/Csprop.h"
-#include "report/controls/QRDataText.h"
-#include "report/core/QRLabelReport.h"
-#include "report/core/RororAvu.h"
+#include "report/expr/Csprop.h"
+#include "report/expr/QRDataSet.h"
+#include "report/expr/QRFunctionSources.h"
 
 #include "platform/gui/DataModule.h"
 #include "platform/gui/Forms.h"
@@ -182,12 +181,12 @@ TComponent* FindNamedComponent(const UnicodeString& Name, const std::function<bo
     return nullptr;
 }
 
-TRororAvu* FindActiveReport()
+IQRFunctionReport* FindActiveReport()
 {
     for (int i = 0; i < Screen()->FormCount(); ++i) {
         const TForm* form = Screen()->Forms(i);
         for (int k = 0; k < form->ComponentCount(); ++k) {
-            if (auto* report = dynamic_cast<TRororAvu*>(form->Components(k)))
+            if (auto* report = dynamic_cast<IQRFunctionReport*>(form->Components(k)))
                 return report;
         }
     }
@@ -196,28 +195,29 @@ TRororAvu* FindActiveReport()
 
 void TQREvPageCountFunction::Calculate(TQREvResult& result)
 {
-    auto* report = dynamic_cast<TQRPRororavu*>(FindNamedComponent(QStringLiteral("Sheetloom"), isA<TQRPRororavu>()));
-    result = report && ArgCount() == 0 ? QRIntResult(report->TotalPageCount) : QRErrorResult();
+    auto* report = dynamic_cast<IQRFunctionPageCount*>(
+        FindNamedComponent(QStringLiteral("Sheetloom"), isA<IQRFunctionPageCount>()));
+    result = report && ArgCount() == 0 ? QRIntResult(report->FunctionPageCount()) : QRErrorResult();
 }
 
 void TQREvDetailCountFunction::Calculate(TQREvResult& result)
 {
     guarded(result, [&] {
-        TRororAvu* report = FindActiveReport();
-        result = report ? QRIntResult(report->GetRecordCount()) : QRErrorResult();
+        IQRFunctionReport* report = FindActiveReport();
+        result = report ? QRIntResult(report->FunctionRecordCount()) : QRErrorResult();
     });
 }
 
 void TQREvDetailNoFunction::Calculate(TQREvResult& result)
 {
-    const TRororAvu* report = FindActiveReport();
-    result = report ? QRIntResult(report->GetRecordNumber()) : QRErrorResult();
+    const IQRFunctionReport* report = FindActiveReport();
+    result = report ? QRIntResult(report->FunctionRecordNumber()) : QRErrorResult();
 }
 
 void TQREvColumnNoFunction::Calculate(TQREvResult& result)
 {
-    const TRororAvu* report = FindActiveReport();
-    result = report ? QRIntResult(report->CurrentColumn()) : QRErrorResult();
+    const IQRFunctionReport* report = FindActiveReport();
+    result = report ? QRIntResult(report->FunctionColumn()) : QRErrorResult();
 }
 
 void TQREvCurrencyFunction::Calculate(TQREvResult& result)
@@ -251,10 +251,10 @@ void TQREvGetCaptionFunction::Calculate(TQREvResult& result)
             return;
         }
         TComponent* c = findOnForms(ArgList[0].StringVal, [](TComponent* c) {
-            return dynamic_cast<TQRExpr*>(c) || PropertyExists(c, QStringLiteral("Caption"));
+            return dynamic_cast<IQRFunctionCaption*>(c) || PropertyExists(c, QStringLiteral("Caption"));
         });
-        if (auto* expr = dynamic_cast<TQRExpr*>(c))
-            result = QRStringResult(expr->GetCaption());
+        if (auto* expr = dynamic_cast<IQRFunctionCaption*>(c))
+            result = QRStringResult(expr->FunctionCaption());
         else if (c)
             result = QRStringResult(GetStringProperty(c, QStringLiteral("Caption")));
         else

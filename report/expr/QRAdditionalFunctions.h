@@ -7,8 +7,8 @@
 
 #include <functional>
 
+class IQRFunctionReport;
 class TComponent;
-class TRororAvu;
 
 // The first component called `Name` for which `IsOfClass` holds and, when `FieldName` is not
 // empty, that is a data set with such a field: in each open form in the screen's order, then in
@@ -16,7 +16,7 @@ class TRororAvu;
 TComponent* FindNamedComponent(const UnicodeString& Name, const std::function<bool(TComponent*)>& IsOfClass,
                                const UnicodeString& FieldName = UnicodeString());
 // The first report on the open forms, in the screen's order and each form's component order.
-TRororAvu* FindActiveReport();
+IQRFunctionReport* FindActiveReport();
 // Registers the additional functions in a library, each only when it has no entry of that name.
 void RegisterAdditionalQRFunctions(TQRFunctionLibrary* library);
 

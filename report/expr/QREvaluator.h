@@ -2,7 +2,7 @@
 // compiles an expression text once and evaluates it as often as needed.
 #pragma once
 
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/rtl/SysUtils.h"
 

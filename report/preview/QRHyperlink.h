@@ -2,7 +2,7 @@
 // else goes to the link sources registered with RegisterHyperlinkSource.
 #pragma once
 
-#include "report/preview/QRPreviewInterface.h"
+#include "report/device/QRPreviewInterface.h"
 
 // Follows a link of the preview of device Sender (a TQRPrinter, or nullptr): "EXT:" (any case)
 // opens the rest in the shell; "INT:" hands the rest to the first registered source whose

@@ -1,4 +1,4 @@
-#include "report/core/QRFormClasses.h"
+#include "report/preview/QRPreviewClasses.h"
 
 #include "report/preview/QRPreview.h"
 

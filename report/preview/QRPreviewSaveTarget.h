@@ -2,8 +2,8 @@
 // stands for, and the export filter registered for that extension.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
 #include "report/core/RororAvu.h"
+#include "report/device/QRExportFilter.h"
 
 // The file extensions of the save types, with their dots, in TPrevSaveType order.
 extern const UnicodeString QRSaveExtensions[9];

@@ -59,20 +59,3 @@ std::unique_ptr<TForm> QRCreateProgressForm(TQRPrinter* qrprinter)
     form->FQRPrinter = qrprinter;
     return form;
 }
-
-TShownProgress::TShownProgress(TQRPrinter* device, bool show, const UnicodeString& caption) : device_(device)
-{
-    if (!show)
-        return;
-    form_ = QRCreateProgressForm(device);
-    if (!caption.isEmpty())
-        form_->SetCaption(caption);
-    form_->Show();
-    device->SetClient(form_.get());
-}
-
-TShownProgress::~TShownProgress()
-{
-    if (form_ && device_->Client() == form_.get())
-        device_->SetClient(nullptr);
-}

@@ -37,19 +37,3 @@ protected:
 
 // A progress window for the device, not yet shown.
 std::unique_ptr<TForm> QRCreateProgressForm(TQRPrinter* qrprinter);
-
-// A progress window shown as the device's client for one run (none when `show` is false); it
-// leaves the device before it goes, whichever of the two outlives the other.
-class TShownProgress {
-public:
-    TShownProgress(TQRPrinter* device, bool show, const UnicodeString& caption = UnicodeString());
-    ~TShownProgress();
-    TShownProgress(const TShownProgress&) = delete;
-    TShownProgress& operator=(const TShownProgress&) = delete;
-    // The window, or nullptr.
-    TForm* Form() const { return form_.get(); }
-
-private:
-    TQRPrinter* device_;
-    std::unique_ptr<TForm> form_;
-};

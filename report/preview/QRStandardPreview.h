@@ -4,7 +4,7 @@
 #pragma once
 
 #include "report/core/RororAvu.h"
-#include "report/preview/QRPreviewInterface.h"
+#include "report/device/QRPreviewInterface.h"
 #include "report/preview/QRPreviewToolButtons.h"
 
 #include "platform/gui/Forms.h"

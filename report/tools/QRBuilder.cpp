@@ -3,10 +3,10 @@
 #include "report/controls/QRDataText.h"
 #include "report/controls/QRLabel.h"
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRFrame.h"
 #include "report/core/QRUnits.h"
 #include "report/core/RororAvu.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/GraphicsObjects.h"
 

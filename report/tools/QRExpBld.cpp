@@ -1,9 +1,9 @@
 #include "report/tools/QRExpBld.h"
 
 #include "report/expr/QREnvironment.h"
+#include "report/expr/QRFormDataSets.h"
 #include "report/expr/QRFunctionLibrary.h"
 #include "report/tools/QREnvEd.h"
-#include "report/tools/QRExtra.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"

@@ -3,7 +3,7 @@
 // it by evaluating it.
 #pragma once
 
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"

@@ -1,15 +1,13 @@
 #include "report/tools/QRExtra.h"
 
-#include "report/core/QRDataSet.h"
-#include "report/core/QRFormClasses.h"
 #include "report/core/RororAvu.h"
+#include "report/tools/QRReportClasses.h"
 
 #include "platform/gui/Application.h"
-#include "platform/gui/DataModule.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/ListControls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ListControls.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/MessageBox.h"
@@ -18,17 +16,6 @@
 #include <memory>
 
 namespace {
-
-void addDataSetsOf(const TComponent* owner, TStringList* list)
-{
-    for (int i = 0; i < owner->ComponentCount(); ++i) {
-        TComponent* component = owner->Components(i);
-        if (auto* dataSet = dynamic_cast<TDataSet*>(component))
-            list->AddObject(dataSet->Name(), dataSet);
-        else if (dynamic_cast<TWinControl*>(component))
-            addDataSetsOf(component, list);
-    }
-}
 
 void showLoadError()
 {
@@ -44,22 +31,6 @@ void PopulateFontSizeCombo(TComboBox* Combo)
     items->Clear();
     for (int size : sizes)
         items->Add(IntToStr(size));
-}
-
-TStringList* AllDataSets(TForm* Form, bool IncludeDataModules)
-{
-    auto list = std::make_unique<TStringList>();
-    if (Form)
-        addDataSetsOf(Form, list.get());
-    if (IncludeDataModules) {
-        for (int m = 0; m < Screen()->DataModuleCount(); ++m) {
-            const TDataModule* module = Screen()->DataModules(m);
-            for (int i = 0; i < module->ComponentCount(); ++i)
-                if (auto* dataSet = dynamic_cast<TDataSet*>(module->Components(i)))
-                    list->AddObject(dataSet->Name(), dataSet);
-        }
-    }
-    return list.release();
 }
 
 TRororAvu* QRLoadReport(const UnicodeString& FileName)

@@ -1,5 +1,5 @@
-// Services around the report component: the data sets an expression may name, and report
-// definition files read at run time.
+// Services around the report component: the font sizes its dialogs offer, and report definition
+// files read at run time.
 #pragma once
 
 #include "platform/rtl/Classes.h"
@@ -10,12 +10,6 @@ class TRororAvu;
 
 // Fills a combo box with the font sizes a report offers, 8 to 72 points (its items replaced).
 void PopulateFontSizeCombo(TComboBox* Combo);
-
-// The data sets of a form, each as its component name with the data set as its object: the
-// form's own components in order, searching windowed controls through the components they own;
-// with IncludeDataModules, then the data sets each data module of the screen owns. The caller
-// frees the list.
-TStringList* AllDataSets(TForm* Form, bool IncludeDataModules);
 
 // Reads a report definition file (text or binary form, plain or in a resource file) into a new
 // hidden form and answers the report that is its first component. A file that cannot be read,

@@ -5,7 +5,8 @@
 #include "report/core/QRControllerBands.h"
 #include "report/core/QRFormClasses.h"
 #include "report/core/QRFrameline.h"
-#include "report/core/QRLabelReport.h"
+#include "report/controls/QRLabelReport.h"
+#include "report/tools/QRReportClasses.h"
 
 #include "platform/gui/ClassRegistry.h"
 

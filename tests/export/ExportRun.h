@@ -2,7 +2,7 @@
 // independent readers (Python's csv module and xlrd).
 #pragma once
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include "tests/common/TestSupport.h"
 

@@ -3,18 +3,18 @@
 // shape kind; pictures of each control branch; page ranges, stored pages, broken fonts.
 #include "PdfRun.h"
 
+#include "tests/pdf/PdfReaders.h"
 #include "tests/report/FakePrinters.h"
 
-#include "report/controls/QRLabel.h"
-#include "report/controls/QRDataText.h"
 #include "platform/graphics/OutlineFont.h"
-#include "tests/pdf/PdfReaders.h"
-#include "report/export/xdoc/QRXDocument.h"
-#include "report/export/xdoc/QRXDocumentFilter.h"
+#include "report/controls/QRDataText.h"
+#include "report/controls/QRLabel.h"
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXDocumentFilter.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/FontData.h"
 #include "platform/gui/Forms.h"

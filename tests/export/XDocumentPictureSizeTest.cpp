@@ -8,7 +8,7 @@
 
 #include "report/controls/QRGrImgCtrl.h"
 #include "report/controls/QRImage.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/ExtCtrls.h"

@@ -4,8 +4,8 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/StdCtrls.h"
-#include "report/core/QRFormClasses.h"
 #include "report/preview/QRStandardPreview.h"
+#include "report/tools/QRReportClasses.h"
 
 #include <QDir>
 #include <QImage>

@@ -339,7 +339,7 @@ TEST_F(DocFileSectionsTest, AmountsThatCouldNotBeReadBackAreUnset)
     EXPECT_EQ(bill.Rows[0]->Amount, Extended(1e100));
 
     QList<CabinetMember> members;
-    ASSERT_TRUE(PackDocMembers(Document, &members));
+    ASSERT_TRUE(PackDocMembers(Document, Document, &members));
     QByteArray cabinet;
     UnicodeString error;
     ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
@@ -366,7 +366,7 @@ TEST_F(DocFileSectionsTest, SectionsSavedAsOneGiveTheFirstRecordOnly)
     };
     check();
     QList<CabinetMember> members;
-    ASSERT_TRUE(PackDocMembers(Document, &members));
+    ASSERT_TRUE(PackDocMembers(Document, Document, &members));
     QByteArray cabinet;
     UnicodeString error;
     ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
@@ -384,13 +384,13 @@ TEST_F(DocFileSectionsTest, MeasuresSaveAsTheyReadBack)
     compo->Top = 0.1L + 0.2L;
     Document.Compos.Add(compo, true);
     QList<CabinetMember> first;
-    ASSERT_TRUE(PackDocMembers(Document, &first));
+    ASSERT_TRUE(PackDocMembers(Document, Document, &first));
     QByteArray cabinet;
     UnicodeString error;
     ASSERT_TRUE(CabinetPack(first, &cabinet, &error));
     ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
     QList<CabinetMember> second;
-    ASSERT_TRUE(PackDocMembers(Document, &second));
+    ASSERT_TRUE(PackDocMembers(Document, Document, &second));
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(second[0].bytes.toStdString(), first[0].bytes.toStdString());
     EXPECT_TRUE(first[0].bytes.contains("TOP=0.300000"));

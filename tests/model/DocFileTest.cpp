@@ -420,7 +420,7 @@ TEST_F(DocFileTest, DocumentBytesOpenFromMemory)
     // What the document packs in memory opens again to the same fields and pictures.
     fillDocument(Document);
     QByteArray packed;
-    ASSERT_TRUE(PackDocFile(Document, &packed));
+    ASSERT_TRUE(PackDocFile(Document, Document, &packed));
     const QImage logo = Document.Data[1].Logo->Image();
     clearDocument(Document);
     ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/x.lgd"), packed));

@@ -2,7 +2,7 @@
 // an ini file read by relative path and a registry file that must not change.
 #include "report/controls/QRDataText.h"
 #include "report/controls/QRLabel.h"
-#include "report/core/QRLabelReport.h"
+#include "report/controls/QRLabelReport.h"
 #include "report/expr/QRAdditionalFunctions.h"
 #include "tests/common/RegistryTestSupport.h"
 #include "tests/common/TestSupport.h"

@@ -12,7 +12,7 @@
 #include "platform/gui/Forms.h"
 #include "report/controls/QRPBands.h"
 #include "report/controls/QRPCheckBox.h"
-#include "report/core/QRLabelReport.h"
+#include "report/controls/QRLabelReport.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

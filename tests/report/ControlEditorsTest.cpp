@@ -2,9 +2,9 @@
 #include "ReportOnForm.h"
 
 #include "report/controls/QRDataText.h"
-#include "report/controls/QRExprEditor.h"
 #include "report/controls/QRLabel.h"
 #include "report/tools/QRExpBld.h"
+#include "report/tools/QRExprEditor.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Buttons.h"

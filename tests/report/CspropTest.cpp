@@ -1,10 +1,10 @@
 // Published properties read and written by name on the report's and the platform's classes.
-#include "report/controls/Csprop.h"
 #include "report/controls/QRLabel.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/Csprop.h"
+#include "report/expr/QRDataSet.h"
 
-#include "platform/gui/Forms.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
 

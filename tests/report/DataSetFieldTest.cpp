@@ -1,6 +1,6 @@
 // What the data controls read of a field: its text in the fixed formats, its typed values and
 // its place among the data set's fields.
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include <gtest/gtest.h>
 

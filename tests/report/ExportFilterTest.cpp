@@ -1,7 +1,7 @@
 #include "report/core/QREngine.h"
-#include "report/core/QRExportFilter.h"
 #include "report/core/QRExportServices.h"
 #include "report/core/QRUnits.h"
+#include "report/device/QRExportFilter.h"
 #include "report/device/QRPrinter.h"
 
 #include "platform/gui/Screen.h"

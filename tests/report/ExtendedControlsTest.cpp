@@ -10,7 +10,7 @@
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/Forms.h"
 #include "report/controls/QRPCtrls.h"
-#include "report/core/QRFormClasses.h"
+#include "report/tools/QRReportClasses.h"
 
 #include <QDir>
 #include <QImage>

@@ -9,8 +9,8 @@
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
 #include "report/controls/QRGrImgCtrl.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRExportServices.h"
+#include "report/expr/QRDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "report/controls/QRShape.h"
 #include "report/controls/QRWebFrames.h"
 #include "report/core/QRController.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRExportServices.h"
 #include "report/core/QRPageInfo.h"
+#include "report/expr/QRDataSet.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "report/controls/QRPBands.h"
 #include "report/core/QRController.h"
-#include "report/core/QRLabelReport.h"
+#include "report/controls/QRLabelReport.h"
 #include "RecordingCanvas.h"
 
 #include "platform/gui/PostedMessages.h"

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Metafile.h"
 #include "platform/gui/PostedMessages.h"
+#include "report/core/QREngine.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPageList.h"
 #include "report/device/QRStream.h"

@@ -9,13 +9,13 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/gui/ToolBar.h"
+#include "platform/print/PrintDialogs.h"
 #include "platform/print/Printers.h"
 #include "platform/win/MessageBoxScript.h"
 #include "report/core/QRController.h"
-#include "report/core/QRExportFilter.h"
 #include "report/core/QRPageInfo.h"
+#include "report/device/QRExportFilter.h"
 #include "report/preview/QRPreviewImage.h"
-#include "platform/print/PrintDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
 #include "report/controls/QRPBands.h"
-#include "report/core/QRFormClasses.h"
 #include "report/core/RororAvu.h"
 #include "report/expr/QREvaluator.h"
+#include "report/tools/QRReportClasses.h"
 
 #include <gtest/gtest.h>
 

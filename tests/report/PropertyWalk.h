@@ -18,10 +18,10 @@
 #include "report/core/QRBands.h"
 #include "report/core/QRCompositeReport.h"
 #include "report/core/QRController.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/QRFormClasses.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinterSettings.h"
+#include "report/expr/QRDataSet.h"
 #include "report/preview/QRPreview.h"
 
 #include "platform/win/MessageBoxScript.h"

@@ -2,7 +2,7 @@
 // PropertyWalk.h).
 #include "PropertyWalk.h"
 
-#include "report/core/QRFormClasses.h"
+#include "report/tools/QRReportClasses.h"
 
 #include <gtest/gtest.h>
 

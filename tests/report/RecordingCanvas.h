@@ -5,8 +5,8 @@
 #include "platform/graphics/Canvas.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
-#include "report/core/QRExportFilter.h"
 #include "report/core/QRExportServices.h"
+#include "report/device/QRExportFilter.h"
 
 #include <QRegularExpression>
 #include <QString>

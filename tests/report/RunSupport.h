@@ -7,8 +7,8 @@
 
 #include "platform/gui/Forms.h"
 #include "report/core/QRController.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
+#include "report/expr/QRDataSet.h"
 
 #include <string>
 #include <vector>

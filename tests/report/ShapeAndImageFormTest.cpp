@@ -4,7 +4,7 @@
 #include "platform/gui/Forms.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include <QImage>
 #include <QtEndian>

@@ -4,7 +4,7 @@
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/MetafileEnum.h"
 #include "platform/rtl/CodePage.h"
-#include "report/tools/QRTextSearch.h"
+#include "report/device/QRTextSearch.h"
 
 #include <gtest/gtest.h>
 

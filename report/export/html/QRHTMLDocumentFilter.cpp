@@ -9,9 +9,9 @@
 #include "report/controls/QRShape.h"
 #include "report/controls/QRWebFrames.h"
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/JPEGImage.h"

@@ -2,7 +2,7 @@
 // list in one piece at the end.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Streams.h"

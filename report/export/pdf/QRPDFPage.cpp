@@ -8,9 +8,9 @@
 #include "report/controls/QRGrImgCtrl.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"

@@ -6,7 +6,7 @@
 #include "report/export/ExportTextEncoding.h"
 #include "report/export/text/QRTextEntry.h"
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/rtl/Streams.h"
 

@@ -4,7 +4,7 @@
 
 #include "report/export/ExportTextEncoding.h"
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include <vector>
 

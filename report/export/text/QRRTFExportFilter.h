@@ -5,7 +5,7 @@
 
 #include "report/export/QRExportSettings.h"
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/graphics/GraphicsObjects.h"
 

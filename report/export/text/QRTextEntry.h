@@ -1,7 +1,7 @@
 // One text of a page as a grid-type export filter received it.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/graphics/GraphicsObjects.h"
 

@@ -4,7 +4,7 @@
 
 #include "report/export/QRExportSettings.h"
 
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 class TQRWMFExportFilter : public TQRExportFilter {
 public:

@@ -3,8 +3,8 @@
 // down the sheet. Nothing is written until the run ends.
 #pragma once
 
-#include "report/core/QRExportFilter.h"
 #include "report/core/QRExportServices.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/gui/Component.h"
 

@@ -9,9 +9,9 @@
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRShape.h"
 #include "report/core/QRBands.h"
-#include "report/core/QRDataSet.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"

@@ -7,8 +7,8 @@
 
 #include "report/export/ExportTextEncoding.h"
 
-#include "report/core/QRExportFilter.h"
 #include "report/core/QRExportServices.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/rtl/Streams.h"
 

@@ -5,7 +5,7 @@
 
 #include "report/export/xdoc/QRXMLPreviewInterface.h"
 
-#include "report/preview/QRPreviewInterface.h"
+#include "report/device/QRPreviewInterface.h"
 #include "report/preview/QRPreviewToolButtons.h"
 
 #include "platform/gui/Forms.h"

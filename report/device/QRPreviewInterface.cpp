@@ -1,4 +1,4 @@
-#include "report/preview/QRPreviewInterface.h"
+#include "report/device/QRPreviewInterface.h"
 
 bool ThumbDrawing = false;
 

@@ -1,4 +1,4 @@
-#include "report/core/QRExportFilter.h"
+#include "report/device/QRExportFilter.h"
 
 #include "platform/rtl/SysUtils.h"
 

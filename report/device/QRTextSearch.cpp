@@ -1,4 +1,4 @@
-#include "report/tools/QRTextSearch.h"
+#include "report/device/QRTextSearch.h"
 
 #include "platform/graphics/MetafileEnum.h"
 #include "platform/graphics/MetafileRecords.h"

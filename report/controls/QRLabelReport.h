@@ -92,7 +92,7 @@ private:
 // of the first label push it down (and into the next column) to the position FirstLabel names.
 // The label band is the owner's component named "LabelBand", or else "DetailBand"; a band named
 // "RowSpace" is the spacer between label rows.
-class TQRPRororavu : public TRororAvu {
+class TQRPRororavu : public TRororAvu, public IQRFunctionPageCount {
 public:
     // A report with label settings that start at the first label.
     explicit TQRPRororavu(TComponent* owner = nullptr);
@@ -117,6 +117,8 @@ public:
     TQRCustomBand* DetailBand = nullptr;
     // The page count of the automatic prepare.
     int TotalPageCount = 0;
+    // The page count as the expression functions read it.
+    int FunctionPageCount() const override { return TotalPageCount; }
 
     // The report's entry points with the spacer bands in place around them (Prepare keeps them
     // for the prepared pages). Runs on a worker thread take them away once they have ended.

@@ -1,9 +1,8 @@
-#include "report/core/QRLabelReport.h"
-
-#include "report/core/QRRunCleanup.h"
+#include "report/controls/QRLabelReport.h"
 
 #include "report/controls/QRPBands.h"
 #include "report/core/QRController.h"
+#include "report/core/QRRunCleanup.h"
 
 #include "platform/gui/Screen.h"
 

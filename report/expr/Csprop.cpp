@@ -1,9 +1,7 @@
-#include "report/controls/Csprop.h"
+#include "report/expr/Csprop.h"
 
-#include "report/core/QRFormClasses.h"
-
-#include "platform/gui/ClassRegistry.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/ClassRegistry.h"
 
 namespace {
 
@@ -12,8 +10,6 @@ const PropertyInfo* findProperty(TObject* component, const UnicodeString& name, 
 {
     if (!component)
         return nullptr;
-    // Report controls describe their properties in the report's own tables.
-    RegisterReportFormClasses();
     const ClassInfo* info = ClassRegistry::FindFor(component);
     const PropertyInfo* property = info ? info->Find(name) : nullptr;
     return property && property->kind == kind ? property : nullptr;
@@ -25,7 +21,6 @@ bool PropertyExists(TObject* Component, const UnicodeString& Name)
 {
     if (!Component)
         return false;
-    RegisterReportFormClasses();
     const ClassInfo* info = ClassRegistry::FindFor(Component);
     return info && info->Find(Name);
 }

@@ -1,6 +1,8 @@
 // Published properties read and written by name, for code that sets a property such as "Font" on
 // a component whose class it does not know (property objects such as a size holder work too). A property that is missing, or of another kind than
 // the call asks for, is never an error: reads give the empty value and writes do nothing.
+// The report classes' tables come from the class registry, which builds them at the first lookup
+// once the engine's start has left them to it (QRStartEngine).
 #pragma once
 
 #include "platform/rtl/System.h"

@@ -1,4 +1,4 @@
-#include "report/core/QRDataSet.h"
+#include "report/expr/QRDataSet.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,4 +1,4 @@
-#include "report/controls/QRExprEditor.h"
+#include "report/tools/QRExprEditor.h"
 
 #include "report/controls/QRDataText.h"
 #include "report/tools/QRExpBld.h"
