@@ -302,15 +302,14 @@ void TQRPDFDocumentFilter::addTextLine(const QByteArray& line)
 
 void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
 {
-    // " 1 0 0 1 x y Tm " as the printf form writes it, and the string's mark, made in place.
+    // The colour and font lines, then " 1 0 0 1 x y Tm " as the printf form writes it and the
+    // string's mark, added to the page in one step.
     QByteArray& out = current_->Text;
     const UnicodeString& text = Item.FText;
     char head[64];
     char* p = head;
-    if (!out.isEmpty()) {
-        std::memcpy(p, "\r\n", 2);
-        p += 2;
-    }
+    std::memcpy(p, "\r\n", 2);
+    p += 2;
     std::memcpy(p, " 1 0 0 1 ", 9);
     p = decimal(p + 9, int(Item.XPos));
     *p++ = ' ';
@@ -321,14 +320,24 @@ void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
     *p++ = kStringMark;
     std::memcpy(p, header, sizeof header);
     p += sizeof header;
+    const qsizetype lead = out.isEmpty() ? 0 : 2;
+    const qsizetype colourBytes = lastTextColourLine_.size();
+    const qsizetype fontBytes = lastTextFontLine_.size();
     const qsizetype textBytes = text.size() * qsizetype(sizeof(char16_t));
     const qsizetype at = out.size();
-    out.resize(at + (p - head) + textBytes + 3);
+    out.resize(at + lead + colourBytes + 2 + fontBytes + (p - head) + textBytes + 3);
     char* to = out.data() + at;
-    std::memcpy(to, head, size_t(p - head));
-    to += p - head;
-    std::memcpy(to, text.utf16(), size_t(textBytes));
-    std::memcpy(to + textBytes, " Tj", 3);
+    const auto put = [&to](const char* bytes, qsizetype size) {
+        std::memcpy(to, bytes, size_t(size));
+        to += size;
+    };
+    put("\r\n", lead);
+    put(lastTextColourLine_.constData(), colourBytes);
+    put("\r\n", 2);
+    put(lastTextFontLine_.constData(), fontBytes);
+    put(head, p - head);
+    put(reinterpret_cast<const char*>(text.utf16()), textBytes);
+    put(" Tj", 3);
 
     if (size_t(font) >= textsFitSingleBytes_.size())
         textsFitSingleBytes_.resize(size_t(font) + 1, true);

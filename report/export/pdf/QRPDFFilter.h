@@ -178,6 +178,7 @@ private:
     // Writes the document through `write`, in order, with the fonts planned.
     void writeDocument(TPDFFontWriter& fonts, const std::function<void(const char*, qsizetype)>& write);
     void addTextLine(const QByteArray& line);
+    // Adds a text to the current page: its colour and font lines, its position and its marked string.
     void addText(int font, const TPDFItemRec& Item);
 
     bool FFreeStream = true;

@@ -224,13 +224,11 @@ void TQRPDFDocumentFilter::ProcessItem(TPDFItemRec& Item)
             lastTextColour_ = c;
             lastTextColourLine_ = colourLine(c, " rg");
         }
-        addTextLine(lastTextColourLine_);
         if (lastTextFontLine_.isEmpty() || n != lastTextFont_ || Item.FontSize != lastTextFontSize_) {
             lastTextFont_ = n;
             lastTextFontSize_ = Item.FontSize;
             lastTextFontLine_ = PdfFormat("/F%-2.2d %d Tf", n, Item.FontSize);
         }
-        addTextLine(lastTextFontLine_);
         addText(n, Item);
         break;
     }
