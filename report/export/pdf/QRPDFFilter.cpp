@@ -345,15 +345,6 @@ void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
         textsFitSingleBytes_[size_t(font)] = PDFTextHoldsInSingleBytes(text, CharsetCodePage(Item.FontCharset));
 }
 
-std::set<char32_t> TQRPDFDocumentFilter::CharactersOf(int n) const
-{
-    if (n < 0)
-        return {};
-    std::vector<bool> wanted(size_t(n) + 1);
-    wanted[size_t(n)] = true;
-    return CharactersOfFonts(wanted)[size_t(n)];
-}
-
 std::vector<std::set<char32_t>> TQRPDFDocumentFilter::CharactersOfFonts(const std::vector<bool>& Wanted) const
 {
     // The 16-bit characters a bit each, the others in their set: a text's characters are

@@ -158,9 +158,8 @@ public:
     bool pageInRange() const;
     // True when every text drawn in font n so far fits the one-byte encoding of its character set.
     bool TextsFitSingleBytes(int n) const;
-    // Every character of the texts drawn in font n so far.
-    std::set<char32_t> CharactersOf(int n) const;
-    // The same for every font n that `Wanted` marks (the others' sets left empty), in one pass.
+    // Every character of the texts drawn so far in each font n that `Wanted` marks (the others'
+    // sets left empty), gathered in one pass over the pages.
     std::vector<std::set<char32_t>> CharactersOfFonts(const std::vector<bool>& Wanted) const;
 
 private:

@@ -525,8 +525,7 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
         if (face >= 0) {
             code = fallbacks_[size_t(face)].glyphOf.at(c);
         } else {
-            // Making a code may not touch the buffer, so p stays good.
-            code = codeOf(font, c);
+            code = codeOf(font, c);  // leaves the buffer alone: p stays where it points
         }
         p = PdfEscapedByte(p, static_cast<unsigned char>((code >> 8) & 0xFF));
         p = PdfEscapedByte(p, static_cast<unsigned char>(code & 0xFF));
