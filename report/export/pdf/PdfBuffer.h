@@ -33,6 +33,8 @@ public:
 
     void Append(const char* bytes, qsizetype n)
     {
+        if (n <= 0)
+            return;
         std::memcpy(Room(n), bytes, size_t(n));
         size_ += n;
     }
