@@ -3,8 +3,8 @@
 // footer with page numbers. Prints page count, time, peak resident memory and spill-file size.
 // Target: under 200 ms; the 10,000-record run raises the peak by less than 4 MB over a 1,000-record run.
 // Then the same list written through the engine's PDF filter: its median time (target under 185
-// ms, 30 % below the 265 ms it took while every text was kept until the end) and the process's
-// peak resident memory after it (target under 80 MB).
+// ms, 30 % below the 265 ms it took while every text was kept until the end), the part of it the
+// filter's Finish takes, and the process's peak resident memory after it (target under 80 MB).
 #include "BenchSupport.h"
 
 #include "platform/graphics/FontSetup.h"
@@ -123,9 +123,23 @@ private:
     std::function<QString()> text_;
 };
 
+// The engine's PDF filter, timing its write-out at Finish: the document assembled and written.
+class TimedPdfFilter : public TQRPDFDocumentFilter {
+public:
+    using TQRPDFDocumentFilter::TQRPDFDocumentFilter;
+    void Finish() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        TQRPDFDocumentFilter::Finish();
+        finishMs = msSince(start);
+    }
+    double finishMs = 0;
+};
+
 struct RunFigures {
     int pages = 0;
     double ms = 0;
+    double finishMs = 0;  // of ms, the PDF filter's Finish
     std::int64_t spillBytes = 0;
     bool spilled = false;
 };
@@ -174,10 +188,11 @@ RunFigures runList(int records, const QString& pdfPath = QString())
 
     RunFigures f;
     if (!pdfPath.isEmpty()) {
-        TQRPDFDocumentFilter filter(pdfPath);
+        TimedPdfFilter filter(pdfPath);
         const auto start = std::chrono::steady_clock::now();
         report->ExportToFilter(&filter);
         f.ms = msSince(start);
+        f.finishMs = filter.finishMs;
         f.pages = report->PageCount();
         f.spillBytes = QFileInfo(pdfPath).size();
         return f;
@@ -223,17 +238,23 @@ int main(int argc, char** argv)
     const QString pdfPath = dir.filePath(QStringLiteral("list.pdf"));
     runList(1000, pdfPath);  // warm the filter's fonts
     std::vector<double> pdfMs;
+    std::vector<double> finishMs;
     RunFigures pdf;
     for (int i = 0; i < 5; ++i) {
         pdf = runList(10000, pdfPath);
         pdfMs.push_back(pdf.ms);
+        finishMs.push_back(pdf.finishMs);
     }
     std::sort(pdfMs.begin(), pdfMs.end());
+    std::sort(finishMs.begin(), finishMs.end());
     const double pdfMedian = pdfMs[pdfMs.size() / 2];
     const double peakPdfMB = peakResidentKB() / 1024.0;
     std::printf("the same list through the engine's PDF filter: %d pages, %.1f MB, median %.1f ms of 5 (target under 185 "
                 "ms: %s)\n",
                 pdf.pages, pdf.spillBytes / 1048576.0, pdfMedian, pdfMedian < 185 ? "met" : "missed");
+    std::printf("of it, the filter's write-out at Finish (the document assembled and written): median %.1f ms (no "
+                "target)\n",
+                finishMs[finishMs.size() / 2]);
     std::printf("peak resident after the PDF runs %.1f MB (target under 80 MB: %s)\n", peakPdfMB,
                 peakPdfMB < 80 ? "met" : "missed");
     return 0;

@@ -1,5 +1,7 @@
 #include "report/export/pdf/PdfConst.h"
 
+#include "report/export/pdf/PdfBuffer.h"
+
 #include "platform/rtl/SysUtils.h"
 
 #include <cstdarg>
@@ -101,22 +103,13 @@ void AsciiHexEncodeFilter(TMemoryStream* Source, TMemoryStream* Dest)
 
 QByteArray PdfLiteralString(const QByteArray& Bytes)
 {
-    QByteArray out;
-    out.reserve(Bytes.size() + 2);
-    out.append('(');
-    for (const char c : Bytes) {
-        const auto b = std::uint8_t(c);
-        if (c == '\\' || c == '(' || c == ')') {
-            out.append('\\');
-            out.append(c);
-        } else if (b < 0x20 || b >= 0x80) {
-            const char octal[4] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7))};
-            out.append(octal, 4);
-        } else {
-            out.append(c);
-        }
-    }
-    out.append(')');
+    QByteArray out(4 * Bytes.size() + 2, Qt::Uninitialized);
+    char* p = out.data();
+    *p++ = '(';
+    for (const char c : Bytes)
+        p = PdfEscapedByte(p, static_cast<unsigned char>(c));
+    *p++ = ')';
+    out.truncate(p - out.constData());
     return out;
 }
 

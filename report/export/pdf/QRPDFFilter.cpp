@@ -1,6 +1,7 @@
 #include "report/export/pdf/QRPDFFilter.h"
 
 #include "report/export/QRExportRunState.h"
+#include "report/export/pdf/PdfBuffer.h"
 #include "report/export/pdf/QRPDFFonts.h"
 
 #include "report/core/RororAvu.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cstring>
 
 namespace QRPDFFilt {
@@ -205,9 +207,9 @@ void TQRPDFDocumentFilter::Finish()
         return;
     if (!FMadeFirstPageFiles)
         StartPage();
-    const QByteArray document = WriteDocument();
+    FinishPage();
     if (!QRExportRunCancelled(*this))
-        saveDocument(document);
+        saveDocument();
     TQRPAbstractExportFilter::Finish();
 }
 
@@ -217,19 +219,21 @@ void TQRPDFDocumentFilter::EndConcat()
     Finish();
 }
 
-void TQRPDFDocumentFilter::saveDocument(const QByteArray& document)
+void TQRPDFDocumentFilter::saveDocument()
 {
+    TPDFFontWriter fonts(*this);
+    fonts.Plan(4 + 2 * int(pages_.size()));  // reads every TrueType font; errors leave nothing written
     if (FFilename.isEmpty()) {
         if (FStream) {
             FStream->SetSize(0);
-            FStream->Write(document.constData(), int(document.size()));
+            writeDocument(fonts, [this](const char* bytes, qsizetype size) { FStream->Write(bytes, int(size)); });
             FStream->SetPosition(0);
         }
         return;
     }
     // Written beside the target and renamed over it: a failure leaves the earlier file whole.
     TReplacedFile file(FFilename);
-    file.Write(document);
+    writeDocument(fonts, [&file](const char* bytes, qsizetype size) { file.Write(QByteArray::fromRawData(bytes, size)); });
     file.Commit();
 }
 
@@ -243,20 +247,25 @@ constexpr char kStringMark = '\x01';
 constexpr qsizetype kStringHeader = 1 + 3 * qsizetype(sizeof(qint32));
 
 // Calls `between` with each run of a page's text outside its marked strings and `string` with
-// each string's font and text, in order.
+// each string's font, size and text (its UTF-16 units where they lie, at any address), in order.
 template <typename Between, typename String>
 void walkText(const QByteArray& text, Between between, String string)
 {
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
     qsizetype pos = 0;
-    for (qsizetype mark = text.indexOf(kStringMark); mark >= 0; mark = text.indexOf(kStringMark, pos)) {
-        between(text.constData() + pos, mark - pos);
+    for (;;) {
+        const void* found = std::memchr(data + pos, kStringMark, size_t(size - pos));
+        if (!found)
+            break;
+        const qsizetype mark = static_cast<const char*>(found) - data;
+        between(data + pos, mark - pos);
         qint32 header[3];
-        std::memcpy(header, text.constData() + mark + 1, sizeof header);
-        string(int(header[0]), int(header[1]),
-               UnicodeString(reinterpret_cast<const QChar*>(text.constData() + mark + kStringHeader), header[2]));
+        std::memcpy(header, data + mark + 1, sizeof header);
+        string(int(header[0]), int(header[1]), data + mark + kStringHeader, qsizetype(header[2]));
         pos = mark + kStringHeader + 2 * qsizetype(header[2]);
     }
-    between(text.constData() + pos, text.size() - pos);
+    between(data + pos, size - pos);
 }
 
 // Each marked string of a page's text with its font.
@@ -268,12 +277,18 @@ void forEachString(const QByteArray& text, String string)
 
 // Appends a page's text with each marked string replaced by its bytes in its font; false when
 // the text is empty.
-bool fillText(QByteArray& out, const QByteArray& text, TPDFFontWriter& fonts)
+bool fillText(TPdfBuffer& out, const QByteArray& text, TPDFFontWriter& fonts)
 {
     walkText(
-        text, [&](const char* bytes, qsizetype size) { out.append(bytes, size); },
-        [&](int font, int size, const UnicodeString& string) { out.append(fonts.StringOf(font, size, string)); });
+        text, [&](const char* bytes, qsizetype size) { out.Append(bytes, size); },
+        [&](int font, int size, const char* units, qsizetype length) { fonts.AppendString(out, font, size, units, length); });
     return !text.isEmpty();
+}
+
+// Appends the decimal digits of the number at p, returning the end.
+char* decimal(char* p, int value)
+{
+    return std::to_chars(p, p + 12, value).ptr;
 }
 
 } // namespace
@@ -287,21 +302,42 @@ void TQRPDFDocumentFilter::addTextLine(const QByteArray& line)
 
 void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
 {
-    // " 1 0 0 1 x y Tm " as the printf form writes it, without parsing a format per text.
+    // The colour and font lines, then " 1 0 0 1 x y Tm " as the printf form writes it and the
+    // string's mark, added to the page in one step.
     QByteArray& out = current_->Text;
-    if (!out.isEmpty())
-        out.append("\r\n");
-    out.append(" 1 0 0 1 ");
-    out.append(QByteArray::number(int(Item.XPos)));
-    out.append(' ');
-    out.append(QByteArray::number(int(Item.YPos)));
-    out.append(" Tm ");
     const UnicodeString& text = Item.FText;
+    char head[64];
+    char* p = head;
+    std::memcpy(p, "\r\n", 2);
+    p += 2;
+    std::memcpy(p, " 1 0 0 1 ", 9);
+    p = decimal(p + 9, int(Item.XPos));
+    *p++ = ' ';
+    p = decimal(p, int(Item.YPos));
+    std::memcpy(p, " Tm ", 4);
+    p += 4;
     const qint32 header[3] = {font, qint32(Item.FontSize), qint32(text.size())};
-    out.append(kStringMark);
-    out.append(reinterpret_cast<const char*>(header), sizeof header);
-    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
-    out.append(" Tj");
+    *p++ = kStringMark;
+    std::memcpy(p, header, sizeof header);
+    p += sizeof header;
+    const qsizetype lead = out.isEmpty() ? 0 : 2;
+    const qsizetype colourBytes = lastTextColourLine_.size();
+    const qsizetype fontBytes = lastTextFontLine_.size();
+    const qsizetype textBytes = text.size() * qsizetype(sizeof(char16_t));
+    const qsizetype at = out.size();
+    out.resize(at + lead + colourBytes + 2 + fontBytes + (p - head) + textBytes + 3);
+    char* to = out.data() + at;
+    const auto put = [&to](const char* bytes, qsizetype size) {
+        std::memcpy(to, bytes, size_t(size));
+        to += size;
+    };
+    put("\r\n", lead);
+    put(lastTextColourLine_.constData(), colourBytes);
+    put("\r\n", 2);
+    put(lastTextFontLine_.constData(), fontBytes);
+    put(head, p - head);
+    put(reinterpret_cast<const char*>(text.utf16()), textBytes);
+    put(" Tj", 3);
 
     if (size_t(font) >= textsFitSingleBytes_.size())
         textsFitSingleBytes_.resize(size_t(font) + 1, true);
@@ -309,16 +345,47 @@ void TQRPDFDocumentFilter::addText(int font, const TPDFItemRec& Item)
         textsFitSingleBytes_[size_t(font)] = PDFTextHoldsInSingleBytes(text, CharsetCodePage(Item.FontCharset));
 }
 
-std::set<char32_t> TQRPDFDocumentFilter::CharactersOf(int n) const
+std::vector<std::set<char32_t>> TQRPDFDocumentFilter::CharactersOfFonts(const std::vector<bool>& Wanted) const
 {
-    std::set<char32_t> characters;
+    // The 16-bit characters a bit each, the others in their set: a text's characters are
+    // mostly the same few again.
+    std::vector<std::set<char32_t>> characters(Wanted.size());
+    std::vector<std::vector<std::uint64_t>> bits(Wanted.size());
+    for (size_t n = 0; n < Wanted.size(); ++n) {
+        if (Wanted[n])
+            bits[n].assign(0x10000 / 64, 0);
+    }
     for (const TPDFPage& page : pages_) {
-        forEachString(page.Text, [&](int font, int, const UnicodeString& string) {
-            if (font == n) {
-                for (const uint c : string.toUcs4())
-                    characters.insert(char32_t(c));
+        forEachString(page.Text, [&](int font, int, const char* units, qsizetype length) {
+            if (font < 0 || size_t(font) >= Wanted.size() || !Wanted[size_t(font)])
+                return;
+            std::vector<std::uint64_t>& fontBits = bits[size_t(font)];
+            for (qsizetype i = 0; i < length;) {
+                char16_t u;
+                std::memcpy(&u, units + 2 * i++, sizeof u);
+                char32_t c = u;
+                if (u >= 0xD800 && u <= 0xDFFF) {
+                    c = 0xFFFD;
+                    char16_t low = 0;
+                    if (u <= 0xDBFF && i < length)
+                        std::memcpy(&low, units + 2 * i, sizeof low);
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        ++i;
+                        characters[size_t(font)].insert(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+                        continue;
+                    }
+                }
+                fontBits[c / 64] |= std::uint64_t(1) << (c % 64);
             }
         });
+    }
+    for (size_t n = 0; n < Wanted.size(); ++n) {
+        std::set<char32_t>& set = characters[n];
+        const auto beyond = set.begin();
+        for (size_t w = 0; w < bits[n].size(); ++w) {
+            for (std::uint64_t word = bits[n][w]; word; word &= word - 1)
+                set.insert(beyond, char32_t(w * 64 + size_t(__builtin_ctzll(word))));
+        }
     }
     return characters;
 }
@@ -330,52 +397,107 @@ bool TQRPDFDocumentFilter::TextsFitSingleBytes(int n) const
 
 namespace {
 
-// The document as bytes, with the byte offset at which each object begins.
-class DocumentBytes {
+// The document as it is written: pieces gathered in one buffer, each page's content encoded
+// into it in place, and the bytes handed on at the end of each content stream; large pieces
+// (font files) are handed on as they stand. Keeps the offset at which each object begins.
+class DocumentOut {
 public:
-    void line(const QByteArray& text)
+    using Sink = std::function<void(const char*, qsizetype)>;
+    explicit DocumentOut(const Sink& sink) : sink_(sink) {}
+    void line(const char* text) { line(text, qsizetype(std::strlen(text))); }
+    void line(const QByteArray& text) { line(text.constData(), text.size()); }
+    void raw(const QByteArray& data)
     {
-        if (text.isEmpty())
+        if (data.size() < kHandedOnWhole) {
+            bytes_.Append(data);
             return;
-        bytes.append(text);
-        bytes.append("\r\n");
+        }
+        flush();
+        hand(data.constData(), data.size());
     }
-    void raw(const QByteArray& data) { bytes.append(data); }
     // Object `number` begins here.
     void object(int number)
     {
         if (int(offsets.size()) < number)
             offsets.resize(size_t(number), 0);
-        offsets[size_t(number - 1)] = bytes.size();
+        offsets[size_t(number - 1)] = position();
         line(PdfFormat("%d 0 obj", number));
     }
-    QByteArray bytes;
+    qsizetype position() const { return written_ + bytes_.Size(); }
+    // A stream whose length is known once its bytes are in buffer(): its dictionary and
+    // "stream" lines go in the room kept here before them, when the stream ends.
+    void beginStream()
+    {
+        streamAt_ = bytes_.Size();
+        bytes_.Room(kStreamHead);
+        bytes_.Advance(kStreamHead);
+    }
+    TPdfBuffer& buffer() { return bytes_; }
+    // Room for `size` bytes in all, made once.
+    void reserve(qsizetype size) { bytes_.Reserve(size); }
+    void endStream()
+    {
+        const qsizetype length = bytes_.Size() - streamAt_ - kStreamHead;
+        const QByteArray head = PdfFormat("<< /Length %lld >>\r\nstream\r\n", static_cast<long long>(length));
+        // The lines go at the end of the room; the few bytes before it move up to meet them.
+        char* data = bytes_.Data();
+        const qsizetype gap = kStreamHead - head.size();
+        std::memcpy(data + streamAt_ + gap, head.constData(), size_t(head.size()));
+        std::memmove(data + gap, data, size_t(streamAt_));
+        hand(data + gap, bytes_.Size() - gap);
+        bytes_.Clear();
+    }
+    void flush()
+    {
+        if (!bytes_.IsEmpty())
+            hand(bytes_.Data(), bytes_.Size());
+        bytes_.Clear();
+    }
     std::vector<qsizetype> offsets;
+
+private:
+    static constexpr qsizetype kHandedOnWhole = 65536;
+    static constexpr qsizetype kStreamHead = 64;
+    void line(const char* text, qsizetype size)
+    {
+        if (size == 0)
+            return;
+        char* p = bytes_.Room(size + 2);
+        std::memcpy(p, text, size_t(size));
+        p[size] = '\r';
+        p[size + 1] = '\n';
+        bytes_.Advance(size + 2);
+    }
+    void hand(const char* data, qsizetype size)
+    {
+        sink_(data, size);
+        written_ += size;
+    }
+    const Sink& sink_;
+    TPdfBuffer bytes_;
+    qsizetype written_ = 0;
+    qsizetype streamAt_ = 0;
 };
 
 } // namespace
 
-QByteArray TQRPDFDocumentFilter::WriteDocument()
+void TQRPDFDocumentFilter::writeDocument(TPDFFontWriter& fonts, const std::function<void(const char*, qsizetype)>& write)
 {
-    FinishPage();
     const int P = int(pages_.size());
-    TPDFFontWriter fonts(*this);
-    fonts.Plan(4 + 2 * P);  // reads every TrueType font; errors leave nothing written
     const int infoObject = fonts.NextObject();
     const int procSetObject = infoObject + 1;
 
-    DocumentBytes doc;
-    // Room for every page as its marked text and graphics stand (a string's bytes may take up
-    // to four times its UTF-16 units once escaped): growing a buffer of megabytes step by step
-    // copies it each time into fresh memory.
-    qsizetype contentBytes = 0;
+    DocumentOut doc(write);
+    // Room for the largest page as its marked text and graphics stand (a string's bytes may take
+    // up to four times its UTF-16 units once escaped) and the objects before it.
+    qsizetype largestPage = 0;
     for (const TPDFPage& page : pages_) {
-        contentBytes += 4 * page.Text.size() + 256;
+        qsizetype bytes = 4 * page.Text.size();
         for (const QByteArray& line : page.Graphics)
-            contentBytes += line.size() + 2;
+            bytes += line.size() + 2;
+        largestPage = std::max(largestPage, bytes);
     }
-    doc.bytes.reserve(fonts.EmbeddedBytes() + contentBytes + 4096 * qsizetype(P + 16));
-    QByteArray content;
+    doc.reserve(largestPage + 1024 + 16 * qsizetype(P + FReportFonts.Count()));
     doc.line("%PDF-1.3");
     doc.raw(QByteArray("%\xC5\xAD\x6F\x81\r\n", 7));
     doc.object(1);
@@ -418,11 +540,13 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
         doc.line(">>");
         doc.line("endobj");
 
-        content.resize(0);
+        doc.object(5 + 2 * i);
+        doc.beginStream();
+        TPdfBuffer& content = doc.buffer();
         const auto addText = [&content, &page, &fonts] {
-            content.append("BT\r\n");
+            content.Append("BT\r\n");
             if (fillText(content, page.Text, fonts))
-                content.append("\r\n");
+                content.Append("\r\n");
         };
         const auto addGraphics = [&content, &page] {
             // The lines joined by CR LF, with one after the last, unless they join to nothing.
@@ -430,8 +554,8 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
             if (lines.empty() || (lines.size() == 1 && lines[0].isEmpty()))
                 return;
             for (const QByteArray& line : lines) {
-                content.append(line);
-                content.append("\r\n");
+                content.Append(line);
+                content.Append("\r\n");
             }
         };
         if (FTextFirst) {
@@ -441,10 +565,7 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
             addGraphics();
             addText();
         }
-        doc.object(5 + 2 * i);
-        doc.line(PdfFormat("<< /Length %lld >>", static_cast<long long>(content.size())));
-        doc.line("stream");
-        doc.raw(content);
+        doc.endStream();
         doc.line("endstream");
         doc.line("endobj");
     }
@@ -482,7 +603,7 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
                          [&doc](const QByteArray& b) { doc.raw(b); });
 
     const int N = int(doc.offsets.size());
-    const qsizetype xref = doc.bytes.size();
+    const qsizetype xref = doc.position();
     doc.line("xref");
     doc.line(PdfFormat("0 %d", N + 1));
     doc.line("0000000000 65535 f");
@@ -497,7 +618,7 @@ QByteArray TQRPDFDocumentFilter::WriteDocument()
     doc.line("startxref");
     doc.line(PdfFormat("%lld", static_cast<long long>(xref)));
     doc.line("%%EOF");
-    return doc.bytes;
+    doc.flush();
 }
 
 // -- registration ------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // The engine's own PDF writer: a report run becomes a PDF 1.3 document without a PDF library.
 // Texts go out in the standard fonts or the machine's TrueType faces (embedded or not; Japanese
 // through CID-keyed fonts), shapes as path operators and pictures as inline images. The page
-// side is in QRPDFPage.cpp, the fonts in QRPDFFonts.cpp; the document is assembled at Finish as
-// one byte buffer and written beside the target, then renamed over it.
+// side is in QRPDFPage.cpp, the fonts in QRPDFFonts.cpp; at Finish the document is written beside
+// the target page by page, then renamed over it.
 #pragma once
 
 #include "report/export/ExportTextEncoding.h"
@@ -13,11 +13,13 @@
 
 #include "platform/gui/Component.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
 class TCustomRororAvu;
 class TBitmap;
+class TPDFFontWriter;
 
 // The settings every PDF filter and the component share.
 namespace QRPDFFilt {
@@ -154,12 +156,11 @@ public:
     void EncodeImageStream(const TBitmap& Bitmap, TPDFItemRec& Item);
     // True while the current page may take items (page range).
     bool pageInRange() const;
-    // The whole document as it would be written now.
-    QByteArray WriteDocument();
     // True when every text drawn in font n so far fits the one-byte encoding of its character set.
     bool TextsFitSingleBytes(int n) const;
-    // Every character of the texts drawn in font n so far.
-    std::set<char32_t> CharactersOf(int n) const;
+    // Every character of the texts drawn so far in each font n that `Wanted` marks (the others'
+    // sets left empty), gathered in one pass over the pages.
+    std::vector<std::set<char32_t>> CharactersOfFonts(const std::vector<bool>& Wanted) const;
 
 private:
     void StartPage();
@@ -172,8 +173,11 @@ private:
     void writeImageItem(const TPDFItemRec& Item);
     void addShapeItems(TPDFItemRec& Item, TControl* Control, Extended s);
     void addPictureItem(Extended Xoff, Extended Yoff, TControl* Control, Extended s);
-    void saveDocument(const QByteArray& document);
+    void saveDocument();
+    // Writes the document through `write`, in order, with the fonts planned.
+    void writeDocument(TPDFFontWriter& fonts, const std::function<void(const char*, qsizetype)>& write);
     void addTextLine(const QByteArray& line);
+    // Adds a text to the current page: its colour and font lines, its position and its marked string.
     void addText(int font, const TPDFItemRec& Item);
 
     bool FFreeStream = true;
@@ -197,6 +201,7 @@ private:
     UnicodeString FDocAuthor;
     std::vector<TPDFPage> pages_;
     TPDFPage* current_ = nullptr;
+    qsizetype lastPageTextBytes_ = 0;  // the text of the page ended last, to size the next one's
     // Per font number: whether its texts so far fit one byte a character.
     std::vector<bool> textsFitSingleBytes_;
     // The font of the last text and its number: a report draws run after run in one font.

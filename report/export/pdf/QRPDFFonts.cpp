@@ -1,5 +1,6 @@
 #include "report/export/pdf/QRPDFFonts.h"
 
+#include "report/export/pdf/PdfBuffer.h"
 #include "report/export/pdf/PdfConst.h"
 #include "report/export/pdf/QRPDFFilter.h"
 
@@ -10,6 +11,7 @@
 #include "platform/rtl/CodePageConvert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -84,22 +86,42 @@ QByteArray blocks(const std::vector<QByteArray>& lines, const char* begin, const
     return out;
 }
 
-// Each code point of a text (surrogate pairs joined).
-std::vector<char32_t> codePoints(const UnicodeString& text)
+// Whether each ASCII character is its own byte in the code page, once per code page.
+const std::array<bool, 128>& asciiAsItself(UINT codePage)
 {
-    std::vector<char32_t> out;
-    for (const uint c : text.toUcs4())
-        out.push_back(char32_t(c));
-    return out;
+    thread_local std::unordered_map<UINT, std::array<bool, 128>> known;
+    auto found = known.find(codePage);
+    if (found == known.end()) {
+        std::array<bool, 128> same{};
+        for (int c = 0; c < 128; ++c)
+            same[size_t(c)] = UnicodeToCodePage(QString(QChar(char16_t(c))), codePage) == QByteArray(1, char(c));
+        found = known.emplace(codePage, same).first;
+    }
+    return found->second;
 }
 
-QByteArray utf16Bytes(char32_t c)
+// UTF-16 unit i of text held in host order at any address.
+inline char16_t unitAt(const char* text, qsizetype i)
 {
-    const QString s = QString::fromUcs4(&c, 1);
-    QByteArray out;
-    for (const QChar u : s)
-        out += QByteArray(1, char(u.unicode() >> 8)) + char(u.unicode() & 0xFF);
-    return out;
+    char16_t u;
+    std::memcpy(&u, text + 2 * i, sizeof u);
+    return u;
+}
+
+// The code point at unit i (a surrogate pair joined, a lone surrogate as U+FFFD), moving i past it.
+inline char32_t nextCodePoint(const char* text, qsizetype length, qsizetype& i)
+{
+    const char16_t u = unitAt(text, i++);
+    if (u < 0xD800 || u > 0xDFFF)
+        return u;
+    if (u <= 0xDBFF && i < length) {
+        const char16_t low = unitAt(text, i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+        }
+    }
+    return 0xFFFD;
 }
 
 QByteArray utf16Hex(char32_t c)
@@ -225,6 +247,7 @@ void TPDFFontWriter::Plan(int FirstObject)
         if (filter_.FontHandling == fhSubstitute) {
             font.kind = Type1;
             font.codePage = 1252;
+            font.asciiAsItself = asciiAsItself(font.codePage);
             next_ += 1;
             continue;
         }
@@ -246,8 +269,8 @@ void TPDFFontWriter::Plan(int FirstObject)
         font.kind = oneByte ? TrueType : (font.embed ? CIDIdentity : CIDCodePage);
         if (font.kind == CIDCodePage && !IsDoubleByteCodePage(font.codePage))
             font.codePage = 932;
-        if (font.kind == CIDCodePage)
-            font.usedCodes = filter_.CharactersOf(n);
+        if (font.kind == TrueType)
+            font.asciiAsItself = asciiAsItself(font.codePage);
 
         const UnicodeString custom = filter_.FCustomWidths.Value(font.fields[3]);
         if (!custom.isEmpty() && font.kind == TrueType) {
@@ -270,6 +293,15 @@ void TPDFFontWriter::Plan(int FirstObject)
         }
         next_ += font.embed ? 4 : 2;
     }
+    // The characters of the Type 0 fonts, gathered in one pass over the pages.
+    std::vector<bool> typeZero(fonts_.size());
+    for (size_t n = 0; n < fonts_.size(); ++n)
+        typeZero[n] = fonts_[n].kind == CIDCodePage || fonts_[n].kind == CIDIdentity;
+    const std::vector<std::set<char32_t>> characters = filter_.CharactersOfFonts(typeZero);
+    for (size_t n = 0; n < fonts_.size(); ++n) {
+        if (fonts_[n].kind == CIDCodePage)
+            fonts_[n].usedCodes = characters[n];
+    }
     // The ToUnicode streams (and the glyph maps) follow the information and procedure set
     // objects: what they hold is known once the pages' strings are made.
     int toUnicode = next_ + 2;
@@ -280,21 +312,21 @@ void TPDFFontWriter::Plan(int FirstObject)
         if (font.kind == CIDIdentity)
             ++toUnicode;
     }
-    planFallbacks();
+    planFallbacks(characters);
     for (Fallback& fallback : fallbacks_) {
         fallback.firstObject = toUnicode;
         toUnicode += 4;
     }
 }
 
-void TPDFFontWriter::planFallbacks()
+void TPDFFontWriter::planFallbacks(const std::vector<std::set<char32_t>>& characters)
 {
     std::map<QString, size_t> byFile;
     for (int n = 0; n < int(fonts_.size()); ++n) {
         const Font& font = fonts_[size_t(n)];
         if (font.kind != CIDIdentity && font.kind != CIDCodePage)
             continue;
-        for (const char32_t c : filter_.CharactersOf(n)) {
+        for (const char32_t c : characters[size_t(n)]) {
             if (c < 0x20 || font.data->GlyphIndex(c) != 0)
                 continue;
             const TFontFileRef file = FontFileForCharacter(font.fields[0], c);
@@ -311,7 +343,7 @@ void TPDFFontWriter::planFallbacks()
                 fallback.characters.push_back(c);
                 fallback.glyphOf[c] = unsigned(fallback.characters.size());
             }
-            fallbackOf_[{n, c}] = int(found->second);
+            fonts_[size_t(n)].fallbackOf[c] = int(found->second);
         }
     }
     for (Fallback& fallback : fallbacks_) {
@@ -341,11 +373,13 @@ void TPDFFontWriter::planFallbacks()
             fallback.widths.push_back(data ? data->CharWidth(c) : 1000);
     }
     // A face that could not be made draws nothing: its characters stay with their own fonts.
-    for (auto it = fallbackOf_.begin(); it != fallbackOf_.end();) {
-        if (fallbacks_[size_t(it->second)].bytes.isEmpty())
-            it = fallbackOf_.erase(it);
-        else
-            ++it;
+    for (Font& font : fonts_) {
+        for (auto it = font.fallbackOf.begin(); it != font.fallbackOf.end();) {
+            if (fallbacks_[size_t(it->second)].bytes.isEmpty())
+                it = font.fallbackOf.erase(it);
+            else
+                ++it;
+        }
     }
 }
 
@@ -426,58 +460,110 @@ qsizetype TPDFFontWriter::EmbeddedBytes() const
     return total;
 }
 
-QByteArray TPDFFontWriter::StringOf(int n, int Size, const UnicodeString& Text)
+void TPDFFontWriter::appendSingleBytes(TPdfBuffer& out, const Font& font, const char* text, qsizetype length)
+{
+    // Most texts are ASCII characters the code page keeps as their bytes: escaped as they come.
+    bool asItself = true;
+    for (qsizetype i = 0; i < length && asItself; ++i) {
+        const char16_t u = unitAt(text, i);
+        asItself = u < 0x80 && font.asciiAsItself[u];
+    }
+    if (!asItself) {
+        UnicodeString string(length, Qt::Uninitialized);
+        std::memcpy(string.data(), text, size_t(2 * length));
+        const QByteArray bytes = UnicodeToCodePage(string, font.codePage);
+        AppendPdfLiteral(out, bytes.constData(), bytes.size());
+        return;
+    }
+    char* const start = out.Room(4 * length + 2);
+    char* p = start;
+    *p++ = '(';
+    for (qsizetype i = 0; i < length; ++i)
+        p = PdfEscapedByte(p, static_cast<unsigned char>(unitAt(text, i)));
+    *p++ = ')';
+    out.Advance(p - start);
+}
+
+void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* Text, qsizetype Length)
 {
     Font& font = fonts_[size_t(n)];
-    if (font.kind == Type1 || font.kind == TrueType)
-        return PdfLiteralString(UnicodeToCodePage(Text, font.codePage));
+    if (font.kind == Type1 || font.kind == TrueType) {
+        appendSingleBytes(Out, font, Text, Length);
+        return;
+    }
     // Runs of the font's own characters and of those a face fallen back to draws (-1: the
     // font's own), shown one after the other: each string moves the text on by its advances.
     // The operand begins and ends in font n, as the operators around it expect.
-    std::vector<std::pair<int, QByteArray>> runs{{-1, QByteArray()}};
-    for (const char32_t c : codePoints(Text)) {
-        const auto fallback = fallbackOf_.find({n, c});
-        const int face = fallback == fallbackOf_.end() ? -1 : fallback->second;
-        if (face != runs.back().first)
-            runs.emplace_back(face, QByteArray());
-        if (face >= 0) {
-            const unsigned glyph = fallbacks_[size_t(face)].glyphOf.at(c);
-            runs.back().second += QByteArray(1, char(glyph >> 8)) + char(glyph & 0xFF);
-        } else {
-            runs.back().second += codeOf(font, c);
+    const auto switchTo = [&](int face) {
+        Out.Append(") Tj ");
+        Out.Append(face >= 0 ? FallbackName(face) : PdfFormat("/F%-2.2d", n));
+        Out.Append(' ');
+        Out.AppendNumber(Size);
+        Out.Append(" Tf (");
+    };
+    // Each UTF-16 unit becomes at most two bytes, each escaped in at most four.
+    qsizetype i = 0;
+    char* start = Out.Room(8 * Length + 1);
+    char* p = start;
+    *p++ = '(';
+    int face = -1;
+    while (i < Length) {
+        const char32_t c = nextCodePoint(Text, Length, i);
+        unsigned code;
+        int cFace = -1;
+        if (!font.fallbackOf.empty()) {
+            const auto fallback = font.fallbackOf.find(c);
+            if (fallback != font.fallbackOf.end())
+                cFace = fallback->second;
         }
+        if (cFace != face) {
+            Out.Advance(p - start);
+            switchTo(cFace);
+            face = cFace;
+            start = p = Out.Room(8 * (Length - i) + 16);
+        }
+        if (face >= 0) {
+            code = fallbacks_[size_t(face)].glyphOf.at(c);
+        } else {
+            code = codeOf(font, c);  // leaves the buffer alone: p stays where it points
+        }
+        p = PdfEscapedByte(p, static_cast<unsigned char>((code >> 8) & 0xFF));
+        p = PdfEscapedByte(p, static_cast<unsigned char>(code & 0xFF));
     }
-    if (runs.back().first >= 0)
-        runs.emplace_back(-1, QByteArray());
-    QByteArray out = PdfLiteralString(runs.front().second);
-    for (size_t i = 1; i < runs.size(); ++i) {
-        const QByteArray name = runs[i].first >= 0 ? FallbackName(runs[i].first) : PdfFormat("/F%-2.2d", n);
-        out += " Tj " + name + PdfFormat(" %d Tf ", Size) + PdfLiteralString(runs[i].second);
-    }
-    return out;
+    Out.Advance(p - start);
+    if (face >= 0)
+        switchTo(-1);
+    Out.Append(')');
 }
 
-QByteArray TPDFFontWriter::codeOf(Font& font, char32_t c)
+std::uint16_t TPDFFontWriter::codeOf(Font& font, char32_t c)
 {
     if (font.kind == CIDIdentity) {
         // Every character a CID of its own, so that the text read back names each character,
         // also two that share a glyph or that the face lacks (drawn as its missing glyph).
+        if (c <= 0xFFFF && !font.cidOfBmp.empty() && font.cidOfBmp[c])
+            return font.cidOfBmp[c];
         auto found = font.cidOf.find(c);
         if (found == font.cidOf.end()) {
             if (font.glyphOfCid.empty())
                 font.glyphOfCid.push_back(0);
             if (font.glyphOfCid.size() > 0xFFFF)
-                return QByteArray(2, '\0');  // drawn and read as nothing
+                return 0;  // drawn and read as nothing
             found = font.cidOf.emplace(c, unsigned(font.glyphOfCid.size())).first;
             font.glyphOfCid.push_back(font.data->GlyphIndex(c));
         }
-        return QByteArray(1, char(found->second >> 8)) + char(found->second & 0xFF);
+        if (c <= 0xFFFF) {
+            if (font.cidOfBmp.empty())
+                font.cidOfBmp.assign(0x10000, 0);
+            font.cidOfBmp[c] = std::uint16_t(found->second);
+        }
+        return std::uint16_t(found->second);
     }
     // The collection's Unicode CMap takes the text as UTF-16. A character beyond 16 bits goes
     // on a private-use code the texts leave free: drawn as the missing glyph, read back as itself.
-    QByteArray code;
+    char16_t code;
     if (c <= 0xFFFF) {
-        code = utf16Bytes(c);
+        code = char16_t(c);
     } else if (const auto spare = font.spareCodes.find(c); spare != font.spareCodes.end()) {
         code = spare->second;
     } else {
@@ -486,12 +572,21 @@ QByteArray TPDFFontWriter::codeOf(Font& font, char32_t c)
         while (free > 0xE000 && font.usedCodes.count(free))
             --free;
         if (free <= 0xE000)
-            return utf16Bytes(0xFFFD);
-        code = utf16Bytes(free);
+            return 0xFFFD;  // with no code of its own, it reads back as whatever the code stands for
+        code = char16_t(free);
         font.usedCodes.insert(free);
         font.spareCodes.emplace(c, code);
     }
-    font.codes.emplace(code, c);
+    // The first character drawn on a code is the one it reads back as.
+    if (font.codesDrawn.empty())
+        font.codesDrawn.assign(0x10000 / 64, 0);
+    std::uint64_t& word = font.codesDrawn[code / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (code % 64);
+    if (!(word & bit)) {
+        word |= bit;
+        if (c != code)
+            font.codeStandsFor.emplace(code, c);
+    }
     return code;
 }
 
@@ -507,8 +602,14 @@ QByteArray TPDFFontWriter::toUnicodeCMap(const Font& font) const
     } else {
         codespace = "3 begincodespacerange\r\n<0000> <D7FF>\r\n<D800DC00> <DBFFDFFF>\r\n<E000> <FFFF>\r\n"
                     "endcodespacerange\r\n";
-        for (const auto& [code, c] : font.codes)
-            lines.push_back("<" + code.toHex().toUpper() + "> <" + utf16Hex(c) + ">");
+        for (size_t w = 0; w < font.codesDrawn.size(); ++w) {
+            for (std::uint64_t bits = font.codesDrawn[w]; bits; bits &= bits - 1) {
+                const auto code = char16_t(w * 64 + size_t(__builtin_ctzll(bits)));
+                const auto standsFor = font.codeStandsFor.find(code);
+                const char32_t c = standsFor == font.codeStandsFor.end() ? code : standsFor->second;
+                lines.push_back(PdfFormat("<%04X> <", unsigned(code)) + utf16Hex(c) + ">");
+            }
+        }
     }
     return cmapStream(codespace + blocks(lines, "beginbfchar", "endbfchar"));
 }

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 
 class TQRPDFDocumentFilter;
 class TFontData;
+class TPdfBuffer;
 
 // The key of a font: face, "B"/"I" style, character set and PDF font name, joined by TABs.
 UnicodeString QRPDFFontKey(const UnicodeString& Face, bool Bold, bool Italic, int Charset);
@@ -49,11 +52,11 @@ public:
     int NextObject() const { return next_; }
     // The bytes of the font files to embed, to size the document in advance.
     qsizetype EmbeddedBytes() const;
-    // The string operand drawing the text in font n (its bytes in the font's encoding) at `Size`
-    // points. In a Type 0 font, a run of characters its face lacks goes to the face the desktop
-    // falls back to: the operand then ends the run before it, shows the run in that face's font
-    // and comes back to font n for the rest.
-    QByteArray StringOf(int n, int Size, const UnicodeString& Text);
+    // Appends the string operand drawing the text in font n (its bytes in the font's encoding,
+    // escaped) at `Size` points; the text is `Length` UTF-16 units in host order at any address. In a Type 0 font, a run of characters its face lacks
+    // goes to the face the desktop falls back to: the operand then ends the run before it, shows
+    // the run in that face's font and comes back to font n for the rest.
+    void AppendString(TPdfBuffer& Out, int n, int Size, const char* Text, qsizetype Length);
     // The fonts of the faces fallen back to: their count, resource names and first objects
     // (numbered after every ToUnicode stream).
     int FallbackCount() const { return int(fallbacks_.size()); }
@@ -83,14 +86,20 @@ private:
         std::shared_ptr<const TFontData> data;
         std::vector<int> widths;                 // codes 0-255, thousandths of an em
         std::map<char32_t, unsigned> cidOf;      // characters drawn (Identity), each with a CID of its own
+        std::vector<std::uint16_t> cidOfBmp;     // the same for the 16-bit characters, by character (0: none yet)
         std::vector<unsigned> glyphOfCid;        // the face's glyph of each CID (0: the face has none)
-        std::map<QByteArray, char32_t> codes;    // codes drawn (Unicode CMap), with their character
+        std::vector<std::uint64_t> codesDrawn;   // codes drawn (Unicode CMap), a bit each
+        std::map<char16_t, char32_t> codeStandsFor;  // of those, the codes standing for another character
         std::set<char32_t> usedCodes;            // characters of the texts (Unicode CMap)
-        std::map<char32_t, QByteArray> spareCodes;  // characters beyond 16 bits, on private-use codes
+        std::map<char32_t, char16_t> spareCodes; // characters beyond 16 bits, on private-use codes
+        std::map<char32_t, int> fallbackOf;      // characters drawn by a face fallen back to, with that face
+        std::array<bool, 128> asciiAsItself{};   // one-byte fonts: the ASCII characters the code page keeps as their byte
         int firstObject = 0;
         int toUnicodeObject = 0;                 // then, for Identity, the CIDToGIDMap
     };
-    QByteArray codeOf(Font& font, char32_t c);
+    // The two-byte code of a character in a Type 0 font.
+    std::uint16_t codeOf(Font& font, char32_t c);
+    void appendSingleBytes(TPdfBuffer& out, const Font& font, const char* text, qsizetype length);
     QByteArray toUnicodeCMap(const Font& font) const;
     void writeType1(int n, Font& font, const ObjectFn& object, const LineFn& line);
     void writeTrueType(int n, Font& font, const ObjectFn& object, const LineFn& line, const LineFn& raw);
@@ -111,11 +120,10 @@ private:
         int firstObject = 0;
     };
     // Plans the faces fallen back to for the characters of the Type 0 fonts whose faces lack them.
-    void planFallbacks();
+    void planFallbacks(const std::vector<std::set<char32_t>>& characters);
 
     TQRPDFDocumentFilter& filter_;
     std::vector<Font> fonts_;
     std::vector<Fallback> fallbacks_;
-    std::map<std::pair<int, char32_t>, int> fallbackOf_;  // (font, character): the face fallen back to
     int next_ = 0;
 };

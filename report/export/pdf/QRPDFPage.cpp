@@ -117,6 +117,8 @@ void TQRPDFDocumentFilter::StartPage()
     TPDFPage page;
     page.PageWidth = FPageWidth;
     page.PageHeight = FPageHeight;
+    // Pages of a report are much alike: the text sized as the last page's, grown only past it.
+    page.Text.reserve(lastPageTextBytes_ + lastPageTextBytes_ / 8);
     pages_.push_back(std::move(page));
     current_ = &pages_.back();
     FMadeFirstPageFiles = true;
@@ -126,7 +128,11 @@ void TQRPDFDocumentFilter::FinishPage()
 {
     if (current_) {
         addTextLine("ET");
-        current_->Text.squeeze();
+        QByteArray& text = current_->Text;
+        lastPageTextBytes_ = text.size();
+        // Kept as it is unless growing left much of it unused.
+        if (text.capacity() > text.size() + text.size() / 4)
+            text.squeeze();
         current_ = nullptr;
     }
 }
@@ -218,13 +224,11 @@ void TQRPDFDocumentFilter::ProcessItem(TPDFItemRec& Item)
             lastTextColour_ = c;
             lastTextColourLine_ = colourLine(c, " rg");
         }
-        addTextLine(lastTextColourLine_);
         if (lastTextFontLine_.isEmpty() || n != lastTextFont_ || Item.FontSize != lastTextFontSize_) {
             lastTextFont_ = n;
             lastTextFontSize_ = Item.FontSize;
             lastTextFontLine_ = PdfFormat("/F%-2.2d %d Tf", n, Item.FontSize);
         }
-        addTextLine(lastTextFontLine_);
         addText(n, Item);
         break;
     }
@@ -306,19 +310,25 @@ void TQRPDFDocumentFilter::TextOut(Extended X, Extended Y, TFont* Font, TColor, 
     TQRPrinter* device = FParentReport ? FParentReport->QRPrinter() : nullptr;
     int x = device ? device->XPos(X) : int(std::round(X * xFactor_));
     const int y = device ? device->YPos(Y) : int(std::round(Y * xFactor_));
-    TCanvas* canvas = measureCanvas();
-    canvas->SetFont(Font);
-    canvas->Font()->SetPixelsPerInch(ScreenPixelsPerInch);
+    const TFontStyles style = Font->Style();
+    const bool underline = style.Contains(fsUnderline);
+    const bool lined = underline || style.Contains(fsStrikeOut);
+    // The text is measured only when its width moves it or sizes a line through it.
+    TCanvas* canvas = nullptr;
     const Extended s = xFactor_ / kScreenFactor;
-    const int w = int(s * canvas->TextWidth(Text));
+    int w = 0;
+    if (Alignment == taRightJustify || Alignment == taCenter || lined) {
+        canvas = measureCanvas();
+        canvas->SetFont(Font);
+        canvas->Font()->SetPixelsPerInch(ScreenPixelsPerInch);
+        w = int(s * canvas->TextWidth(Text));
+    }
     if (Alignment == taRightJustify)
         x -= w;
     else if (Alignment == taCenter)
         x -= w / 2;
 
-    const TFontStyles style = Font->Style();
-    const bool underline = style.Contains(fsUnderline);
-    if (underline || style.Contains(fsStrikeOut)) {
+    if (lined) {
         // The line goes through AcceptGraphic like any shape, and is freed once handed over.
         const std::unique_ptr<TQRShape> line = std::make_unique<TQRShape>(nullptr);
         line->SetShape(qrsHorLine);
