@@ -34,7 +34,7 @@ void TMainForm::SaveReportHist_Free_MenuClick(TObject*)
     if (SelectFolderW(Widget(), QStringLiteral("データを保存するフォルダを選択してください"), QDir::homePath(), &folder, true) != 1)
         return;
     if (AskYesNo(Widget(), "フォルダ[%s]にLedgrin フリー版のデータを保存します、よろしいですか？",
-                 folder.toUtf8().constData()) != 0)
+                 folder.toUtf8().constData()) != AnswerYes)
         return;
 
     Document.PaperIndex = 2;

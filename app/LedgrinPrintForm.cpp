@@ -33,8 +33,8 @@ void applyPaper(TQRPage& page, const typPaperDef& paper)
     page.SetPaperSize(static_cast<TQRPaperSize>(paper.PaperSize));
     page.SetOrientation(paper.Orientation == 1 ? poLandscape : poPortrait);
     if (page.GetPaperSize() == TQRPaperSize::Custom) {
-        page.SetValue(1, paper.Length);
-        page.SetValue(3, paper.Width);
+        page.SetValue(TQRPageValue::Length, paper.Length);
+        page.SetValue(TQRPageValue::Width, paper.Width);
     }
 }
 
@@ -49,7 +49,8 @@ TLedgrinPrintForm::TLedgrinPrintForm(TComponent* owner) : TForm(owner)
     LedgrinRep->SetUnits(TQRUnit::MM);
     LedgrinRep->SetZoom(StartZoom);
     startPage(*LedgrinRep->Page());
-    for (int margin : {0, 2, 4, 5})
+    for (TQRPageValue margin : {TQRPageValue::BottomMargin, TQRPageValue::TopMargin,
+                                TQRPageValue::LeftMargin, TQRPageValue::RightMargin})
         LedgrinRep->Page()->SetValue(margin, 0);
     LedgrinRep->Options = {FirstPageHeader};
     LedgrinRep->SetPrintIfEmpty(true);
@@ -61,8 +62,8 @@ TLedgrinPrintForm::TLedgrinPrintForm(TComponent* owner) : TForm(owner)
 
     PrintBand = LedgrinRep->CreateBand(rbTitle);
     PrintBand->SetName(QStringLiteral("PrintBand"));
-    PrintBand->Size()->SetValue(0, BandHeightMM);
-    PrintBand->Size()->SetValue(3, BandWidthMM);
+    PrintBand->Size()->SetValue(TQRBandValue::Length, BandHeightMM);
+    PrintBand->Size()->SetValue(TQRBandValue::Width, BandWidthMM);
 }
 
 TLedgrinPrintForm::~TLedgrinPrintForm()

@@ -34,9 +34,9 @@ int TMainForm::ConfirmSaveChanges()
         return SaveGoOn;
     // The wide box, so that a path outside the ANSI code page shows as it is.
     switch (AskYesNoCancelW(Widget(), QStringLiteral("[%s]は変更されています、保存しますか？"), {questionName()})) {
-    case 0:
+    case AnswerYes:
         return OverwriteSave() ? SaveGoOn : SaveCancelCommand;
-    case 1:
+    case AnswerNo:
         return SaveGoOnWithoutSaving;
     default:
         return SaveCancelCommand;
@@ -243,9 +243,9 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
                                            "上書きする場合は[はい]、別の名前で保存する場合は[いいえ]、"
                                            "保存しない場合は[キャンセル]を選んでください。"),
                             {Document.FileName})) {
-    case 0:
+    case AnswerYes:
         return TChangedFileAnswer::WriteOver;
-    case 1:
+    case AnswerNo:
         return TChangedFileAnswer::OtherName;
     default:
         return TChangedFileAnswer::Cancel;
@@ -260,7 +260,7 @@ bool TMainForm::saveDocumentTo(const UnicodeString& path)
         if (AskYesNoW(Widget(), QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。\n"
                                                "バックアップを作成せずに保存しますか？"),
                       {DocBackupFileName(Document.FileName)})
-            != 0)
+            != AnswerYes)
             return false;
         backup = DocBackup::Skip;
     }

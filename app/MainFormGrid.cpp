@@ -472,5 +472,5 @@ bool TMainForm::ConfirmRowsLeftOut()
     return AskYesNo(Widget(),
                     "表に入りきらない明細[%s]は出力されません、よろしいですか？\n"
                     "出力するには、表を右クリックして「表の設定」で行数を増やしてください。",
-                    RowNumbersText(rows).toUtf8().constData()) == 0;
+                    RowNumbersText(rows).toUtf8().constData()) == AnswerYes;
 }

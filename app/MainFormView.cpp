@@ -163,7 +163,7 @@ void TMainForm::ApplyCompanyInfoMenuClick(TObject* Sender)
     // A profile never filled in would blank the company block the document carries: only when
     // the user says so.
     const bool empty = std::all_of(std::begin(texts), std::end(texts), [](const UnicodeString& t) { return Trim(t).isEmpty(); });
-    if (empty && AskYesNo(Widget(), "自社情報%dは登録されていません。\n書類の自社情報を空白にしますか？", item->Tag() + 1) != 0)
+    if (empty && AskYesNo(Widget(), "自社情報%dは登録されていません。\n書類の自社情報を空白にしますか？", item->Tag() + 1) != AnswerYes)
         return;
     // The labels' records are applied to the page: a move of the selection goes into them first.
     StoreSelectionToCompos();

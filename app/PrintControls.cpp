@@ -59,8 +59,8 @@ TQRShape* TReportControlBuilder::AddFrame(Extended left, Extended top, Extended 
     frame->Brush()->SetStyle(clearBrush ? bsClear : bsSolid);
     place(frame, left, top, width, height);
     if (probe_) {
-        probe_->Size()->SetValue(1, left + width);
-        probe_->Size()->SetValue(2, top + height);
+        probe_->Size()->SetValue(TQRSizeValue::Left, left + width);
+        probe_->Size()->SetValue(TQRSizeValue::Top, top + height);
         frame->SetWidth(std::max(probe_->Left() - frame->Left(), 1));
         frame->SetHeight(std::max(probe_->Top() - frame->Top(), 1));
     }
@@ -91,7 +91,7 @@ TQRLabel* TReportControlBuilder::measuredLabel(const typFontInfo& font, TAlignme
     ApplyFontInfo(font, label->Font(), false);
     label->SetAlignment(alignment);
     label->SetCaption(text);
-    *height = label->Size()->GetValue(0);
+    *height = label->Size()->Height();
     label->SetAutoSize(false);
     return label;
 }
@@ -109,7 +109,7 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
         // the exact size: a text that just fits its box on the page is a little wider there.
         // It stays the one line the page shows, its box widened about its alignment (clear, so
         // that it covers nothing beside it).
-        const Extended needed = label->Size()->GetValue(3) + OneLineSlackMM;
+        const Extended needed = label->Size()->Width() + OneLineSlackMM;
         const Extended room = width - 2 * inset;
         if (needed > room) {
             const Extended extra = needed - room;
@@ -122,7 +122,7 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     // A label's text wider than its box breaks into lines and takes the whole box from its top,
     // so the lines after the first are not cut off by a box one line high. A field keeps one line.
     if (tall == TTallText::KeepBox) {
-        label->Size()->SetValue(3, width - 2 * inset);
+        label->Size()->SetValue(TQRSizeValue::Width, width - 2 * inset);
         label->SetCaption(text);
         if (label->FormattedLines()->Count() > 1)
             h = height;

@@ -26,13 +26,13 @@ int main(int argc, char** argv)
     report->SetUnits(TQRUnit::MM);
     report->ShowProgress = false;
     TQRBand* band = report->CreateBand(rbTitle);
-    band->Size()->SetValue(0, 260);
+    band->Size()->SetValue(TQRBandValue::Length, 260);
     auto* grid = new TQRPGrid(&form);
     grid->SetParent(band);
-    grid->Size()->SetValue(1, 5);
-    grid->Size()->SetValue(2, 5);
-    grid->Size()->SetValue(3, 180);
-    grid->Size()->SetValue(0, 250);
+    grid->Size()->SetValue(TQRSizeValue::Left, 5);
+    grid->Size()->SetValue(TQRSizeValue::Top, 5);
+    grid->Size()->SetValue(TQRSizeValue::Width, 180);
+    grid->Size()->SetValue(TQRSizeValue::Height, 250);
     grid->SetColumns(20);
     grid->SetRows(50);
     grid->Font()->SetName(QStringLiteral("IPAGothic"));

@@ -35,7 +35,7 @@ struct InvoicePage {
         report->SetUnits(TQRUnit::MM);
         report->SetZoom(300);
         band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 280);
+        band->Size()->SetValue(TQRBandValue::Length, 280);
         label(70, 10, 70, 12, 20, taCenter, QStringLiteral("御　請　求　書"));
         label(10, 30, 90, 8, 12, taLeftJustify, QStringLiteral("株式会社サンプル商事　御中"));
         label(10, 40, 90, 6, 9, taLeftJustify, QStringLiteral("〒100-0001 東京都千代田区千代田1-1"));
@@ -76,10 +76,10 @@ struct InvoicePage {
     void place(TQRPrintable* p, double l, double t, double w, double h)
     {
         p->SetParent(band);
-        p->Size()->SetValue(1, l);
-        p->Size()->SetValue(2, t);
-        p->Size()->SetValue(3, w);
-        p->Size()->SetValue(0, h);
+        p->Size()->SetValue(TQRSizeValue::Left, l);
+        p->Size()->SetValue(TQRSizeValue::Top, t);
+        p->Size()->SetValue(TQRSizeValue::Width, w);
+        p->Size()->SetValue(TQRSizeValue::Height, h);
         controls.push_back(p);
     }
     // A collector holding the page `pages` times.

@@ -63,15 +63,15 @@ Timings runOnce()
     report->SetZoom(300);
     report->Page()->SetPaperSize(TQRPaperSize::A4);
     TQRBand* title = report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 270);
+    title->Size()->SetValue(TQRBandValue::Length, 270);
     for (int i = 0; i < 500; ++i) {
         auto* shape = new TQRShape(&form);
         shape->SetParent(title);
         TQRPrintableSize* size = shape->Size();
-        size->SetValue(1, 5 + (i % 20) * 9.5);
-        size->SetValue(2, 5 + (i / 20) * 10.5);
-        size->SetValue(3, 9);
-        size->SetValue(0, 10);
+        size->SetValue(TQRSizeValue::Left, 5 + (i % 20) * 9.5);
+        size->SetValue(TQRSizeValue::Top, 5 + (i / 20) * 10.5);
+        size->SetValue(TQRSizeValue::Width, 9);
+        size->SetValue(TQRSizeValue::Height, 10);
         shape->Frame()->SetDrawTop(true);
         shape->Frame()->SetDrawBottom(true);
         shape->Frame()->SetDrawLeft(true);
@@ -99,13 +99,13 @@ double buildMany(int count)
     report->SetParent(&form);
     report->SetUnits(TQRUnit::MM);
     TQRBand* title = report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 270);
+    title->Size()->SetValue(TQRBandValue::Length, 270);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         auto* shape = new TQRShape(&form);
         shape->SetParent(title);
-        shape->Size()->SetValue(1, 5 + (i % 20) * 9.5);
-        shape->Size()->SetValue(2, 5 + (i / 20) % 25 * 10.5);
+        shape->Size()->SetValue(TQRSizeValue::Left, 5 + (i % 20) * 9.5);
+        shape->Size()->SetValue(TQRSizeValue::Top, 5 + (i / 20) % 25 * 10.5);
     }
     return msSince(start);
 }

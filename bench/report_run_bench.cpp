@@ -107,8 +107,8 @@ public:
     void Print(int OfsX, int OfsY) override
     {
         TCustomRororAvu* report = ParentReport();
-        const Extended x = OfsX + Size()->GetValue(1);
-        const Extended y = OfsY + Size()->GetValue(2);
+        const Extended x = OfsX + Size()->Left();
+        const Extended y = OfsY + Size()->Top();
         if (report->Exporting() && report->ExportFilter()) {
             report->ExportFilter()->TextOut(x, y, Font(), Color(), taLeftJustify, text_());
             return;
@@ -158,32 +158,32 @@ RunFigures runList(int records, const QString& pdfPath = QString())
     auto text = [&](TQRCustomBand* band, double left, std::function<QString()> value) {
         auto* t = new BenchText(&form, std::move(value));
         t->SetParent(band);
-        t->Size()->SetValue(1, left);
-        t->Size()->SetValue(2, 1);
-        t->Size()->SetValue(3, 30);
-        t->Size()->SetValue(0, 4);
+        t->Size()->SetValue(TQRSizeValue::Left, left);
+        t->Size()->SetValue(TQRSizeValue::Top, 1);
+        t->Size()->SetValue(TQRSizeValue::Width, 30);
+        t->Size()->SetValue(TQRSizeValue::Height, 4);
     };
     auto field = [&](int index) { return [&data, index] { return data->Fields(index)->AsString(); }; };
     auto pageNumber = [report] { return QStringLiteral("%1 ページ").arg(report->PageCount()); };
 
     TQRBand* header = report->CreateBand(rbPageHeader);
-    header->Size()->SetValue(0, 8);
+    header->Size()->SetValue(TQRBandValue::Length, 8);
     text(header, 150, pageNumber);
     auto* group = new TQRGroup(&form);
     group->SetParent(report);
     group->SetExpression(QStringLiteral("Group"));
-    group->Size()->SetValue(0, 6);
+    group->Size()->SetValue(TQRBandValue::Length, 6);
     text(group, 0, field(4));
     TQRBand* detail = report->CreateBand(rbDetail);
-    detail->Size()->SetValue(0, 5);
+    detail->Size()->SetValue(TQRBandValue::Length, 5);
     for (int i = 0; i < 5; ++i)
         text(detail, i * 36, field(i));
     TQRBand* groupFooter = report->CreateBand(rbGroupFooter);
-    groupFooter->Size()->SetValue(0, 6);
+    groupFooter->Size()->SetValue(TQRBandValue::Length, 6);
     text(groupFooter, 0, field(4));
     group->SetFooterBand(groupFooter);
     TQRBand* footer = report->CreateBand(rbPageFooter);
-    footer->Size()->SetValue(0, 8);
+    footer->Size()->SetValue(TQRBandValue::Length, 8);
     text(footer, 90, pageNumber);
 
     RunFigures f;

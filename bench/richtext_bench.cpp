@@ -59,12 +59,12 @@ double stretchOnce(const QByteArray& rtf, int* pages)
     report->SetUnits(TQRUnit::MM);
     report->ShowProgress = false;
     TQRBand* title = report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 20);
+    title->Size()->SetValue(TQRBandValue::Length, 20);
     auto* rich = new TQRRichText(&form);
     rich->SetParent(title);
-    rich->Size()->SetValue(1, 10);
-    rich->Size()->SetValue(3, 150);
-    rich->Size()->SetValue(0, 15);
+    rich->Size()->SetValue(TQRSizeValue::Left, 10);
+    rich->Size()->SetValue(TQRSizeValue::Width, 150);
+    rich->Size()->SetValue(TQRSizeValue::Height, 15);
     rich->SetAutoStretch(true);
     rich->SetYIncrement(50);
     rich->Lines()->LoadFromBytes(rtf);

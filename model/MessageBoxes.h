@@ -38,6 +38,11 @@ void ShowErrorMessageW(HWND owner, const UnicodeString& format, std::initializer
 void ShowInfoMessage(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A notice whose text may hold any character; `format` follows the class library's Format.
 void ShowInfoMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {});
+// The answers of the questions below.
+constexpr int AnswerYes = 0;
+constexpr int AnswerNo = 1;
+constexpr int AnswerCancel = 2;
+
 // A Yes/No question: 0 for Yes, 1 for anything else.
 int AskYesNo(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same question with a text that may hold any character (a path); `format` follows Format.

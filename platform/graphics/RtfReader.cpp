@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/CodePageConvert.h"
 
 #include <QColor>
 #include <QTextBlock>
@@ -25,29 +26,14 @@ constexpr int MaxHalfPoints = 3276;
 
 constexpr int AnsiCodePage = 1252;
 
-// The code page a font's character set writes its bytes in (0 when the set names none).
+// The code page a font's character set writes its bytes in (0, the document's, when the set
+// names none or the OEM set). A symbol font's bytes are taken as they are.
 int codePageOfCharset(int charset)
 {
-    switch (charset) {
-    case 0: return 1252;
-    case 2: return 1252;  // symbol fonts: bytes taken as they are
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 0;
-    }
+    const UINT page = CharsetToCodePage(charset);
+    if (page == CP_SYMBOL)
+        return AnsiCodePage;
+    return page == CP_OEMCP ? 0 : int(page);
 }
 
 // Converts bytes of one code page to UTF-16; a byte sequence the code page lacks gives "?".

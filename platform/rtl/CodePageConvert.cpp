@@ -153,6 +153,31 @@ void forEachChar(const UnicodeString& text, Each each)
 
 } // namespace
 
+UINT CharsetToCodePage(int charset)
+{
+    switch (charset) {
+    case 0: return 1252;     // ANSI
+    case 2: return CP_SYMBOL;
+    case 77: return 10000;   // Macintosh
+    case 128: return 932;    // Shift JIS
+    case 129: return 949;    // Hangul
+    case 130: return 1361;   // Johab
+    case 134: return 936;    // GB2312
+    case 136: return 950;    // Big5
+    case 161: return 1253;   // Greek
+    case 162: return 1254;   // Turkish
+    case 163: return 1258;   // Vietnamese
+    case 177: return 1255;   // Hebrew
+    case 178: return 1256;   // Arabic
+    case 186: return 1257;   // Baltic
+    case 204: return 1251;   // Russian
+    case 222: return 874;    // Thai
+    case 238: return 1250;   // East European
+    case 255: return CP_OEMCP;
+    default: return 0;
+    }
+}
+
 bool CodePageKnown(UINT codePage)
 {
     return iconvName(codePage) != nullptr;

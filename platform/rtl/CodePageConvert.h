@@ -9,6 +9,13 @@
 
 // The OEM code page as a font's character set 255 asks for it; here it is code page 932.
 constexpr UINT CP_OEMCP = 1;
+// The code page a symbol font's character set (2) names: its bytes are glyph numbers.
+constexpr UINT CP_SYMBOL = 42;
+
+// The code page a font's character set names, as the desktop maps the one to the other (the
+// Macintosh set to 10000, the OEM set to CP_OEMCP, the symbol set to CP_SYMBOL); 0 for a set
+// that names none. Not every page named is converted here: see CodePageKnown.
+UINT CharsetToCodePage(int charset);
 
 // True for a code page converted here (CP_OEMCP counting as 932).
 bool CodePageKnown(UINT codePage);

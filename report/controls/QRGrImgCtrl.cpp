@@ -23,8 +23,8 @@ TQRPrinter* deviceOf(TQRPrintable* control, TQRPrinter* own)
 // The control's box in device pixels at the band's offset.
 TRect deviceBox(const TQRPrinter* device, const TQRPrintableSize* size, int OfsX, int OfsY)
 {
-    const Extended L = size->GetValue(1) + OfsX, T = size->GetValue(2) + OfsY;
-    return Rect(device->XPos(L), device->YPos(T), device->XPos(L + size->GetValue(3)), device->YPos(T + size->GetValue(0)));
+    const Extended L = size->Left() + OfsX, T = size->Top() + OfsY;
+    return Rect(device->XPos(L), device->YPos(T), device->XPos(L + size->Width()), device->YPos(T + size->Height()));
 }
 
 void line(TCanvas* canvas, int x0, int y0, int x1, int y1)
@@ -144,8 +144,8 @@ void TQRHRule::Print(int OfsX, int OfsY)
     TQRPrinter* device = deviceOf(this, FQRPrinter);
     if (!report || !device)
         return;
-    const Extended L = FSize->GetValue(1) + OfsX, T = FSize->GetValue(2) + OfsY;
-    const Extended W = FSize->GetValue(3), H = FSize->GetValue(0);
+    const Extended L = FSize->Left() + OfsX, T = FSize->Top() + OfsY;
+    const Extended W = FSize->Width(), H = FSize->Height();
     if (report->Exporting()) {
         TQRExportFilter* filter = report->ExportFilter();
         if (AsHTMLDocumentFilter(filter) || AsPDFDocumentFilter(filter))
@@ -185,8 +185,8 @@ void TQRPDFShape::Print(int OfsX, int OfsY)
     TQRPrinter* device = deviceOf(this, FQRPrinter);
     if (!report || !device)
         return;
-    const Extended L = FSize->GetValue(1) + OfsX, T = FSize->GetValue(2) + OfsY;
-    const Extended W = FSize->GetValue(3), H = FSize->GetValue(0);
+    const Extended L = FSize->Left() + OfsX, T = FSize->Top() + OfsY;
+    const Extended W = FSize->Width(), H = FSize->Height();
     if (report->Exporting() && Enabled() && AsPDFDocumentFilter(report->ExportFilter()))
         report->ExportFilter()->AcceptGraphic(device->XPos(L), device->YPos(T), this);
     TCanvas* canvas = device->GetCanvas();
@@ -237,72 +237,11 @@ void TQRGrImage::Print(int OfsX, int OfsY)
 
 // -- TQRGrDBImage --------------------------------------------------------------------------------
 
-TQRGrDBImage::TQRGrDBImage(TComponent* owner) : TQRPrintable(owner)
-{
-    SetTransparent(false);
-    SetBounds(Left(), Top(), 105, 105);
-    FPicture.OnChange = [this](TObject*) { PictureChanged(); };
-}
-
-TQRGrDBImage::~TQRGrDBImage()
-{
-    SetDataSet(nullptr);
-}
-
-void TQRGrDBImage::SetDataSet(TDataSet* Value)
-{
-    if (SetReference(FDataSet, Value))
-        FField = nullptr;
-}
-
-void TQRGrDBImage::Notification(TComponent* component, TOperation operation)
-{
-    TQRPrintable::Notification(component, operation);
-    if (operation == opRemove && component == FDataSet) {
-        FDataSet = nullptr;
-        FField = nullptr;
-    }
-}
-
-void TQRGrDBImage::SetCenter(bool Value)
-{
-    if (Value != FCenter) {
-        FCenter = Value;
-        Invalidate();
-    }
-}
-
-void TQRGrDBImage::SetStretch(bool Value)
-{
-    if (Value != FStretch) {
-        FStretch = Value;
-        Invalidate();
-    }
-}
-
-void TQRGrDBImage::PictureChanged()
-{
-    FPictureLoaded = true;
-    Invalidate();
-}
-
 void TQRGrDBImage::LoadPicture()
 {
     if (FPictureLoaded || !FField || !FField->IsBlob())
         return;
     FPicture.LoadFromBytes(FField->AsBytes());
-}
-
-void TQRGrDBImage::Prepare()
-{
-    TQRPrintable::Prepare();
-    FField = FDataSet ? FDataSet->FindField(FDataField) : nullptr;
-}
-
-void TQRGrDBImage::UnPrepare()
-{
-    FField = nullptr;
-    TQRPrintable::UnPrepare();
 }
 
 void TQRGrDBImage::Print(int OfsX, int OfsY)

@@ -90,50 +90,25 @@ private:
 };
 
 // A fitted picture read from a data set's blob field at each print.
-class TQRGrDBImage : public TQRPrintable {
+class TQRGrDBImage : public TQRDBPictureControl {
 public:
     // An opaque 105 x 105 pixel control that centres its picture.
-    explicit TQRGrDBImage(TComponent* owner);
-    ~TQRGrDBImage() override;
-    TDataSet* DataSet() const { return FDataSet; }
-    void SetDataSet(TDataSet* Value);
-    UnicodeString DataField() const { return FDataField; }
-    void SetDataField(const UnicodeString& Value) { FDataField = Value; }
-    // The field found by Prepare, or nullptr.
-    TField* Field() const { return FField; }
-    bool Center() const { return FCenter; }
-    void SetCenter(bool Value);
-    bool Stretch() const { return FStretch; }
-    void SetStretch(bool Value);
+    explicit TQRGrDBImage(TComponent* owner) : TQRDBPictureControl(owner) {}
     bool ClipImage() const { return FClipImage; }
     void SetClipImage(bool Value) { FClipImage = Value; }
     TFitMode FitMode() const { return FFitMode; }
     void SetFitMode(TFitMode Value) { FFitMode = Value; }
-    TPicture* Picture() { return &FPicture; }
-    void SetPicture(const TPicture* Value) { FPicture.Assign(Value); }
-    // Marks the picture loaded and repaints.
-    void PictureChanged();
     // Copies the blob field into Picture, unless a picture was loaded already.
     void LoadPicture();
-    void Prepare() override;
-    void UnPrepare() override;
     // Draws the current record's picture fitted to the box (a field that is no blob: the frame
     // only), the frame, then hands itself to an exporting filter.
     void Print(int OfsX, int OfsY) override;
 
 protected:
     void Paint() override;
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TField* FField = nullptr;
-    TDataSet* FDataSet = nullptr;
-    UnicodeString FDataField;
-    TPicture FPicture;
-    bool FCenter = true;
-    bool FStretch = false;
     bool FClipImage = false;
-    bool FPictureLoaded = false;
     TFitMode FFitMode = fmProportional;
 };
 

@@ -184,7 +184,7 @@ void TQRCustomHTMLLabel::Print(int OfsX, int OfsY)
     if (!canvas)
         return;
     canvas->SetFont(Font());
-    PrintToCanvas(canvas, FSize->GetValue(1) + OfsX, FSize->GetValue(2) + OfsY, FSize->GetValue(3), FSize->GetValue(0),
+    PrintToCanvas(canvas, FSize->Left() + OfsX, FSize->Top() + OfsY, FSize->Width(), FSize->Height(),
                   canvas->TextHeight(QStringLiteral("W")) / device->YFactor(), FAutoStretch);
 }
 
@@ -233,9 +233,9 @@ void TQRHTMLLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended ATop
     if (!FCaption.isEmpty()) {
         ACanvas->SetFont(Font());
         ALineHeight = ACanvas->TextHeight(QStringLiteral("W")) / device->YFactor();
-        AHeight = FSize->GetValue(0);
+        AHeight = FSize->Height();
     }
-    AWidth = FSize->GetValue(3);
+    AWidth = FSize->Width();
     const bool final = report->FinalPass();
     const auto fill = [&](Extended l, Extended t, Extended r, Extended b) {
         ACanvas->Pen()->SetWidth(0);
@@ -283,7 +283,7 @@ void TQRHTMLLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended ATop
             ALeft -= F;
         Frame()->PaintIt(ACanvas,
                          Rect(device->XPos(ALeft), device->YPos(ATop), device->XPos(ALeft + AWidth),
-                              device->YPos(ATop + FSize->GetValue(0) + expanded)),
+                              device->YPos(ATop + FSize->Height() + expanded)),
                          device->XFactor(), device->YFactor());
     }
 }

@@ -16,7 +16,7 @@ namespace {
 struct PlacedControl {
     Extended L, T, W, H;
     PlacedControl(const TQRPrintableSize* size, int OfsX, int OfsY)
-        : L(size->GetValue(1) + OfsX), T(size->GetValue(2) + OfsY), W(size->GetValue(3)), H(size->GetValue(0))
+        : L(size->Left() + OfsX), T(size->Top() + OfsY), W(size->Width()), H(size->Height())
     {
     }
     // The control's rectangle in device pixels.
@@ -176,27 +176,27 @@ void TQRPictureControl::Paint()
     }
 }
 
-// -- TQRDBImage ----------------------------------------------------------------------------------
+// -- TQRDBPictureControl -----------------------------------------------------------------------
 
-TQRDBImage::TQRDBImage(TComponent* owner) : TQRPrintable(owner)
+TQRDBPictureControl::TQRDBPictureControl(TComponent* owner) : TQRPrintable(owner)
 {
     SetTransparent(false);
     SetBounds(Left(), Top(), 105, 105);
     FPicture.OnChange = [this](TObject*) { PictureChanged(); };
 }
 
-TQRDBImage::~TQRDBImage()
+TQRDBPictureControl::~TQRDBPictureControl()
 {
     SetDataSet(nullptr);
 }
 
-void TQRDBImage::SetDataSet(TDataSet* Value)
+void TQRDBPictureControl::SetDataSet(TDataSet* Value)
 {
     if (SetReference(FDataSet, Value))
         FField = nullptr;
 }
 
-void TQRDBImage::Notification(TComponent* component, TOperation operation)
+void TQRDBPictureControl::Notification(TComponent* component, TOperation operation)
 {
     TQRPrintable::Notification(component, operation);
     if (operation == opRemove && component == FDataSet) {
@@ -205,7 +205,7 @@ void TQRDBImage::Notification(TComponent* component, TOperation operation)
     }
 }
 
-void TQRDBImage::SetCenter(bool Value)
+void TQRDBPictureControl::SetCenter(bool Value)
 {
     if (Value == FCenter)
         return;
@@ -213,7 +213,7 @@ void TQRDBImage::SetCenter(bool Value)
     Invalidate();
 }
 
-void TQRDBImage::SetStretch(bool Value)
+void TQRDBPictureControl::SetStretch(bool Value)
 {
     if (Value == FStretch)
         return;
@@ -221,23 +221,25 @@ void TQRDBImage::SetStretch(bool Value)
     Invalidate();
 }
 
-void TQRDBImage::PictureChanged()
+void TQRDBPictureControl::PictureChanged()
 {
     FPictureLoaded = true;
     Invalidate();
 }
 
-void TQRDBImage::Prepare()
+void TQRDBPictureControl::Prepare()
 {
     TQRPrintable::Prepare();
     FField = FDataSet ? FDataSet->FindField(FDataField) : nullptr;
 }
 
-void TQRDBImage::UnPrepare()
+void TQRDBPictureControl::UnPrepare()
 {
     FField = nullptr;
     TQRPrintable::UnPrepare();
 }
+
+// -- TQRDBImage --------------------------------------------------------------------------------
 
 TField* TQRDBImage::currentField()
 {

@@ -67,14 +67,15 @@ public:
     TPicture* BackgroundPicture() override { return Picture(); }
 };
 
-// A picture read from a data set's blob field at each print (the field holds a BMP, JPEG or
-// metafile image); it stretches its band to the picture's height.
-class TQRDBImage : public TQRPrintable {
+// A picture bound to a data set's blob field: the data set and field names, the field bound
+// between Prepare and UnPrepare, a design picture, centring and stretching. The data image and
+// the fitted data image read and draw the field each in their own way.
+class TQRDBPictureControl : public TQRPrintable {
 public:
     // An opaque 105 x 105 pixel control that centres its picture.
-    explicit TQRDBImage(TComponent* owner);
+    explicit TQRDBPictureControl(TComponent* owner);
     // Stops listening to the data set.
-    ~TQRDBImage() override;
+    ~TQRDBPictureControl() override;
     // The data set (not owned); one that is freed clears it.
     TDataSet* DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet* Value);
@@ -94,13 +95,34 @@ public:
     void SetPicture(const TPicture* Value) { FPicture.Assign(Value); }
     // Marks the picture loaded and repaints.
     void PictureChanged();
-    // Copies the field's picture into the design picture, once.
-    void LoadPicture();
 
     // Binds the field named DataField of the data set.
     void Prepare() override;
     // Forgets the field.
     void UnPrepare() override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+    TField* FField = nullptr;
+    TDataSet* FDataSet = nullptr;
+    UnicodeString FDataField;
+    TPicture FPicture;
+    bool FStretch = false;
+    bool FCenter = true;
+    // The design picture was set, so LoadPicture leaves it.
+    bool FPictureLoaded = false;
+};
+
+// A picture read from a data set's blob field at each print (the field holds a BMP, JPEG or
+// metafile image); it stretches its band to the picture's height.
+class TQRDBImage : public TQRDBPictureControl {
+public:
+    // An opaque 105 x 105 pixel control that centres its picture.
+    explicit TQRDBImage(TComponent* owner) : TQRDBPictureControl(owner) {}
+    // Copies the field's picture into the design picture, once.
+    void LoadPicture();
+
     // Draws the current record's picture on every pass, the frame on the final pass, then hands
     // the control to an exporting filter.
     void Print(int OfsX, int OfsY) override;
@@ -113,20 +135,11 @@ public:
 protected:
     // The design face: "(" + the field's name, or the control's, + ")" centred.
     void Paint() override;
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     // The field the control prints: the bound one, fetched again from a data set that makes its
     // fields afresh.
     TField* currentField();
-
-    TField* FField = nullptr;
-    TDataSet* FDataSet = nullptr;
-    UnicodeString FDataField;
-    TPicture FPicture;
-    bool FStretch = false;
-    bool FCenter = true;
-    bool FPictureLoaded = false;
 };
 
 // A picture known only by its address: written into an HTML document export, never drawn.

@@ -467,7 +467,7 @@ void TQRCustomLabel::Print(int OfsX, int OfsY)
     if (!canvas)
         return;
     canvas->SetFont(Font());
-    PrintToCanvas(canvas, FSize->GetValue(1) + OfsX, FSize->GetValue(2) + OfsY, FSize->GetValue(3), FSize->GetValue(0),
+    PrintToCanvas(canvas, FSize->Left() + OfsX, FSize->Top() + OfsY, FSize->Width(), FSize->Height(),
                   canvas->TextHeight(QStringLiteral("W")) / FQRPrinter->YFactor(), FAutoStretch);
 }
 
@@ -503,7 +503,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended AT
         UnicodeString value = FPrintCaption;
         OnPrint(this, value);
         ACanvas->SetFont(Font());
-        AHeight = FSize->GetValue(0);
+        AHeight = FSize->Height();
         ALineHeight = ACanvas->TextHeight(QStringLiteral("W")) / device->YFactor();
         if (value != FPrintCaption) {
             FPrintCaption = value;
@@ -512,7 +512,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended AT
         }
     }
     FormatLines();
-    AWidth = FSize->GetValue(3);
+    AWidth = FSize->Width();
 
     const TAlignment alignment = mirrored(FAlignment, UseRightToLeftAlignment());
     // A right-aligned background covers the text: the caption, or a memo's widest line (a memo
@@ -541,7 +541,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended AT
         shape->Brush()->SetStyle(bsSolid);
         shape->Brush()->SetColor(Color());
         shape->Pen()->SetStyle(psClear);
-        shape->SetBounds(device->XPos(x), device->YPos(ATop), device->XPos(extent), device->YPos(FSize->GetValue(0)));
+        shape->SetBounds(device->XPos(x), device->YPos(ATop), device->XPos(extent), device->YPos(FSize->Height()));
         report->ExportFilter()->AcceptGraphic(shape->Left(), shape->Top(), shape.get());
     }
 
@@ -597,7 +597,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended AT
 
     if (FFormattedLines->Count() == 1) {
         const Extended gap =
-            (FSize->GetValue(0) * device->YFactor() - ACanvas->TextHeight(QStringLiteral("Wp"))) / device->YFactor();
+            (FSize->Height() * device->YFactor() - ACanvas->TextHeight(QStringLiteral("Wp"))) / device->YFactor();
         if (FVerticalAlignment == tlCenter)
             state.y += gap / 2;
         else if (FVerticalAlignment == tlBottom)
@@ -617,7 +617,7 @@ void TQRCustomLabel::PrintToCanvas(TCanvas* ACanvas, Extended ALeft, Extended AT
         FFrame->PaintIt(ACanvas,
                         Rect(device->XPos(state.boxLeft), device->YPos(state.boxTop),
                              device->XPos(state.boxLeft + AWidth),
-                             device->YPos(state.boxTop + FSize->GetValue(0) + state.expanded)),
+                             device->YPos(state.boxTop + FSize->Height() + state.expanded)),
                         device->XFactor(), device->YFactor());
     }
 }

@@ -130,8 +130,8 @@ bool TQRLabelEditor::ApplySettings(TQRLabelEditorForm* form, const std::function
         return false;
     }
     SetValue(form->Value->Text());
-    FControl->Size()->SetValue(3, width);
-    FControl->Size()->SetValue(0, height);
+    FControl->Size()->SetValue(TQRSizeValue::Width, width);
+    FControl->Size()->SetValue(TQRSizeValue::Height, height);
     if (TQRCustomLabel* label = labelOf(FControl)) {
         label->SetAutoSize(form->AutoSize->Checked());
         label->SetAutoStretch(form->Stretch->Checked());

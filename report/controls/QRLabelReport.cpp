@@ -14,28 +14,28 @@
 
 namespace {
 
-// A band's height (index 0) or width (1) in the page's units. The band's holder may be in
-// another unit (a band made after the report changed units keeps the default one).
-Extended bandValue(const TQRPage* page, TQRCustomBand* band, int index)
+// A band's height or width in the page's units. The band's holder may be in another unit (a
+// band made after the report changed units keeps the default one).
+Extended bandValue(const TQRPage* page, TQRCustomBand* band, TQRBandValue index)
 {
     if (!band)
         return 0;
     const TQRBandSize* size = band->Size();
     if (size->GetUnits() == page->GetUnits())
         return size->GetValue(index);
-    const bool horizontal = index != 0;
+    const bool horizontal = index == TQRBandValue::Width;
     const Extended native = size->SaveUnit(size->GetValue(index), size->GetUnits(), horizontal);
     return page->LoadUnit(native, page->GetUnits(), horizontal);
 }
 
-// Sets a band's height (index 0) or width (1) given in the page's units.
-void setBandValue(const TQRPage* page, TQRCustomBand* band, int index, Extended value)
+// Sets a band's height or width given in the page's units.
+void setBandValue(const TQRPage* page, TQRCustomBand* band, TQRBandValue index, Extended value)
 {
     if (!band)
         return;
     TQRBandSize* size = band->Size();
     if (size->GetUnits() != page->GetUnits()) {
-        const bool horizontal = index != 0;
+        const bool horizontal = index == TQRBandValue::Width;
         value = size->LoadUnit(page->SaveUnit(value, page->GetUnits(), horizontal), size->GetUnits(), horizontal);
     }
     size->SetValue(index, value);
@@ -72,17 +72,17 @@ Extended TQRLabelSetup::GetValue(int Index) const
     case 1:
         return page->LeftMargin();
     case 2: {
-        Extended pitch = bandValue(page, detail, 0);
+        Extended pitch = bandValue(page, detail, TQRBandValue::Length);
         if (detail && detail->ChildBand())
-            pitch += bandValue(page, detail->ChildBand(), 0);
+            pitch += bandValue(page, detail->ChildBand(), TQRBandValue::Length);
         return pitch;
     }
     case 3:
-        return bandValue(page, detail, 1);
+        return bandValue(page, detail, TQRBandValue::Width);
     case 4:
-        return bandValue(page, detail, 0);
+        return bandValue(page, detail, TQRBandValue::Length);
     case 5:
-        return GetValue(3) + page->ColumnSpace();
+        return LabelWidth() + page->ColumnSpace();
     default:
         return 0;
     }
@@ -96,24 +96,24 @@ void TQRLabelSetup::SetValue(int Index, Extended Value)
     TQRCustomBand* detail = detailBand();
     switch (Index) {
     case 0:
-        page->SetValue(2, Value);
+        page->SetValue(TQRPageValue::TopMargin, Value);
         break;
     case 1:
-        page->SetValue(4, Value);
-        page->SetValue(5, Value);
+        page->SetValue(TQRPageValue::LeftMargin, Value);
+        page->SetValue(TQRPageValue::RightMargin, Value);
         break;
     case 2: {
         if (!detail)
             return;
-        const Extended labelHeight = GetValue(4);
+        const Extended labelHeight = LabelHeight();
         if (Value <= labelHeight) {
             // No gap; a pitch below the label's height shrinks the label to it, as a gap of
             // negative height would lay the next label over this one.
             detail->SetHasChild(false);
-            setBandValue(page, detail, 0, Value);
+            setBandValue(page, detail, TQRBandValue::Length, Value);
         } else {
             detail->SetHasChild(true);
-            setBandValue(page, detail->ChildBand(), 0, Value - labelHeight);
+            setBandValue(page, detail->ChildBand(), TQRBandValue::Length, Value - labelHeight);
         }
         break;
     }
@@ -121,29 +121,30 @@ void TQRLabelSetup::SetValue(int Index, Extended Value)
         // The columns centred on the page, so that the report's column layout gives the detail
         // band this width.
         const int n = NumberAcross();
-        SetValue(1, (page->Width() - n * Value - (n - 1) * page->ColumnSpace()) / 2);
+        SetSideMargin((page->Width() - n * Value - (n - 1) * page->ColumnSpace()) / 2);
         break;
     }
     case 4: {
         if (!detail)
             return;
-        const Extended pitch = GetValue(2);
-        setBandValue(page, detail, 0, Value);
-        if (Value == GetValue(2))
+        const Extended pitch = VerticalPitch();
+        setBandValue(page, detail, TQRBandValue::Length, Value);
+        if (Value == VerticalPitch())
             detail->SetHasChild(false);
         else if (Value > pitch)
-            SetValue(2, Value);
+            SetVerticalPitch(Value);
         else {
             // The gap takes up the difference, so the pitch is kept.
             detail->SetHasChild(true);
-            setBandValue(page, detail->ChildBand(), 0, pitch - Value);
+            setBandValue(page, detail->ChildBand(), TQRBandValue::Length, pitch - Value);
         }
         break;
     }
     case 5: {
         // The value given is not used: the columns are spread evenly between the side margins.
         const int n = NumberAcross();
-        page->SetValue(6, n <= 1 ? 0 : (page->Width() - 2 * SideMargin() - n * LabelWidth()) / (n - 1));
+        const Extended space = n <= 1 ? 0 : (page->Width() - 2 * SideMargin() - n * LabelWidth()) / (n - 1);
+        page->SetValue(TQRPageValue::ColumnSpace, space);
         break;
     }
     default:
@@ -287,8 +288,8 @@ bool TQRPRororavu::PrepareReportPrint()
     if (FLabelSettings->FirstLabel() > 1 && label) {
         TQRCustomBand* rowSpace = bandNamed("RowSpace");
         const TQRPage* page = Page();
-        const Extended rowGap = rowSpace ? bandValue(page, rowSpace, 0) : 0;
-        const Extended pitch = bandValue(page, label, 0) + rowGap;
+        const Extended rowGap = rowSpace ? bandValue(page, rowSpace, TQRBandValue::Length) : 0;
+        const Extended pitch = bandValue(page, label, TQRBandValue::Length) + rowGap;
         // Labels per column. A label without height gives no count, and one taller than the
         // page none at all: then no label can be skipped, and no spacer is put in.
         const Extended perColumn =
@@ -313,7 +314,7 @@ bool TQRPRororavu::PrepareReportPrint()
                 spacer->SetParent(this);
                 // A spacer shows nothing, not even a fill over the page's background.
                 spacer->SetTransparentBand(true);
-                spacer->Size()->SetValue(0, 0);
+                spacer->Size()->SetValue(TQRBandValue::Length, 0);
                 if (auto* child = dynamic_cast<TQRChildBand*>(spacer))
                     child->SetParentBand(previous);
                 previous = spacer;
@@ -322,7 +323,7 @@ bool TQRPRororavu::PrepareReportPrint()
             SkipLabelsBand3->SetForceNewColumn(columnsSkipped >= 2);
             // In report units, not screen pixels: rounded pixels add up over a column and could
             // push its last label into the next one.
-            setBandValue(page, SkipLabelsBand3, 0, skipped * pitch);
+            setBandValue(page, SkipLabelsBand3, TQRBandValue::Length, skipped * pitch);
         }
     }
     if (FPrepareAutomatically) {

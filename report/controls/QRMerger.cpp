@@ -2,28 +2,6 @@
 
 #include <memory>
 
-namespace {
-
-// The text an expression's value puts into its line.
-UnicodeString mergedText(const TQREvResult& r)
-{
-    switch (r.Kind) {
-    case resInt:
-        return IntToStr(r.intResult);
-    case resDouble:
-        return FloatToStr(r.dblResult);
-    case resString:
-        return r.StringVal;
-    case resBool:
-        return r.booResult ? QStringLiteral("True") : QStringLiteral("False");
-    case resError:
-        break;
-    }
-    return UnicodeString();
-}
-
-} // namespace
-
 TQRMerger::TQRMerger() : FOrgLines(new TStringList), FDataSets(new TQRDataSetList), FOwnsDataSets(true)
 {
 }
@@ -111,7 +89,9 @@ void TQRMerger::Merge()
                 // A value that cannot be read (a field that fails) is an error: it adds nothing.
                 value = QRErrorResult(error.Message);
             }
-            const UnicodeString text = mergedText(value);
+            if (value.Kind == resError)
+                continue;
+            const UnicodeString text = QREvResultToString(value);
             if (text.isEmpty())
                 continue;
             UnicodeString line = FMergedLines->Get(e->Line);

@@ -103,10 +103,10 @@ void TQRPChildBand::BandBeforePrint(TQRCustomBand*, bool& PrintBand)
     }
     if (Name() == QStringLiteral("RowSpace") && ParentBand() && report) {
         const TQRPage* p = report->Page();
-        const Extended heights = Size()->GetValue(0) + ParentBand()->Size()->GetValue(0);
+        const Extended heights = Size()->Length() + ParentBand()->Size()->Length();
         // Outside a label-sheet report the first label is 1; a sheet that holds no row, or
         // bands without height, keep the spacer.
-        const int rowsPerPage = heights != 0 ? QRRound((p->Length() - p->TopMargin() - p->BottomMargin() + Size()->GetValue(0)) / heights) : 0;
+        const int rowsPerPage = heights != 0 ? QRRound((p->Length() - p->TopMargin() - p->BottomMargin() + Size()->Length()) / heights) : 0;
         if (rowsPerPage > 0) {
             const auto* labels = dynamic_cast<const TQRPRororavu*>(report);
             const int firstLabel = labels ? labels->LabelSettings()->FirstLabel() : 1;

@@ -72,8 +72,8 @@ void TQRPCheckBox::Print(int OfsX, int OfsY)
     TCanvas* canvas = device ? device->GetCanvas() : nullptr;
     if (!canvas || !(report->FinalPass() || report->Exporting()) || !Enabled())
         return;
-    const Extended L = FSize->GetValue(1) + OfsX, T = FSize->GetValue(2) + OfsY;
-    const Extended W = FSize->GetValue(3), H = FSize->GetValue(0);
+    const Extended L = FSize->Left() + OfsX, T = FSize->Top() + OfsY;
+    const Extended W = FSize->Width(), H = FSize->Height();
     const Extended perPixel = Extended(254) / QRScreenPixelsPerInch;
     const Extended d = FCheckmarkDistance * perPixel, f = FFrame->Width() * perPixel, g = (FFrame->Width() + 1) * perPixel;
     const auto X = [device](Extended v) { return device->XPos(v); };

@@ -14,7 +14,7 @@
 // -- TQRBandFollower -----------------------------------------------------------------------------
 
 TQRBandFollower::TQRBandFollower(TQRPrintable* Control, bool FixBottom, bool StretchHeight, int& OfsY)
-    : control_(Control), savedHeight_(Control->Height()), savedSize_(Control->Size()->GetValue(0))
+    : control_(Control), savedHeight_(Control->Height()), savedSize_(Control->Size()->Height())
 {
     auto* band = dynamic_cast<TQRCustomBand*>(Control->Parent());
     if (!band)
@@ -41,7 +41,7 @@ TQRBandFollower::~TQRBandFollower()
         return;
     control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), savedHeight_);
     // The pixel height rounds; the size in report units comes back exactly.
-    control_->Size()->SetValue(0, savedSize_);
+    control_->Size()->SetValue(TQRSizeValue::Height, savedSize_);
 }
 
 // -- TQRPDBText ----------------------------------------------------------------------------------
@@ -173,8 +173,8 @@ void TQRPDBImage::Print(int OfsX, int OfsY)
         canvas->Brush()->SetColor(Color());
         TPicture picture;
         loadFromNamedFile(picture);
-        const Extended L = Size()->GetValue(1) + OfsX, T = Size()->GetValue(2) + OfsY;
-        const Extended W = Size()->GetValue(3), H = Size()->GetValue(0);
+        const Extended L = Size()->Left() + OfsX, T = Size()->Top() + OfsY;
+        const Extended W = Size()->Width(), H = Size()->Height();
         const TRect R = Rect(device->XPos(L), device->YPos(T), device->XPos(L + W), device->YPos(T + H));
         const TGraphic* graphic = picture.Graphic();
         const bool empty = !graphic || graphic->Empty();
@@ -333,8 +333,8 @@ void TQRPShape::Print(int OfsX, int OfsY)
     TCanvas* canvas = device ? device->GetCanvas() : nullptr;
     if (!canvas)
         return;
-    const Extended L = Size()->GetValue(1) + OfsX, T = Size()->GetValue(2) + OfsY;
-    const Extended W = Size()->GetValue(3), H = Size()->GetValue(0);
+    const Extended L = Size()->Left() + OfsX, T = Size()->Top() + OfsY;
+    const Extended W = Size()->Width(), H = Size()->Height();
     canvas->SetBrush(Brush());
     canvas->SetPen(Pen());
     drawFigure(canvas, device->XPos(L), device->YPos(T), device->XPos(L + W), device->YPos(T + H));

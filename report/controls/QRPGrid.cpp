@@ -243,7 +243,7 @@ std::vector<Extended> TQRPGrid::columnWidths(bool printing, Extended& FL, Extend
 {
     const Extended fw = printing ? QRRound(Extended(FFrame->Width()) / QRScreenPixelsPerInch * 254) : FFrame->Width();
     FL = FFrame->DrawLeft() ? fw : 0;
-    AW = (printing ? FSize->GetValue(3) : Width()) - (FFrame->DrawLeft() ? fw : 0) - (FFrame->DrawRight() ? fw : 0);
+    AW = (printing ? FSize->Width() : Width()) - (FFrame->DrawLeft() ? fw : 0) - (FFrame->DrawRight() ? fw : 0);
     return sizes(FColumnSizes, FColumns, AW, printing);
 }
 
@@ -251,7 +251,7 @@ std::vector<Extended> TQRPGrid::rowHeights(bool printing, Extended& FT, Extended
 {
     const Extended fw = printing ? QRRound(Extended(FFrame->Width()) / QRScreenPixelsPerInch * 254) : FFrame->Width();
     FT = FFrame->DrawTop() ? fw : 0;
-    AH = (printing ? FSize->GetValue(0) : Height()) - (FFrame->DrawTop() ? fw : 0) - (FFrame->DrawBottom() ? fw : 0);
+    AH = (printing ? FSize->Height() : Height()) - (FFrame->DrawTop() ? fw : 0) - (FFrame->DrawBottom() ? fw : 0);
     return sizes(FRowSizes, FRows, AH, printing);
 }
 
@@ -341,8 +341,8 @@ void TQRPGrid::Print(int OfsX, int OfsY)
     if (!canvas || !Enabled())
         return;
     const bool exporting = report->Exporting() && report->ExportFilter();
-    const Extended L = FSize->GetValue(1) + OfsX, T = FSize->GetValue(2) + OfsY;
-    const Extended W = FSize->GetValue(3), H = FSize->GetValue(0);
+    const Extended L = FSize->Left() + OfsX, T = FSize->Top() + OfsY;
+    const Extended W = FSize->Width(), H = FSize->Height();
     Extended FL, AW, FT, AH;
     const std::vector<Extended> colW = columnWidths(true, FL, AW);
     const std::vector<Extended> rowH = rowHeights(true, FT, AH);

@@ -57,8 +57,8 @@ void printRotated(TQRCustomLabel* control, int degree, const UnicodeString& text
     if (!canvas)
         return;
     const TQRPrintableSize* size = control->Size();
-    const Extended L = size->GetValue(1) + OfsX, T = size->GetValue(2) + OfsY;
-    const Extended W = size->GetValue(3), H = size->GetValue(0);
+    const Extended L = size->Left() + OfsX, T = size->Top() + OfsY;
+    const Extended W = size->Width(), H = size->Height();
     const TRect box = Rect(device->XPos(L), device->YPos(T), device->XPos(L + W), device->YPos(T + H));
     TRect r = box;
     const TBrushStyle savedStyle = canvas->Brush()->Style();
@@ -173,12 +173,12 @@ void PlaceRotatedText(TQRCustomLabel* Control, const TFont* Font, int Degree, TA
     const TQRPrintableSize* size = Control->Size();
     const float xRatio = R.Right != 0 ? float(R.Left) / float(R.Right) : 0.0f;
     const float yRatio = R.Bottom != 0 ? float(R.Top) / float(R.Bottom) : 0.0f;
-    const Extended left = size->GetValue(1) + OfsX, top = size->GetValue(2) + OfsY;
+    const Extended left = size->Left() + OfsX, top = size->Top() + OfsY;
     R.Left = device->XPos(left);
-    R.Right = device->XPos(left + size->GetValue(3));
+    R.Right = device->XPos(left + size->Width());
     R.Left += QRRound(Extended(R.Right - R.Left) * xRatio);
     R.Top = device->YPos(top);
-    R.Bottom = device->YPos(top + size->GetValue(0));
+    R.Bottom = device->YPos(top + size->Height());
     R.Top += QRRound(Extended(R.Bottom - R.Top) * yRatio);
 }
 

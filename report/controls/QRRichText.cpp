@@ -103,14 +103,14 @@ void TQRCustomRichText::Print(int OfsX, int OfsY)
     LogX = ppiX;
     LogY = ppiY;
 
-    const Extended left = FSize->GetValue(1) + OfsX;
-    const Extended top = FSize->GetValue(2) + OfsY;
+    const Extended left = FSize->Left() + OfsX;
+    const Extended top = FSize->Top() + OfsY;
     TFormatRangeRequest request;
     request.hdc = canvas;
     request.hdcTarget = canvas;
     request.rc = Rect(twips(device->XPos(left), ppiX), twips(device->YPos(top), ppiY),
-                      twips(device->XPos(left + FSize->GetValue(3)), ppiX),
-                      twips(device->YPos(top + FSize->GetValue(0)), ppiY));
+                      twips(device->XPos(left + FSize->Width()), ppiX),
+                      twips(device->YPos(top + FSize->Height()), ppiY));
     request.rcPage = Rect(0, 0, twips(device->XSize(device->PaperWidthValue()), ppiX),
                           twips(device->YSize(device->PaperLengthValue()), ppiY));
     if (FPrintFinished) {
@@ -130,7 +130,7 @@ void TQRCustomRichText::Print(int OfsX, int OfsY)
         bool grown = false;
         while (FLastChar <= length && band->CanExpand(step)) {
             band->ExpandBand(step, growth, grown);
-            request.rc.Bottom = twips(device->YPos(top + FSize->GetValue(0) + growth), ppiY);
+            request.rc.Bottom = twips(device->YPos(top + FSize->Height() + growth), ppiY);
             FLastChar = edit->FormatRange(false, request);
         }
         // A rectangle that holds no line of its own gets one line (clipped) when the last print
@@ -195,13 +195,13 @@ void TQRCustomRichText::exportRange(TQRPrinter* device, const TFormatRangeReques
         edit->FormatRange(true, r);
     }
     image->Picture()->Assign(&metafile);
-    image->Size()->SetValue(1, FSize->GetValue(1));
-    image->Size()->SetValue(3, FSize->GetValue(3));
-    image->Size()->SetValue(2, FSize->GetValue(2));
-    image->Size()->SetValue(0, FSize->GetValue(0));
+    image->Size()->SetValue(TQRSizeValue::Left, FSize->Left());
+    image->Size()->SetValue(TQRSizeValue::Width, FSize->Width());
+    image->Size()->SetValue(TQRSizeValue::Top, FSize->Top());
+    image->Size()->SetValue(TQRSizeValue::Height, FSize->Height());
     image->SetBounds(image->Left(), image->Top(), metafile.Width(), metafile.Height());
-    FParentReport->ExportFilter()->AcceptGraphic(device->XPos(image->Size()->GetValue(1) + OfsX),
-                                                 device->YPos(image->Size()->GetValue(2) + OfsY), image.get());
+    FParentReport->ExportFilter()->AcceptGraphic(device->XPos(image->Size()->Left() + OfsX),
+                                                 device->YPos(image->Size()->Top() + OfsY), image.get());
 }
 
 void TQRCustomRichText::GetExpandedHeight(Extended& NewHeight)
@@ -218,9 +218,9 @@ void TQRCustomRichText::GetExpandedHeight(Extended& NewHeight)
     const Extended yFactor = device ? device->YFactor() : Extended(ppi) / 254;
 
     TFormatRangeRequest request;
-    request.rc = Rect(twips(xPixels(FSize->GetValue(1)), ppi), twips(yPixels(FSize->GetValue(2)), ppi),
-                      twips(xPixels(FSize->GetValue(1) + FSize->GetValue(3)), ppi),
-                      twips(yPixels(FSize->GetValue(2) + FSize->GetValue(0)), ppi));
+    request.rc = Rect(twips(xPixels(FSize->Left()), ppi), twips(yPixels(FSize->Top()), ppi),
+                      twips(xPixels(FSize->Left() + FSize->Width()), ppi),
+                      twips(yPixels(FSize->Top() + FSize->Height()), ppi));
     request.cpMin = 0;
     const int length = edit->GetTextLen();
     int lastChar = edit->FormatRange(false, request);

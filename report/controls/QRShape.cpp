@@ -47,10 +47,10 @@ void TQRShape::Print(int OfsX, int OfsY)
     TQRPrinter* device = FQRPrinter ? FQRPrinter : report->QRPrinter();
     if (!device)
         return;
-    const Extended L = FSize->GetValue(1) + OfsX;
-    const Extended T = FSize->GetValue(2) + OfsY;
-    const Extended W = FSize->GetValue(3);
-    const Extended H = FSize->GetValue(0);
+    const Extended L = FSize->Left() + OfsX;
+    const Extended T = FSize->Top() + OfsY;
+    const Extended W = FSize->Width();
+    const Extended H = FSize->Height();
     if (report->Exporting() && report->ExportFilter() && Enabled())
         report->ExportFilter()->AcceptGraphic(device->XPos(L), device->YPos(T), this);
     TCanvas* canvas = device->GetCanvas();

@@ -120,8 +120,8 @@ bool ExportWebControl(TQRPrintable* Control, int OfsX, int OfsY)
     if (!html)
         return false;
     const TQRPrinter* device = report->QRPrinter();
-    html->AcceptControl(device->XPos(Control->Size()->GetValue(1) + OfsX),
-                        device->YPos(Control->Size()->GetValue(2) + OfsY), Control);
+    html->AcceptControl(device->XPos(Control->Size()->Left() + OfsX),
+                        device->YPos(Control->Size()->Top() + OfsY), Control);
     return true;
 }
 

@@ -196,8 +196,8 @@ void TQRCustomBand::SetBounds(int left, int top, int width, int height)
     // A change from outside: the height goes into the holder, the place moves the band, and the
     // report decides the width.
     FSize->SetPixels();
-    if (height != FSize->GetValue(0))
-        FSize->SetValue(0, height);
+    if (height != FSize->Length())
+        FSize->SetValue(TQRBandValue::Length, height);
     FSize->RestoreUnit();
     if (left != Left() || top != Top())
         TQRBasePanel::SetBounds(left, top, Width(), Height());
@@ -224,12 +224,12 @@ void TQRCustomBand::SetZoom(int Value)
 
 void TQRCustomBand::AdvancePaper()
 {
-    FParentReport->SetCurrentY(FParentReport->CurrentY() + QRRound(FSize->GetValue(0) + FExpanded));
+    FParentReport->SetCurrentY(FParentReport->CurrentY() + QRRound(FSize->Length() + FExpanded));
 }
 
 Extended TQRCustomBand::StretchHeight(bool IncludeLinks)
 {
-    Extended h = FSize->GetValue(0);
+    Extended h = FSize->Length();
     // The linked band counts once, in report units.
     if (IncludeLinks && FLinkBand)
         h += FLinkBand->StretchHeight(true);
@@ -238,7 +238,7 @@ Extended TQRCustomBand::StretchHeight(bool IncludeLinks)
 
 void TQRCustomBand::ExpandedHeight(Extended& NewHeight)
 {
-    FExpandedHeight = FSize->GetValue(0);
+    FExpandedHeight = FSize->Length();
     Extended extra = 0;
     // The controls' pixels are at the band's zoom.
     const Extended pixelsPerNative = (Extended(QRScreenPixelsPerInch) / 254) * FZoom / 100;
@@ -259,7 +259,7 @@ void TQRCustomBand::ExpandedHeight(Extended& NewHeight)
 
 bool TQRCustomBand::CanExpand(Extended Value)
 {
-    return QRRound(FSize->GetValue(0) + FExpanded + Value) <= FParentReport->AvailableSpace();
+    return QRRound(FSize->Length() + FExpanded + Value) <= FParentReport->AvailableSpace();
 }
 
 bool TQRCustomBand::ExpandBand(Extended Value, Extended& NewExpanded, bool& HasExpanded)
@@ -342,7 +342,7 @@ void TQRCustomBand::Print()
                     columns;
                 R->SetCurrentX(QRRound(page->LeftMargin() + (R->CurrentColumn() - 1) * w) +
                                QRRound(page->ColumnSpace() * (R->CurrentColumn() - 1)));
-                FSize->SetValue(1, w);
+                FSize->SetValue(TQRBandValue::Width, w);
             } else {
                 R->NewPage(true);
             }
@@ -402,16 +402,16 @@ void TQRCustomBand::Print()
         // 10. Background.
         if (!FTransparentBand && Enabled()) {
             currentBandName = Name();
-            Extended h = FSize->GetValue(0);
+            Extended h = FSize->Length();
             if (FPreCaluculateBandHeight)
                 ExpandedHeight(h);
-            const Extended saved = FSize->GetValue(0);
-            FSize->SetValue(0, h);
-            BandFrameRect = Rect(X(R->CurrentX()), Y(R->CurrentY()), X(R->CurrentX() + FSize->GetValue(1)),
+            const Extended saved = FSize->Length();
+            FSize->SetValue(TQRBandValue::Length, h);
+            BandFrameRect = Rect(X(R->CurrentX()), Y(R->CurrentY()), X(R->CurrentX() + FSize->Width()),
                                  Y(R->CurrentY() + h));
             if (R->Exporting() && R->ExportFilter())
                 exportBackground();
-            FSize->SetValue(0, saved);
+            FSize->SetValue(TQRBandValue::Length, saved);
         }
         // 11. The controls, over as many columns as they need.
         if (Height() != 0 && Enabled())
@@ -467,7 +467,7 @@ void TQRCustomBand::printControls()
     }
     FExpanded = 0;
     Extended M = 0;
-    const Extended S = FSize->GetValue(0);
+    const Extended S = FSize->Length();
     bool first = true;
     bool done = false;
     while (!done) {
@@ -491,8 +491,8 @@ void TQRCustomBand::printControls()
         FExpanded = M;
         if (R->FinalPass() || R->Exporting()) {
             TCanvas* canvas = pageCanvas();
-            BandFrameRect = Rect(X(R->CurrentX()), Y(R->CurrentY()), X(R->CurrentX() + FSize->GetValue(1)),
-                                 Y(R->CurrentY() + FSize->GetValue(0) + FExpanded + 1));
+            BandFrameRect = Rect(X(R->CurrentX()), Y(R->CurrentY()), X(R->CurrentX() + FSize->Width()),
+                                 Y(R->CurrentY() + FSize->Length() + FExpanded + 1));
             if (canvas)
                 FFrame->PaintIt(canvas, BandFrameRect, P->XFactor(), P->YFactor());
             for (int i = 0; i < ControlCount(); ++i) {
@@ -517,8 +517,8 @@ void TQRCustomBand::printControls()
                     shape->Pen()->SetStyle(psSolid);
                     control->SetTop(BandFrameRect.Top);
                     control->SetHeight(std::abs(BandFrameRect.Bottom - BandFrameRect.Top));
-                    R->ExportFilter()->AcceptGraphic(X(control->Size()->GetValue(1) + R->CurrentX()),
-                                                     Y(control->Size()->GetValue(2)), control);
+                    R->ExportFilter()->AcceptGraphic(X(control->Size()->Left() + R->CurrentX()),
+                                                     Y(control->Size()->Top()), control);
                 }
             }
         }
@@ -535,14 +535,14 @@ void TQRCustomBand::printControls()
             breakFlag = true;
             R->NewColumn();
             breakFlag = false;
-            FSize->SetValue(0, S);
+            FSize->SetValue(TQRBandValue::Length, S);
             FExpanded = 0;
             M = 0;
         }
         first = false;
     }
     AdvancePaper();
-    FSize->SetValue(0, S);
+    FSize->SetValue(TQRBandValue::Length, S);
 }
 
 TQRPrintable* TQRCustomBand::AddPrintable(const std::function<TQRPrintable*(TComponent* Owner)>& create)

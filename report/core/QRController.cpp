@@ -512,7 +512,7 @@ void TQRController::Execute()
     if (FFooter) {
         if (report->PageCount() == 0)
             report->NewPage(true);
-        if (FFooter->Size()->GetValue(0) > report->AvailableSpace())
+        if (FFooter->Size()->Length() > report->AvailableSpace())
             report->NewColumn();
         report->PrintBand(FFooter);
     }

@@ -109,7 +109,8 @@ const TQRExportServices& QRExportServices();
 // The preview interface class used for XML report documents (set by the engine's start).
 extern TQRXMLPreviewInterfaceClass GlobalXMLPreviewInterface;
 
-// The HTML filter's script switch: set by the report's web-form export, read by EnableJavascript.
+// The HTML filter unit's own state.
 namespace QRHTMLFilterUnit {
+// The web-form flag: true while the report's web-form export runs.
 extern bool _l_lob;
 }

@@ -107,19 +107,19 @@ void registerHolders()
     // Lengths one by one are read in the holder's unit; stored layouts carry them in "Values".
     RegisterPropertyClass<TQRPrintableSize>("TQRPrintableSize")
         .Binary("Values", [](TQRPrintableSize* s, const QByteArray& v) { readValues(s, v); }, writeValues)
-        .Float("Height", [](TQRPrintableSize* s, double v) { s->SetValue(0, v); },
-               [](TQRPrintableSize* s) { return double(s->GetValue(0)); })
-        .Float("Left", [](TQRPrintableSize* s, double v) { s->SetValue(1, v); },
-               [](TQRPrintableSize* s) { return double(s->GetValue(1)); })
-        .Float("Top", [](TQRPrintableSize* s, double v) { s->SetValue(2, v); },
-               [](TQRPrintableSize* s) { return double(s->GetValue(2)); })
-        .Float("Width", [](TQRPrintableSize* s, double v) { s->SetValue(3, v); },
-               [](TQRPrintableSize* s) { return double(s->GetValue(3)); });
+        .Float("Height", [](TQRPrintableSize* s, double v) { s->SetValue(TQRSizeValue::Height, v); },
+               [](TQRPrintableSize* s) { return double(s->Height()); })
+        .Float("Left", [](TQRPrintableSize* s, double v) { s->SetValue(TQRSizeValue::Left, v); },
+               [](TQRPrintableSize* s) { return double(s->Left()); })
+        .Float("Top", [](TQRPrintableSize* s, double v) { s->SetValue(TQRSizeValue::Top, v); },
+               [](TQRPrintableSize* s) { return double(s->Top()); })
+        .Float("Width", [](TQRPrintableSize* s, double v) { s->SetValue(TQRSizeValue::Width, v); },
+               [](TQRPrintableSize* s) { return double(s->Width()); });
     RegisterPropertyClass<TQRBandSize>("TQRBandSize")
         .Binary("Values", [](TQRBandSize* s, const QByteArray& v) { readValues(s, v); }, writeValues)
-        .Float("Height", [](TQRBandSize* s, double v) { s->SetValue(0, v); }, [](TQRBandSize* s) { return double(s->GetValue(0)); })
-        .Float("Length", [](TQRBandSize* s, double v) { s->SetValue(0, v); }, [](TQRBandSize* s) { return double(s->GetValue(0)); })
-        .Float("Width", [](TQRBandSize* s, double v) { s->SetValue(1, v); }, [](TQRBandSize* s) { return double(s->GetValue(1)); });
+        .Float("Height", [](TQRBandSize* s, double v) { s->SetValue(TQRBandValue::Length, v); }, [](TQRBandSize* s) { return double(s->Length()); })
+        .Float("Length", [](TQRBandSize* s, double v) { s->SetValue(TQRBandValue::Length, v); }, [](TQRBandSize* s) { return double(s->Length()); })
+        .Float("Width", [](TQRBandSize* s, double v) { s->SetValue(TQRBandValue::Width, v); }, [](TQRBandSize* s) { return double(s->Width()); });
     auto page = RegisterPropertyClass<TQRPage>("TQRPage");
     page.Binary("Values", [](TQRPage* p, const QByteArray& v) { readValues(p, v); }, writeValues)
         .Enum<TQRPaperSize>("PaperSize", QRPaperSizeNames(), [](TQRPage* p, TQRPaperSize v) { p->SetPaperSize(v); }, false,

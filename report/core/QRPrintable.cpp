@@ -165,10 +165,10 @@ void TQRPrintable::Print(int OfsX, int OfsY)
     TQRPrinter* device = FQRPrinter ? FQRPrinter : FParentReport->QRPrinter();
     if (!device || !device->GetCanvas())
         return;
-    const Extended left = OfsX + FSize->GetValue(1);
-    const Extended top = OfsY + FSize->GetValue(2);
-    const TRect r = Rect(device->XPos(left), device->YPos(top), device->XPos(left + FSize->GetValue(3)),
-                         device->YPos(top + FSize->GetValue(0)));
+    const Extended left = OfsX + FSize->Left();
+    const Extended top = OfsY + FSize->Top();
+    const TRect r = Rect(device->XPos(left), device->YPos(top), device->XPos(left + FSize->Width()),
+                         device->YPos(top + FSize->Height()));
     FFrame->PaintIt(device->GetCanvas(), r, device->XFactor(), device->YFactor());
 }
 

@@ -60,12 +60,12 @@ void TCustomRororAvu::CreateReport(bool CompositeContinue)
     FPreviewPage.reset();
     // Margins that leave no room are dropped, for this run and the later ones.
     if (FPage->Width() - FPage->LeftMargin() - FPage->RightMargin() < 0) {
-        FPage->SetValue(4, 0);
-        FPage->SetValue(5, 0);
+        FPage->SetValue(TQRPageValue::LeftMargin, 0);
+        FPage->SetValue(TQRPageValue::RightMargin, 0);
     }
     if (FPage->Length() - FPage->TopMargin() - FPage->BottomMargin() < 0) {
-        FPage->SetValue(2, 0);
-        FPage->SetValue(0, 0);
+        FPage->SetValue(TQRPageValue::TopMargin, 0);
+        FPage->SetValue(TQRPageValue::BottomMargin, 0);
     }
     // Cleared before the run is marked busy: a cancel from another thread that sees the run busy
     // must stick.
@@ -226,7 +226,7 @@ void TCustomRororAvu::PrintBand(TQRCustomBand* Band)
     if (Band->AlignToBottom() && FQRPrinter) {
         if (Band->BandType() == rbSummary && !Options.Contains(LastPageFooter))
             FPageFooterSize = 0;  // no footer follows on the last page
-        const Extended height = Band->Size()->GetValue(0);
+        const Extended height = Band->Size()->Length();
         const int need = QRRound(height + FPage->BottomMargin() + FPageFooterSize);
         const int extent = QRRound(Extended(FPage->Orientation() == poLandscape ? FQRPrinter->GetPaperWidth()
                                                                                  : FQRPrinter->GetPaperLength()));
@@ -274,7 +274,7 @@ void TCustomRororAvu::NewColumn()
                     QRRound(FPage->ColumnSpace()) * (columns - 1)) /
                    columns;
         if (TQRCustomBand* detail = FBands->DetailBand())
-            step = QRRound(detail->Size()->GetValue(1));
+            step = QRRound(detail->Size()->Width());
         FCurrentX += QRRound(FPage->ColumnSpace()) + step;
         FCurrentY = FColumnTopPosition;
         ++FCurrentColumn;
@@ -328,10 +328,10 @@ void TCustomRororAvu::NewPage(bool PrintHeaders)
     }
     if (TQRPrintable* image = FBackgroundcontrol; image && canvas) {
         TQRPrintableSize* size = image->Size();
-        const int left = FQRPrinter->XPos(size->GetValue(1));
-        const int top = FQRPrinter->YPos(size->GetValue(2));
-        const TRect r = Rect(left, top, left + QRRound(size->GetValue(3) * FQRPrinter->XFactor()),
-                             top + QRRound(size->GetValue(0) * FQRPrinter->YFactor()));
+        const int left = FQRPrinter->XPos(size->Left());
+        const int top = FQRPrinter->YPos(size->Top());
+        const TRect r = Rect(left, top, left + QRRound(size->Width() * FQRPrinter->XFactor()),
+                             top + QRRound(size->Height() * FQRPrinter->YFactor()));
         if (TGraphic* picture = image->BackgroundPicture()->Graphic())
             canvas->StretchDraw(r, picture);
         if (FExporting && FExportFilter)
@@ -343,7 +343,7 @@ void TCustomRororAvu::NewPage(bool PrintHeaders)
     FCurrentColumn = 1;
     if (FPagecount == 1) {
         if (TQRCustomBand* title = FBands->TitleBand())
-            FColumnTopPosition += QRRound(title->Size()->GetValue(0));
+            FColumnTopPosition += QRRound(title->Size()->Length());
     }
     if (PrintHeaders && FPagecount > 1)
         printColumnHeaders();
@@ -387,10 +387,10 @@ void TCustomRororAvu::ResetPageFooterSize()
     for (TQRCustomBand* band : FBandList) {
         if (band->BandType() != rbPageFooter || !band->Enabled())
             continue;
-        FPageFooterSize += band->Size()->GetValue(0);
+        FPageFooterSize += band->Size()->Length();
         for (TQRCustomBand* child = band->ChildBand(); child; child = child->ChildBand()) {
             if (child->Enabled())
-                FPageFooterSize += child->Size()->GetValue(0);
+                FPageFooterSize += child->Size()->Length();
         }
     }
 }

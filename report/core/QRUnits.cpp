@@ -151,21 +151,21 @@ void TQRUnitBase::ReadValues(TStream* stream)
 TQRPage::TQRPage(TCustomRororAvu* parent) : Parent(parent)
 {
     FParentReport = parent;
-    SetValue(0, 0);
+    SetValue(TQRPageValue::BottomMargin, 0);
     if (QRDefaultUnits() == TQRUnit::Inches) {
         SetUnits(TQRUnit::Inches);
         SetPaperSize(TQRPaperSize::Letter);
-        SetValue(2, 0.5L);
-        SetValue(0, 0.5L);
-        SetValue(5, 0.5L);
-        SetValue(4, 0.5L);
+        SetValue(TQRPageValue::TopMargin, 0.5L);
+        SetValue(TQRPageValue::BottomMargin, 0.5L);
+        SetValue(TQRPageValue::RightMargin, 0.5L);
+        SetValue(TQRPageValue::LeftMargin, 0.5L);
     } else {
         SetUnits(TQRUnit::MM);
         SetPaperSize(TQRPaperSize::A4);
-        SetValue(2, 10);
-        SetValue(0, 10);
-        SetValue(4, 10);
-        SetValue(5, 10);
+        SetValue(TQRPageValue::TopMargin, 10);
+        SetValue(TQRPageValue::BottomMargin, 10);
+        SetValue(TQRPageValue::LeftMargin, 10);
+        SetValue(TQRPageValue::RightMargin, 10);
     }
     FRuler = true;
     SetColumns(1);
@@ -261,11 +261,11 @@ void TQRPage::SetPaperSize(TQRPaperSize value)
         double w = 0, l = 0;
         cQRPaperSizeMetrics(value, &w, &l);
         if (FOrientation == poPortrait) {
-            SetValue(3, w);
-            SetValue(1, l);
+            SetValue(TQRPageValue::Width, w);
+            SetValue(TQRPageValue::Length, l);
         } else {
-            SetValue(3, l);
-            SetValue(1, w);
+            SetValue(TQRPageValue::Width, l);
+            SetValue(TQRPageValue::Length, w);
         }
         RestoreUnit();
         if (Parent)

@@ -76,6 +76,9 @@ protected:
     int FZoom = 100;
 };
 
+// The indexes of TQRPage's GetValue and SetValue, in stored order.
+enum class TQRPageValue { BottomMargin, Length, TopMargin, Width, LeftMargin, RightMargin, ColumnSpace };
+
 // The page setup of a report.
 class TQRPage : public TQRUnitBase {
 public:
@@ -87,14 +90,17 @@ public:
     // 5 RightMargin, other ColumnSpace; in the current unit.
     Extended GetValue(int index) const;
     void SetValue(int index, Extended value);
+    // The same, by name.
+    Extended GetValue(TQRPageValue index) const { return GetValue(int(index)); }
+    void SetValue(TQRPageValue index, Extended value) { SetValue(int(index), value); }
 
-    Extended BottomMargin() const { return GetValue(0); }
-    Extended Length() const { return GetValue(1); }
-    Extended TopMargin() const { return GetValue(2); }
-    Extended Width() const { return GetValue(3); }
-    Extended LeftMargin() const { return GetValue(4); }
-    Extended RightMargin() const { return GetValue(5); }
-    Extended ColumnSpace() const { return GetValue(6); }
+    Extended BottomMargin() const { return GetValue(TQRPageValue::BottomMargin); }
+    Extended Length() const { return GetValue(TQRPageValue::Length); }
+    Extended TopMargin() const { return GetValue(TQRPageValue::TopMargin); }
+    Extended Width() const { return GetValue(TQRPageValue::Width); }
+    Extended LeftMargin() const { return GetValue(TQRPageValue::LeftMargin); }
+    Extended RightMargin() const { return GetValue(TQRPageValue::RightMargin); }
+    Extended ColumnSpace() const { return GetValue(TQRPageValue::ColumnSpace); }
 
     TQRPaperSize GetPaperSize() const;
     void SetPaperSize(TQRPaperSize value);
@@ -133,16 +139,22 @@ private:
     void takePrinterPaper() const;
 };
 
+// The indexes of TQRBandSize's GetValue and SetValue, in stored order.
+enum class TQRBandValue { Length, Width };
+
 // Height and width of a band.
 class TQRBandSize : public TQRUnitBase {
 public:
     explicit TQRBandSize(TQRCustomBand* parent) : Parent(parent) {}
-    // 0 the length (height), other the width.
+    // 0 the length (height), other the width; a set stores 0 and 1 only.
     Extended GetValue(int index) const;
     void SetValue(int index, Extended value);
-    Extended Height() const { return GetValue(0); }
-    Extended Length() const { return GetValue(0); }
-    Extended Width() const { return GetValue(1); }
+    // The same, by name.
+    Extended GetValue(TQRBandValue index) const { return GetValue(int(index)); }
+    void SetValue(TQRBandValue index, Extended value) { SetValue(int(index), value); }
+    Extended Height() const { return GetValue(TQRBandValue::Length); }
+    Extended Length() const { return GetValue(TQRBandValue::Length); }
+    Extended Width() const { return GetValue(TQRBandValue::Width); }
     void SetParentSizes() override;
 
 protected:
@@ -154,22 +166,28 @@ private:
     TQRCustomBand* Parent;
 };
 
+// The indexes of TQRPrintableSize's GetValue and SetValue, in stored order.
+enum class TQRSizeValue { Height, Left, Top, Width };
+
 // Height, left, top and width of a printable control.
 class TQRPrintableSize : public TQRUnitBase {
 public:
     explicit TQRPrintableSize(TQRPrintable* parent) : Parent(parent) {}
-    // 0 Height, 1 Left, 2 Top, other Width.
+    // 0 Height, 1 Left, 2 Top, other Width; a set stores 0 to 3 only.
     Extended GetValue(int index) const;
     void SetValue(int index, Extended value);
+    // The same, by name.
+    Extended GetValue(TQRSizeValue index) const { return GetValue(int(index)); }
+    void SetValue(TQRSizeValue index, Extended value) { SetValue(int(index), value); }
     // Sets all four in the current unit, pushing the bounds to the control once.
     void SetValues(Extended height, Extended left, Extended top, Extended width);
     // Takes the control's pixel bounds: stores those that differ from the held ones (read in
     // pixels, as GetValue reads them) and pushes the bounds back once when any did.
     void SetPixelBounds(int left, int top, int width, int height);
-    Extended Height() const { return GetValue(0); }
-    Extended Left() const { return GetValue(1); }
-    Extended Top() const { return GetValue(2); }
-    Extended Width() const { return GetValue(3); }
+    Extended Height() const { return GetValue(TQRSizeValue::Height); }
+    Extended Left() const { return GetValue(TQRSizeValue::Left); }
+    Extended Top() const { return GetValue(TQRSizeValue::Top); }
+    Extended Width() const { return GetValue(TQRSizeValue::Width); }
     void SetParentSizes() override;
 
 protected:

@@ -161,8 +161,8 @@ void TCustomRororAvu::DevicePageSize(Extended& length, Extended& width) const
 {
     const TQRUnit units = FPage->GetUnits();
     FPage->SetUnits(TQRUnit::Native);
-    length = FPage->GetValue(1);
-    width = FPage->GetValue(3);
+    length = FPage->Length();
+    width = FPage->Width();
     FPage->SetUnits(units);
 }
 
@@ -301,7 +301,7 @@ void TCustomRororAvu::SetBandValues()
         band->TQRBasePanel::SetBounds(left, top, band->Width(), band->Height());
         const TQRUnit bandUnits = band->Size()->GetUnits();
         band->Size()->SetUnits(TQRUnit::Pixels);
-        band->Size()->SetValue(1, full ? fullWidth : columnWidth);
+        band->Size()->SetValue(TQRBandValue::Width, full ? fullWidth : columnWidth);
         band->Size()->SetUnits(bandUnits);
         y += band->Height();
         band->FParentUpdating = false;
@@ -347,8 +347,8 @@ void TCustomRororAvu::SetBounds(int left, int top, int width, int height)
     TQRBasePanel::SetBounds(left, top, width, height);
     if (resized && FPage && !FPage->ParentUpdating() && FPage->GetPaperSize() == TQRPaperSize::Custom) {
         FPage->SetPixels();
-        FPage->SetValue(3, width);
-        FPage->SetValue(1, height);
+        FPage->SetValue(TQRPageValue::Width, width);
+        FPage->SetValue(TQRPageValue::Length, height);
         FPage->RestoreUnit();
     }
     SetBandValues();

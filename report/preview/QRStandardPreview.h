@@ -113,6 +113,7 @@ public:
     TToolButton* Spacer1 = nullptr;
     TToolButton* FirstPage = nullptr;
     TToolButton* PreviousPage = nullptr;
+    // The Next page button (the document viewer's twin is nextpage).
     TToolButton* nextPage = nullptr;
     TToolButton* LastPage = nullptr;
     TToolButton* Spacer2 = nullptr;

@@ -141,14 +141,14 @@ void TQRCompEd::GetValues()
     TRororAvu* r = FRororAvu;
     TQRPage* page = r->Page();
     PaperSize->SetItemIndex(PaperSize->Items()->IndexOf(QRPaperName(page->GetPaperSize())));
-    PageWidth->SetText(formatValue(page->GetValue(3)));
-    PageLength->SetText(formatValue(page->GetValue(1)));
+    PageWidth->SetText(formatValue(page->Width()));
+    PageLength->SetText(formatValue(page->Length()));
     OrientationCB->SetItemIndex(page->Orientation() == poLandscape ? 1 : 0);
-    Topmargin->SetText(formatValue(page->GetValue(2)));
-    BottomMargin->SetText(formatValue(page->GetValue(0)));
-    LeftMargin->SetText(formatValue(page->GetValue(4)));
-    RightMargin->SetText(formatValue(page->GetValue(5)));
-    ColumnMargin->SetText(formatValue(page->GetValue(6)));
+    Topmargin->SetText(formatValue(page->TopMargin()));
+    BottomMargin->SetText(formatValue(page->BottomMargin()));
+    LeftMargin->SetText(formatValue(page->LeftMargin()));
+    RightMargin->SetText(formatValue(page->RightMargin()));
+    ColumnMargin->SetText(formatValue(page->ColumnSpace()));
     Columns->SetText(IntToStr(page->Columns()));
     FontName->SetItemIndex(FontName->Items()->IndexOf(r->Font()->Name()));
     PopulateFontSizeCombo(FontSize);
@@ -171,7 +171,7 @@ void TQRCompEd::GetValues()
                                  {Detail, DetailLength, 4}, {Summary, SummaryLength, 7}, {PageFooter, PageFooterLength, 6}};
     for (const BandFields& f : fields)
         if (TQRCustomBand* band = bands->GetBand(f.band))
-            f.length->SetText(formatValue(band->Size()->GetValue(0)));
+            f.length->SetText(formatValue(band->Size()->Length()));
     FirstPageHeader->SetChecked(r->Options.Contains(::FirstPageHeader));
     LastPageFooter->SetChecked(r->Options.Contains(::LastPageFooter));
 }
@@ -232,15 +232,15 @@ bool TQRCompEd::SetValues()
 
     page->SetPaperSize(paper);
     if (custom) {
-        page->SetValue(3, width);
-        page->SetValue(1, length);
+        page->SetValue(TQRPageValue::Width, width);
+        page->SetValue(TQRPageValue::Length, length);
     }
     page->SetOrientation(OrientationCB->ItemIndex() > 0 ? poLandscape : poPortrait);
-    page->SetValue(2, top);
-    page->SetValue(0, bottom);
-    page->SetValue(4, left);
-    page->SetValue(5, right);
-    page->SetValue(6, columnSpace);
+    page->SetValue(TQRPageValue::TopMargin, top);
+    page->SetValue(TQRPageValue::BottomMargin, bottom);
+    page->SetValue(TQRPageValue::LeftMargin, left);
+    page->SetValue(TQRPageValue::RightMargin, right);
+    page->SetValue(TQRPageValue::ColumnSpace, columnSpace);
     page->SetColumns(columns);
     // A face missing from the installed list shows no item; the report keeps its own name then.
     if (FontName->ItemIndex() >= 0)
@@ -257,7 +257,7 @@ bool TQRCompEd::SetValues()
         bands->SetHasBand(b.band, b.box->Checked());
         if (b.box->Checked() && !b.field->Text().isEmpty())
             if (TQRCustomBand* band = bands->GetBand(b.band))
-                band->Size()->SetValue(0, b.length);
+                band->Size()->SetValue(TQRBandValue::Length, b.length);
     }
     // Units change last: every value above is in the units the fields were shown in.
     if (Units->ItemIndex() >= 0)

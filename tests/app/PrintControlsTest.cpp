@@ -53,7 +53,7 @@ struct Band {
     Extended textHeight()
     {
         TQRLabel* l = builder->AddText(0, 0, 50, 100, typFontInfo(), 0, QStringLiteral("8"), false, TTallText::KeepBox);
-        const Extended h = l->Size()->GetValue(0) - LineRoomMM;
+        const Extended h = l->Size()->Height() - LineRoomMM;
         delete l;
         return h;
     }
@@ -68,7 +68,7 @@ struct Box {
 };
 Box boxOf(TQRPrintable* p)
 {
-    return {p->Size()->GetValue(1), p->Size()->GetValue(2), p->Size()->GetValue(3), p->Size()->GetValue(0)};
+    return {p->Size()->Left(), p->Size()->Top(), p->Size()->Width(), p->Size()->Height()};
 }
 
 } // namespace

@@ -23,16 +23,16 @@ TEST(DrawnGridExport, TheFrameReachesTheFileWithTheLines)
     report->SetUnits(TQRUnit::MM);
     report->ShowProgress = false;
     TQRBand* title = report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 40);
+    title->Size()->SetValue(TQRBandValue::Length, 40);
     auto* grid = new TQRPGrid(&form);
     grid->SetParent(title);
     grid->SetName(QStringLiteral("Grid"));
     grid->SetColumns(2);
     grid->SetRows(2);
-    grid->Size()->SetValue(1, 10);
-    grid->Size()->SetValue(2, 5);
-    grid->Size()->SetValue(3, 60);
-    grid->Size()->SetValue(0, 20);
+    grid->Size()->SetValue(TQRSizeValue::Left, 10);
+    grid->Size()->SetValue(TQRSizeValue::Top, 5);
+    grid->Size()->SetValue(TQRSizeValue::Width, 60);
+    grid->Size()->SetValue(TQRSizeValue::Height, 20);
     for (int side = 0; side < 4; ++side)
         grid->Frame()->SetValue(side, true);
 

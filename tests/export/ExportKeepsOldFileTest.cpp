@@ -53,10 +53,10 @@ struct HalfWayReport {
         report->SetUnits(TQRUnit::MM);
         report->ShowProgress = false;
         TQRBand* detail = report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 8);
+        detail->Size()->SetValue(TQRBandValue::Length, 8);
         cell = new TQRLabel(&form);
         cell->SetParent(detail);
-        cell->Size()->SetValue(1, 20);
+        cell->Size()->SetValue(TQRSizeValue::Left, 20);
         report->OnNeedData = [this](TObject*, bool& more) {
             more = next < 60;
             if (!more)

@@ -118,7 +118,7 @@ struct PicturesReport {
     TQRBand* band(TQRBandType type, Extended heightMM)
     {
         TQRBand* b = report->CreateBand(type);
-        b->Size()->SetValue(0, heightMM);
+        b->Size()->SetValue(TQRBandValue::Length, heightMM);
         return b;
     }
     template <class T>
@@ -127,10 +127,10 @@ struct PicturesReport {
         auto* c = new T(&form);
         c->SetName(QString::fromLatin1(name));
         c->SetParent(band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
+        c->Size()->SetValue(TQRSizeValue::Left, left);
+        c->Size()->SetValue(TQRSizeValue::Top, top);
+        c->Size()->SetValue(TQRSizeValue::Width, width);
+        c->Size()->SetValue(TQRSizeValue::Height, height);
         return c;
     }
     void run(const QString& file, const Options& o = {}, bool web = false)

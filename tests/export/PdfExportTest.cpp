@@ -390,11 +390,11 @@ struct RowsReport {
         report->SetUnits(TQRUnit::MM);
         report->ShowProgress = false;
         TQRBand* detail = report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 40);
+        detail->Size()->SetValue(TQRBandValue::Length, 40);
         cell = new TQRLabel(&form);
         cell->SetParent(detail);
-        cell->Size()->SetValue(1, 20);
-        cell->Size()->SetValue(2, 5);
+        cell->Size()->SetValue(TQRSizeValue::Left, 20);
+        cell->Size()->SetValue(TQRSizeValue::Top, 5);
         report->OnNeedData = [this](TObject*, bool& more) {
             more = next < rows;
             if (more)
@@ -512,7 +512,7 @@ TEST_F(PdfExport, EveryCharacterADataSetHoldsReachesThePdfTextThroughTheFilterAn
     items.AppendRecord({held});
     report->SetDataSet(&items);
     TQRBand* detail = report->CreateBand(rbDetail);
-    detail->Size()->SetValue(0, 40);
+    detail->Size()->SetValue(TQRBandValue::Length, 40);
     auto* text = new TQRDBText(&form);
     text->SetParent(detail);
     text->SetDataSet(&items);
@@ -521,9 +521,9 @@ TEST_F(PdfExport, EveryCharacterADataSetHoldsReachesThePdfTextThroughTheFilterAn
     expr->SetParent(detail);
     expr->SetExpression(QStringLiteral("Items.Name"));
     for (auto [control, top] : {std::pair<TQRCustomLabel*, int>{text, 5}, {expr, 20}}) {
-        control->Size()->SetValue(1, 20);
-        control->Size()->SetValue(2, top);
-        control->Size()->SetValue(3, 150);
+        control->Size()->SetValue(TQRSizeValue::Left, 20);
+        control->Size()->SetValue(TQRSizeValue::Top, top);
+        control->Size()->SetValue(TQRSizeValue::Width, 150);
     }
     const QString pdf = dir.filePath(QStringLiteral("data.pdf"));
     {

@@ -49,7 +49,7 @@ TEST(PreviewSaveByExtension, XmlAndHtmlNamesReachTheirFiltersAndWithoutThemNothi
     PreviewWindowFixture f(1);
     f.report->SetUnits(TQRUnit::MM);
     TQRBand* title = f.report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 20);
+    title->Size()->SetValue(TQRBandValue::Length, 20);
     auto* label = new TQRLabel(&f.form);
     label->SetParent(title);
     label->SetCaption(QString::fromUtf16(u"御請求書"));

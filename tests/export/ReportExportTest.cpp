@@ -57,7 +57,7 @@ struct InvoiceReport {
     TQRBand* band(TQRBandType type, Extended heightMM)
     {
         TQRBand* b = report->CreateBand(type);
-        b->Size()->SetValue(0, heightMM);
+        b->Size()->SetValue(TQRBandValue::Length, heightMM);
         return b;
     }
     TQRLabel* label(TQRBand* band, Extended leftMM, Extended widthMM)
@@ -65,10 +65,10 @@ struct InvoiceReport {
         auto* l = new TQRLabel(&form);
         l->SetParent(band);
         l->SetAutoSize(false);
-        l->Size()->SetValue(1, leftMM);
-        l->Size()->SetValue(2, 1);
-        l->Size()->SetValue(3, widthMM);
-        l->Size()->SetValue(0, 5);
+        l->Size()->SetValue(TQRSizeValue::Left, leftMM);
+        l->Size()->SetValue(TQRSizeValue::Top, 1);
+        l->Size()->SetValue(TQRSizeValue::Width, widthMM);
+        l->Size()->SetValue(TQRSizeValue::Height, 5);
         return l;
     }
     void run(TQRExportFilter& filter)

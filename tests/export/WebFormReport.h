@@ -25,7 +25,7 @@ struct WebFormReport {
         report->SetUnits(TQRUnit::MM);
         report->ShowProgress = false;
         band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, bandHeight);
+        band->Size()->SetValue(TQRBandValue::Length, bandHeight);
     }
     // A control named `name` on `on` (the title band when null), its bounds in millimetres.
     template <class T>
@@ -34,10 +34,10 @@ struct WebFormReport {
         auto* c = new T(&form);
         c->SetName(QString::fromLatin1(name));
         c->SetParent(on ? on : band);
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
+        c->Size()->SetValue(TQRSizeValue::Left, left);
+        c->Size()->SetValue(TQRSizeValue::Top, top);
+        c->Size()->SetValue(TQRSizeValue::Width, width);
+        c->Size()->SetValue(TQRSizeValue::Height, height);
         return c;
     }
     // The report exported as a web form; the file is complete when this returns.

@@ -52,10 +52,10 @@ struct ListReport {
         report->ShowProgress = false;
         report->ReportTitle = QStringLiteral("List & more");
         TQRBand* title = report->CreateBand(rbTitle);
-        title->Size()->SetValue(0, 12);
+        title->Size()->SetValue(TQRBandValue::Length, 12);
         label(title, QStringLiteral("Heading"))->SetCaption(QString::fromUtf16(u"一覧"));
         TQRBand* detail = report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 10);
+        detail->Size()->SetValue(TQRBandValue::Length, 10);
         cell = label(detail, QStringLiteral("Cell"));
         report->OnNeedData = [this](TObject*, bool& more) {
             more = next < count;
@@ -69,10 +69,10 @@ struct ListReport {
         l->SetName(name);
         l->SetParent(band);
         l->SetAutoSize(false);
-        l->Size()->SetValue(1, 20);
-        l->Size()->SetValue(2, 1);
-        l->Size()->SetValue(3, 60);
-        l->Size()->SetValue(0, 5);
+        l->Size()->SetValue(TQRSizeValue::Left, 20);
+        l->Size()->SetValue(TQRSizeValue::Top, 1);
+        l->Size()->SetValue(TQRSizeValue::Width, 60);
+        l->Size()->SetValue(TQRSizeValue::Height, 5);
         return l;
     }
 };

@@ -260,7 +260,7 @@ struct LiveList {
         report->ShowProgress = false;
         report->ReportTitle = QStringLiteral("Live");
         TQRBand* detail = report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 10);
+        detail->Size()->SetValue(TQRBandValue::Length, 10);
         cell = new TQRLabel(&form);
         cell->SetName(QStringLiteral("Cell"));
         cell->SetParent(detail);

@@ -11,6 +11,7 @@
 #include "report/core/RororAvu.h"
 #include "tests/report/DialogScript.h"
 #include "tests/report/FakePrinters.h"
+#include "tests/report/ViewerWindowSupport.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Buttons.h"
@@ -81,20 +82,6 @@ inline QString ViewerDocText(int pages, const QString& title = QStringLiteral("æ
                                .arg(title);
     return xdoctest::DocText(body, true, header);
 }
-
-// Tells when a component was freed.
-class FreeWatch : public TComponent {
-public:
-    FreeWatch() : TComponent(nullptr) {}
-    bool freed = false;
-
-protected:
-    void Notification(TComponent*, TOperation operation) override
-    {
-        if (operation == opRemove)
-            freed = true;
-    }
-};
 
 // One preview event as the report heard it.
 struct HeardEvent {

@@ -52,23 +52,7 @@ TEST(XViewer, PageKeysAndButtonsMoveByPageAndStopAtTheEnds)
     TQRXStandardViewer* w = f.Open();
     ASSERT_NE(w, nullptr);
     QWidget* window = w->Widget();
-    struct Step {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int page;
-    } steps[] = {
-        {Qt::Key_PageUp, Qt::NoModifier, 1},
-        {Qt::Key_PageDown, Qt::NoModifier, 2},
-        {Qt::Key_PageDown, Qt::ControlModifier, 5},
-        {Qt::Key_PageDown, Qt::NoModifier, 5},
-        {Qt::Key_PageUp, Qt::NoModifier, 4},
-        {Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, 3},
-        {Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier, 4},
-        {Qt::Key_PageUp, Qt::ControlModifier, 1},
-        {Qt::Key_End, Qt::NoModifier, 5},
-        {Qt::Key_Home, Qt::NoModifier, 1},
-    };
-    for (const Step& s : steps) {
+    for (const PageKeyStep& s : FivePageKeySteps()) {
         QTest::keyClick(window, s.key, s.modifiers);
         EXPECT_EQ(w->PageNumber, s.page) << s.key << " " << s.modifiers;
         EXPECT_TRUE(f.ShowsPage(s.page)) << s.page;

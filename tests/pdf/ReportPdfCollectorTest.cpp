@@ -30,7 +30,7 @@ struct BandReport {
         report->SetParent(&form);
         report->SetUnits(TQRUnit::MM);
         band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 100);
+        band->Size()->SetValue(TQRBandValue::Length, 100);
     }
     ~BandReport() { SetPrinterBackendFactory(nullptr); }
     template <class C>
@@ -143,7 +143,7 @@ TEST(PdfCollector, RecordsLabelsMemosShapesAndImagesWhereTheirBandsPutThem)
     auto* foot = new TQRLabel(&r.form);
     foot->SetParent(footer);
     foot->SetBounds(0, 3, 40, 10);
-    r.report->Page()->SetValue(0, 27);  // bottom margin of A4's 297 mm
+    r.report->Page()->SetValue(TQRPageValue::BottomMargin, 27);  // bottom margin of A4's 297 mm
     c.AddPrintable(0, foot, footer, 0, 0, 0);
     const int h = r.report->Height();
     EXPECT_EQ(c.Pages()[0].back().top, 3 + int(h - 27.0 * h / 297 - footer->Height()));
@@ -264,12 +264,12 @@ TEST(PdfCollector, AOnePageRunHandsItTheBandsControls)
     BandReport r;
     r.report->SetZoom(300);
     r.report->Page()->SetPaperSize(TQRPaperSize::A5);
-    r.band->Size()->SetValue(0, 420.53);
+    r.band->Size()->SetValue(TQRBandValue::Length, 420.53);
     TQRLabel* title = r.label(QStringLiteral("御請求書"));
     title->Font()->SetSize(18);
     title->SetAlignment(taCenter);
-    title->Size()->SetValue(3, 50);  // 50 mm wide, room for the title
-    title->Size()->SetValue(0, 8);
+    title->Size()->SetValue(TQRSizeValue::Width, 50);  // 50 mm wide, room for the title
+    title->Size()->SetValue(TQRSizeValue::Height, 8);
     auto* frame = r.add<TQRShape>(30, 30, 600, 300);
     auto* rule = r.add<TQRShape>(30, 400, 600, 6);
     rule->SetShape(qrsHorLine);

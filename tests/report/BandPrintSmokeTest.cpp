@@ -15,13 +15,13 @@ TEST(BandPrintSmoke, ATitleBandWithAFramedControlPrintsOnAStoredPage)
     report->SetUnits(TQRUnit::MM);
     report->SetZoom(300);
     TQRBand* title = report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 50);
+    title->Size()->SetValue(TQRBandValue::Length, 50);
     auto* shape = new TQRShape(&form);
     shape->SetParent(title);
-    shape->Size()->SetValue(1, 20);
-    shape->Size()->SetValue(2, 10);
-    shape->Size()->SetValue(3, 30);
-    shape->Size()->SetValue(0, 15);
+    shape->Size()->SetValue(TQRSizeValue::Left, 20);
+    shape->Size()->SetValue(TQRSizeValue::Top, 10);
+    shape->Size()->SetValue(TQRSizeValue::Width, 30);
+    shape->Size()->SetValue(TQRSizeValue::Height, 15);
     shape->Frame()->SetDrawTop(true);
     shape->Frame()->SetDrawLeft(true);
     EXPECT_EQ(title->Name(), QStringLiteral("TitleBand1"));

@@ -48,8 +48,8 @@ struct BandRun : ReportOnForm<> {
         auto* c = new Stubborn(&form, &report->log);
         c->SetName(QString::fromLatin1(name));
         c->SetParent(band);
-        c->Size()->SetValue(2, 1);
-        c->Size()->SetValue(0, 5);
+        c->Size()->SetValue(TQRSizeValue::Top, 1);
+        c->Size()->SetValue(TQRSizeValue::Height, 5);
         return c;
     }
 };
@@ -63,7 +63,7 @@ TEST(BandPrint, ABandItsEventsRefuseDoesNotAdvanceButItsChildrenAfterStillPrint)
     title->SetHasChild(true);
     TQRChildBand* child = title->ChildBand();
     child->SetName(QStringLiteral("After"));
-    child->Size()->SetValue(0, 10);
+    child->Size()->SetValue(TQRBandValue::Length, 10);
     std::vector<std::string> events;
     title->BeforePrint = [&](TQRCustomBand*, bool& print) {
         events.push_back("before");
@@ -100,7 +100,7 @@ TEST(BandPrint, ChildBandsPrintBeforeAndAfterTheirParent)
         parent->SetHasChild(true);
         TQRChildBand* child = parent->ChildBand();
         child->SetName(QStringLiteral("Child"));
-        child->Size()->SetValue(0, 5);
+        child->Size()->SetValue(TQRBandValue::Length, 5);
         child->SetPrintOrder(c.order);
         r.report->BeginRun();
         r.report->OpenFirstPage();
@@ -223,7 +223,7 @@ TEST(BandPrint, KeepOnOnePageAndSummaryInColumns)
     }
     BandRun r;
     r.report->Page()->SetColumns(3);
-    r.report->Page()->SetValue(6, 15);  // 15 mm between columns
+    r.report->Page()->SetValue(TQRPageValue::ColumnSpace, 15);  // 15 mm between columns
     TQRBand* summary = r.addBand(rbSummary, "S", 10);
     r.report->BeginRun();
     r.report->OpenFirstPage();
@@ -231,7 +231,7 @@ TEST(BandPrint, KeepOnOnePageAndSummaryInColumns)
     r.report->PrintBand(summary);
     // One column is (2100 - 200 - 2 x 150) / 3 = 533.33 wide; the second starts at
     // 100 + 533.33 + 150 = 783.33.
-    EXPECT_NEAR(double(summary->Size()->GetValue(1)), 533.333, 0.001);
+    EXPECT_NEAR(double(summary->Size()->Width()), 533.333, 0.001);
     EXPECT_EQ(r.report->CurrentX(), 783);
     r.report->EndRun();
 }
@@ -264,7 +264,7 @@ TEST(BandPrint, ABandOnAStoredPageAndOnA600DpiPrinter)
         report->SetUnits(TQRUnit::MM);
         TQRBand* band = report->CreateBand(rbTitle);
         band->SetName(QStringLiteral("B"));
-        band->Size()->SetValue(0, 20);
+        band->Size()->SetValue(TQRBandValue::Length, 20);
         band->SetColor(TColor(0x00C0C0));  // olive-yellow background
         band->Frame()->SetDrawBottom(true);
         band->Frame()->SetWidth(2);
@@ -275,8 +275,8 @@ TEST(BandPrint, ABandOnAStoredPageAndOnA600DpiPrinter)
         rule->SetParent(band);
         rule->SetShape(qrsVertLine);
         rule->SetTag(1000);
-        rule->Size()->SetValue(1, 50);
-        rule->Size()->SetValue(3, 2);
+        rule->Size()->SetValue(TQRSizeValue::Left, 50);
+        rule->Size()->SetValue(TQRSizeValue::Width, 2);
         rule->Pen()->SetWidth(3);
         auto device = std::make_unique<TQRPrinter>(report);
         if (printer)

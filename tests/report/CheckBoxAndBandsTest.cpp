@@ -23,7 +23,7 @@ namespace {
 struct BoxPage : ReportOnDevice {
     BoxPage()
     {
-        band->Size()->SetValue(0, 50);
+        band->Size()->SetValue(TQRBandValue::Length, 50);
         canvas.details = true;
     }
     // A box at 10, 10 mm, 10 x 10 mm (38..76 pixels).
@@ -115,7 +115,7 @@ TQRPBand* quantityBand(LoggedReport& r, bool alwaysUseSpace)
     auto* band = new TQRPBand(&r.form);
     band->SetParent(r.report);
     band->SetBandType(rbDetail);
-    band->Size()->SetValue(0, 10);
+    band->Size()->SetValue(TQRBandValue::Length, 10);
     band->SetExpression(QStringLiteral("Qty > 0"));
     band->SetAlwaysUseSpace(alwaysUseSpace);
     return band;
@@ -141,7 +141,7 @@ TEST(ExtendedBands, ExpressionAndAlwaysUseSpaceInARun)
         text->SetDataSet(data.get());
         text->SetDataField(QStringLiteral("Name"));
         auto* footer = r.report->CreateBand(rbSummary);
-        footer->Size()->SetValue(0, 10);
+        footer->Size()->SetValue(TQRBandValue::Length, 10);
         auto* end = new TQRLabel(&r.form);
         end->SetParent(footer);
         end->SetCaption(QStringLiteral("end"));
@@ -234,17 +234,17 @@ TEST(ExtendedBands, TheRowSpacerDropsAfterTheLastRowOfEachPage)
     auto* report = new TQRPRororavu(&form);
     report->SetParent(&form);
     report->SetUnits(TQRUnit::MM);
-    report->Page()->SetValue(1, 297);
-    report->Page()->SetValue(0, 0);
-    report->Page()->SetValue(2, 0);
+    report->Page()->SetValue(TQRPageValue::Length, 297);
+    report->Page()->SetValue(TQRPageValue::BottomMargin, 0);
+    report->Page()->SetValue(TQRPageValue::TopMargin, 0);
     report->LabelSettings()->SetFirstLabel(3);
     TQRBand* row = report->CreateBand(rbDetail);
-    row->Size()->SetValue(0, 58.6L);
+    row->Size()->SetValue(TQRBandValue::Length, 58.6L);
     auto* spacer = new TQRPChildBand(&form);
     spacer->SetParent(report);
     spacer->SetName(QStringLiteral("RowSpace"));
     spacer->SetParentBand(row);
-    spacer->Size()->SetValue(0, 1);
+    spacer->Size()->SetValue(TQRBandValue::Length, 1);
     const auto prints = [&](int page, int count) {
         QString out;
         report->SetPageCount(page);
@@ -261,15 +261,15 @@ TEST(ExtendedBands, TheRowSpacerDropsAfterTheLastRowOfEachPage)
     // Outside a label sheet the first label counts 1; a false expression neither prints nor counts.
     LoggedReport plain;
     TQRBand* parent = plain.report->CreateBand(rbDetail);
-    parent->Size()->SetValue(0, 58.6L);
+    parent->Size()->SetValue(TQRBandValue::Length, 58.6L);
     auto* other = new TQRPChildBand(&plain.form);
     other->SetParent(plain.report);
     other->SetName(QStringLiteral("RowSpace"));
     other->SetParentBand(parent);
-    other->Size()->SetValue(0, 1);
-    plain.report->Page()->SetValue(0, 0);
-    plain.report->Page()->SetValue(2, 0);
-    plain.report->Page()->SetValue(1, 297);
+    other->Size()->SetValue(TQRBandValue::Length, 1);
+    plain.report->Page()->SetValue(TQRPageValue::BottomMargin, 0);
+    plain.report->Page()->SetValue(TQRPageValue::TopMargin, 0);
+    plain.report->Page()->SetValue(TQRPageValue::Length, 297);
     plain.report->SetPageCount(1);
     QString out;
     for (int i = 0; i < 5; ++i) {

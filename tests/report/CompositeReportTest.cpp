@@ -44,7 +44,7 @@ struct ThreeReports {
     void logged(TQRCustomBand* band, const char* name, Extended heightMM)
     {
         band->SetName(QString::fromLatin1(name));
-        band->Size()->SetValue(0, heightMM);
+        band->Size()->SetValue(TQRBandValue::Length, heightMM);
         (new PositionLogger(&form, &log, name))->SetParent(band);
     }
 };

@@ -74,8 +74,8 @@ struct EditedLabel {
     EditedLabel()
     {
         label->SetCaption(QStringLiteral("請求書"));
-        label->Size()->SetValue(3, 40);
-        label->Size()->SetValue(0, 5);
+        label->Size()->SetValue(TQRSizeValue::Width, 40);
+        label->Size()->SetValue(TQRSizeValue::Height, 5);
         label->SetAutoSize(false);
     }
     std::string state() const

@@ -42,8 +42,8 @@ T* Place(TForm& form, TQRCustomBand* band, Extended left = 10)
 {
     auto* c = new T(&form);
     c->SetParent(band);
-    c->Size()->SetValue(1, left);
-    c->Size()->SetValue(2, 1);
+    c->Size()->SetValue(TQRSizeValue::Left, left);
+    c->Size()->SetValue(TQRSizeValue::Top, 1);
     return c;
 }
 
@@ -84,12 +84,12 @@ TEST(DataTextExpr, ValuesPrintThroughTheMaskByTheirKind)
     };
     LoggedReport r;
     TQRCustomBand* title = r.report->CreateBand(rbTitle);
-    title->Size()->SetValue(0, 150);
+    title->Size()->SetValue(TQRBandValue::Length, 150);
     QStringList expected;
     int row = 0;
     for (const auto& c : cases) {
         TQRExpr* e = Expr(r.form, title, c.expression);
-        e->Size()->SetValue(2, 1 + 10 * row++);
+        e->Size()->SetValue(TQRSizeValue::Top, 1 + 10 * row++);
         e->SetMask(QString::fromUtf16(c.mask));
         expected << QString::fromUtf16(c.printed);
     }
@@ -142,14 +142,14 @@ TEST(DataTextExpr, GroupTotalsRestartAfterEachFooterAndTheSummaryTotalsAll)
     auto* group = new TQRGroup(&r.form);
     group->SetParent(r.report);
     group->SetExpression(QStringLiteral("G"));
-    group->Size()->SetValue(0, 8);
+    group->Size()->SetValue(TQRBandValue::Length, 8);
     TQRCustomBand* footer = r.report->CreateBand(rbGroupFooter);
-    footer->Size()->SetValue(0, 8);
+    footer->Size()->SetValue(TQRBandValue::Length, 8);
     group->SetFooterBand(footer);
     TQRCustomBand* detail = r.report->CreateBand(rbDetail);
-    detail->Size()->SetValue(0, 8);
+    detail->Size()->SetValue(TQRBandValue::Length, 8);
     TQRCustomBand* summary = r.report->CreateBand(rbSummary);
-    summary->Size()->SetValue(0, 8);
+    summary->Size()->SetValue(TQRBandValue::Length, 8);
 
     auto* name = Place<TQRDBText>(r.form, detail);
     name->SetDataSet(data.get());
@@ -187,13 +187,13 @@ TEST(DataTextExpr, ASubDetailAsMasterAggregatesItsOwnRecords)
     const auto orders = GroupData({"x", "y"}, "Orders");
     const auto lines = GroupData({"a", "b", "c"}, "Lines");
     r.report->SetDataSet(orders.get());
-    r.report->CreateBand(rbDetail)->Size()->SetValue(0, 5);
+    r.report->CreateBand(rbDetail)->Size()->SetValue(TQRBandValue::Length, 5);
     auto* sub = new TQRSubDetail(&r.form);
     sub->SetParent(r.report);
     sub->SetDataSet(lines.get());
-    sub->Size()->SetValue(0, 5);
+    sub->Size()->SetValue(TQRBandValue::Length, 5);
     sub->Bands()->SetHasFooter(true);
-    sub->FooterBand()->Size()->SetValue(0, 8);
+    sub->FooterBand()->Size()->SetValue(TQRBandValue::Length, 8);
     TQRExpr* perOrder = Expr(r.form, sub->FooterBand(), "Count");
     perOrder->SetMaster(sub);
     perOrder->SetResetAfterPrint(true);
@@ -201,7 +201,7 @@ TEST(DataTextExpr, ASubDetailAsMasterAggregatesItsOwnRecords)
     sumOfLines->SetMaster(sub);
     TCustomRororAvu* report = r.report;
     TQRCustomBand* summary = report->CreateBand(rbSummary);
-    summary->Size()->SetValue(0, 8);
+    summary->Size()->SetValue(TQRBandValue::Length, 8);
     Expr(r.form, summary, "Count");  // no master: the report's records
 
     r.report->Prepare();
@@ -221,11 +221,11 @@ TEST(DataTextSysData, PageNumbersDatesAndCountersOnEveryPageUnderAFixedClock)
     r.report->SetDataSet(data.get());
     r.report->ReportTitle = QStringLiteral("請求書");
     TQRCustomBand* header = r.report->CreateBand(rbPageHeader);
-    header->Size()->SetValue(0, 8);
+    header->Size()->SetValue(TQRBandValue::Length, 8);
     TQRCustomBand* detail = r.report->CreateBand(rbDetail);
-    detail->Size()->SetValue(0, 110);  // two records to a page: three pages
+    detail->Size()->SetValue(TQRBandValue::Length, 110);  // two records to a page: three pages
     TQRCustomBand* footer = r.report->CreateBand(rbPageFooter);
-    footer->Size()->SetValue(0, 8);
+    footer->Size()->SetValue(TQRBandValue::Length, 8);
 
     auto* page = Place<TQRSysData>(r.form, header);
     page->SetData(qrsPageNumber);
@@ -276,7 +276,7 @@ TEST(DataTextSysData, CountersNeedARecordLoopingReport)
     auto* loop = new TQRLoopBand(&r.form);
     loop->SetParent(other);
     loop->SetPrintCount(1);
-    loop->Size()->SetValue(0, 10);
+    loop->Size()->SetValue(TQRBandValue::Length, 10);
     auto* count = Place<TQRSysData>(r.form, loop);
     count->SetData(qrsDetailCount);
     count->SetText(QStringLiteral("n="));

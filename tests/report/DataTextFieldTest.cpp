@@ -25,7 +25,7 @@ struct FieldReport : LoggedReport {
     {
         report->SetDataSet(data.get());
         detail = report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 10);
+        detail->Size()->SetValue(TQRBandValue::Length, 10);
     }
     ~FieldReport()
     {
@@ -37,10 +37,10 @@ struct FieldReport : LoggedReport {
         auto* t = new TQRDBText(&form);
         t->SetParent(detail);
         t->SetAutoSize(false);
-        t->Size()->SetValue(1, 10);
-        t->Size()->SetValue(2, 1);
-        t->Size()->SetValue(3, 80);
-        t->Size()->SetValue(0, 5);
+        t->Size()->SetValue(TQRSizeValue::Left, 10);
+        t->Size()->SetValue(TQRSizeValue::Top, 1);
+        t->Size()->SetValue(TQRSizeValue::Width, 80);
+        t->Size()->SetValue(TQRSizeValue::Height, 5);
         t->SetDataSet(data.get());
         t->SetDataField(QString::fromLatin1(field));
         t->SetMask(mask);
@@ -109,12 +109,12 @@ TEST(DataTextField, EachRecordPrintsItsOwnTextAndAMissingFieldNothing)
     r.data->AppendRecord({QVariant(), QVariant()});
     TQRDBText* name = r.text("NAME");  // names are found without regard to case
     TQRDBText* paid = r.text("Paid", QStringLiteral("#,##0"));
-    paid->Size()->SetValue(1, 100);
+    paid->Size()->SetValue(TQRSizeValue::Left, 100);
     TQRDBText* missing = r.text("Nowhere");
-    missing->Size()->SetValue(1, 150);
+    missing->Size()->SetValue(TQRSizeValue::Left, 150);
     TQRDBText* unbound = r.text("");
     unbound->SetDataSet(nullptr);
-    unbound->Size()->SetValue(1, 120);
+    unbound->Size()->SetValue(TQRSizeValue::Left, 120);
     EXPECT_EQ(name->GetCaption(), QStringLiteral("NAME")) << "the design caption is the field's name";
 
     // The last record's Boolean is null: it prints nothing, not the previous record's "False".
@@ -142,9 +142,9 @@ TEST(DataTextField, MemoAndBlobFieldsFillTheLinesAndWrapLikeAMemo)
     TQRDBText* note = r.text("Note");
     note->SetAutoStretch(true);
     note->SetLineMeasure(&sixPixels);
-    r.detail->Size()->SetValue(0, 40);
+    r.detail->Size()->SetValue(TQRBandValue::Length, 40);
     TQRDBText* raw = r.text("Raw");
-    raw->Size()->SetValue(2, 30);
+    raw->Size()->SetValue(TQRSizeValue::Top, 30);
     raw->SetAutoStretch(true);
 
     const QStringList texts = r.run();

@@ -36,14 +36,14 @@ TEST(DataTextMemo, ValuesAreMergedIntoTheLinesOfEachRecord)
         const auto data = Items();
         r.report->SetDataSet(data.get());
         TQRCustomBand* detail = r.report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 40);
+        detail->Size()->SetValue(TQRBandValue::Length, 40);
         auto* memo = new TQRExprMemo(&r.form);
         memo->SetName(QStringLiteral("Memo"));
         memo->SetParent(detail);
         memo->SetAutoSize(false);
-        memo->Size()->SetValue(1, 10);
-        memo->Size()->SetValue(3, 120);
-        memo->Size()->SetValue(0, 35);
+        memo->Size()->SetValue(TQRSizeValue::Left, 10);
+        memo->Size()->SetValue(TQRSizeValue::Width, 120);
+        memo->Size()->SetValue(TQRSizeValue::Height, 35);
         TStringList lines;
         for (const QString& line : source)
             lines.Add(line);

@@ -112,8 +112,8 @@ protected:
         report->SetParent(&form);
         TQRPage* page = report->Page();
         page->SetPaperSize(TQRPaperSize::Custom);
-        page->SetValue(3, 100);
-        page->SetValue(1, 60);
+        page->SetValue(TQRPageValue::Width, 100);
+        page->SetValue(TQRPageValue::Length, 60);
         report->Font()->SetSize(12);
     }
     void TearDown() override { SetQRHiColor(); }
@@ -334,7 +334,7 @@ TEST_F(DesignPaint, EachFrameSideOnTheMarginRectangleInTheFramePen)
 TEST_F(DesignPaint, ColumnGuidesAboveTheTopMargin)
 {
     report->Page()->SetRuler(false);
-    report->Page()->SetValue(6, 5);  // 5 mm between columns
+    report->Page()->SetValue(TQRPageValue::ColumnSpace, 5);  // 5 mm between columns
     struct Case {
         int columns;
         std::set<int> guides;  // columns of the image holding a guide
@@ -392,7 +392,7 @@ TEST_F(DesignPaint, BandOutlineAndNameInBothPaintSets)
 {
     report->Page()->SetRuler(false);
     TQRBand* band = report->CreateBand(rbPageHeader);
-    band->Size()->SetValue(0, 15);  // mm
+    band->Size()->SetValue(TQRBandValue::Length, 15);  // mm
     ASSERT_EQ(band->Width(), 302);
     ASSERT_EQ(band->Height(), 57);
     const int W = band->Width(), H = band->Height();
@@ -430,7 +430,7 @@ TEST_F(DesignPaint, BandFrameAtScreenScaleWhateverTheZoom)
 {
     report->Page()->SetRuler(false);
     TQRBand* band = report->CreateBand(rbTitle);
-    band->Size()->SetValue(0, 15);  // mm
+    band->Size()->SetValue(TQRBandValue::Length, 15);  // mm
     band->Frame()->SetDrawLeft(true);
     band->Frame()->SetDrawBottom(true);
     band->Frame()->SetWidth(3);  // 3 points are 4 pixels at 96 per inch
@@ -458,7 +458,7 @@ TEST_F(DesignPaint, BandRulerTakesTheReportFontAndHasNoLabels)
 {
     report->SetUnits(TQRUnit::Characters);
     TQRBand* band = report->CreateBand(rbTitle);
-    band->Size()->SetValue(0, 20);  // mm
+    band->Size()->SetValue(TQRBandValue::Length, 20);  // mm
     struct Case {
         int size;
         int line;  // first column line: ten characters of the size
@@ -480,7 +480,7 @@ TEST_F(DesignPaint, DisabledPanelsFillGrey)
 {
     report->Page()->SetRuler(false);
     TQRBand* band = report->CreateBand(rbDetail);
-    band->Size()->SetValue(0, 15);  // mm
+    band->Size()->SetValue(TQRBandValue::Length, 15);  // mm
     struct Case {
         TCustomControl* panel;
         bool enabled;

@@ -19,7 +19,7 @@ struct GridPage : ReportOnDevice {
 
     GridPage()
     {
-        band->Size()->SetValue(0, 50);
+        band->Size()->SetValue(TQRBandValue::Length, 50);
         grid = Place(Make<TQRPGrid>("Grid"), 10, 10, 30, 15);
     }
     QStringList Lines() const { return canvas.log.filter(QStringLiteral("line ")); }

@@ -26,7 +26,7 @@ namespace {
 struct OpenPage : ReportOnDevice {
     explicit OpenPage(int dpi = 96) : ReportOnDevice(dpi)
     {
-        band->Size()->SetValue(0, 50);
+        band->Size()->SetValue(TQRBandValue::Length, 50);
         canvas.details = true;
     }
     // Stretches the band by the amount in native units, as a growing text would.
@@ -106,7 +106,7 @@ TEST(ExtendedControls, EveryClassFollowsAStretchedBandAndComesBack)
         page.Stretch(40);
         std::vector<std::pair<TQRPrintable*, Extended>> heights;
         for (TQRPrintable* p : std::initializer_list<TQRPrintable*>{shape, text, memo, image, rich})
-            heights.emplace_back(p, p->Size()->GetValue(0));
+            heights.emplace_back(p, p->Size()->Height());
         int seen = 0;
         memo->Lines()->Add(QStringLiteral("x"));
         memo->OnPrint = [&](TObject*, UnicodeString&) {
@@ -120,7 +120,7 @@ TEST(ExtendedControls, EveryClassFollowsAStretchedBandAndComesBack)
         EXPECT_EQ(page.canvas.log.filter(QStringLiteral("polygon")), QStringList{c.drawn}) << c.fix << c.stretch;
         EXPECT_EQ(seen, c.stretch ? 38 + 15 : 38);
         for (const auto& [control, height] : heights)
-            EXPECT_EQ(control->Size()->GetValue(0), height) << control->Name().toStdString();
+            EXPECT_EQ(control->Size()->Height(), height) << control->Name().toStdString();
         EXPECT_EQ(memo->Height(), 38);
     }
 }
@@ -234,12 +234,12 @@ TEST(ExtendedControls, SuppressedRepeatsAndBlankZerosOverARun)
         }
         r.report->SetDataSet(data.get());
         TQRBand* detail = r.report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 120);
+        detail->Size()->SetValue(TQRBandValue::Length, 120);
         const auto field = [&](const char* name, Extended left) {
             auto* text = new TQRPDBText(&r.form);
             text->SetParent(detail);
-            text->Size()->SetValue(1, left);
-            text->Size()->SetValue(0, 5);
+            text->Size()->SetValue(TQRSizeValue::Left, left);
+            text->Size()->SetValue(TQRSizeValue::Height, 5);
             text->SetDataSet(data.get());
             text->SetDataField(QString::fromLatin1(name));
             return text;

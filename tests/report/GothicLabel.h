@@ -18,10 +18,10 @@ T* GothicLabel(TComponent* owner, TWinControl* band, const char16_t* caption, Ex
     font.SetSize(10);
     l->SetFont(&font);
     l->SetTransparent(true);
-    l->Size()->SetValue(1, 20);
-    l->Size()->SetValue(2, 5);
-    l->Size()->SetValue(3, 60);
-    l->Size()->SetValue(0, heightMM);
+    l->Size()->SetValue(TQRSizeValue::Left, 20);
+    l->Size()->SetValue(TQRSizeValue::Top, 5);
+    l->Size()->SetValue(TQRSizeValue::Width, 60);
+    l->Size()->SetValue(TQRSizeValue::Height, heightMM);
     if (caption)
         l->SetCaption(QString::fromUtf16(caption));
     return l;

@@ -31,7 +31,7 @@ struct Page {
     {
         report->SetParent(&form);
         band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 50);
+        band->Size()->SetValue(TQRBandValue::Length, 50);
         report->BeginRun(std::make_unique<TQRPrinter>(report));
         report->OpenFirstPage();
     }
@@ -48,7 +48,7 @@ struct Page {
 // A millimetre report whose first page goes to a 600-dpi printer without unprintable margins,
 // its title band 50 mm high; the printed page comes back as pixels.
 struct PaperPage : ReportOnDevice {
-    PaperPage() : ReportOnDevice(600) { band->Size()->SetValue(0, 50); }
+    PaperPage() : ReportOnDevice(600) { band->Size()->SetValue(TQRBandValue::Length, 50); }
     // Opens the first page, the drawing left to the printer alone.
     void Start() { ReportOnDevice::Start(false); }
     // Ends the run and renders its one printed page.
@@ -140,7 +140,7 @@ TEST(GraphicLabelControls, AnAutoStretchHTMLLabelGrowsItsBandByALine)
             label->SetColor(clYellow);
             label->SetAutoStretch(stretch);
             page.Start();
-            label->Size()->SetValue(0, 1);  // a tenth of a millimetre once the run has begun
+            label->Size()->SetValue(TQRSizeValue::Height, 1);  // a tenth of a millimetre once the run has begun
             HtmlFilter html;
             if (exporting)
                 page.report->ExportTo(&html);
@@ -173,7 +173,7 @@ TEST(GraphicLabelControls, FiltersReceiveOnlyWhatTheirClassTakes)
     auto* label = page.Add<TQRHTMLLabel>();
     label->SetName(QStringLiteral("Link1"));
     label->SetCaption(QStringLiteral("<b>x</b>"));
-    label->Size()->SetValue(0, 100);
+    label->Size()->SetValue(TQRSizeValue::Height, 100);
     struct Case {
         RecordingFilter* filter;
         int graphics;

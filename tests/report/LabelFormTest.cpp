@@ -18,10 +18,10 @@ QString StoredValues(Extended height, Extended left, Extended top, Extended widt
 {
     TQRLabel holder(nullptr);
     holder.Size()->SetUnits(TQRUnit::Native);
-    holder.Size()->SetValue(0, height);
-    holder.Size()->SetValue(1, left);
-    holder.Size()->SetValue(2, top);
-    holder.Size()->SetValue(3, width);
+    holder.Size()->SetValue(TQRSizeValue::Height, height);
+    holder.Size()->SetValue(TQRSizeValue::Left, left);
+    holder.Size()->SetValue(TQRSizeValue::Top, top);
+    holder.Size()->SetValue(TQRSizeValue::Width, width);
     TMemoryStream stream;
     holder.Size()->WriteValues(&stream);
     QByteArray bytes(int(stream.Size()), 0);

@@ -59,10 +59,10 @@ struct PaintedLabel : ReportOnForm<> {
         font.SetColor(clBlue);
         label->SetFont(&font);
         label->SetColor(yellow);
-        label->Size()->SetValue(1, 5);
-        label->Size()->SetValue(2, 2);
-        label->Size()->SetValue(3, 40);
-        label->Size()->SetValue(0, 12);
+        label->Size()->SetValue(TQRSizeValue::Left, 5);
+        label->Size()->SetValue(TQRSizeValue::Top, 2);
+        label->Size()->SetValue(TQRSizeValue::Width, 40);
+        label->Size()->SetValue(TQRSizeValue::Height, 12);
         label->SetCaption(QString::fromUtf16(caption));
     }
     QImage render() const

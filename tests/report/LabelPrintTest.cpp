@@ -74,7 +74,7 @@ struct PrinterRun {
         report->SetUnits(TQRUnit::MM);
         band = report->CreateBand(rbTitle);
         band->SetName(QStringLiteral("Title"));
-        band->Size()->SetValue(0, 30);
+        band->Size()->SetValue(TQRBandValue::Length, 30);
         band->SetTransparentBand(true);
     }
     // The label under test, 10 mm high.
@@ -222,12 +222,12 @@ TEST(LabelPrint, PositionsRoundHalfToEven)
     TQRLabel* c = r.label(u"c");
     c->SetAlignment(taCenter);
     r.begin();
-    a->Size()->SetValue(1, 20.5);  // native units during the run: 120.5 on the page
-    a->Size()->SetValue(2, 4.5);   // 104.5
-    b->Size()->SetValue(1, 21.5);
-    b->Size()->SetValue(2, 5.5);
-    c->Size()->SetValue(1, 20);
-    c->Size()->SetValue(3, 61);  // centre 120 + 30.5
+    a->Size()->SetValue(TQRSizeValue::Left, 20.5);  // native units during the run: 120.5 on the page
+    a->Size()->SetValue(TQRSizeValue::Top, 4.5);   // 104.5
+    b->Size()->SetValue(TQRSizeValue::Left, 21.5);
+    b->Size()->SetValue(TQRSizeValue::Top, 5.5);
+    c->Size()->SetValue(TQRSizeValue::Left, 20);
+    c->Size()->SetValue(TQRSizeValue::Width, 61);  // centre 120 + 30.5
     r.report->PrintBand(r.band);
     r.report->EndRun();
     EXPECT_EQ(r.canvas.Of(QStringLiteral("text")),
@@ -237,9 +237,9 @@ TEST(LabelPrint, PositionsRoundHalfToEven)
 TEST(LabelPrint, AStretchingLabelGrowsItsBandAndGoesOnOnTheNextPage)
 {
     PrinterRun r(300);
-    r.band->Size()->SetValue(0, 10);
+    r.band->Size()->SetValue(TQRBandValue::Length, 10);
     TQRLabel* l = r.label(u"1\r\n2\r\n3\r\n4\r\n5");
-    l->Size()->SetValue(2, 0);
+    l->Size()->SetValue(TQRSizeValue::Top, 0);
     l->SetAutoStretch(true);
     l->SetTransparent(false);
     l->SetColor(clAqua);
@@ -271,9 +271,9 @@ TEST(LabelPrint, AStretchingLabelGrowsItsBandAndGoesOnOnTheNextPage)
 TEST(LabelPrint, WithoutStretchingTheLinesLeftAreDropped)
 {
     PrinterRun r(300);
-    r.band->Size()->SetValue(0, 10);
+    r.band->Size()->SetValue(TQRBandValue::Length, 10);
     TQRLabel* l = r.label(u"1\r\n2\r\n3\r\n4\r\n5");
-    l->Size()->SetValue(2, 0);
+    l->Size()->SetValue(TQRSizeValue::Top, 0);
     r.printBand();
     EXPECT_EQ(r.canvas.Of(QStringLiteral("text")).size(), 2);
     EXPECT_TRUE(l->PrintFinished());
@@ -316,7 +316,7 @@ TEST(LabelPrint, LinkedLabelsRecordAPageItemPerLine)
     l->SetAlignment(taCenter);
     l->ActiveInPreview = true;
     TQRLabel* unlinked = r.label(u"c");
-    unlinked->Size()->SetValue(2, 20);
+    unlinked->Size()->SetValue(TQRSizeValue::Top, 20);
     r.report->UsePreviewLinks = true;
     ExportingRecordnumber = 7;
     r.printBand();
@@ -352,22 +352,22 @@ TEST(LabelPrint, ALabelMadeAsThePrintingFormMakesIt)
     font.SetStyle({fsBold});
     l->SetFont(&font);
     l->SetCaption(QStringLiteral("御見積書"));
-    l->Size()->SetValue(1, 15.5);
-    l->Size()->SetValue(2, 7);
-    l->Size()->SetValue(3, 80);
-    l->Size()->SetValue(0, 12);
+    l->Size()->SetValue(TQRSizeValue::Left, 15.5);
+    l->Size()->SetValue(TQRSizeValue::Top, 7);
+    l->Size()->SetValue(TQRSizeValue::Width, 80);
+    l->Size()->SetValue(TQRSizeValue::Height, 12);
     EXPECT_EQ(l->GetCaption(), u"御見積書");
     EXPECT_EQ(l->Lines()->Count(), 0);
     EXPECT_EQ(l->Font()->Name(), u"ＭＳ 明朝");
     EXPECT_EQ(l->Font()->Size(), 12);
     EXPECT_TRUE(l->Font()->Style().Contains(fsBold));
     EXPECT_EQ(l->Alignment(), taRightJustify);
-    EXPECT_DOUBLE_EQ(double(l->Size()->GetValue(1)), 15.5);
-    EXPECT_DOUBLE_EQ(double(l->Size()->GetValue(3)), 80);
-    EXPECT_DOUBLE_EQ(double(l->Size()->GetValue(0)), 12);
+    EXPECT_DOUBLE_EQ(double(l->Size()->Left()), 15.5);
+    EXPECT_DOUBLE_EQ(double(l->Size()->Width()), 80);
+    EXPECT_DOUBLE_EQ(double(l->Size()->Height()), 12);
     r.printBand();
     EXPECT_EQ(r.canvas.Of(QStringLiteral("text")),
               QStringList{Text(r.X(100 + 155 + 800), r.X(100 + 70), "R", QStringLiteral("御見積書"))});
     EXPECT_EQ(r.canvas.texts[0].fontHeight, -50);
-    EXPECT_DOUBLE_EQ(double(l->Size()->GetValue(3)), 80);  // the run gave the millimetres back
+    EXPECT_DOUBLE_EQ(double(l->Size()->Width()), 80);  // the run gave the millimetres back
 }

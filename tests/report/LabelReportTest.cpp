@@ -40,9 +40,9 @@ TEST(LabelSetup, AReportHasItsDetailBandFromTheStartAndReadsItsPageAndBand)
     EXPECT_EQ(sheet.detail()->Owner(), &sheet.form);
     EXPECT_EQ(sheet.detail()->Name(), QStringLiteral("DetailBand1"));
 
-    sheet.report->Page()->SetValue(2, 12.5);
-    sheet.report->Page()->SetValue(4, 7);
-    sheet.detail()->Size()->SetValue(0, 35);
+    sheet.report->Page()->SetValue(TQRPageValue::TopMargin, 12.5);
+    sheet.report->Page()->SetValue(TQRPageValue::LeftMargin, 7);
+    sheet.detail()->Size()->SetValue(TQRBandValue::Length, 35);
     EXPECT_DOUBLE_EQ(double(sheet.setup->TopMargin()), 12.5);
     EXPECT_DOUBLE_EQ(double(sheet.setup->SideMargin()), 7);
     EXPECT_DOUBLE_EQ(double(sheet.setup->LabelHeight()), 35);
@@ -73,7 +73,7 @@ TEST(LabelSetup, LabelWidthCentresTheColumnsAndHorizontalPitchSpreadsThem)
     LabelSheet sheet;
     TQRPage* page = sheet.report->Page();
     sheet.setup->SetNumberAcross(3);
-    page->SetValue(6, 5);
+    page->SetValue(TQRPageValue::ColumnSpace, 5);
     sheet.setup->SetLabelWidth(60);
     EXPECT_NEAR(double(page->LeftMargin()), 10, 1e-12);
     EXPECT_NEAR(double(page->RightMargin()), 10, 1e-12);
@@ -86,8 +86,8 @@ TEST(LabelSetup, LabelWidthCentresTheColumnsAndHorizontalPitchSpreadsThem)
 
     // The value given to HorizontalPitch is not used: the space between the columns becomes
     // what is left between the side margins.
-    page->SetValue(4, 15);
-    page->SetValue(5, 15);
+    page->SetValue(TQRPageValue::LeftMargin, 15);
+    page->SetValue(TQRPageValue::RightMargin, 15);
     const Extended width = sheet.setup->LabelWidth();
     sheet.setup->SetHorizontalPitch(1234);
     EXPECT_NEAR(double(page->ColumnSpace()), double((210 - 30 - 3 * width) / 2), 1e-9);
@@ -144,7 +144,7 @@ TEST(LabelSetup, PitchAndLabelHeightKeepTheGapBandInStep)
         EXPECT_NEAR(double(sheet.setup->VerticalPitch()), c.pitch, 1e-12);
         EXPECT_EQ(sheet.gap() != nullptr, c.gap);
         if (TQRCustomBand* gap = sheet.gap()) {
-            EXPECT_NEAR(double(gap->Size()->GetValue(0)), c.pitch - c.label, 1e-12);
+            EXPECT_NEAR(double(gap->Size()->Length()), c.pitch - c.label, 1e-12);
             EXPECT_EQ(gap->BandType(), rbChild);
             const auto& bands = sheet.report->BandList();
             ASSERT_EQ(bands.size(), 2u);
@@ -188,7 +188,7 @@ struct SkipSheet {
         report->SetParent(&form);
         label = report->CreateBand(rbDetail);
         label->SetName(QString::fromLatin1(labelName));
-        label->Size()->SetValue(0, labelHeight);
+        label->Size()->SetValue(TQRBandValue::Length, labelHeight);
     }
     // A band named "RowSpace" below each label row.
     TQRChildBand* AddRowSpace(double height)
@@ -196,7 +196,7 @@ struct SkipSheet {
         label->SetHasChild(true);
         TQRChildBand* space = label->ChildBand();
         space->SetName(QStringLiteral("RowSpace"));
-        space->Size()->SetValue(0, height);
+        space->Size()->SetValue(TQRBandValue::Length, height);
         return space;
     }
 };
@@ -240,9 +240,9 @@ TEST(LabelSkip, SpacersBeforeTheFirstLabelPushItToItsPlaceOnTheSheet)
         EXPECT_EQ(group->Parent(), sheet.report);
         EXPECT_EQ(second->ParentBand(), group);
         EXPECT_EQ(third->ParentBand(), second);
-        EXPECT_EQ(group->Size()->GetValue(0), 0);
-        EXPECT_EQ(second->Size()->GetValue(0), 0);
-        EXPECT_NEAR(double(third->Size()->GetValue(0)), c.pitches * (c.labelHeight + c.rowSpace), 1e-9);
+        EXPECT_EQ(group->Size()->Length(), 0);
+        EXPECT_EQ(second->Size()->Length(), 0);
+        EXPECT_NEAR(double(third->Size()->Length()), c.pitches * (c.labelHeight + c.rowSpace), 1e-9);
         EXPECT_FALSE(group->ForceNewColumn());
         EXPECT_EQ(second->ForceNewColumn(), c.secondBreaks);
         EXPECT_EQ(third->ForceNewColumn(), c.thirdBreaks);
@@ -329,7 +329,7 @@ TEST(LabelSkip, TheFirstLabelPrintsAtItsPlaceOnASheetOfThreeColumns)
         report->Page()->SetColumns(3);
         TQRBand* label = report->CreateBand(rbDetail);
         label->SetName(QStringLiteral("LabelBand"));
-        label->Size()->SetValue(0, 27.7);
+        label->Size()->SetValue(TQRBandValue::Length, 27.7);
         int page = 0, column = 0, top = 0;
         label->AfterPrint = [&](TQRCustomBand*, bool) {
             page = report->PageCount();
@@ -354,8 +354,8 @@ TEST(LabelSkip, LabelsPerColumnRoundHalvesToEven)
     // 297 - 43.5 - 43.5 = 210 mm over labels of 20 mm: 10.5 labels, counted as 10, so the
     // eleventh label starts the next column (counted as 11 it would be 10 pitches down).
     SkipSheet sheet(20);
-    sheet.report->Page()->SetValue(2, 43.5);
-    sheet.report->Page()->SetValue(0, 43.5);
+    sheet.report->Page()->SetValue(TQRPageValue::TopMargin, 43.5);
+    sheet.report->Page()->SetValue(TQRPageValue::BottomMargin, 43.5);
     sheet.report->LabelSettings()->SetFirstLabel(11);
     sheet.report->PrepareReportPrint();
     ASSERT_NE(sheet.report->SkipLabelsBand(3), nullptr);
@@ -421,7 +421,7 @@ TEST(LabelSkip, PreparingTwiceKeepsOneSetOfSpacersAndDoneClearsTheRunState)
     EXPECT_EQ(sheet.form.ComponentCount(), components);
     sheet.report->PrepareReportPrint();
     ASSERT_NE(sheet.report->SkipLabelsBand(3), nullptr);
-    EXPECT_NEAR(double(sheet.report->SkipLabelsBand(3)->Size()->GetValue(0)), 7 * 27.7, 1e-9);
+    EXPECT_NEAR(double(sheet.report->SkipLabelsBand(3)->Size()->Length()), 7 * 27.7, 1e-9);
     sheet.report->DoneReportPrint();
 }
 

@@ -372,7 +372,7 @@ TEST(PreviewWindowActions, PrintRunsTheReportAgainAndSetupHandsTheChoiceToTheDev
     PreviewWindowFixture f(2, {OfficePrinter(300)});
     f.report->PrinterSettings()->FUseStandardPrinter = true;
     f.report->SetUnits(TQRUnit::MM);
-    f.report->CreateBand(rbDetail)->Size()->SetValue(0, 200);
+    f.report->CreateBand(rbDetail)->Size()->SetValue(TQRBandValue::Length, 200);
     int records = 3;
     f.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
     TQRStandardPreview* w = f.Open();

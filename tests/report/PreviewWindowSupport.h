@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FakePrinters.h"
+#include "ViewerWindowSupport.h"
 
 #include "platform/graphics/Canvas.h"
 #include "platform/gui/ComCtrls.h"
@@ -51,20 +52,6 @@ inline void DrawPreviewPage(TCanvas* canvas, int n)
     canvas->TextOut(80, 300, QStringLiteral("Page %1").arg(n));
     canvas->TextOut(80, 500, PageWord(n));
 }
-
-// Tells when a component was freed.
-class FreeWatch : public TComponent {
-public:
-    FreeWatch() : TComponent(nullptr) {}
-    bool freed = false;
-
-protected:
-    void Notification(TComponent*, TOperation operation) override
-    {
-        if (operation == opRemove)
-            freed = true;
-    }
-};
 
 // A report on a hidden form with a finished device of `pages` pages, and its preview window.
 struct PreviewWindowFixture {
@@ -147,7 +134,7 @@ struct LoggedReportForPreview {
         report->ShowProgress = false;
         report->PrevInitialZoom = qrZoom100;
         TQRBand* detail = report->CreateBand(rbDetail);
-        detail->Size()->SetValue(0, 200);
+        detail->Size()->SetValue(TQRBandValue::Length, 200);
         report->OnNeedData = [this](TObject*, bool& more) { more = records-- > 0; };
     }
 };

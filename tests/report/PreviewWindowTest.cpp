@@ -105,23 +105,7 @@ TEST(PreviewWindow, PageKeysMoveByPageAndToTheEnds)
     PreviewWindowFixture f;
     TQRStandardPreview* w = f.Open();
     QWidget* window = w->Widget();
-    struct Step {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int page;
-    } steps[] = {
-        {Qt::Key_PageDown, Qt::NoModifier, 2},
-        {Qt::Key_PageDown, Qt::ControlModifier, 5},
-        {Qt::Key_PageDown, Qt::NoModifier, 5},
-        {Qt::Key_PageUp, Qt::NoModifier, 4},
-        {Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, 3},
-        {Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier, 4},
-        {Qt::Key_PageUp, Qt::ControlModifier, 1},
-        {Qt::Key_End, Qt::NoModifier, 5},
-        {Qt::Key_Home, Qt::NoModifier, 1},
-        {Qt::Key_PageUp, Qt::NoModifier, 1},
-    };
-    for (const Step& s : steps) {
+    for (const PageKeyStep& s : FivePageKeySteps()) {
         QTest::keyClick(window, s.key, s.modifiers);
         EXPECT_EQ(f.Shown(), s.page) << s.key << " " << s.modifiers;
         EXPECT_EQ(w->ThumbGrid->Row(), s.page - 1) << "the thumbnail follows";

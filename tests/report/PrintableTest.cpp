@@ -22,10 +22,10 @@ struct BandOnReport : ReportOnForm<> {
         auto* shape = new TQRShape(&form);
         shape->SetParent(band);
         TQRPrintableSize* s = shape->Size();
-        s->SetValue(1, left);
-        s->SetValue(2, top);
-        s->SetValue(3, width);
-        s->SetValue(0, height);
+        s->SetValue(TQRSizeValue::Left, left);
+        s->SetValue(TQRSizeValue::Top, top);
+        s->SetValue(TQRSizeValue::Width, width);
+        s->SetValue(TQRSizeValue::Height, height);
         return shape;
     }
 };
@@ -72,10 +72,10 @@ TEST(Printable, ControlsPlacedInMillimetresLandWhereThePageHadThem)
         EXPECT_EQ(shape->Width(), c.width) << c.zoom;
         EXPECT_EQ(shape->Height(), c.height) << c.zoom;
         // The values read back exactly: printing reads them, not the pixels.
-        EXPECT_DOUBLE_EQ(double(shape->Size()->GetValue(1)), 12.3);
-        EXPECT_DOUBLE_EQ(double(shape->Size()->GetValue(0)), 6.2);
+        EXPECT_DOUBLE_EQ(double(shape->Size()->Left()), 12.3);
+        EXPECT_DOUBLE_EQ(double(shape->Size()->Height()), 6.2);
         r.report->SetUnits(TQRUnit::Native);
-        EXPECT_DOUBLE_EQ(double(shape->Size()->GetValue(3)), 400);
+        EXPECT_DOUBLE_EQ(double(shape->Size()->Width()), 400);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(Printable, AligningToTheBand)
     shape->SetAlignToBand(true);
     EXPECT_EQ(shape->Left(), r.band->Width() - 20);
     // The band widening keeps the right edge on the band's.
-    r.report->Page()->SetValue(5, 0);
+    r.report->Page()->SetValue(TQRPageValue::RightMargin, 0);
     EXPECT_EQ(shape->Left(), r.band->Width() - 20);
     // A move is undone while aligned.
     shape->SetLeft(3);
@@ -116,7 +116,7 @@ TEST(Printable, BoundsSeenWhileLoadingFillTheOnesThatComeOutZero)
     p.SetBounds(5, 6, 70, 30);
     EXPECT_EQ(p.Left(), 0) << "bounds wait for the end of loading";
     p.Size()->SetUnits(TQRUnit::Native);
-    p.Size()->SetValue(3, 0);  // a stored width of 0
+    p.Size()->SetValue(TQRSizeValue::Width, 0);  // a stored width of 0
     p.EndLoading();
     EXPECT_EQ(p.Width(), 70);
 }

@@ -45,11 +45,11 @@ struct GroupedReport : LoggedReport {
         g->SetName(QString::fromLatin1(name));
         g->SetParent(report);
         g->SetExpression(QString::fromLatin1(expression));
-        g->Size()->SetValue(0, 5);
+        g->Size()->SetValue(TQRBandValue::Length, 5);
         logRecord(g, name);
         auto* f = report->CreateBand(rbGroupFooter);
         f->SetName(QString::fromLatin1(footer));
-        f->Size()->SetValue(0, 5);
+        f->Size()->SetValue(TQRBandValue::Length, 5);
         logRecord(f, footer);
         g->SetFooterBand(f);
         return g;

@@ -38,10 +38,11 @@ struct PrintingForm {
         report->SetZoom(300);
         report->ShowProgress = false;
         report->Page()->SetPaperSize(TQRPaperSize::A4);
-        for (int i : {0, 2, 4, 5})
-            report->Page()->SetValue(i, 0);
+        for (TQRPageValue margin : {TQRPageValue::BottomMargin, TQRPageValue::TopMargin,
+                                    TQRPageValue::LeftMargin, TQRPageValue::RightMargin})
+            report->Page()->SetValue(margin, 0);
         band = report->CreateBand(rbTitle);
-        band->Size()->SetValue(0, 420.53);
+        band->Size()->SetValue(TQRBandValue::Length, 420.53);
     }
     // A label as the form makes one: auto-sized to its text for the height, then fixed.
     TQRLabel* label(double l, double t, double w, double h, TAlignment alignment, const char* face, int points,
@@ -54,12 +55,12 @@ struct PrintingForm {
         label->Font()->SetSize(points);
         label->SetAlignment(alignment);
         label->SetCaption(caption);
-        const Extended textHeight = label->Size()->GetValue(0);
+        const Extended textHeight = label->Size()->Height();
         label->SetAutoSize(false);
-        label->Size()->SetValue(1, l);
-        label->Size()->SetValue(3, w);
-        label->Size()->SetValue(0, std::min<Extended>(textHeight, h));
-        label->Size()->SetValue(2, t + (h - std::min<Extended>(textHeight, h)) * 0.5);
+        label->Size()->SetValue(TQRSizeValue::Left, l);
+        label->Size()->SetValue(TQRSizeValue::Width, w);
+        label->Size()->SetValue(TQRSizeValue::Height, std::min<Extended>(textHeight, h));
+        label->Size()->SetValue(TQRSizeValue::Top, t + (h - std::min<Extended>(textHeight, h)) * 0.5);
         return label;
     }
     TQRShape* shape(double l, double t, double w, double h, TQRShapeType kind)
@@ -67,10 +68,10 @@ struct PrintingForm {
         auto* shape = new TQRShape(band);
         shape->SetParent(band);
         shape->SetShape(kind);
-        shape->Size()->SetValue(1, l);
-        shape->Size()->SetValue(2, t);
-        shape->Size()->SetValue(3, w);
-        shape->Size()->SetValue(0, h);
+        shape->Size()->SetValue(TQRSizeValue::Left, l);
+        shape->Size()->SetValue(TQRSizeValue::Top, t);
+        shape->Size()->SetValue(TQRSizeValue::Width, w);
+        shape->Size()->SetValue(TQRSizeValue::Height, h);
         return shape;
     }
 };
@@ -110,10 +111,10 @@ TEST(RenderedPage, APrintingFormPageLandsWhereItsObjectsSay)
     memo->Font()->SetSize(10);
     memo->Lines()->Add(QStringLiteral("一行目の文章"));
     memo->Lines()->Add(QStringLiteral("二行目"));
-    memo->Size()->SetValue(1, 20);
-    memo->Size()->SetValue(2, 90);
-    memo->Size()->SetValue(3, 60);
-    memo->Size()->SetValue(0, 20);
+    memo->Size()->SetValue(TQRSizeValue::Left, 20);
+    memo->Size()->SetValue(TQRSizeValue::Top, 90);
+    memo->Size()->SetValue(TQRSizeValue::Width, 60);
+    memo->Size()->SetValue(TQRSizeValue::Height, 20);
     f.shape(20, 120, 100, 0.5, qrsHorLine);
     TQRShape* vertical = f.shape(150, 120, 0.5, 30, qrsVertLine);
     vertical->Pen()->SetWidth(1);
@@ -122,10 +123,10 @@ TEST(RenderedPage, APrintingFormPageLandsWhereItsObjectsSay)
     stamp->SetParent(f.band);
     stamp->SetAutoSize(false);
     stamp->SetCenter(true);
-    stamp->Size()->SetValue(1, 160);
-    stamp->Size()->SetValue(2, 160);
-    stamp->Size()->SetValue(3, 20);
-    stamp->Size()->SetValue(0, 20);
+    stamp->Size()->SetValue(TQRSizeValue::Left, 160);
+    stamp->Size()->SetValue(TQRSizeValue::Top, 160);
+    stamp->Size()->SetValue(TQRSizeValue::Width, 20);
+    stamp->Size()->SetValue(TQRSizeValue::Height, 20);
     QImage seal(120, 120, QImage::Format_RGB32);
     seal.fill(Qt::red);
     TBitmap bitmap;

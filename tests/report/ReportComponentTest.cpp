@@ -155,12 +155,12 @@ TEST(ReportComponent, LaysBandsOutFromThePage)
     TestReport* report = r.report;
     TQRPage* page = report->Page();
     page->SetColumns(2);
-    page->SetValue(6, 10);  // 10 mm between columns
+    page->SetValue(TQRPageValue::ColumnSpace, 10);  // 10 mm between columns
     TQRBand* title = report->CreateBand(rbTitle);
     TQRBand* detail = report->CreateBand(rbDetail);
     TQRBand* summary = report->CreateBand(rbSummary);
-    title->Size()->SetValue(0, 20);
-    detail->Size()->SetValue(0, 10);
+    title->Size()->SetValue(TQRBandValue::Length, 20);
+    detail->Size()->SetValue(TQRBandValue::Length, 10);
     detail->SetHasChild(true);
     TQRChildBand* child = detail->ChildBand();
     summary->SetHasChild(true);

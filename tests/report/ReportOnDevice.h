@@ -67,10 +67,10 @@ struct ReportOnDevice {
     template <class C>
     static C* Place(C* c, Extended left, Extended top, Extended width, Extended height)
     {
-        c->Size()->SetValue(1, left);
-        c->Size()->SetValue(2, top);
-        c->Size()->SetValue(3, width);
-        c->Size()->SetValue(0, height);
+        c->Size()->SetValue(TQRSizeValue::Left, left);
+        c->Size()->SetValue(TQRSizeValue::Top, top);
+        c->Size()->SetValue(TQRSizeValue::Width, width);
+        c->Size()->SetValue(TQRSizeValue::Height, height);
         return c;
     }
     // A control of class C on the band at left, top, width and height in millimetres.

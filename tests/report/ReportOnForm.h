@@ -34,7 +34,7 @@ struct ReportOnForm {
         if (name)
             b->SetName(QString::fromLatin1(name));
         if (heightMM >= 0)
-            b->Size()->SetValue(0, heightMM);
+            b->Size()->SetValue(TQRBandValue::Length, heightMM);
         return b;
     }
     // A component of the class owned by `owner` (the form by default), named and placed on

@@ -99,7 +99,7 @@ TEST(ReportRun, PageHeadersAndFootersFollowTheOptions)
         r.report->Options = c.options;
         int records = 3;
         r.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
-        r.report->Page()->SetValue(1, 0);  // not a custom paper: ignored
+        r.report->Page()->SetValue(TQRPageValue::Length, 0);  // not a custom paper: ignored
         // Two details of 100 mm fit on A4 below a 10 mm header, the third does not.
         r.report->Prepare();
         Log bands;
@@ -146,8 +146,8 @@ TEST(ReportRun, AStreamingFilterGetsOnePageAndNoMarginsLeftWithoutRoom)
     // Margins that leave no room are dropped.
     LoggedReport tight;
     tight.band(rbTitle, "Title", 5);
-    tight.report->Page()->SetValue(4, 150);
-    tight.report->Page()->SetValue(5, 100);
+    tight.report->Page()->SetValue(TQRPageValue::LeftMargin, 150);
+    tight.report->Page()->SetValue(TQRPageValue::RightMargin, 100);
     tight.report->Prepare();
     EXPECT_DOUBLE_EQ(double(tight.report->Page()->LeftMargin()), 0);
     EXPECT_DOUBLE_EQ(double(tight.report->Page()->RightMargin()), 0);

@@ -29,7 +29,7 @@ struct SettingsFixture {
         report = new TRororAvu(&owner);
         report->SetUnits(TQRUnit::MM);
         report->Page()->SetPaperSize(TQRPaperSize::A4);
-        report->Page()->SetValue(2, 10);
+        report->Page()->SetValue(TQRPageValue::TopMargin, 10);
         report->Bands()->SetHasPageHeader(true);
         report->Options << Compression;
         dialog.SetRororAvu(report);
@@ -133,15 +133,15 @@ TEST(ReportSettings, WidthAndLengthAreWrittenForACustomPaperOnly)
     SettingsFixture f;
     SettingsFixture::typeOver(f.dialog.PageWidth, "100");
     ClickControl(f.dialog.Apply1);
-    EXPECT_NEAR(double(f.report->Page()->GetValue(3)), 210.0, 0.01);
+    EXPECT_NEAR(double(f.report->Page()->Width()), 210.0, 0.01);
     EXPECT_EQ(f.dialog.PageWidth->Text(), "210.00") << "Apply shows the report's values again";
     f.dialog.PaperSize->SetItemIndex(f.dialog.PaperSize->Items()->IndexOf(QRPaperName(TQRPaperSize::Custom)));
     SettingsFixture::typeOver(f.dialog.PageWidth, "100");
     SettingsFixture::typeOver(f.dialog.PageLength, "150");
     ClickControl(f.dialog.Apply1);
     EXPECT_EQ(f.report->Page()->GetPaperSize(), TQRPaperSize::Custom);
-    EXPECT_NEAR(double(f.report->Page()->GetValue(3)), 100.0, 0.01);
-    EXPECT_NEAR(double(f.report->Page()->GetValue(1)), 150.0, 0.01);
+    EXPECT_NEAR(double(f.report->Page()->Width()), 100.0, 0.01);
+    EXPECT_NEAR(double(f.report->Page()->Length()), 150.0, 0.01);
 }
 
 TEST(ReportSettings, UnitsChangeAfterTheValuesTypedInTheOldOnes)
@@ -152,7 +152,7 @@ TEST(ReportSettings, UnitsChangeAfterTheValuesTypedInTheOldOnes)
     ClickControl(f.dialog.Apply1);
     EXPECT_EQ(f.report->Units(), TQRUnit::Inches);
     f.report->SetUnits(TQRUnit::MM);
-    EXPECT_NEAR(double(f.report->Page()->GetValue(2)), 1.0, 0.001) << "1 mm, typed while the dialog showed millimetres";
+    EXPECT_NEAR(double(f.report->Page()->TopMargin()), 1.0, 0.001) << "1 mm, typed while the dialog showed millimetres";
     f.report->SetUnits(TQRUnit::Inches);
     EXPECT_EQ(f.dialog.Topmargin->Text(), "0.04");
 }
@@ -194,7 +194,7 @@ TEST(ReportSettings, OkWritesOnlyTheTwoPageOptionsAndTheColourChosen)
     EXPECT_TRUE(f.report->Options.Contains(Compression)) << "an option the dialog does not show stays";
     EXPECT_EQ(f.report->Frame()->Color(), clRed);
     EXPECT_TRUE(f.report->Frame()->DrawTop());
-    EXPECT_NEAR(double(f.report->Bands()->PageHeaderBand()->Size()->GetValue(0)), 15.0, 0.01);
+    EXPECT_NEAR(double(f.report->Bands()->PageHeaderBand()->Size()->Length()), 15.0, 0.01);
 }
 
 // Reports from the Windows edition name faces this machine may not have: the list then shows no

@@ -46,10 +46,10 @@ T* AddRichText(LoggedReport& r, TQRCustomBand* band, double heightMM, const char
     auto* rich = new T(&r.form);
     rich->SetName(QString::fromLatin1(name));
     rich->SetParent(band);
-    rich->Size()->SetValue(1, 10);
-    rich->Size()->SetValue(2, 0);
-    rich->Size()->SetValue(3, 100);
-    rich->Size()->SetValue(0, heightMM);
+    rich->Size()->SetValue(TQRSizeValue::Left, 10);
+    rich->Size()->SetValue(TQRSizeValue::Top, 0);
+    rich->Size()->SetValue(TQRSizeValue::Width, 100);
+    rich->Size()->SetValue(TQRSizeValue::Height, heightMM);
     return rich;
 }
 
@@ -305,8 +305,8 @@ TEST(RichTextPrint, ADataRichTextPrintsRichTextPlainJapaneseAndNothingForAnEmpty
     memo->SetDataSet(&data);
     memo->SetDataField(QStringLiteral("Memo"));
     auto* blob = AddRichText<TQRDBRichText>(r, detail, 10, "FromBlob");
-    blob->Size()->SetValue(1, 120);
-    blob->Size()->SetValue(3, 60);
+    blob->Size()->SetValue(TQRSizeValue::Left, 120);
+    blob->Size()->SetValue(TQRSizeValue::Width, 60);
     blob->SetDataSet(&data);
     blob->SetDataField(QStringLiteral("Bytes"));
     r.report->Prepare();

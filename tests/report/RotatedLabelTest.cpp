@@ -21,7 +21,7 @@ namespace {
 struct RotatedPage : ReportOnDevice {
     explicit RotatedPage(int dpi = 96) : ReportOnDevice(dpi)
     {
-        band->Size()->SetValue(0, 100);
+        band->Size()->SetValue(TQRBandValue::Length, 100);
         canvas.details = true;
     }
     // A 40 x 40 mm control at 10, 10 mm with a short caption in a 14-point font.

@@ -59,7 +59,7 @@ struct LoggedReport {
     TQRCustomBand* logged(TQRCustomBand* b, const char* name, Extended heightMM)
     {
         b->SetName(QString::fromLatin1(name));
-        b->Size()->SetValue(0, heightMM);
+        b->Size()->SetValue(TQRBandValue::Length, heightMM);
         auto* logger = new PositionLogger(&form, &log, name);
         logger->SetParent(b);
         return b;

@@ -23,8 +23,9 @@ TEST(Units, NewPageFollowsTheMeasurementSystem)
     EXPECT_EQ(page->GetUnits(), TQRUnit::MM);
     EXPECT_DOUBLE_EQ(double(page->Width()), 210);
     EXPECT_DOUBLE_EQ(double(page->Length()), 297);
-    for (int i : {0, 2, 4, 5})
-        EXPECT_DOUBLE_EQ(double(page->GetValue(i)), 10) << i;
+    for (TQRPageValue margin : {TQRPageValue::BottomMargin, TQRPageValue::TopMargin,
+                                TQRPageValue::LeftMargin, TQRPageValue::RightMargin})
+        EXPECT_DOUBLE_EQ(double(page->GetValue(margin)), 10) << int(margin);
     EXPECT_EQ(page->Columns(), 1);
     EXPECT_TRUE(page->GetRuler());
     // The report's pixel size at 96 pixels per inch: A4 is 794 x 1123.
@@ -77,12 +78,12 @@ TEST(Units, CustomPaperAndFixedSizes)
     MetricDefault metric;
     TCustomRororAvu report;
     TQRPage* page = report.Page();
-    page->SetValue(1, 300);
+    page->SetValue(TQRPageValue::Length, 300);
     EXPECT_DOUBLE_EQ(double(page->Length()), 297) << "a named paper keeps its size";
     page->SetPaperSize(TQRPaperSize::Custom);
     EXPECT_DOUBLE_EQ(double(page->Width()), 210) << "Custom keeps the current size";
-    page->SetValue(3, 105);
-    page->SetValue(1, 148);
+    page->SetValue(TQRPageValue::Width, 105);
+    page->SetValue(TQRPageValue::Length, 148);
     EXPECT_EQ(report.Width(), 397);
     page->SetOrientation(poLandscape);
     EXPECT_DOUBLE_EQ(double(page->Width()), 148);
@@ -138,8 +139,8 @@ TEST(Units, BandsAndControlsMirrorIntoPixels)
     MetricDefault metric;
     TQRCustomBand band(nullptr);
     band.SetBounds(5, 7, 0, 0);
-    band.Size()->SetValue(0, 25.4);
-    band.Size()->SetValue(1, 50.8);
+    band.Size()->SetValue(TQRBandValue::Length, 25.4);
+    band.Size()->SetValue(TQRBandValue::Width, 50.8);
     EXPECT_EQ(band.Left(), 5);
     EXPECT_EQ(band.Height(), 96);
     EXPECT_EQ(band.Width(), 192);
@@ -149,10 +150,10 @@ TEST(Units, BandsAndControlsMirrorIntoPixels)
     TQRPrintable label(nullptr);
     label.SetParent(&band);
     TQRPrintableSize* size = label.Size();
-    size->SetValue(1, 10);
-    size->SetValue(2, 20);
-    size->SetValue(3, 30);
-    size->SetValue(0, 5);
+    size->SetValue(TQRSizeValue::Left, 10);
+    size->SetValue(TQRSizeValue::Top, 20);
+    size->SetValue(TQRSizeValue::Width, 30);
+    size->SetValue(TQRSizeValue::Height, 5);
     EXPECT_EQ(label.Left(), 38);  // 37.795... px
     EXPECT_EQ(label.Top(), 76);
     EXPECT_EQ(label.Width(), 113);
@@ -168,8 +169,9 @@ TEST(Units, StoredValues)
     MetricDefault metric;
     TCustomRororAvu report;
     TQRPage* page = report.Page();
-    for (int i : {0, 2, 4, 5})
-        page->SetValue(i, 0);
+    for (TQRPageValue margin : {TQRPageValue::BottomMargin, TQRPageValue::TopMargin,
+                                TQRPageValue::LeftMargin, TQRPageValue::RightMargin})
+        page->SetValue(margin, 0);
     page->SetPaperSize(TQRPaperSize::A5);
     TMemoryStream stream;
     page->WriteValues(&stream);

@@ -48,3 +48,18 @@ TEST(CodePageConvert, TextsToBytes)
     EXPECT_TRUE(IsDoubleByteCodePage(CP_OEMCP));
     EXPECT_FALSE(IsDoubleByteCodePage(1252));
 }
+
+TEST(CodePageConvert, CharacterSetsNameTheDesktopsCodePages)
+{
+    const struct {
+        int charset;
+        UINT codePage;
+    } cases[] = {
+        {0, 1252},   {2, CP_SYMBOL}, {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
+        {134, 936},  {136, 950},     {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257},    {204, 1251}, {222, 874},  {238, 1250}, {255, CP_OEMCP},
+        {1, 0},      {3, 0},         {127, 0},    {256, 0},    {-1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharsetToCodePage(c.charset), c.codePage) << c.charset;
+}

@@ -206,22 +206,9 @@ UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const Unicod
 
 UINT CharsetCodePage(int Charset)
 {
-    switch (Charset) {
-    case 128: return 932;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return CP_OEMCP;
-    default: return 1252;
-    }
+    // The texts are drawn through this program's own conversions: a page they lack is 1252.
+    const UINT page = CharsetToCodePage(Charset);
+    return CodePageKnown(page) ? page : 1252;
 }
 
 TPDFFontWriter::TPDFFontWriter(TQRPDFDocumentFilter& Filter) : filter_(Filter) {}

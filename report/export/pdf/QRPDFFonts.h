@@ -30,7 +30,8 @@ UnicodeString QRPDFFontKey(const UnicodeString& Face, bool Bold, bool Italic, in
 // Courier. Style "B"/"I"/"BI" adds -Bold, -Oblique or -Italic, -BoldOblique or -BoldItalic.
 UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const UnicodeString& Face,
                                   const UnicodeString& Style);
-// The code page of a font's character set (1252 for any other; 255 the OEM code page).
+// The code page of a font's character set where this program converts it, else 1252 (255 the
+// OEM code page).
 UINT CharsetCodePage(int Charset);
 // True when every character of the text is one byte of the code page that stands for it alone,
 // so a font of that code page can draw it through its one-byte encoding.

@@ -110,6 +110,7 @@ public:
     TToolButton* ZoomPickButton = nullptr;
     TToolButton* FirstPage = nullptr;
     TToolButton* PreviousPage = nullptr;
+    // The Next page button (the preview window's twin is nextPage).
     TToolButton* nextpage = nullptr;
     TToolButton* LastPage = nullptr;
     TToolButton* GotoPageButton = nullptr;
