@@ -5,11 +5,15 @@
 // Then the same list written through the engine's PDF filter: its median time (target under 185
 // ms, 30 % below the 265 ms it took while every text was kept until the end), the part of it the
 // filter's Finish takes, and the process's peak resident memory after it (target under 80 MB).
+// Last the list as a sheet that counts its pages ahead, its footer showing "N / M ページ", through
+// the same filter: what the count adds to the export (target: under a quarter of the export
+// without it).
 #include "BenchSupport.h"
 
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
+#include "report/controls/QRLabelReport.h"
 #include "report/core/QRController.h"
 #include "report/core/QREngine.h"
 #include "report/core/RororAvu.h"
@@ -100,7 +104,8 @@ private:
 };
 
 // A text drawn at its place in the band: the text a function gives for the current record,
-// handed to the export filter as a label hands it when the run exports.
+// handed to the export filter as a label hands it when the run exports, and drawn, as a label
+// draws, on the final pass only.
 class BenchText : public TQRPrintable {
 public:
     BenchText(TComponent* owner, std::function<QString()> text) : TQRPrintable(owner), text_(std::move(text)) {}
@@ -113,6 +118,8 @@ public:
             report->ExportFilter()->TextOut(x, y, Font(), Color(), taLeftJustify, text_());
             return;
         }
+        if (!report->FinalPass())
+            return;
         TQRPrinter* device = report->QRPrinter();
         TCanvas* canvas = device->GetCanvas();
         canvas->SetFont(Font());
@@ -140,15 +147,24 @@ struct RunFigures {
     int pages = 0;
     double ms = 0;
     double finishMs = 0;  // of ms, the PDF filter's Finish
+    // The count ahead of the run, part of `ms`.
+    double countMs = 0;
     std::int64_t spillBytes = 0;
     bool spilled = false;
 };
 
-// Runs the list into stored pages, or through the engine's PDF filter into `pdfPath` when one is given.
-RunFigures runList(int records, const QString& pdfPath = QString())
+// Runs the list into stored pages, or through the engine's PDF filter into `pdfPath` when one is
+// given. With `countPages` the list is a sheet that counts its pages ahead of the run and shows
+// "N / M ページ" in its footer.
+RunFigures runList(int records, const QString& pdfPath = QString(), bool countPages = false)
 {
     TForm form(nullptr);
-    auto* report = new TRororAvu(&form);
+    TQRPRororavu* sheet = countPages ? new TQRPRororavu(&form) : nullptr;
+    TRororAvu* report = sheet ? sheet : new TRororAvu(&form);
+    if (sheet) {
+        sheet->SetName(QStringLiteral("Sheetloom"));
+        sheet->SetPrepareAutomatically(true);
+    }
     report->SetParent(&form);
     report->SetUnits(TQRUnit::MM);
     report->ShowProgress = false;
@@ -184,12 +200,19 @@ RunFigures runList(int records, const QString& pdfPath = QString())
     group->SetFooterBand(groupFooter);
     TQRBand* footer = report->CreateBand(rbPageFooter);
     footer->Size()->SetValue(TQRBandValue::Length, 8);
-    text(footer, 90, pageNumber);
+    if (sheet)
+        text(footer, 90, [sheet] { return QStringLiteral("%1 / %2 ページ").arg(sheet->PageCount()).arg(sheet->TotalPageCount); });
+    else
+        text(footer, 90, pageNumber);
 
     RunFigures f;
     if (!pdfPath.isEmpty()) {
         TimedPdfFilter filter(pdfPath);
         const auto start = std::chrono::steady_clock::now();
+        if (sheet) {
+            sheet->PrepareReportPrint();  // the export then runs with this count
+            f.countMs = msSince(start);
+        }
         report->ExportToFilter(&filter);
         f.ms = msSince(start);
         f.finishMs = filter.finishMs;
@@ -257,5 +280,22 @@ int main(int argc, char** argv)
                 finishMs[finishMs.size() / 2]);
     std::printf("peak resident after the PDF runs %.1f MB (target under 80 MB: %s)\n", peakPdfMB,
                 peakPdfMB < 80 ? "met" : "missed");
+
+    runList(1000, pdfPath, true);
+    std::vector<double> countedMs, countMs;
+    RunFigures counted;
+    for (int i = 0; i < 5; ++i) {
+        counted = runList(10000, pdfPath, true);
+        countedMs.push_back(counted.ms);
+        countMs.push_back(counted.countMs);
+    }
+    std::sort(countedMs.begin(), countedMs.end());
+    std::sort(countMs.begin(), countMs.end());
+    const double countMedian = countMs[countMs.size() / 2];
+    const double countShare = countMedian / pdfMedian;
+    std::printf("the same list counting its pages ahead (\"N / M ページ\") through the PDF filter: %d pages, median %.1f "
+                "ms of 5, of which the count %.1f ms: %.0f %% of the export without it (target under 25 %%: %s)\n",
+                counted.pages, countedMs[countedMs.size() / 2], countMedian, countShare * 100,
+                countShare < 0.25 ? "met" : "missed");
     return 0;
 }

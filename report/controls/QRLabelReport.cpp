@@ -332,8 +332,10 @@ bool TQRPRororavu::PrepareReportPrint()
         SetHideBands(true);
         Screen()->SetCursor(crHourGlass);
         const RunCleanup cursorBack([] { Screen()->SetCursor(crDefault); });
-        TRororAvu::Prepare();
-        TotalPageCount = QRPrinter() ? QRPrinter()->PageCount() : 0;
+        // Counted without drawing or keeping pages; when no run can start, the pages the report
+        // holds (a preview's) give the count.
+        const int counted = CountPages();
+        TotalPageCount = counted >= 0 ? counted : QRPrinter() ? QRPrinter()->PageCount() : 0;
     }
     return true;
 }

@@ -449,6 +449,25 @@ void TCustomRororAvu::ExportToFilter(TQRExportFilter* Filter)
     CreateReport(false);
 }
 
+int TCustomRororAvu::CountPages()
+{
+    if (!canStartRun() || (FQRPrinter && FQRPrinter->ShowingPreview()))
+        return -1;
+    // A pass that is not final draws nothing and keeps only the device's first page, yet breaks
+    // pages, stretches bands and fires the events as the final pass does.
+    TQRPrinter* remembered = FQRPrinter;
+    const auto device = std::make_unique<TQRPrinter>(this);
+    device->SetMaster(this);
+    FQRPrinter = device.get();
+    FFinalPass = false;
+    RunCleanup restore([&] {
+        FQRPrinter = remembered;
+        FFinalPass = true;
+    });
+    CreateReport(false);
+    return FPagecount;
+}
+
 void TCustomRororAvu::ExportComposite(TQRExportFilter* Filter, TQRPrinter* Device)
 {
     FExportFilter = Filter;

@@ -205,6 +205,10 @@ public:
     virtual void PrintBackground();
     // Makes the pages and keeps them in the device, as a loaded report.
     virtual void Prepare();
+    // Runs the report only to learn how many pages it makes: nothing is drawn and no page is
+    // kept, and the device the report holds stays as it was. -1 when no run can start now (a
+    // run under way, or the report's pages showing in a preview).
+    int CountPages();
     // Shows the pages in a preview while they are made, and waits until it closes.
     virtual void Preview();
     // Makes the pages, then shows them in a modal preview.

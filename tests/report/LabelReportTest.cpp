@@ -4,8 +4,11 @@
 #include "report/core/QRController.h"
 #include "report/controls/QRLabelReport.h"
 #include "RecordingCanvas.h"
+#include "StoredPageTexts.h"
 
 #include "platform/gui/PostedMessages.h"
+#include "report/controls/QRDataText.h"
+#include "report/expr/QRDataSet.h"
 
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
@@ -487,6 +490,75 @@ TEST(LabelSkip, EntryPointsRunWithTheSpacersAndTakeThemAwayAfter)
     EXPECT_EQ(sheet.report->TotalPageCount, 0);
     ASSERT_FALSE(columns.empty());
     EXPECT_EQ(columns.front(), 2) << "label 12 is the second of the second column";
+}
+
+TEST(LabelSheetCount, EveryPageShowsTheCountOfItsOwnRunAndTheCountLeavesThePagesHeld)
+{
+    SkipSheet sheet(20);
+    sheet.report->SetName(QStringLiteral("Sheetloom"));
+    sheet.report->ShowProgress = false;
+    sheet.report->SetPrepareAutomatically(true);
+    TQRMemDataSet data(QStringLiteral("Items"), &sheet.form);
+    data.AddField(QStringLiteral("Note"), fcWideString);
+    sheet.report->SetDataSet(&data);
+    // A note that wraps stretches its label: the count must see the band grow as the pages do.
+    auto* note = new TQRDBText(&sheet.form);
+    note->SetParent(sheet.label);
+    note->SetAutoSize(false);
+    note->Size()->SetValue(TQRSizeValue::Left, 0);
+    note->Size()->SetValue(TQRSizeValue::Width, 40);
+    note->Size()->SetValue(TQRSizeValue::Height, 5);
+    note->SetDataSet(&data);
+    note->SetDataField(QStringLiteral("Note"));
+    note->SetWordWrap(true);
+    note->SetAutoStretch(true);
+    TQRBand* footer = sheet.report->CreateBand(rbPageFooter);
+    footer->Size()->SetValue(TQRBandValue::Length, 10);
+    auto* count = new TQRExpr(&sheet.form);
+    count->SetParent(footer);
+    count->Size()->SetValue(TQRSizeValue::Width, 60);
+    count->SetExpression(QStringLiteral("'p ' + PAGENUMBER + ' / ' + PAGECOUNT"));
+    const auto expected = [](int pages) {
+        QStringList texts;
+        for (int n = 1; n <= pages; ++n)
+            texts << QStringLiteral("p %1 / %2").arg(n).arg(pages);
+        return texts.join(u'|').toStdString();
+    };
+    const auto footers = [](const QStringList& words) {
+        return words.filter(QRegularExpression(QStringLiteral("^p \\d+ / \\d+$"))).join(u'|').toStdString();
+    };
+    const auto addRecords = [&data](int n, const QString& text) {
+        for (int i = 0; i < n; ++i)
+            data.AppendRecord({text});
+    };
+
+    addRecords(20, QStringLiteral("short"));
+    sheet.report->Prepare();
+    EXPECT_EQ(footers(Words(PageTexts(sheet.report))), expected(2)) << "13 labels of 20 mm to a page";
+    sheet.report->DoneReportPrint();
+
+    // Data added between two runs: the next count sees it, wrapped notes stretching their labels.
+    addRecords(20, QStringLiteral("a note long enough to wrap onto several lines of its label, "
+                                  "and so to push the labels after it down the sheet; ")
+                       .repeated(3));
+    sheet.report->Prepare();
+    TQRPrinter* prepared = sheet.report->QRPrinter();
+    const int pages = prepared->PageCount();
+    EXPECT_GT(pages, 4) << "unstretched, 40 labels of 20 mm would fill 4 pages";
+    EXPECT_EQ(sheet.report->TotalPageCount, pages);
+    const QStringList preparedTexts = PageTexts(sheet.report);
+    EXPECT_EQ(footers(Words(preparedTexts)), expected(pages));
+    sheet.report->DoneReportPrint();
+
+    // An export counts afresh and gets the same figure; the pages the report held stay with it.
+    RecordingFilter filter;
+    sheet.report->ExportToFilter(&filter);
+    QStringList exported;
+    for (const QString& entry : filter.log.filter(QStringLiteral("text ")))
+        exported << entry.section(u' ', 2);
+    EXPECT_EQ(footers(exported), expected(pages));
+    EXPECT_EQ(sheet.report->QRPrinter(), prepared);
+    EXPECT_TRUE(PageTexts(sheet.report) == preparedTexts);
 }
 
 TEST(LabelSkip, ABackgroundRunKeepsTheSpacersUntilItEnds)
