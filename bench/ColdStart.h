@@ -7,12 +7,18 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -68,29 +74,64 @@ struct ChildRun {
 };
 
 // Starts `self` as the child (the variable set to `mode`) in a fresh folder and waits for its end.
+// The child is spawned as a desktop launcher spawns a program (posix_spawn, no copy of this
+// process): a fork would copy the parent's page tables first, so a larger benchmark program would
+// seem to start its child more slowly.
 inline ChildRun runChild(const QString& self, const QByteArray& mode)
 {
+    ChildRun run;
     QTemporaryDir folder;
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), folder.filePath(QStringLiteral("registry.ini")));
     env.insert(QStringLiteral("HOME"), folder.path());
     env.insert(QString::fromLatin1(ChildVariable), QString::fromLatin1(mode));
-    child.setWorkingDirectory(folder.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ChildRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const QByteArray where = QFile::encodeName(folder.path());
+    posix_spawn_file_actions_addchdir_np(&actions, where.constData());
+    const QByteArray program = QFile::encodeName(self);
+    char* const args[] = {const_cast<char*>(program.constData()), nullptr};
     const auto launch = Clock::now();
     env.insert(QString::fromLatin1(LaunchVariable),
                QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(launch.time_since_epoch()).count()));
-    child.setProcessEnvironment(env);
-    child.start(self, QStringList());
-    while (!run.output.contains('\n') && child.waitForReadyRead(20000))
-        run.output += child.readAll();
-    run.launchToShown = millisecondsSince(launch);
-    child.waitForFinished(60000);
-    run.output += child.readAll();
-    run.ended = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    std::vector<QByteArray> entries;
+    for (const QString& entry : env.toStringList())
+        entries.push_back(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
+    }
+    char buffer[4096];
+    bool shown = false;
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        run.output.append(buffer, n);
+        if (!shown && run.output.contains('\n')) {
+            run.launchToShown = millisecondsSince(launch);
+            shown = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.ended = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
