@@ -10,15 +10,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -34,24 +36,24 @@ constexpr int ColdRuns = 5;
 constexpr int LineEdits = 50;
 constexpr int Columns = 5;
 
+// A tool button's picture: 16 by 16 pixels of one colour, made in memory as a program's own
+// pictures are (a style's standard icons are looked up in the icon themes, which costs more than
+// the rest of the window).
+QIcon commandIcon(int index)
+{
+    QPixmap picture(16, 16);
+    picture.fill(QColor::fromHsv(index * 60, 160, 200));
+    return QIcon(picture);
+}
+
 // The window: menus and tool buttons for the commands a document program has, and the panel.
 void buildWindow(QMainWindow& window)
 {
-    QStyle* style = window.style();
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     QToolBar* tools = window.addToolBar(QStringLiteral("Standard"));
-    const struct {
-        const char* text;
-        QStyle::StandardPixmap icon;
-    } commands[] = {{"&New", QStyle::SP_FileIcon},
-                    {"&Open...", QStyle::SP_DialogOpenButton},
-                    {"&Save", QStyle::SP_DialogSaveButton},
-                    {"&Print...", QStyle::SP_ComputerIcon},
-                    {"&Close", QStyle::SP_DialogCloseButton}};
-    for (const auto& command : commands) {
-        QAction* action = file->addAction(style->standardIcon(command.icon), QString::fromLatin1(command.text));
-        tools->addAction(action);
-    }
+    int index = 0;
+    for (const char* text : {"&New", "&Open...", "&Save", "&Print...", "&Close"})
+        tools->addAction(file->addAction(commandIcon(index++), QString::fromLatin1(text)));
     for (const char* title : {"&Edit", "&View", "&Help"}) {
         QMenu* menu = window.menuBar()->addMenu(QString::fromLatin1(title));
         for (int i = 1; i <= 4; ++i)

@@ -65,7 +65,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 
 # The program's start against the anchor's: pairs of fresh processes, which of the two goes first
 # alternating, so both meet the same machine. The ratio is the median of the pairs' ratios.
-start_pairs=9
+start_pairs=15
 compare_start() {
   local program=() anchor=() ratios=() p a i out
   local before
