@@ -4,7 +4,6 @@
 // file may ask for, and at 1,000 rows laid out past that bound, as files once could ask.
 //   build/bench/bench_grid_rows_bench [benchmark flags]
 #include "app/MainForm.h"
-#include "app/PaperTemplateForms.h"
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
 #include "model/DocRow.h"
@@ -150,7 +149,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 #endif
     delete form;
-    FreePaperTemplateForms();
     QRStopEngine();
     return 0;
 }
