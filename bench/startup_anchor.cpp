@@ -80,7 +80,8 @@ int childMain(int argc, char** argv)
     window.show();
     QTimer::singleShot(1, &application, [&] {
         QCoreApplication::processEvents();
-        std::printf("shown %.1f %.1f %.1f\n", millisecondsSince(mainStart), beforeMain, created);
+        std::printf("shown %.1f %.1f %.1f %.1f\n", millisecondsSince(mainStart), beforeMain, created,
+                    processorTimeSoFar());
         std::fflush(stdout);
         QCoreApplication::quit();
     });
@@ -96,24 +97,27 @@ int main(int argc, char** argv)
     // The child runs in a folder of its own: name this program by its whole path.
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     const int runs = coldRuns(argc, argv, ColdRuns);
-    std::vector<double> launch, inMain, beforeMain, created;
+    std::vector<double> launch, inMain, beforeMain, created, processor;
     for (int run = 0; run < runs; ++run) {
         const ChildRun child = runChild(self, "shown");
-        double main = 0, before = 0, made = 0;
-        if (!child.ended || std::sscanf(child.output.constData(), "shown %lf %lf %lf", &main, &before, &made) != 3) {
+        double main = 0, before = 0, made = 0, used = 0;
+        if (!child.ended ||
+            std::sscanf(child.output.constData(), "shown %lf %lf %lf %lf", &main, &before, &made, &used) != 4) {
             std::fprintf(stderr, "startup_anchor: the window did not show\n");
             return 1;
         }
         std::printf("run %d: launch to window shown %.1f ms (%.1f ms before main, %.1f ms in main of which "
-                    "%.1f ms creating the main window)\n",
-                    run + 1, child.launchToShown, before, main, made);
+                    "%.1f ms creating the main window; %.1f ms of processor time)\n",
+                    run + 1, child.launchToShown, before, main, made, used);
+        processor.push_back(used);
         launch.push_back(child.launchToShown);
         inMain.push_back(main);
         beforeMain.push_back(before);
         created.push_back(made);
     }
-    std::printf("start to main window with its panel (median of %d cold runs): %.1f ms (%.1f ms in main)\n", runs,
-                median(launch), median(inMain));
+    std::printf("start to main window with its panel (median of %d cold runs): %.1f ms (%.1f ms in main, %.1f ms "
+                "of processor time)\n",
+                runs, median(launch), median(inMain), median(processor));
     std::printf("start split (medians): %.1f ms before main, %.1f ms from main to the main window created, "
                 "%.1f ms from there to its panel shown\n",
                 median(beforeMain), median(created), median(inMain) - median(created));

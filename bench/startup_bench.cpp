@@ -57,7 +57,8 @@ double timedRebuild(int paper, int zoomIndex)
 void windowShown(Clock::time_point mainStart, double beforeMain, double created)
 {
     Application->ProcessMessages();
-    std::printf("shown %.1f %d %.1f %.1f\n", millisecondsSince(mainStart), pageObjects(), beforeMain, created);
+    std::printf("shown %.1f %d %.1f %.1f %.1f\n", millisecondsSince(mainStart), pageObjects(), beforeMain, created,
+                processorTimeSoFar());
     std::fflush(stdout);
     if (qgetenv(ChildVariable) == "shown") {
         Application->Terminate();
@@ -120,6 +121,7 @@ struct ChildResult {
     double mainToShown = 0;
     double beforeMain = 0;
     double created = 0;
+    double processor = 0;
     double zoom = 0;
     double paper = 0;
     double firstPaper = 0;
@@ -136,8 +138,8 @@ bool runOnce(const QString& self, ChildResult& result)
     int rebuildObjects = 0;
     for (const QByteArray& line : out.split('\n')) {
         if (line.startsWith("shown "))
-            std::sscanf(line.constData(), "shown %lf %d %lf %lf", &result.mainToShown, &shownObjects,
-                        &result.beforeMain, &result.created);
+            std::sscanf(line.constData(), "shown %lf %d %lf %lf %lf", &result.mainToShown, &shownObjects,
+                        &result.beforeMain, &result.created, &result.processor);
         else if (line.startsWith("rebuild "))
             std::sscanf(line.constData(), "rebuild %lf %lf %lf %d", &result.zoom, &result.paper, &result.firstPaper,
                         &rebuildObjects);
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
     // The child runs in a folder of its own: name this program by its whole path.
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     const int runs = coldRuns(argc, argv, ColdRuns);
-    std::vector<double> launch, inMain, beforeMain, created, zoom, paper, firstPaper;
+    std::vector<double> launch, inMain, beforeMain, created, processor, zoom, paper, firstPaper;
     for (int run = 0; run < runs; ++run) {
         ChildResult r;
         if (!runOnce(self, r)) {
@@ -163,21 +165,22 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("run %d: launch to window shown %.1f ms (%.1f ms before main, %.1f ms in main of which "
-                    "%.1f ms creating the main window), %d page objects; rebuild on zoom %.1f ms, on paper %.1f ms "
-                    "(first paper change %.1f ms)\n",
-                    run + 1, r.launchToShown, r.beforeMain, r.mainToShown, r.created, r.objects, r.zoom, r.paper,
-                    r.firstPaper);
+                    "%.1f ms creating the main window; %.1f ms of processor time), %d page objects; rebuild on "
+                    "zoom %.1f ms, on paper %.1f ms (first paper change %.1f ms)\n",
+                    run + 1, r.launchToShown, r.beforeMain, r.mainToShown, r.created, r.processor, r.objects, r.zoom,
+                    r.paper, r.firstPaper);
         launch.push_back(r.launchToShown);
         inMain.push_back(r.mainToShown);
         beforeMain.push_back(r.beforeMain);
         created.push_back(r.created);
+        processor.push_back(r.processor);
         zoom.push_back(r.zoom);
         paper.push_back(r.paper);
         firstPaper.push_back(r.firstPaper);
     }
-    std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main); "
-                "target under 100 ms\n",
-                runs, median(launch), median(inMain));
+    std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main, %.1f ms "
+                "of processor time); target under 100 ms\n",
+                runs, median(launch), median(inMain), median(processor));
     std::printf("start split (medians): %.1f ms before main, %.1f ms from main to the main window created, "
                 "%.1f ms from there to its page shown (no target)\n",
                 median(beforeMain), median(created), median(inMain) - median(created));

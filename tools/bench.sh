@@ -57,17 +57,21 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # The one-minute load average now.
 load() { cut -d' ' -f1 /proc/loadavg; }
 
-# The figure in milliseconds of a start-up benchmark's "start to ...: N ms" line.
+# The figure in milliseconds of a start-up benchmark's "start to ...: N ms" line, and the
+# processor time the line names.
 start_figure() { sed -n 's/^start to [^:]*: \([0-9.]*\) ms.*/\1/p' <<<"$1"; }
+start_processor() { sed -n 's/^start to .* \([0-9.]*\) ms of processor time.*/\1/p' <<<"$1"; }
 
 # median <numbers...>: the middle one of them.
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(NR / 2) + 1] }'; }
 
 # The program's start against the anchor's: pairs of fresh processes, which of the two goes first
-# alternating, so both meet the same machine. The ratio is the median of the pairs' ratios.
+# alternating, so both meet the same machine. The ratio is the median of the pairs' ratios; that
+# of their processor times beside it, as a busy machine stretches wall time by the waits for a
+# processor.
 start_pairs=15
 compare_start() {
-  local program=() anchor=() ratios=() p a i out
+  local program=() anchor=() ratios=() processor_ratios=() p a pc ac i out
   local before
   before=$(load)
   for ((i = 0; i < start_pairs; i++)); do
@@ -75,19 +79,22 @@ compare_start() {
       if [ "$which" = anchor ]; then
         out=$("${pin[@]}" build/bench/bench_startup_anchor --runs 1 2>/dev/null) || return 1
         a=$(start_figure "$out")
+        ac=$(start_processor "$out")
       else
         out=$("${pin[@]}" build/bench/bench_startup_bench --runs 1 2>/dev/null) || return 1
         p=$(start_figure "$out")
+        pc=$(start_processor "$out")
       fi
     done
-    [ -n "$a" ] && [ -n "$p" ] || return 1
+    [ -n "$a" ] && [ -n "$p" ] && [ -n "$ac" ] && [ -n "$pc" ] || return 1
     anchor+=("$a")
     program+=("$p")
     ratios+=("$(awk -v p="$p" -v a="$a" 'BEGIN { printf "%.3f", p / a }')")
+    processor_ratios+=("$(awk -v p="$pc" -v a="$ac" 'BEGIN { printf "%.3f", p / a }')")
   done
   local loads="load $before to $(load)"
   lines+=("startup_anchor: start to a bare Qt window (median of $start_pairs fresh processes, in turn with the program's): $(median "${anchor[@]}") ms (no target) ($loads)")
-  lines+=("startup_bench: start to main window with its page (median of $start_pairs fresh processes, in turn with the anchor's): $(median "${program[@]}") ms, $(median "${ratios[@]}")x the anchor's (median of the pairs); target at most 1.3x ($loads)")
+  lines+=("startup_bench: start to main window with its page (median of $start_pairs fresh processes, in turn with the anchor's): $(median "${program[@]}") ms, $(median "${ratios[@]}")x the anchor's (median of the pairs; processor time $(median "${processor_ratios[@]}")x); target at most 1.3x ($loads)")
 }
 
 lines=()
