@@ -5,7 +5,7 @@
 #include "LedgrinPrintForm.h"
 #include "PagePixels.h"
 #include "PageRecords.h"
-#include "PaperTemplateForms.h"
+#include "PaperTemplates.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/ImageControl.h"
@@ -333,17 +333,15 @@ bool TMainForm::ApplyCompoToControl(typDocCompo* compo)
 
 bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
 {
-    TPaperTemplateForm* form = PaperTemplateForPaper(Document.PaperIndex, this);
-    const int divisor = std::max(form->Tag(), 1);
+    const int divisor = PaperScaleDivisor(Document.PaperIndex);
     const int zoom = CurrentZoomPercent(Document);
-    TComponent* found = form->FindComponent(name);
-    if (!found || found->Name() != name)
+    const TTemplateObject* templ = PaperTemplateForPaper(Document.PaperIndex).Find(name);
+    if (!templ)
         return false;
     TControl* control = FindPageControl(name);
     const typCompoDef* def = FindCompoDef(name);
     if (!def)
         return false;
-    auto* templ = dynamic_cast<TControl*>(found);
     // The template gives only the box and the font size: a page control already of the class the
     // catalogue asks for is kept, so the field being typed into keeps the cursor.
     if (!controlShowsType(control, def->ObjectType)) {
@@ -353,12 +351,12 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
         }
         control = control == Grid ? Grid : CreateCompoControl(name, def->ObjectType);
     }
-    if (!control || !templ)
+    if (!control)
         return false;
-    const int left = templ->Left() * zoom / divisor;
-    const int top = templ->Top() * zoom / divisor;
-    const int width = (templ->Left() + templ->Width() - 1) * zoom / divisor + 1 - left;
-    const int height = (templ->Top() + templ->Height() - 1) * zoom / divisor + 1 - top;
+    const int left = templ->Left * zoom / divisor;
+    const int top = templ->Top * zoom / divisor;
+    const int width = (templ->Left + templ->Width - 1) * zoom / divisor + 1 - left;
+    const int height = (templ->Top + templ->Height - 1) * zoom / divisor + 1 - top;
     control->SetBounds(left, top, width, height);
 
     typDocCompo* compo = FindCompo(name);
@@ -374,11 +372,9 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
     compo->ObjectType = def->ObjectType;
     compo->Alignment = def->Alignment;
     compo->Border = def->Border != 0;
-    int templateSize = 0;
-    if (auto* label = dynamic_cast<TWinLabel*>(templ))
-        templateSize = label->Font()->Size();
-    else if (dynamic_cast<TBorderEdit*>(templ))
-        templateSize = templ->Font()->Size();
+    // Only the template's labels and entry fields give a font size.
+    const bool sized = templ->ClassName == QLatin1String("TWinLabel") || templ->ClassName == QLatin1String("TBorderEdit");
+    const int templateSize = sized ? templ->FontSize : 0;
     if (templateSize > 0)
         compo->Font.Size = (templateSize * zoom / divisor) * 100 / zoom;
     compo->Caption = def->Caption;
@@ -387,21 +383,21 @@ bool TMainForm::CreateDefaultCompo(const UnicodeString& name)
 
     {
         ColumnWidthsQuiet quiet(Grid);
-        if (auto* templGrid = dynamic_cast<XnsGrid*>(templ); templGrid && control == Grid) {
-            Grid->SetColCount(templGrid->ColCount());
-            Grid->SetRowCount(templGrid->RowCount());
-            Grid->Font()->SetSize(templGrid->Font()->Size() * zoom / divisor);
+        if (templ->ClassName == QLatin1String("XnsGrid") && control == Grid) {
+            Grid->SetColCount(templ->ColCount);
+            Grid->SetRowCount(templ->RowCount);
+            Grid->Font()->SetSize(templ->FontSize * zoom / divisor);
             int templateSum = 0, sum = 0;
-            const int cols = templGrid->ColCount();
+            const int cols = templ->ColCount;
             for (int i = 0; i < cols; ++i) {
                 int w;
                 if (i < cols - 1)
-                    w = (templGrid->ColWidths(i) + templateSum + templ->Left()) * zoom / divisor - sum - left;
+                    w = (templ->ColWidths[size_t(i)] + templateSum + templ->Left) * zoom / divisor - sum - left;
                 else
-                    w = (templ->Left() + templ->Width() - 1) * zoom / divisor + 1 - sum - left;
+                    w = (templ->Left + templ->Width - 1) * zoom / divisor + 1 - sum - left;
                 w = std::max(w, 1);
                 Grid->SetColWidths(i, w);
-                templateSum += templGrid->ColWidths(i);
+                templateSum += templ->ColWidths[size_t(i)];
                 sum += w;
             }
             FitGridRowHeights();

@@ -6,7 +6,6 @@
 #include "BenchSupport.h"
 
 #include "app/MainForm.h"
-#include "app/PaperTemplateForms.h"
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
 #include "model/DocRow.h"
@@ -148,6 +147,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 #endif
     delete form;
-    FreePaperTemplateForms();
     return 0;
 }

@@ -2,14 +2,16 @@
 // commands: (a) a cold process, offscreen, from its launch to the main window shown with the
 // page of a new invoice, target under 100 ms on a quiet machine; (b) a zoom or paper change
 // rebuilding that page (its 48 objects), target under 30 ms.
-//   build/bench/bench_startup_bench
-// The program re-runs itself as the child being timed (marked by an environment variable, as
-// its command line is the program's own), with a private settings file in a fresh folder, so no
-// run sees another's settings or a warm process. With the variable set to "shown" the child ends
-// once its window is up, for profiling the start alone. The child starts as the program does
-// (app/ProgramStart.h) and splits the time: before main (loading and relocating the libraries,
-// static initialisers), the main window's creation (mostly reading its description) and the
-// rest up to the window shown with its page (the first show, the page, the first paint).
+//   build/bench/bench_startup_bench [--runs N]
+// Each run is a fresh process (bench/ColdStart.h); bench_startup_anchor times a bare Qt window
+// the same way, and tools/bench.sh runs the two in turn and prints the ratio. With the child's
+// variable set to "shown" the child ends once its window is up, for profiling the start alone.
+// The child starts as the program does (app/ProgramStart.h) and splits the time: before main
+// (loading and relocating the libraries, static initialisers), the main window's creation
+// (mostly reading its description) and the rest up to the window shown with its page (the first
+// show, the page, the first paint).
+#include "ColdStart.h"
+
 #include "app/MainForm.h"
 #include "app/ProgramStart.h"
 
@@ -20,34 +22,16 @@
 #include "platform/gui/Timer.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace coldstart;
 
 constexpr int ColdRuns = 5;
-constexpr const char* ChildVariable = "LEDGRIN_STARTUP_BENCH_CHILD";
-// The parent's launch time on the steady clock, which all processes of the machine share.
-constexpr const char* LaunchVariable = "LEDGRIN_STARTUP_BENCH_LAUNCH";
 constexpr int Rebuilds = 10;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Objects of the page on screen: the current paper's and kind's records.
 int pageObjects()
@@ -69,22 +53,12 @@ double timedRebuild(int paper, int zoomIndex)
     return millisecondsSince(start);
 }
 
-// Milliseconds from the parent's launch of this process to `when`; 0 when it did not say.
-double sinceLaunch(Clock::time_point when)
-{
-    bool ok = false;
-    const long long launch = qEnvironmentVariable(LaunchVariable).toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return std::chrono::duration<double, std::milli>(when.time_since_epoch() - std::chrono::nanoseconds(launch))
-        .count();
-}
-
 // Once the message loop runs the window is up: report, time the rebuilds, and end.
 void windowShown(Clock::time_point mainStart, double beforeMain, double created)
 {
     Application->ProcessMessages();
-    std::printf("shown %.1f %d %.1f %.1f\n", millisecondsSince(mainStart), pageObjects(), beforeMain, created);
+    std::printf("shown %.1f %d %.1f %.1f %.1f\n", millisecondsSince(mainStart), pageObjects(), beforeMain, created,
+                processorTimeSoFar());
     std::fflush(stdout);
     if (qgetenv(ChildVariable) == "shown") {
         Application->Terminate();
@@ -110,7 +84,7 @@ void windowShown(Clock::time_point mainStart, double beforeMain, double created)
 }
 
 // The program's own start sequence, with a timer that fires once the window is up.
-int runChild(int argc, char** argv)
+int childMain(int argc, char** argv)
 {
     const auto mainStart = Clock::now();
     const double beforeMain = sinceLaunch(mainStart);
@@ -147,6 +121,7 @@ struct ChildResult {
     double mainToShown = 0;
     double beforeMain = 0;
     double created = 0;
+    double processor = 0;
     double zoom = 0;
     double paper = 0;
     double firstPaper = 0;
@@ -156,40 +131,21 @@ struct ChildResult {
 // Starts the child cold and reads its figures; false when it failed.
 bool runOnce(const QString& self, ChildResult& result)
 {
-    QTemporaryDir folder;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), folder.filePath(QStringLiteral("registry.ini")));
-    env.insert(QStringLiteral("HOME"), folder.path());
-    env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(folder.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const auto launch = Clock::now();
-    env.insert(QString::fromLatin1(LaunchVariable),
-               QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(launch.time_since_epoch()).count()));
-    child.setProcessEnvironment(env);
-    child.start(self, QStringList());
-    QByteArray out;
-    while (!out.contains('\n') && child.waitForReadyRead(20000))
-        out += child.readAll();
-    result.launchToShown = millisecondsSince(launch);
-    child.waitForFinished(60000);
-    out += child.readAll();
+    const ChildRun run = runChild(self, "1");
+    result.launchToShown = run.launchToShown;
+    const QByteArray& out = run.output;
     int shownObjects = 0;
     int rebuildObjects = 0;
     for (const QByteArray& line : out.split('\n')) {
         if (line.startsWith("shown "))
-            std::sscanf(line.constData(), "shown %lf %d %lf %lf", &result.mainToShown, &shownObjects,
-                        &result.beforeMain, &result.created);
+            std::sscanf(line.constData(), "shown %lf %d %lf %lf %lf", &result.mainToShown, &shownObjects,
+                        &result.beforeMain, &result.created, &result.processor);
         else if (line.startsWith("rebuild "))
             std::sscanf(line.constData(), "rebuild %lf %lf %lf %d", &result.zoom, &result.paper, &result.firstPaper,
                         &rebuildObjects);
     }
     result.objects = shownObjects;
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && shownObjects > 0 &&
-           rebuildObjects == shownObjects;
+    return run.ended && shownObjects > 0 && rebuildObjects == shownObjects;
 }
 
 } // namespace
@@ -197,32 +153,34 @@ bool runOnce(const QString& self, ChildResult& result)
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(ChildVariable))
-        return runChild(argc, argv);
+        return childMain(argc, argv);
     // The child runs in a folder of its own: name this program by its whole path.
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-    std::vector<double> launch, inMain, beforeMain, created, zoom, paper, firstPaper;
-    for (int run = 0; run < ColdRuns; ++run) {
+    const int runs = coldRuns(argc, argv, ColdRuns);
+    std::vector<double> launch, inMain, beforeMain, created, processor, zoom, paper, firstPaper;
+    for (int run = 0; run < runs; ++run) {
         ChildResult r;
         if (!runOnce(self, r)) {
             std::fprintf(stderr, "startup_bench: the program did not start and show its page\n");
             return 1;
         }
         std::printf("run %d: launch to window shown %.1f ms (%.1f ms before main, %.1f ms in main of which "
-                    "%.1f ms creating the main window), %d page objects; rebuild on zoom %.1f ms, on paper %.1f ms "
-                    "(first paper change %.1f ms)\n",
-                    run + 1, r.launchToShown, r.beforeMain, r.mainToShown, r.created, r.objects, r.zoom, r.paper,
-                    r.firstPaper);
+                    "%.1f ms creating the main window; %.1f ms of processor time), %d page objects; rebuild on "
+                    "zoom %.1f ms, on paper %.1f ms (first paper change %.1f ms)\n",
+                    run + 1, r.launchToShown, r.beforeMain, r.mainToShown, r.created, r.processor, r.objects, r.zoom,
+                    r.paper, r.firstPaper);
         launch.push_back(r.launchToShown);
         inMain.push_back(r.mainToShown);
         beforeMain.push_back(r.beforeMain);
         created.push_back(r.created);
+        processor.push_back(r.processor);
         zoom.push_back(r.zoom);
         paper.push_back(r.paper);
         firstPaper.push_back(r.firstPaper);
     }
-    std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main); "
-                "target under 100 ms\n",
-                ColdRuns, median(launch), median(inMain));
+    std::printf("start to main window with its page (median of %d cold runs): %.1f ms (%.1f ms in main, %.1f ms "
+                "of processor time); target under 100 ms\n",
+                runs, median(launch), median(inMain), median(processor));
     std::printf("start split (medians): %.1f ms before main, %.1f ms from main to the main window created, "
                 "%.1f ms from there to its page shown (no target)\n",
                 median(beforeMain), median(created), median(inMain) - median(created));

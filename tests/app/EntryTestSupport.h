@@ -4,7 +4,6 @@
 
 #include "app/FigureRules.h"
 #include "app/MainForm.h"
-#include "app/PaperTemplateForms.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/XnsGrid.h"
@@ -52,7 +51,6 @@ struct ShownMainWindow {
     ~ShownMainWindow()
     {
         form.reset();
-        FreePaperTemplateForms();
         Document.ClearCompos();
         Document.ResetAllData();
         Document.Modified = false;

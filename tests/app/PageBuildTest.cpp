@@ -1,7 +1,7 @@
 // The page is built from the document's records and, where they are missing, from the A4 templates.
 #include "PageTestSupport.h"
 
-#include "app/PaperTemplateForms.h"
+#include "app/PaperTemplates.h"
 #include "controls/BorderEdit.h"
 #include "tests/controls/PageControlTestSupport.h"
 #include "controls/ImageControl.h"
@@ -66,30 +66,30 @@ TEST(PageBuildTest, TemplateBoxesScaleByPaperAndZoom)
 {
     struct Case {
         int paper, zoomIndex, zoom, divisor;
-        TPaperTemplateForm* (*templ)();
+        const char* templ;
     };
-    auto portrait = []() -> TPaperTemplateForm* { return A4P_Form; };
-    auto landscape = []() -> TPaperTemplateForm* { return A4L_Form; };
     const Case cases[] = {
-        {0, 1, 100, 43, portrait},   // A3 portrait
-        {2, 6, 50, 60, portrait},    // A4 at 50 %
-        {3, 0, 200, 60, landscape},  // A4 landscape at 200 %
-        {4, 1, 100, 85, portrait},   // A5 portrait
-        {5, 1, 100, 90, landscape},  // A5 landscape
-        {10, 3, 80, 69, portrait},   // B5 portrait at 80 %
+        {0, 1, 100, 43, "A4P_Form"},   // A3 portrait
+        {2, 6, 50, 60, "A4P_Form"},    // A4 at 50 %
+        {3, 0, 200, 60, "A4L_Form"},   // A4 landscape at 200 %
+        {4, 1, 100, 85, "A4P_Form"},   // A5 portrait
+        {5, 1, 100, 90, "A4L_Form"},   // A5 landscape
+        {10, 3, 80, 69, "A4P_Form"},   // B5 portrait at 80 %
     };
     for (const Case& c : cases) {
         PageFixture page(c.paper, c.zoomIndex);
         page.form->RebuildPage();
+        const TPaperTemplate paperTemplate(QString::fromLatin1(c.templ));
         for (const char* name : {"NameEdit", "BillLabel", "SubtotalEdit", "Grid"}) {
-            auto* templ = dynamic_cast<TControl*>(c.templ()->FindComponent(QString::fromUtf8(name)));
+            const TTemplateObject* templ = paperTemplate.Find(QString::fromUtf8(name));
+            ASSERT_NE(templ, nullptr) << name;
             TControl* control = page.form->FindPageControl(QString::fromUtf8(name));
             ASSERT_NE(control, nullptr) << name;
-            const int left = templ->Left() * c.zoom / c.divisor;
-            const int top = templ->Top() * c.zoom / c.divisor;
+            const int left = templ->Left * c.zoom / c.divisor;
+            const int top = templ->Top * c.zoom / c.divisor;
             EXPECT_EQ(control->Left(), left) << c.paper << " " << name;
             EXPECT_EQ(control->Top(), top) << c.paper << " " << name;
-            EXPECT_EQ(control->Width(), (templ->Left() + templ->Width() - 1) * c.zoom / c.divisor + 1 - left) << c.paper << " " << name;
+            EXPECT_EQ(control->Width(), (templ->Left + templ->Width - 1) * c.zoom / c.divisor + 1 - left) << c.paper << " " << name;
         }
     }
 }

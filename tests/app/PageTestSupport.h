@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/MainForm.h"
-#include "app/PaperTemplateForms.h"
 
 #include "model/Globals.h"
 #include "tests/common/RegistryTestSupport.h"
@@ -24,7 +23,6 @@ struct PageFixture {
     ~PageFixture()
     {
         form.reset();
-        FreePaperTemplateForms();
         ResetDocument(2, 1, 0);
     }
     static void ResetDocument(int paper, int zoomIndex, int kind)
