@@ -5,7 +5,6 @@
 #include "PageInput.h"
 
 #include "app/PagePixels.h"
-#include "app/PaperTemplateForms.h"
 #include "controls/PaintPanel.h"
 #include "controls/XnsGrid.h"
 #include "platform/graphics/FontSetup.h"
