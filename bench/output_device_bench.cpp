@@ -4,6 +4,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/print/FakePrinterBackend.h"
+#include "platform/rtl/StartHeap.h"
 #include "report/core/QREngine.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPageList.h"
@@ -50,6 +51,8 @@ double record(TQRPrinter& device, int pages)
 
 int main(int argc, char** argv)
 {
+    // The program's heap and allocator thresholds, so that what is measured is its own.
+    PrepareStartHeap();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     InitPlatformFonts();
     QApplication app(argc, argv);

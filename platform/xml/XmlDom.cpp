@@ -1,6 +1,7 @@
 #include "XmlDom.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/StartHeap.h"
 
 #include <QFile>
 
@@ -213,6 +214,21 @@ void collectElements(xmlNodePtr node, const xmlChar* name, std::vector<TXMLNode>
     }
 }
 
+// The first descendant element of that name in document order, without walking the rest: a
+// report document's header is found before its thousands of items.
+xmlNodePtr firstElement(xmlNodePtr node, const xmlChar* name)
+{
+    for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(child->name, name))
+            return child;
+        if (xmlNodePtr below = firstElement(child, name))
+            return below;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 UnicodeString XMLDocumentTooLarge()
@@ -289,8 +305,8 @@ std::vector<TXMLNode> TXMLNode::ElementsByTagName(const UnicodeString& name) con
 
 TXMLNode TXMLNode::FirstElement(const UnicodeString& name) const
 {
-    const std::vector<TXMLNode> all = ElementsByTagName(name);
-    return all.empty() ? TXMLNode() : all.front();
+    const QByteArray key = utf8(name);
+    return TXMLNode(firstElement(node_, xc(key)));
 }
 
 TXMLDocument::TXMLDocument()
@@ -345,6 +361,10 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     // piece, and then a document over 10 MB fails its look-ahead limit.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT |
                         XML_PARSE_HUGE | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0);
+    // The tree takes about sixteen times the text (a report document's item has an attribute
+    // node and a text node for each of its twenty attributes): the heap is given room for it
+    // ahead, in large pages, instead of faulting it in page by page.
+    ReserveHeap(size_t(bytes.size()) * 18);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
     const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared && !nestedTooDeep;
     if (!wellFormed) {
