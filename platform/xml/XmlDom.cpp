@@ -66,6 +66,14 @@ void startElementWithinDepth(void* ctx, const xmlChar* localname, const xmlChar*
                           attributes);
 }
 
+// No attribute of the program's documents is an identifier, and none is looked up as one: the
+// parser is told not to ask the declarations of each attribute whether it is (a tenth of the
+// parse of a report document). The flag is set here because reading a document resets it.
+void startDocumentWithoutIds(void* ctx)
+{
+    xmlSAX2StartDocument(ctx);
+    static_cast<xmlParserCtxtPtr>(ctx)->loadsubset |= XML_SKIP_IDS;
+}
 
 // The characters of a document as its markup sees them: bytes, or the code units of UTF-16 (told
 // by the byte-order mark or by the first "<"). Only characters below 0x80 matter to the scan
@@ -189,6 +197,37 @@ QByteArray utf8(const UnicodeString& s)
     return s.toUtf8();
 }
 
+// A name as libxml2 takes it: the short ASCII names of a document's attributes are copied onto
+// the stack, since reading an item's attributes asks for several of them each time.
+class XmlName {
+public:
+    explicit XmlName(const UnicodeString& name)
+    {
+        const qsizetype n = name.size();
+        bool ascii = n < qsizetype(sizeof(shortName_));
+        for (qsizetype i = 0; ascii && i < n; ++i) {
+            const char16_t c = name[i].unicode();
+            ascii = c != 0 && c < 0x80;
+            shortName_[i] = xmlChar(c);
+        }
+        if (ascii) {
+            shortName_[n] = 0;
+            name_ = shortName_;
+        } else {
+            longName_ = utf8(name);
+            name_ = reinterpret_cast<const xmlChar*>(longName_.constData());
+        }
+    }
+    XmlName(const XmlName&) = delete;
+    XmlName& operator=(const XmlName&) = delete;
+    const xmlChar* get() const { return name_; }
+
+private:
+    xmlChar shortName_[32];
+    QByteArray longName_;
+    const xmlChar* name_ = nullptr;
+};
+
 const xmlChar* xc(const QByteArray& bytes)
 {
     return reinterpret_cast<const xmlChar*>(bytes.constData());
@@ -251,7 +290,8 @@ bool TXMLNode::GetAttribute(const UnicodeString& name, UnicodeString* value) con
     if (!IsElement())
         return false;
     // xmlGetProp also answers the default an attribute declaration of the document gives.
-    xmlChar* raw = xmlGetProp(node_, xc(utf8(name)));
+    const XmlName key(name);
+    xmlChar* raw = xmlGetProp(node_, key.get());
     if (!raw)
         return false;
     *value = takeString(raw);
@@ -351,6 +391,7 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     ctxt->sax->entityDecl = refuseEntityDecl;
     ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
     ctxt->sax->startElementNs = startElementWithinDepth;
+    ctxt->sax->startDocument = startDocumentWithoutIds;
     entityDeclared = false;
     nestedTooDeep = false;
     // XML_PARSE_HUGE lifts libxml2's 10 MB limit on one text (a page's picture is one); the
