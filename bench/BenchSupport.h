@@ -5,6 +5,7 @@
 
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/rtl/StartHeap.h"
 #include "report/core/QREngine.h"
 
 #include <QApplication>
@@ -43,10 +44,13 @@ public:
     QString filePath(const QString& name) const { return folder_.filePath(name); }
 
 private:
-    // Runs before the application object is made: it reads the platform and the font setup.
+    // Runs before the application object is made: it prepares the heap as the program does, and
+    // chooses the platform and sets up the fonts, which the application object reads.
     struct Platform {
         Platform()
         {
+            // The program's heap and allocator thresholds, so that what is measured is its own.
+            PrepareStartHeap();
             qputenv("QT_QPA_PLATFORM",
                     qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
             InitPlatformFonts();

@@ -1,10 +1,14 @@
 #include "Streams.h"
 
+#include "StartHeap.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,13 +60,51 @@ std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count)
 
 // -- TMemoryStream ---------------------------------------------------------------------------
 
+namespace {
+
+// From this room on a stream's buffer is mapped in large pages when it grows.
+constexpr size_t LargeStreamBytes = size_t(4) << 20;
+
+} // namespace
+
+void TMemoryStream::FreeBytes::operator()(char* bytes) const
+{
+    std::free(bytes);
+}
+
+void TMemoryStream::reserve(size_t bytes)
+{
+    if (bytes <= capacity_)
+        return;
+    // Twice the room, as a vector grows, but without clearing it first: a stream of stored pages
+    // is written once, and clearing megabytes only to copy over them cost as much as the copy.
+    const size_t capacity = std::max(bytes, 2 * capacity_);
+    char* grown = static_cast<char*>(std::realloc(data_.get(), capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    (void)data_.release();
+    data_.reset(grown);
+    capacity_ = capacity;
+    // A large stream is mapped in large pages at once rather than faulted in page by page.
+    if (capacity >= LargeStreamBytes)
+        MapLargePages(grown, capacity);
+}
+
+void TMemoryStream::grow(size_t newSize)
+{
+    reserve(newSize);
+    if (newSize > size_)
+        std::memset(data_.get() + size_, 0, newSize - size_);
+    size_ = newSize;
+}
+
 int TMemoryStream::Read(void* buffer, int count)
 {
     const std::int64_t size = Size();
     if (count <= 0 || pos_ >= size)
         return 0;
     const int n = static_cast<int>(std::min<std::int64_t>(count, size - pos_));
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
+    std::memcpy(buffer, data_.get() + pos_, static_cast<size_t>(n));
     pos_ += n;
     return n;
 }
@@ -71,11 +113,17 @@ int TMemoryStream::Write(const void* buffer, int count)
 {
     if (count <= 0)
         return 0;
-    const std::int64_t end = pos_ + count;
-    if (end > Size())
-        data_.resize(static_cast<size_t>(end));
-    std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(count));
-    pos_ = end;
+    const auto at = static_cast<size_t>(pos_);
+    const size_t end = at + static_cast<size_t>(count);
+    if (end > size_) {
+        // Bytes skipped by a seek past the end read as zeros; the rest is written over at once.
+        reserve(end);
+        if (at > size_)
+            std::memset(data_.get() + size_, 0, at - size_);
+        size_ = end;
+    }
+    std::memcpy(data_.get() + at, buffer, static_cast<size_t>(count));
+    pos_ = static_cast<std::int64_t>(end);
     return count;
 }
 
@@ -93,14 +141,19 @@ void TMemoryStream::SetSize(std::int64_t newSize)
 {
     if (newSize < 0)
         throw EStreamError(QStringLiteral("Invalid stream size"));
-    data_.resize(static_cast<size_t>(newSize));
+    const auto size = static_cast<size_t>(newSize);
+    if (size > size_)
+        grow(size);
+    else
+        size_ = size;
     pos_ = std::min(pos_, newSize);
 }
 
 void TMemoryStream::Clear()
 {
-    data_.clear();
-    data_.shrink_to_fit();
+    data_.reset();
+    size_ = 0;
+    capacity_ = 0;
     pos_ = 0;
 }
 
@@ -108,14 +161,18 @@ void TMemoryStream::LoadFromStream(TStream* stream)
 {
     stream->SetPosition(0);
     const std::int64_t size = stream->Size();
-    std::vector<char> bytes(static_cast<size_t>(size));
+    TMemoryStream bytes;
+    bytes.reserve(static_cast<size_t>(size));
     std::int64_t done = 0;
     while (done < size) {
         const int n = static_cast<int>(std::min<std::int64_t>(size - done, 1 << 30));
-        stream->ReadBuffer(bytes.data() + done, n);
+        stream->ReadBuffer(bytes.data_.get() + done, n);
         done += n;
     }
-    data_ = std::move(bytes);
+    bytes.size_ = static_cast<size_t>(size);
+    data_ = std::move(bytes.data_);
+    size_ = bytes.size_;
+    capacity_ = bytes.capacity_;
     pos_ = 0;
 }
 
@@ -131,7 +188,7 @@ void TMemoryStream::SaveToStream(TStream* stream)
     const std::int64_t size = Size();
     while (done < size) {
         const int n = static_cast<int>(std::min<std::int64_t>(size - done, 1 << 30));
-        stream->WriteBuffer(data_.data() + done, n);
+        stream->WriteBuffer(data_.get() + done, n);
         done += n;
     }
 }
@@ -144,7 +201,7 @@ void TMemoryStream::SaveToFile(const UnicodeString& fileName)
 
 QByteArray TMemoryStream::Bytes() const
 {
-    return QByteArray(data_.data(), static_cast<qsizetype>(data_.size()));
+    return QByteArray(data_.get(), static_cast<qsizetype>(size_));
 }
 
 // -- THandleStream ---------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 
 #include "SysUtils.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Origin of a Seek.
@@ -85,12 +87,12 @@ public:
     int Read(void* buffer, int count) override;
     int Write(const void* buffer, int count) override;
     std::int64_t Seek(std::int64_t offset, int origin) override;
-    std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t Size() override { return static_cast<std::int64_t>(size_); }
     void SetSize(std::int64_t newSize) override;
     // The bytes (valid until the next write or resize).
-    void* Memory() { return data_.data(); }
+    void* Memory() { return data_.get(); }
     // The bytes, read-only.
-    const void* Memory() const { return data_.data(); }
+    const void* Memory() const { return data_.get(); }
     // Empties the stream.
     void Clear();
     // Replaces the contents by the whole of another stream, and rewinds.
@@ -105,7 +107,18 @@ public:
     QByteArray Bytes() const;
 
 private:
-    std::vector<char> data_;
+    struct FreeBytes {
+        void operator()(char* bytes) const;
+    };
+    // Room for at least `bytes`, grown by half again or more so that writing stays linear; the
+    // bytes beyond the size are not cleared.
+    void reserve(size_t bytes);
+    // The size, the bytes between the old size and it cleared.
+    void grow(size_t newSize);
+
+    std::unique_ptr<char[], FreeBytes> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
     std::int64_t pos_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "XmlDom.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/StartHeap.h"
 
 #include <QFile>
 
@@ -65,6 +66,14 @@ void startElementWithinDepth(void* ctx, const xmlChar* localname, const xmlChar*
                           attributes);
 }
 
+// No attribute of the program's documents is an identifier, and none is looked up as one: the
+// parser is told not to ask the declarations of each attribute whether it is (a tenth of the
+// parse of a report document). The flag is set here because reading a document resets it.
+void startDocumentWithoutIds(void* ctx)
+{
+    xmlSAX2StartDocument(ctx);
+    static_cast<xmlParserCtxtPtr>(ctx)->loadsubset |= XML_SKIP_IDS;
+}
 
 // The characters of a document as its markup sees them: bytes, or the code units of UTF-16 (told
 // by the byte-order mark or by the first "<"). Only characters below 0x80 matter to the scan
@@ -188,6 +197,37 @@ QByteArray utf8(const UnicodeString& s)
     return s.toUtf8();
 }
 
+// A name as libxml2 takes it: the short ASCII names of a document's attributes are copied onto
+// the stack, since reading an item's attributes asks for several of them each time.
+class XmlName {
+public:
+    explicit XmlName(const UnicodeString& name)
+    {
+        const qsizetype n = name.size();
+        bool ascii = n < qsizetype(sizeof(shortName_));
+        for (qsizetype i = 0; ascii && i < n; ++i) {
+            const char16_t c = name[i].unicode();
+            ascii = c != 0 && c < 0x80;
+            shortName_[i] = xmlChar(c);
+        }
+        if (ascii) {
+            shortName_[n] = 0;
+            name_ = shortName_;
+        } else {
+            longName_ = utf8(name);
+            name_ = reinterpret_cast<const xmlChar*>(longName_.constData());
+        }
+    }
+    XmlName(const XmlName&) = delete;
+    XmlName& operator=(const XmlName&) = delete;
+    const xmlChar* get() const { return name_; }
+
+private:
+    xmlChar shortName_[32];
+    QByteArray longName_;
+    const xmlChar* name_ = nullptr;
+};
+
 const xmlChar* xc(const QByteArray& bytes)
 {
     return reinterpret_cast<const xmlChar*>(bytes.constData());
@@ -213,6 +253,21 @@ void collectElements(xmlNodePtr node, const xmlChar* name, std::vector<TXMLNode>
     }
 }
 
+// The first descendant element of that name in document order, without walking the rest: a
+// report document's header is found before its thousands of items.
+xmlNodePtr firstElement(xmlNodePtr node, const xmlChar* name)
+{
+    for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(child->name, name))
+            return child;
+        if (xmlNodePtr below = firstElement(child, name))
+            return below;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 UnicodeString XMLDocumentTooLarge()
@@ -235,7 +290,8 @@ bool TXMLNode::GetAttribute(const UnicodeString& name, UnicodeString* value) con
     if (!IsElement())
         return false;
     // xmlGetProp also answers the default an attribute declaration of the document gives.
-    xmlChar* raw = xmlGetProp(node_, xc(utf8(name)));
+    const XmlName key(name);
+    xmlChar* raw = xmlGetProp(node_, key.get());
     if (!raw)
         return false;
     *value = takeString(raw);
@@ -289,8 +345,8 @@ std::vector<TXMLNode> TXMLNode::ElementsByTagName(const UnicodeString& name) con
 
 TXMLNode TXMLNode::FirstElement(const UnicodeString& name) const
 {
-    const std::vector<TXMLNode> all = ElementsByTagName(name);
-    return all.empty() ? TXMLNode() : all.front();
+    const QByteArray key = utf8(name);
+    return TXMLNode(firstElement(node_, xc(key)));
 }
 
 TXMLDocument::TXMLDocument()
@@ -335,6 +391,7 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     ctxt->sax->entityDecl = refuseEntityDecl;
     ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
     ctxt->sax->startElementNs = startElementWithinDepth;
+    ctxt->sax->startDocument = startDocumentWithoutIds;
     entityDeclared = false;
     nestedTooDeep = false;
     // XML_PARSE_HUGE lifts libxml2's 10 MB limit on one text (a page's picture is one); the
@@ -345,6 +402,10 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     // piece, and then a document over 10 MB fails its look-ahead limit.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT |
                         XML_PARSE_HUGE | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0);
+    // The tree takes about sixteen times the text (a report document's item has an attribute
+    // node and a text node for each of its twenty attributes): the heap is given room for it
+    // ahead, in large pages, instead of faulting it in page by page.
+    ReserveHeap(size_t(bytes.size()) * 18);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
     const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared && !nestedTooDeep;
     if (!wellFormed) {

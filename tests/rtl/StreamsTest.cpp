@@ -41,6 +41,42 @@ TEST(MemoryStream, ReadWriteSeekAndShortReads)
     EXPECT_EQ(m.Bytes(), QByteArray("abc"));
 }
 
+TEST(MemoryStream, BytesCutOffReadAsZerosWhenTheStreamGrowsAgain)
+{
+    TMemoryStream m;
+    m.WriteBuffer("abcdefgh", 8);
+    m.SetSize(2);
+    m.SetSize(5);
+    EXPECT_EQ(m.Bytes(), QByteArray("ab\0\0\0", 5));
+    m.SetSize(1);
+    m.Seek(4, soBeginning);
+    m.WriteBuffer("z", 1);
+    EXPECT_EQ(m.Bytes(), QByteArray("a\0\0\0z", 5));
+    m.Clear();
+    EXPECT_EQ(m.Size(), 0);
+    EXPECT_EQ(m.Read(nullptr, 4), 0);
+}
+
+TEST(MemoryStream, ManyMegabytesWrittenInPiecesReadBackWhole)
+{
+    // Past 4 MiB the buffer moves to large pages as it grows; every byte must come along.
+    TMemoryStream m;
+    QByteArray piece(12011, Qt::Uninitialized);
+    QByteArray expected;
+    for (int n = 0; n < 1000; ++n) {
+        for (qsizetype i = 0; i < piece.size(); ++i)
+            piece[i] = char((n * 31 + i) & 0xFF);
+        m.WriteBuffer(piece.constData(), int(piece.size()));
+        expected += piece;
+    }
+    EXPECT_EQ(m.Size(), expected.size());
+    EXPECT_TRUE(m.Bytes() == expected);
+    TMemoryStream copy;
+    copy.LoadFromStream(&m);
+    EXPECT_EQ(copy.Position(), 0);
+    EXPECT_TRUE(copy.Bytes() == expected);
+}
+
 TEST(MemoryStream, CopyFromWholeOrPart)
 {
     TMemoryStream src;

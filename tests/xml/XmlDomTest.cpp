@@ -35,6 +35,33 @@ TEST(XmlDom, AttributesTakeTheirDeclaredDefaults)
     EXPECT_FALSE(doc.SaveToBytes().contains("Cmp="));
 }
 
+TEST(XmlDom, AttributesOfEveryNameAndTypeAreFoundAndSavedAsRead)
+{
+    // Short ASCII names, names too long for the short road, names beyond ASCII, and an attribute
+    // its document declares an identifier, which is read like any other.
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE Doc [\n<!ELEMENT Doc (Item*)>\n<!ELEMENT Item (#PCDATA)>\n"
+        "<!ATTLIST Item Key ID #IMPLIED>\n]>\n"
+        "<Doc><Item Key=\"k1\" LY=\"1\" ThisAttributeNameIsLongerThanThirtyTwoLetters=\"long\" 品目=\"和\"><Item LY=\"3\"/></Item>"
+        "<Item LY=\"2\"/></Doc>\n");
+    TXMLDocument doc;
+    ASSERT_TRUE(doc.LoadXML(text)) << doc.ParseError().toStdString();
+    const TXMLNode first = doc.DocumentElement().FirstElement(QStringLiteral("Item"));
+    const struct {
+        const char16_t* name;
+        const char16_t* value;
+    } cases[] = {{u"LY", u"1"}, {u"Key", u"k1"}, {u"ThisAttributeNameIsLongerThanThirtyTwoLetters", u"long"}, {u"品目", u"和"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(first.Attribute(QString::fromUtf16(c.name)), QString::fromUtf16(c.value)) << QString::fromUtf16(c.name).toStdString();
+    // The first in document order is the outer item, the one inside it next.
+    EXPECT_EQ(first.FirstElement(QStringLiteral("Item")).Attribute(QStringLiteral("LY")), QStringLiteral("3"));
+    const QByteArray saved = doc.SaveToBytes();
+    TXMLDocument again;
+    ASSERT_TRUE(again.LoadFromBytes(saved));
+    EXPECT_EQ(again.SaveToBytes(), saved);
+    EXPECT_TRUE(saved.contains("Key=\"k1\""));
+}
+
 TEST(XmlDom, CopiesElementsIntoAnotherDocument)
 {
     TXMLDocument target, source;

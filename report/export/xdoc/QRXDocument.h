@@ -218,6 +218,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // The place of an item as GetAttributes gives it; false (the rest 0) at the first bad value.
+    bool readPosition(TXMLNode item, Extended& X, Extended& Y);
     bool readQXDDocument(TXMLDocument& candidate);
     bool adopt(TXMLDocument& candidate);
     bool loaded(TXMLDocument& candidate, bool parsed);

@@ -90,20 +90,30 @@ int itemLayer(TXMLNode item)
 
 } // namespace
 
-void TQRXDocument::GetAttributes(TXMLNode item, Extended& X, Extended& Y, Extended& W, Extended& H, int& LY,
-                                 TColor& Color)
+bool TQRXDocument::readPosition(TXMLNode item, Extended& X, Extended& Y)
 {
-    X = Y = W = H = 0;
-    LY = 0;
-    Color = TColor(0xFFFFFF);
+    X = Y = 0;
     const Extended zoom = zoomNow();
     UnicodeString text;
     if (item.GetAttribute(QStringLiteral("X"), &text) && !ReadDocumentNumber(text, &X))
-        return;
+        return false;
     X = (FPrinterOffsetX + X) * zoom / 100;
     if (item.GetAttribute(QStringLiteral("Y"), &text) && !ReadDocumentNumber(text, &Y))
-        return;
+        return false;
     Y = (FPrinterOffsetY + Y) * zoom / 100;
+    return true;
+}
+
+void TQRXDocument::GetAttributes(TXMLNode item, Extended& X, Extended& Y, Extended& W, Extended& H, int& LY,
+                                 TColor& Color)
+{
+    W = H = 0;
+    LY = 0;
+    Color = TColor(0xFFFFFF);
+    if (!readPosition(item, X, Y))
+        return;
+    const Extended zoom = zoomNow();
+    UnicodeString text;
     if (item.GetAttribute(QStringLiteral("Width"), &text)) {
         if (!ReadDocumentNumber(text, &W))
             return;
@@ -580,10 +590,9 @@ void TQRXDocument::IndexOnePage(int pn)
     for (const TXMLNode& item : page.ChildNodes()) {
         if (!item.IsElement() || !SameText(item.Attribute(QStringLiteral("Type")), QStringLiteral("text")))
             continue;
-        Extended X, Y, W, H;
-        int LY;
-        TColor color;
-        GetAttributes(item, X, Y, W, H, LY, color);
+        // Only the place is kept: the size, layer and colour are not read for the index.
+        Extended X, Y;
+        readPosition(item, X, Y);
         auto entry = std::make_unique<TPageItem>();
         entry->cText = QRXConvert::ItemText(item);
         entry->DBRecord = pn;
