@@ -76,18 +76,21 @@ inline int coldRuns(int argc, char** argv, int fallback)
     return fallback;
 }
 
-// One cold run of the child: what it printed, and the parent's time from launch to its first line.
+// One cold run of the child: what it printed, and the parent's times from launch to its first
+// line and to its end.
 struct ChildRun {
     QByteArray output;
     double launchToShown = 0;
+    double launchToEnd = 0;
+    // True when the child printed a line and ended with status 0.
     bool ended = false;
 };
 
-// Starts `self` as the child (the variable set to `mode`) in a fresh folder and waits for its end.
-// The child is spawned as a desktop launcher spawns a program (posix_spawn, no copy of this
-// process): a fork would copy the parent's page tables first, so a larger benchmark program would
-// seem to start its child more slowly.
-inline ChildRun runChild(const QString& self, const QByteArray& mode)
+// Starts `self` as the child (the variable set to `mode`, `arguments` on its command line) in a
+// fresh folder and waits for its end. The child is spawned as a desktop launcher spawns a program
+// (posix_spawn, no copy of this process): a fork would copy the parent's page tables first, so a
+// larger benchmark program would seem to start its child more slowly.
+inline ChildRun runChild(const QString& self, const QByteArray& mode, const QStringList& arguments = {})
 {
     ChildRun run;
     QTemporaryDir folder;
@@ -104,8 +107,14 @@ inline ChildRun runChild(const QString& self, const QByteArray& mode)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const QByteArray where = QFile::encodeName(folder.path());
     posix_spawn_file_actions_addchdir_np(&actions, where.constData());
-    const QByteArray program = QFile::encodeName(self);
-    char* const args[] = {const_cast<char*>(program.constData()), nullptr};
+    std::vector<QByteArray> words{QFile::encodeName(self)};
+    for (const QString& argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char*> args;
+    for (QByteArray& word : words)
+        args.push_back(word.data());
+    args.push_back(nullptr);
+    const QByteArray& program = words.front();
     const auto launch = Clock::now();
     env.insert(QString::fromLatin1(LaunchVariable),
                QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(launch.time_since_epoch()).count()));
@@ -117,7 +126,7 @@ inline ChildRun runChild(const QString& self, const QByteArray& mode)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, args, envp.data());
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -141,6 +150,7 @@ inline ChildRun runChild(const QString& self, const QByteArray& mode)
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    run.launchToEnd = millisecondsSince(launch);
     run.ended = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }

@@ -8,6 +8,8 @@
 //     kinds in turn, write the PDF; median of many (target under 10 ms).
 // The document has the three kinds filled, 14 item rows each (the table's rows). The program re-runs itself as the
 // child being timed, with a private settings file in a fresh folder.
+#include "ColdStart.h"
+
 #include "app/MainForm.h"
 
 #include "model/DocFile.h"
@@ -24,7 +26,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,18 +42,9 @@ constexpr int WarmRuns = 60;
 // The rows the item table shows: more would stop each run at the question whether the rows left
 // out may be left out.
 constexpr int ItemRows = 14;
-constexpr const char* ChildVariable = "LEDGRIN_PRINT_PDF_BENCH_CHILD";
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using coldstart::ChildVariable;
+using coldstart::median;
+using coldstart::millisecondsSince;
 
 // The three kinds filled with a customer, a subject, totals and a full item table.
 bool writeDocument(const QString& path)
@@ -113,7 +105,7 @@ void openDocument(const QString& path)
 
 // The child: the program's start with the document, then either one PDF and the end, or the
 // warm loop.
-int runChild(int argc, char** argv, bool warm)
+int childMain(int argc, char** argv, bool warm)
 {
     UnicodeString reason;
     if (!TGuiProgram::DisplayAvailable(reason)) {
@@ -164,25 +156,14 @@ int runChild(int argc, char** argv, bool warm)
     return 0;
 }
 
-// Runs the child and returns its output; the time from launch to the end in *elapsed.
+// Runs the child cold or warm as the start-up benchmarks run theirs; its output when it ended
+// well, else nothing, and the time from launch to its end in *elapsed.
 QByteArray runChildProcess(const QString& self, const QString& document, const QString& output, bool warm,
                            double* elapsed)
 {
-    QTemporaryDir folder;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), folder.filePath(QStringLiteral("registry.ini")));
-    env.insert(QStringLiteral("HOME"), folder.path());
-    env.insert(QString::fromLatin1(ChildVariable), warm ? QStringLiteral("warm") : QStringLiteral("cold"));
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(folder.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const auto launch = Clock::now();
-    child.start(self, {document, output});
-    child.waitForFinished(120000);
-    *elapsed = millisecondsSince(launch);
-    return child.exitCode() == 0 ? child.readAll() : QByteArray();
+    const coldstart::ChildRun run = coldstart::runChild(self, warm ? "warm" : "cold", {document, output});
+    *elapsed = run.launchToEnd;
+    return run.ended ? run.output : QByteArray();
 }
 
 } // namespace
@@ -190,7 +171,7 @@ QByteArray runChildProcess(const QString& self, const QString& document, const Q
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(ChildVariable))
-        return runChild(argc, argv, qgetenv(ChildVariable) == "warm");
+        return childMain(argc, argv, qgetenv(ChildVariable) == "warm");
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     QTemporaryDir work;
     const QString document = work.filePath(QStringLiteral("three-kinds.lgd"));
