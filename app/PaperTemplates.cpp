@@ -3,14 +3,11 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/FormBinary.h"
 #include "platform/gui/FormParser.h"
+#include "platform/gui/Grids.h"
 
 #include <QFile>
 
 namespace {
-
-// A grid's shape before its description sets it (the grid's own defaults).
-constexpr int DefaultGridLines = 5;
-constexpr int DefaultColWidth = 64;
 
 // Points of a font described by its pixel height, as a font object at screen resolution gives them.
 int pointsOfHeight(long long height)
@@ -41,7 +38,7 @@ TTemplateObject readObject(const FormObject& object, int parentFontSize)
     record.Name = object.name;
     record.ClassName = object.className;
     record.FontSize = fontSize(object.properties, parentFontSize);
-    int defaultColWidth = DefaultColWidth;
+    int defaultColWidth = TCustomGrid::InitialColWidth;
     const FormValue* colWidths = nullptr;
     for (const FormProperty& p : object.properties) {
         const auto integer = [&p] { return p.value.kind == FormValue::Integer ? int(p.value.integer) : 0; };
@@ -66,9 +63,9 @@ TTemplateObject readObject(const FormObject& object, int parentFontSize)
     if (!grid)
         return record;
     if (record.ColCount == 0)
-        record.ColCount = DefaultGridLines;
+        record.ColCount = TCustomGrid::DefaultLineCount;
     if (record.RowCount == 0)
-        record.RowCount = DefaultGridLines;
+        record.RowCount = TCustomGrid::DefaultLineCount;
     record.ColWidths.assign(size_t(record.ColCount), defaultColWidth);
     if (colWidths) {
         for (size_t i = 0; i < colWidths->list.size() && i < record.ColWidths.size(); ++i)

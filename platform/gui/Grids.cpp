@@ -69,8 +69,8 @@ int clampTo(int v, int lo, int hi)
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner)
 {
-    cols_.Resize(5, defaultColWidth_);
-    rows_.Resize(5, defaultRowHeight_);
+    cols_.Resize(DefaultLineCount, defaultColWidth_);
+    rows_.Resize(DefaultLineCount, defaultRowHeight_);
     options_ = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
     SetTabStop(true);
     SetColor(clWindow);

@@ -56,6 +56,10 @@ public:
     explicit TCustomGrid(TComponent* owner);
     ~TCustomGrid() override;
 
+    // The columns and rows of a new grid, and its column width, before a description sets them.
+    static constexpr int DefaultLineCount = 5;
+    static constexpr int InitialColWidth = 64;
+
     int ColCount() const { return cols_.Count(); }
     // Changes the number of columns (at least 1, and more than FixedCols).
     void SetColCount(int count);
@@ -213,7 +217,7 @@ private:
     GridAxis rows_;
     int fixedCols_ = 1;
     int fixedRows_ = 1;
-    int defaultColWidth_ = 64;
+    int defaultColWidth_ = InitialColWidth;
     int defaultRowHeight_ = 24;
     int gridLineWidth_ = 1;
     TColor fixedColor_ = clBtnFace;
