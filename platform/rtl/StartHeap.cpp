@@ -79,7 +79,9 @@ void MapLargePages(void* block, size_t bytes)
 
 void ReserveHeap(size_t bytes)
 {
-    if (!heapPrepared)
+    // Below one piece, mapping ahead would cost more than the faults it saves: a small document
+    // does not pay for the room of a large one.
+    if (!heapPrepared || bytes < ReservePiece)
         return;
     // Blocks from the top of the heap, mapped and freed: they join the free top, which the small
     // blocks that follow are cut from.

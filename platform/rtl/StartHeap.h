@@ -15,5 +15,6 @@ void MapLargePages(void* block, size_t bytes);
 
 // Leaves room at the top of the heap for `bytes` more of small blocks (at most 48 MiB), mapped
 // ahead in large pages, for work about to build many of them (a document tree). Does nothing
-// before PrepareStartHeap, whose thresholds keep the room from being trimmed at once.
+// for less than 8 MiB, or before PrepareStartHeap, whose thresholds keep the room from being
+// trimmed at once.
 void ReserveHeap(size_t bytes);
