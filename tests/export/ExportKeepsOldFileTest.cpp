@@ -194,6 +194,19 @@ struct Road {
     std::function<void(const QString& path)> write;
 };
 
+// The XML document the conversion roads convert. A run as another user reads the copy its
+// folder holds, as the checkout may be closed to that user.
+constexpr const char* XmlDocumentName = "eight-pages.qrx";
+bool loadXmlDocument(TQRXDocument& doc)
+{
+    const QString base = testsupport::asUserArgument();
+    const QString path = base.isEmpty() ? testsupport::fixturePath(QStringLiteral("qrx/%1").arg(QLatin1String(XmlDocumentName)))
+                                        : base + u'/' + QLatin1String(XmlDocumentName);
+    const bool loaded = doc.LoadFromFile(path);
+    EXPECT_TRUE(loaded) << "the XML document " << path.toStdString() << " could not be read";
+    return loaded;
+}
+
 // Every road of the engine and its filters: each filter through a run, the stored pages as a
 // page file, and an XML report document's HTML and PDF conversions.
 std::vector<Road> everyRoad(HalfWayReport& r)
@@ -210,12 +223,12 @@ std::vector<Road> everyRoad(HalfWayReport& r)
     roads.push_back({"page file", QStringLiteral("out.vor"), [&r](const QString& p) { r.report->QRPrinter()->Save(p); }});
     roads.push_back({"XML document as HTML", QStringLiteral("out.html"), [](const QString& p) {
                          TQRXDocument doc{nullptr};
-                         if (doc.LoadFromFile(testsupport::fixturePath(QStringLiteral("qrx/eight-pages.qrx"))))
+                         if (loadXmlDocument(doc))
                              doc.SaveAsHTMLFile(p);
                      }});
     roads.push_back({"XML document as PDF", QStringLiteral("xml.pdf"), [](const QString& p) {
                          TQRXDocument doc{nullptr};
-                         if (doc.LoadFromFile(testsupport::fixturePath(QStringLiteral("qrx/eight-pages.qrx"))))
+                         if (loadXmlDocument(doc))
                              doc.SaveAsPDFFile(p);
                      }});
     return roads;
@@ -242,6 +255,9 @@ TEST(ExportKeepsOldFile, NoRoadWritesThroughALinkAnotherUserPlanted)
         ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared + QStringLiteral("/mine")));
         ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(shared + QStringLiteral("/mine")).constData(), 01777), 0);
+        const QString xmlCopy = dir.filePath(QLatin1String(XmlDocumentName));
+        ASSERT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("qrx/%1").arg(QLatin1String(XmlDocumentName))), xmlCopy));
+        ASSERT_EQ(::chmod(QFile::encodeName(xmlCopy).constData(), 0644), 0);
         for (const Road& road : roads) {
             for (const char* owner : {"theirs", "mine"}) {
                 const bool mine = std::strcmp(owner, "mine") == 0;
