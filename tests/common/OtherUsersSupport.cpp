@@ -19,6 +19,29 @@ namespace {
 
 const char* const ArgumentVariable = "LEDGRIN_TEST_AS_USER";
 
+// The leak checker's options for a process run as `uid` in `home`: a suppressions file it names
+// is copied there, for the checkout may be closed to that user, and a checker that cannot read
+// its suppressions fails the process.
+std::string leakOptionsFor(const QString& home, uid_t uid)
+{
+    QString options = qEnvironmentVariable("LSAN_OPTIONS");
+    const QString key = QStringLiteral("suppressions=");
+    const qsizetype at = options.indexOf(key);
+    if (at < 0)
+        return "LSAN_OPTIONS=" + options.toStdString();
+    const qsizetype from = at + key.size();
+    const qsizetype end = options.indexOf(u':', from);
+    const qsizetype length = (end < 0 ? options.size() : end) - from;
+    const QString copy = home + QStringLiteral("/lsan.supp");
+    QFile::remove(copy);
+    if (QFile::copy(options.mid(from, length), copy)) {
+        ::chmod(QFile::encodeName(copy).constData(), 0644);
+        giveTo(copy, uid);
+        options.replace(from, length, copy);
+    }
+    return "LSAN_OPTIONS=" + options.toStdString();
+}
+
 } // namespace
 
 bool canActAsOtherUsers()
@@ -56,6 +79,7 @@ int runCurrentTestAs(uid_t uid, const QString& home, const QString& argument)
         "TMPDIR=" + nativeHome.toStdString() + "/tmp",
         "LEDGRIN_REGISTRY_FILE=" + nativeHome.toStdString() + "/.config/registry.reg",
         "XDG_RUNTIME_DIR=" + nativeHome.toStdString() + "/tmp/runtime",
+        leakOptionsFor(home, uid),
     };
     std::fflush(nullptr);
     const pid_t child = ::fork();
