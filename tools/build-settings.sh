@@ -37,12 +37,12 @@ size_compiler_cache() {
   ccache --max-size "${limit_mb}M" >/dev/null
 }
 
-# The sanitizer build: line tables are all a report needs; -O1 keeps the tests and the fuzzers
-# quick. Assertions stay on (a Debug build). No precompiled headers: clang's record the absolute
-# paths of the checkout and its build folder, so the compiler cache could not serve another clone.
+# The sanitizer build: line tables are all a report needs; -O1 keeps the libraries and the
+# fuzzers quick (the test programs' own code compiles at -O0, see cmake/Ledgrin.cmake).
+# Assertions stay on (a Debug build).
 asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
   -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DLEDGRIN_SANITIZE=ON -DLEDGRIN_FUZZ=ON
-  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON -DLEDGRIN_PCH=OFF)
+  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON -DLEDGRIN_PCH=ON)
 
 # configure <folder> [cmake options...]: (re)configures a build folder with these options, the
 # compiler cache in front of the compilers (tools/cached-compile.sh holds its settings).

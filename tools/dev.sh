@@ -70,22 +70,25 @@ sanitizer_build() {
   cmake --build build-asan -j "$asan_build_jobs"
 }
 
-# run_ctest <folder>: runs the suite there and adds its counts to the totals.
+# run_ctest <folder>: runs the suite there, in batches (cmake/TestBatches.cmake), sums up its
+# tests and adds them to the totals.
 passed=0
+skipped=0
 failed=0
 run_ctest() {
-  local log status=0
-  log=$(mktemp)
-  (cd "$1" && ctest --output-on-failure -j "$cores") 2>&1 | tee "$log" || status=1
-  local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  rm -f "$log"
-  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  passed=$((passed + ${total:-0} - ${bad:-0}))
-  failed=$((failed + ${bad:-0}))
-  if [ "$status" != 0 ] || [ -z "$line" ]; then
-    echo "tests: $passed passed, $((failed > 0 ? failed : 1)) failed"
+  local status=0 line
+  rm -rf "$1/test-results"
+  (cd "$1" && ctest --output-on-failure -j "$cores") || status=1
+  line=$(python3 tools/test-summary.py "$1") || status=1
+  echo "$line"
+  line=$(head -n 1 <<<"$line")
+  if [[ $line =~ ^tests:\ ([0-9]+)\ passed,\ ([0-9]+)\ skipped,\ ([0-9]+)\ failed ]]; then
+    passed=$((passed + BASH_REMATCH[1]))
+    skipped=$((skipped + BASH_REMATCH[2]))
+    failed=$((failed + BASH_REMATCH[3]))
+  fi
+  if [ "$status" != 0 ]; then
+    echo "tests: $passed passed, $skipped skipped, $((failed > 0 ? failed : 1)) failed"
     exit 1
   fi
 }
@@ -132,7 +135,7 @@ case "$cmd" in
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
     step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" run_ctest build-asan
     step "short fuzz runs" bash tools/fuzz.sh 10
-    echo "tests: $passed passed, $failed failed"
+    echo "tests: $passed passed, $skipped skipped, $failed failed"
     ;;
   *)
     echo "usage: bash tools/dev.sh start|test|build" >&2
