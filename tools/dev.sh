@@ -78,7 +78,7 @@ failed=0
 run_ctest() {
   local status=0 line
   rm -rf "$1/test-results"
-  (cd "$1" && ctest --output-on-failure -j "$cores") || status=1
+  (cd "$1" && ctest --output-on-failure -j "$test_jobs") || status=1
   line=$(python3 tools/test-summary.py "$1") || status=1
   echo "$line"
   line=$(head -n 1 <<<"$line")
@@ -100,6 +100,12 @@ step() {
   "$@"
   echo "== $name: $((SECONDS - started)) s"
 }
+
+# The short fuzz runs of the test command: ten seconds a target where eight run side by side, less
+# in proportion where fewer do, but never under three, so that the step takes about as long on
+# two cores as on eight.
+fuzz_seconds=$((fuzz_jobs >= 8 ? 10 : 10 * fuzz_jobs / 8))
+fuzz_seconds=$((fuzz_seconds < 3 ? 3 : fuzz_seconds))
 
 prepare_data() {
   bash tools/make-zip-table.sh build/bin/zip.csv
@@ -134,7 +140,7 @@ case "$cmd" in
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
     step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" run_ctest build-asan
-    step "short fuzz runs" bash tools/fuzz.sh 10
+    step "short fuzz runs" bash tools/fuzz.sh "$fuzz_seconds"
     echo "tests: $passed passed, $skipped skipped, $failed failed"
     ;;
   *)
