@@ -4,12 +4,16 @@
 #include "platform/win/RegistryStore.h"
 #include "platform/rtl/FileReplacement.h"
 
+#include "tests/common/OtherUsers.h"
 #include "tests/common/RegistryTestSupport.h"
 #include "tests/common/SmallDisk.h"
+#include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -532,6 +536,88 @@ TEST(Registry, ThreeWritersLoseNothingWhileTheFileIsRemovedAgainAndAgain)
     for (const int fd : {done[0], done[1], go[0], go[1]})
         ::close(fd);
     EXPECT_EQ(valuesInFile(file, "Software\\Shared"), Writers * (Values + 1));
+}
+
+// In a shared sticky folder another user made the settings' lock file a link to the user's
+// private file, and another settings file a link to the user's private settings: neither a
+// change of the settings, nor ledgrin-regmerge, nor a read goes through them, and each says why.
+TEST(Registry, AnotherUsersLinkInASharedFolderIsNeitherLockedNorRead)
+{
+    const QByteArray secret = "the user's private notes\n";
+    const QByteArray secretSettings = (Header + "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
+                                                "\"PIN\"=\"4711\"\n\n").toUtf8();
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath("home"), shared = dir.filePath("shared");
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const struct {
+            QString path;
+            QByteArray bytes;
+        } privateFiles[] = {{home + "/notes.txt", secret}, {home + "/private.reg", secretSettings}};
+        for (const auto& f : privateFiles) {
+            ASSERT_TRUE(testsupport::writeFile(f.path, f.bytes));
+            ASSERT_EQ(::chmod(QFile::encodeName(f.path).constData(), 0600), 0);
+            ASSERT_TRUE(testsupport::giveTo(f.path, testsupport::TestUser));
+        }
+        const struct {
+            QString link, to;
+        } planted[] = {{shared + "/settings.reg.lock", home + "/notes.txt"}, {shared + "/planted.reg", home + "/private.reg"}};
+        for (const auto& p : planted) {
+            ASSERT_EQ(::symlink(QFile::encodeName(p.to).constData(), QFile::encodeName(p.link).constData()), 0);
+            ASSERT_TRUE(testsupport::giveTo(p.link, testsupport::OtherUser));
+        }
+        // The merge command and its input where the user may run and read them.
+        const QString command = QCoreApplication::applicationDirPath() + "/../bin/ledgrin-regmerge";
+        if (QFileInfo::exists(command)) {
+            ASSERT_TRUE(QFile::copy(command, dir.filePath("ledgrin-regmerge")));
+            ASSERT_TRUE(testsupport::writeFile(dir.filePath("merge.reg"),
+                                               (Header + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"b\"\n\n").toUtf8()));
+            ::chmod(QFile::encodeName(dir.filePath("merge.reg")).constData(), 0644);
+        }
+
+        EXPECT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        for (const auto& f : privateFiles) {
+            EXPECT_EQ(testsupport::readFile(f.path), f.bytes) << f.path.toStdString();
+            EXPECT_EQ(testsupport::fileMode(f.path), mode_t(0600));
+        }
+        for (const auto& p : planted)
+            EXPECT_TRUE(QFileInfo(p.link).isSymLink());
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString shared = base + "/shared";
+    const QString refused = QStringLiteral("a link made by another user in a shared folder is not followed");
+    const QByteArray home = qgetenv("LEDGRIN_REGISTRY_FILE");
+
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(shared + "/settings.reg"));
+    TRegistryIniFile ini("Software\\Brindlecove\\LedgrinPro");
+    try {
+        ini.WriteString("SYSTEM_SETTING", "PATH", "/usr/bin/ledgrin");
+        ADD_FAILURE() << "the settings were changed under another user's lock link";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(refused)) << e.Message.toStdString();
+    }
+    if (QFileInfo::exists(base + "/ledgrin-regmerge")) {
+        QByteArray out;
+        EXPECT_EQ(testsupport::runProgram(base + "/ledgrin-regmerge", {base + "/merge.reg"}, &out), 1);
+        EXPECT_TRUE(out.contains(refused.toUtf8())) << out.toStdString();
+    }
+
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(shared + "/planted.reg"));
+    try {
+        EXPECT_NE(ini.ReadString("SETTING", "PIN", ""), "4711");
+        ADD_FAILURE() << "the settings were read through another user's link";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(refused)) << e.Message.toStdString();
+    }
+    qputenv("LEDGRIN_REGISTRY_FILE", home);
 }
 
 TEST(Registry, WhatAnotherProgramDeletedThroughTheStoreStaysDeleted)
