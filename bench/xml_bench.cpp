@@ -116,10 +116,13 @@ void hostileDocuments(const BenchProgram& program)
         attributes += QStringLiteral(" a%1=\"1\"").arg(i);
     const QString header = QStringLiteral("<Header Pagewidth=\"210\" Pageheight=\"297\"/>");
     for (const char* encoding : {"IBM037", "UTF-7"}) {
-        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<QXDocument>%2<Page><Item%3/></Page></QXDocument>\n")
-                                 .arg(QLatin1String(encoding), header, attributes);
+        const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding));
+        const QString body = QStringLiteral("<QXDocument>%1<Page><Item%2/></Page></QXDocument>\n").arg(header, attributes);
+        // EBCDIC whole; UTF-7 after a declaration in ASCII, which is how a reader finds it.
+        const QByteArray bytes = QByteArray(encoding) == "UTF-7" ? declaration.toLatin1() + encodedIn(body, encoding)
+                                                                 : encodedIn(declaration + body, encoding);
         const QString file = program.filePath(QStringLiteral("wide-%1.qrx").arg(QLatin1String(encoding)));
-        writeBytes(file, encodedIn(text, encoding));
+        writeBytes(file, bytes);
         loadHostile(file, qPrintable(QStringLiteral("an item of 200000 attributes in %1").arg(QLatin1String(encoding))));
     }
     for (const int defaults : {20000, 100000}) {
