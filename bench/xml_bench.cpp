@@ -3,9 +3,10 @@
 // its text index built (target under 100 ms), and one page drawn on the screen's bitmap. Then
 // one element of 100,000 attributes, which the reader refuses, and hostile documents read from
 // their files as the viewer and the conversions read them: an item of 200,000 attributes in
-// EBCDIC and in UTF-7, and a document type giving an item 20,000 and 100,000 defaults. With the
-// argument "limit" also a document of text pages just under the reader's size limit, loaded and
-// converted to PDF, with the peak memory of the process.
+// EBCDIC and in UTF-7, and a document type giving an item 20,000 and 100,000 defaults or 5,000
+// identifiers (the argument "hostile" runs these alone, or those whose name contains the next
+// argument). With the argument "limit" also a document of text pages just under the reader's
+// size limit, loaded and converted to PDF, with the peak memory of the process.
 #include "platform/graphics/Bitmap.h"
 #include "report/controls/QRImage.h"
 #include "report/controls/QRShape.h"
@@ -108,14 +109,18 @@ void writeBytes(const QString& file, const QByteArray& bytes)
 }
 
 // Items of many attributes in encodings whose markup is not ASCII bytes, and a document type
-// giving an item many defaults.
-void hostileDocuments(const BenchProgram& program)
+// giving an item many defaults or identifiers; only those whose name contains `only`.
+void hostileDocuments(const BenchProgram& program, const QString& only)
 {
+    const auto wanted = [&](const QString& what) { return what.contains(only); };
     QString attributes;
     for (int i = 0; i < 200000; ++i)
         attributes += QStringLiteral(" a%1=\"1\"").arg(i);
     const QString header = QStringLiteral("<Header Pagewidth=\"210\" Pageheight=\"297\"/>");
     for (const char* encoding : {"IBM037", "UTF-7"}) {
+        const QString what = QStringLiteral("an item of 200000 attributes in %1").arg(QLatin1String(encoding));
+        if (!wanted(what))
+            continue;
         const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding));
         const QString body = QStringLiteral("<QXDocument>%1<Page><Item%2/></Page></QXDocument>\n").arg(header, attributes);
         // EBCDIC whole; UTF-7 after a declaration in ASCII, which is how a reader finds it.
@@ -123,16 +128,24 @@ void hostileDocuments(const BenchProgram& program)
                                                                  : encodedIn(declaration + body, encoding);
         const QString file = program.filePath(QStringLiteral("wide-%1.qrx").arg(QLatin1String(encoding)));
         writeBytes(file, bytes);
-        loadHostile(file, qPrintable(QStringLiteral("an item of 200000 attributes in %1").arg(QLatin1String(encoding))));
+        loadHostile(file, qPrintable(what));
     }
-    for (const int defaults : {20000, 100000}) {
+    const struct {
+        int count;
+        const char* kind;
+        const char* definition;
+    } declared[] = {{20000, "defaults", "CDATA \"1\""}, {100000, "defaults", "CDATA \"1\""}, {5000, "identifiers", "ID #IMPLIED"}};
+    for (const auto& d : declared) {
+        const QString what = QStringLiteral("a document type of %1 %2 for an item").arg(d.count).arg(QLatin1String(d.kind));
+        if (!wanted(what))
+            continue;
         QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE QXDocument [\n");
-        for (int i = 0; i < defaults; ++i)
-            text += QStringLiteral("<!ATTLIST Item a%1 CDATA \"1\">\n").arg(i);
+        for (int i = 0; i < d.count; ++i)
+            text += QStringLiteral("<!ATTLIST Item a%1 %2>\n").arg(i).arg(QLatin1String(d.definition));
         text += QStringLiteral("]>\n<QXDocument>%1<Page><Item/></Page></QXDocument>\n").arg(header);
-        const QString file = program.filePath(QStringLiteral("defaults-%1.qrx").arg(defaults));
+        const QString file = program.filePath(QStringLiteral("declared.qrx"));
         writeBytes(file, text.toUtf8());
-        loadHostile(file, qPrintable(QStringLiteral("a document type of %1 defaults for an item").arg(defaults)));
+        loadHostile(file, qPrintable(what));
     }
 }
 
@@ -141,6 +154,11 @@ void hostileDocuments(const BenchProgram& program)
 int main(int argc, char** argv)
 {
     const BenchProgram program(argc, argv);
+    // "hostile" and a part of their names: those hostile documents alone.
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("hostile")) {
+        hostileDocuments(program, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+        return 0;
+    }
     TFont font;
     SetReportFont(font, QStringLiteral("IPAGothic"));
     std::vector<std::unique_ptr<TQRShape>> shapes;
@@ -190,7 +208,7 @@ int main(int argc, char** argv)
     const bool read = refused.LoadXML(wide);
     std::printf("one element of 100000 attributes (%lld bytes): %s in %.1f ms\n", static_cast<long long>(wide.size()),
                 read ? "READ" : "refused", msSince(start));
-    hostileDocuments(program);
+    hostileDocuments(program, QString());
 
     if (argc > 1 && QString::fromLocal8Bit(argv[argc - 1]) == QStringLiteral("limit")) {
         // Pages of this report are about 17 KB each.
