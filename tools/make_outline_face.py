@@ -51,8 +51,8 @@ def main():
     order, cmap, strings, left = [".notdef", "space"], {0x20: "space"}, {}, {}
     for name in order:
         strings[name] = T2CharStringPen(ADVANCE, None).getCharString()
-    for spec in sys.argv[3:]:
-        code, kind = spec.split("=")
+    for asked in sys.argv[3:]:
+        code, kind = asked.split("=")
         name = "g" + code.upper()
         if kind.startswith("ornate:"):
             pen = T2CharStringPen(ADVANCE, None)
