@@ -394,9 +394,11 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
         unembeddable_.insert(face);
         return nullptr;
     }
+    // A glyph the outlines cannot give is left out of the face, and its character told as missing.
+    std::vector<char32_t> leftOut;
     const auto build = [&](const std::vector<char32_t>& all) {
         return fallback == fallbackFiles_.end() ? SubsetPdfFace(file, all)
-                                                : BuildOutlineFont(fallback->second, all, PdfLookupCodes(all));
+                                                : BuildOutlineFont(fallback->second, all, PdfLookupCodes(all), &leftOut);
     };
     // A new subset holds what earlier ones held, what was announced and this text, with the
     // blank that most later texts need.
@@ -414,6 +416,7 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
         all.assign(wanted.begin(), wanted.end());
         subset = build(all);
     }
+    missing_.insert(leftOut.begin(), leftOut.end());
     const int serial = subsetsOnHandle_++;
     const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
     const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);

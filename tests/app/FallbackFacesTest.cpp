@@ -1,11 +1,14 @@
 // Characters the document's face lacks, typed by a user: 𠮷 (past the Basic Multilingual Plane,
 // in no IPA face) and an emoji show on the page, reach paper and copy out of the PDF as typed,
 // drawn by the faces the desktop falls back to and embedded as subsets; a character that no
-// installed face has is still in the PDF's text, and the user is told so once.
+// installed face has is still in the PDF's text, and the user is told so once. So is one whose
+// glyph is beyond what the PDF's fonts can hold, when it cannot be made to fit.
 #include "PrintTestSupport.h"
 #include "WindowUserSupport.h"
 
+#include "tests/common/OtherUsers.h"
 #include "tests/common/PdfTools.h"
+#include "tests/export/PdfRun.h"
 #include "model/CatalogueLookup.h"
 #include "platform/graphics/OutlineFont.h"
 #include "tests/pdf/PageRenders.h"
@@ -100,4 +103,56 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     ASSERT_FALSE(onPaper.isEmpty());
     for (const QPoint& moved : {onPaper.topLeft() - inPdf.topLeft(), onPaper.bottomRight() - inPdf.bottomRight()})
         EXPECT_LE(std::max(std::abs(moved.x()), std::abs(moved.y())), px(0.5)) << moved.x() << "," << moved.y();
+}
+
+// A face in the user's own ~/.fonts draws hieroglyphs no other face has: a ring of 6,000 cubic
+// curves (108,001 points when cut finely), squares 30,000 units either side of the origin, and a
+// ring of 12,000 curves, more points than FreeType holds. On both PDF roads every reader draws
+// the document without a word; the first two are drawn, and the PDF button names the third.
+TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
+{
+    if (!pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, mupdf-tools or ghostscript is not installed";
+    const QString glyphs = QString::fromUcs4(U"\U00013001\U00013003\U00013002");
+    if (testsupport::asUserArgument() != QLatin1String("ornate face")) {
+        const QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
+        QByteArray out;
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
+                                     home.filePath(QStringLiteral(".fonts/ornate.otf")), QStringLiteral("Ornate Test"),
+                                     QStringLiteral("13001=ornate:6000"), QStringLiteral("13002=ornate:12000"),
+                                     QStringLiteral("13003=far")},
+                                    &out) != 0)
+            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
+        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("ornate face")), 0);
+        return;
+    }
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00013001').FileName,
+              QDir::home().filePath(QStringLiteral(".fonts/ornate.otf")));
+
+    // The PDF button.
+    FallbackWindow w;
+    w.typeInto("ItemEdit", QString::fromUtf16(u"装飾") + glyphs);
+    w.clickOn(w.onObject("Grid"));
+    const QString pdf = w.path(QStringLiteral("ornate.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString told = w.boxTexts().at(0);
+    EXPECT_TRUE(told.endsWith(QString::fromUcs4(U"\n\U00013002"))) << told.toStdString();
+
+    // The engine's PDF filter.
+    const QString engine = w.path(QStringLiteral("engine.pdf"));
+    {
+        TQRPDFDocumentFilter filter(engine);
+        filter.FontHandling = fhAutoEmbed;
+        auto font = pdftest::MakeFont(QStringLiteral("IPAGothic"), 12, {}, SHIFTJIS_CHARSET);
+        pdftest::RunPages(filter, {[&](TQRPDFDocumentFilter& f) {
+                              f.TextOut(200, 200, font.get(), clWhite, taLeftJustify, QString::fromUtf16(u"装飾") + glyphs);
+                          }});
+    }
+    EXPECT_EQ(pdfreaders::DrawingComplaints(engine), QString());
+    EXPECT_TRUE(testsupport::PdfPageText(engine, 1).contains(glyphs)) << testsupport::PdfPageText(engine, 1).toStdString();
 }
