@@ -547,7 +547,9 @@ void TQRCustomBand::printControls()
         first = false;
     }
     AdvancePaper();
-    FSize->SetValue(TQRBandValue::Length, S);
+    // Back to the length the band had, when a control changed it.
+    if (FSize->Length() != S)
+        FSize->SetValue(TQRBandValue::Length, S);
 }
 
 TQRPrintable* TQRCustomBand::AddPrintable(const std::function<TQRPrintable*(TComponent* Owner)>& create)
