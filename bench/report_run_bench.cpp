@@ -9,8 +9,9 @@
 // the same filter: what the count adds to the export (target: under a quarter of the export
 // without it). Last the same records as a list of the engine's own data texts and expressions
 // (a group caption, COUNT and SUM subtotals that restart per group, "N / M ページ" in the footer),
-// through the filter with and without the count ahead, the count's share printed, and the page
-// count the count found beside the pages the export made.
+// through the filter with and without the count ahead, the count's share printed (target: under a
+// quarter of the export without it, as for the list above), and the page count the count found
+// beside the pages the export made.
 #include "BenchSupport.h"
 
 #include "platform/graphics/FontSetup.h"
@@ -407,8 +408,8 @@ int main(int argc, char** argv)
     const double expressionShare = ahead.medianCountMs / plain.medianMs;
     std::printf("the same records as data texts and expressions (group caption, COUNT/SUM subtotals, \"N / M ページ\") "
                 "through the PDF filter: %d pages, median %.1f ms of 5; counting its pages ahead (%d counted) median "
-                "%.1f ms, of which the count %.1f ms: %.0f %% of the export without it (no target)\n",
+                "%.1f ms, of which the count %.1f ms: %.0f %% of the export without it (target under 25 %%: %s)\n",
                 plain.last.pages, plain.medianMs, ahead.countedPages, ahead.medianMs, ahead.medianCountMs,
-                expressionShare * 100);
+                expressionShare * 100, expressionShare < 0.25 ? "met" : "missed");
     return 0;
 }
