@@ -25,6 +25,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/Screen.h"
+#include "platform/win/Registry.h"
 #include "platform/win/RegistryFormat.h"
 #include "platform/win/RegistryStore.h"
 
@@ -38,6 +39,7 @@
 #include "model/ZipTable.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -279,7 +281,7 @@ bool TMainForm::runSettingsStep(const std::function<void()>& step)
         // One report per run: the program goes on with defaults and never writes over the file.
         if (!settingsFailureShown_) {
             settingsFailureShown_ = true;
-            buildPendingStartPage();
+            beforeStartMessage();
             ShowErrorMessageW(Widget(), QStringLiteral("設定ファイルを読み込めませんでした。既定の設定で続けます。\n%s"),
                               {e.Message});
         }
@@ -307,6 +309,15 @@ void TMainForm::FormShow(TObject*)
             startupPath_ = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     }
 
+    // What the start reads and writes in the settings (the program's key made, its path, the
+    // document opened as the newest recent file) is one write of the file, at the end of the
+    // start or before a message, whichever comes first: a first start wrote it three times.
+    const auto closeStartSettings = qScopeGuard([this] { startSettings_.reset(); });
+    runSettingsStep([this] {
+        auto settings = std::make_unique<TRegistry>();
+        settings->BeginUpdate();
+        startSettings_ = std::move(settings);
+    });
     runSettingsStep([] { LoadOptionSettings(OptionSettings); });
     typWindowRect stored;
     runSettingsStep([&stored] { LoadSystemSettings(stored); });
@@ -318,6 +329,7 @@ void TMainForm::FormShow(TObject*)
     QStringList leftOut;
     runSettingsStep([&leftOut] { leftOut = RegistryStore::TakeLeftOutKeys(); });
     if (!leftOut.isEmpty()) {
+        writeStartSettings();
         const qsizetype shown = std::min<qsizetype>(leftOut.size(), 10);
         UnicodeString keys = leftOut.mid(0, shown).join(u'\n');
         if (leftOut.size() > shown)
@@ -341,6 +353,7 @@ void TMainForm::FormShow(TObject*)
     // twice, its controls made and freed again, before the window first showed.
     startPagePending_ = true;
     OpenStartupDocuments();
+    writeStartSettings();
     buildPendingStartPage();
 }
 
@@ -348,6 +361,21 @@ void TMainForm::buildPendingStartPage()
 {
     if (std::exchange(startPagePending_, false))
         RebuildPage();
+}
+
+void TMainForm::writeStartSettings()
+{
+    if (!startSettings_)
+        return;
+    // Taken first: a write that fails is reported by the step, with the update already ended.
+    const std::unique_ptr<TRegistry> settings = std::move(startSettings_);
+    runSettingsStep([&settings] { settings->EndUpdate(); });
+}
+
+void TMainForm::beforeStartMessage()
+{
+    writeStartSettings();
+    buildPendingStartPage();
 }
 
 void TMainForm::placeWindow(const typWindowRect& stored)
@@ -449,7 +477,7 @@ bool TMainForm::openStartupDocument(const UnicodeString& path)
 
 void TMainForm::showOpenFailure(const UnicodeString& path)
 {
-    buildPendingStartPage();
+    beforeStartMessage();
     ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした。"), {path});
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class nsResizeCtrl;
 class TApplicationEvents;
@@ -29,6 +30,7 @@ class TOpenPictureDialog;
 class TPaintPanel;
 class TPanel;
 class TPopupMenu;
+class TRegistry;
 class TReportControlBuilder;
 class TSaveDialog;
 class TScrollBox;
@@ -630,6 +632,14 @@ private:
     // Builds the page of the document as it stands if the start still owes it: before a message
     // covers the window, and when no start-up document built it.
     void buildPendingStartPage();
+    // The settings update that makes the start's reads and writes one write of the settings
+    // file; null once written (or when the file could not be read).
+    std::unique_ptr<TRegistry> startSettings_;
+    // Writes the start's settings update and ends it; a failed write is reported as any other.
+    void writeStartSettings();
+    // Before a message at start: the start's settings written, so that no other program waits on
+    // the settings file while the user reads, and the page built behind the message.
+    void beforeStartMessage();
 };
 
 // The main window, set when it is created.

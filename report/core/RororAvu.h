@@ -171,6 +171,8 @@ public:
     // Forgets the filter a composite export leaves with its members, which may be gone since.
     void ClearExportFilter() { FExportFilter = nullptr; }
     bool FinalPass() const { return FFinalPass; }
+    // True during the pass that only counts the pages ahead of a run: it neither draws nor exports.
+    bool CountingPages() const { return !FFinalPass && !FExporting; }
     bool Available() const { return FAvailable; }
     // The output device of the current or last run; the report frees it when it goes, unless a
     // preview still shows it.

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,46 +278,7 @@ TEST(Registry, ConcurrentWritersLoseNothing)
     EXPECT_EQ(r.ReadInteger("a39") + r.ReadInteger("b39"), 78);
 }
 
-// Counts, from the file system's side, how often the registry file is read and how often a new
-// one is renamed into its place.
-class FileWatch {
-public:
-    explicit FileWatch(const ScopedRegistryFile& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(file.folder()).constData(), IN_ACCESS | IN_MOVED_TO);
-    }
-    ~FileWatch()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    // Reads and rewrites of "registry.reg" since the last call.
-    std::pair<int, int> take()
-    {
-        int reads = 0;
-        int rewrites = 0;
-        alignas(inotify_event) char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (e->len > 0 && std::strcmp(e->name, "registry.reg") == 0) {
-                    reads += (e->mask & IN_ACCESS) != 0;
-                    rewrites += (e->mask & IN_MOVED_TO) != 0;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            }
-        }
-        return {reads, rewrites};
-    }
-
-private:
-    int fd_;
-};
+using testsupport::FileWatch;
 
 TEST(Registry, AFileNobodyElseChangedIsReadOnceAndEachChangeWrittenOnce)
 {
