@@ -194,6 +194,8 @@ public:
     void EditDblClick(TObject* Sender);
     // A money field's figure by its option slot; the billed amount with its yen sign.
     void MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
+    // Display text of a date field: the number the document keeps of its text.
+    void DateFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
 
     // -- Item grid and totals (bound by the form description) ---------------------------
     // The grid's key table: moving between cells and out to the total fields, emptying a cell.

@@ -803,6 +803,10 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
     QString chars;
     for (QChar qc : *text) {
         char16_t ch = qc.unicode();
+        // With Ctrl held and no Alt a letter types its control character (Ctrl+V gives 0x16),
+        // as the keyboard gives it, whichever way the event spelt it.
+        if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && qc.isLetter() && ch < 0x80)
+            ch = char16_t(qc.toUpper().unicode() - u'A' + 1);
         if (preview)
             static_cast<TWinControl*>(form)->KeyPress(ch);
         if (ch != 0)
