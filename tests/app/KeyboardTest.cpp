@@ -12,6 +12,7 @@
 #include "platform/gui/BalloonTip.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
 
@@ -280,4 +281,58 @@ TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
     TSettingForm settings(w.form.get());
     refuses(settings, settings.RatioEdits[0],
             testsupport::inDesktopLanguage(u"ここに入力できるのは次の文字だけです: 0 1 2"_qs, u"You can only type these characters here: 0 1 2"_qs));
+}
+
+namespace {
+
+// True when the part of a control (client coordinates) lies wholly in the view of the main
+// window's scroll box, where the user sees it.
+bool inView(const ShownMainWindow& w, const TWinControl* c, const TRect& part)
+{
+    const TScrollBox* box = w.form->ScrollBox;
+    const int border = box->BorderStyle() == bsSingle ? 2 : 0;
+    const QRect view(box->Widget()->mapToGlobal(QPoint(border, border)), QSize(box->ClientWidth(), box->ClientHeight()));
+    const QRect shown(c->Widget()->mapToGlobal(QPoint(part.Left, part.Top)), QSize(part.Width(), part.Height()));
+    return view.contains(shown);
+}
+
+} // namespace
+
+// In the window of a first start the page is taller than the view: wherever the keyboard goes,
+// the view follows, and the grid marks the cell that takes the next key.
+TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
+{
+    ShownMainWindow w;
+    XnsGrid* g = w.grid();
+    ASSERT_LT(w.form->ScrollBox->ClientHeight(), w.form->MainPanel->Height()) << "the page is taller than the view";
+    // Shift+Tab from the year wraps round to the total at the foot of the page.
+    w.field("YearEdit")->SetFocus();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(holder(), w.field("TotalEdit"));
+    EXPECT_TRUE(inView(w, w.field("TotalEdit"), w.field("TotalEdit")->ClientRect()));
+    // Tab from the year down the page and through every item cell.
+    w.field("YearEdit")->SetFocus();
+    EXPECT_TRUE(inView(w, w.field("YearEdit"), w.field("YearEdit")->ClientRect()));
+    while (holder() != g)
+        press(Qt::Key_Tab);
+    const int cells = (g->RowCount() - g->FixedRows()) * g->ColCount();
+    for (int i = 0; i < cells; ++i) {
+        SCOPED_TRACE("cell " + std::to_string(g->Col()) + ", row " + std::to_string(g->Row()));
+        ASSERT_EQ(holder(), g);
+        EXPECT_TRUE(inView(w, g, g->CellRect(g->Col(), g->Row())));
+        // The current cell shows light yellow, a neighbour in its row white.
+        const QImage shot = g->Widget()->grab().toImage();
+        const TRect cell = g->CellRect(g->Col(), g->Row());
+        EXPECT_EQ(shot.pixelColor(cell.Left + 3, cell.Top + 3), QColor(255, 255, 128));
+        const TRect other = g->CellRect(g->Col() == 0 ? 1 : 0, g->Row());
+        EXPECT_EQ(shot.pixelColor(other.Left + 3, other.Top + 3), QColor(Qt::white));
+        press(Qt::Key_Tab);
+    }
+    // On past the grid through the totals.
+    for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit"}) {
+        while (holder() != w.field(name) && holder() != w.field("YearEdit"))
+            press(Qt::Key_Tab);
+        ASSERT_EQ(holder(), w.field(name));
+        EXPECT_TRUE(inView(w, w.field(name), w.field(name)->ClientRect())) << name;
+    }
 }
