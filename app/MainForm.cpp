@@ -342,12 +342,21 @@ void TMainForm::FormShow(TObject*)
     startPagePending_ = true;
     OpenStartupDocuments();
     buildPendingStartPage();
+    focusFirstPageField();
 }
 
 void TMainForm::buildPendingStartPage()
 {
     if (std::exchange(startPagePending_, false))
         RebuildPage();
+}
+
+void TMainForm::focusFirstPageField()
+{
+    if (!Visible())
+        return;
+    if (TWinControl* first = MainPanel->FindNextControl(nullptr, true, true, false); first && first->CanFocus())
+        first->SetFocus();
 }
 
 void TMainForm::placeWindow(const typWindowRect& stored)

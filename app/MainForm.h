@@ -632,6 +632,8 @@ private:
     // Builds the page of the document as it stands if the start still owes it: before a message
     // covers the window, and when no start-up document built it.
     void buildPendingStartPage();
+    // Gives the keyboard to the first field of the page's tab order, as after a start.
+    void focusFirstPageField();
 };
 
 // The main window, set when it is created.

@@ -128,6 +128,8 @@ bool TMainForm::openDocument(const UnicodeString& path)
     }
     UpdateDocKindButtons();
     AddRecentFile(path);
+    // The page was built anew under the keyboard: the keys go where they go after a start.
+    focusFirstPageField();
     return true;
 }
 

@@ -5,8 +5,11 @@
 #include "FileTestSupport.h"
 
 #include "DialogTestSupport.h"
+#include "PrintTestSupport.h"
 
+#include "app/AboutForm.h"
 #include "app/CompanyForm.h"
+#include "app/FirstMesForm.h"
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
 #include "platform/gui/BalloonTip.h"
@@ -335,4 +338,100 @@ TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
         ASSERT_EQ(holder(), w.field(name));
         EXPECT_TRUE(inView(w, w.field(name), w.field(name)->ClientRect())) << name;
     }
+}
+
+TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
+{
+    filetest::FileWindow w;
+    const TControl* atStart = holder();
+    ASSERT_NE(atStart, nullptr);
+    ASSERT_NE(dynamic_cast<const TBorderEdit*>(atStart), nullptr) << "a field has the keyboard at start, not " << nameOf(atStart).toStdString();
+    const QString saved = w.path(u"open.lgd"_qs);
+    w.answers.push_back({saved});
+    ASSERT_TRUE(w.form->SaveAs());
+    w.field("DayEdit")->SetFocus();
+    // ファイル › 開く with the keyboard, as a user opens a document.
+    w.answers.push_back({saved});
+    TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(holder(), atStart) << "the keyboard is on " << nameOf(holder()).toStdString();
+    // Keys typed now land in that field and nowhere else.
+    type(u"7"_qs);
+    EXPECT_EQ(dynamic_cast<const TBorderEdit*>(atStart)->Text(), u"7"_qs);
+    EXPECT_EQ(w.field("DayEdit")->Text(), DateFieldText(Document.CurrentData().Day));
+}
+
+TEST(Keyboard, CtrlTabAndCtrlPageDownTurnTheCompanyDialogsSheets)
+{
+    ShownMainWindow w;
+    TCompanyInfoForm dialog(w.form.get());
+    testsupport::RunModal(dialog, [&] {
+        ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[0]);
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int sheet;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1},
+            {Qt::Key_PageDown, Qt::ControlModifier, 2},
+            {Qt::Key_Tab, Qt::ControlModifier, 0},  // round to the first
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+            {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        };
+        for (const auto& step : steps) {
+            press(step.key, step.modifiers);
+            ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[size_t(step.sheet)]) << "sheet " << step.sheet + 1;
+            // The keyboard goes with the sheet shown: typing lands in its first edit.
+            EXPECT_EQ(dialog.ActiveControl(), dialog.SheetEdits(step.sheet)[0]);
+        }
+        dialog.SheetEdits(1)[0]->SetText(QString());
+        type(u"x"_qs);
+        EXPECT_EQ(dialog.SheetEdits(1)[0]->Text(), u"x"_qs);
+    });
+}
+
+TEST(Keyboard, EscapeClosesTheGridSettingsAndTheVersionBoxAsTheirCloseBoxes)
+{
+    ShownMainWindow w;
+    TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
+    EXPECT_EQ(testsupport::RunModal(*grid, [&] { press(Qt::Key_Escape); }), mrCancel);
+    TAboutBox about(w.form.get());
+    EXPECT_EQ(testsupport::RunModal(about, [&] { press(Qt::Key_Escape); }), mrCancel);
+}
+
+TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
+{
+    filetest::FileWindow w;
+    const QString printed = w.path(u"printed.pdf"_qs);
+    const printtest::ScopedPdfPrinter printer(printed);
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    // 用紙選択(&P) and 印刷(&P) share P: each press moves on, opening and running nothing.
+    const QString highlighted[] = {u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs, u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs};
+    for (const QString& expected : highlighted) {
+        QTest::keyClick(file, Qt::Key_P);
+        ASSERT_NE(file->activeAction(), nullptr);
+        EXPECT_EQ(file->activeAction()->text().section(u'\t', 0, 0), expected);
+        EXPECT_EQ(QApplication::activePopupWidget(), file) << "no sub-menu opened";
+    }
+    EXPECT_FALSE(QFileInfo::exists(printed));
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 5000)) << "Return printed";
+}
+
+TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
+{
+    ShownMainWindow w;
+    TFirstMesForm welcome(w.form.get());
+    EXPECT_EQ(testsupport::RunModal(welcome, [&] {
+        EXPECT_EQ(welcome.ActiveControl(), welcome.CloseBtn);
+        EXPECT_TRUE(welcome.CloseBtn->Focused());
+        press(Qt::Key_Return);
+    }), mrCancel);
 }
