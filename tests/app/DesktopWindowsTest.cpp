@@ -179,3 +179,49 @@ TEST_F(DesktopWindows, TheKeyboardWalksThePageAndTheMenusAsTheyShow)
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }
+
+TEST_F(DesktopWindows, TheViewFollowsTheKeyboardAndWhatIsTypedIsKept)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("kept.lgd"));
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // Shift+Tab from the year goes round to the total at the foot of the page, which the view
+    // scrolls down to; the digit lands there.
+    desktop.keys(main, {QStringLiteral("shift+Tab")});
+    desktop.typeText(main, QStringLiteral("9"));
+    shot(desktop, "total by shift-tab");
+    // Tab goes round to the year; the day takes full-width digits as the keyboard types them.
+    desktop.keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+    desktop.typeText(main, QStringLiteral("１５"));
+    desktop.keys(main, {QStringLiteral("Return")});
+    shot(desktop, "full-width day");
+    // The company dialog turns its sheets by the keyboard.
+    desktop.keys(main, {QStringLiteral("alt+s"), QStringLiteral("c")});
+    const QString company = desktop.window(QStringLiteral("^自社情報$"));
+    ASSERT_FALSE(company.isEmpty());
+    desktop.keys(company, {QStringLiteral("ctrl+Tab")});
+    shot(desktop, "second company sheet");
+    desktop.keys(company, {QStringLiteral("Escape")});
+    // The version box closes on Escape.
+    desktop.keys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000));
+    const QString about = desktop.focusedWindow();
+    desktop.keys(about, {QStringLiteral("Escape")});
+    EXPECT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() == main; }, 10000)) << "Escape left the version box open";
+
+    desktop.keys(main, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000));
+    desktop.typeText(desktop.focusedWindow(), saved);
+    desktop.keys(desktop.focusedWindow(), {QStringLiteral("Return")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return QFileInfo(saved).size() > 0; }, 15000)) << "the document was not saved";
+    QProcess cab;
+    cab.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), saved});
+    ASSERT_TRUE(cab.waitForFinished(10000));
+    const QByteArray ini = cab.readAllStandardOutput();
+    for (const char* typed : {"TotalEdit=9", "DayEdit=15"})
+        EXPECT_TRUE(ini.contains(typed)) << typed << " is not in the file";
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
