@@ -97,6 +97,11 @@ private:
     void updateScrollBars();
     // Moves the unaligned children by (dx, dy).
     void scrollChildren(int dx, int dy);
+    // A part of a child (its client coordinates) in the box's client coordinates.
+    TRect childArea(const TControl* control, const TRect& part) const;
+    // Scrolls as little as needed to show the area; with keepLargeShowing an area larger than
+    // the view that shows in part leaves that direction alone.
+    void reveal(const TRect& area, bool keepLargeShowing);
 
     TControlScrollBar* horz_;
     TControlScrollBar* vert_;
