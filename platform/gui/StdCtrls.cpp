@@ -175,6 +175,14 @@ TEdit::TEdit(TComponent* owner, const TCreateParams& params) : TWinControl(owner
     init();
 }
 
+TEdit::~TEdit()
+{
+    if (QLineEdit* line = edit()) {
+        delete line->validator();
+        line->setValidator(nullptr);
+    }
+}
+
 void TEdit::init()
 {
     eraseBackground_ = false;
@@ -511,7 +519,7 @@ void TEdit::KeyPress(char16_t& key)
     // The line edit itself still takes committed input-method text while read-only.
     if (key >= 0x20 && ReadOnly())
         key = 0;
-    if (typed < 0x20 || typed == 0x7F || ReadOnly() || acceptedChars_.isEmpty())
+    if (typed < 0x20 || typed == 0x7F || (key != 0 && key < 0x20) || ReadOnly() || acceptedChars_.isEmpty())
         return;
     // What the character becomes in the edit decides (a full-width digit read as a digit);
     // one the key filter let through as another character is judged as that one.

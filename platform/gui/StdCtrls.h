@@ -62,6 +62,9 @@ using TInputTextEvent = std::function<void(TObject* Sender, UnicodeString& Text)
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
+    // Takes the input rules away first: the line edit still checks its text as it loses the
+    // focus while the control is freed.
+    ~TEdit() override;
 
     UnicodeString Text() const;
     // Replaces the text; OnChange fires when the text differs.
