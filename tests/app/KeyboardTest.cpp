@@ -432,6 +432,7 @@ TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
     EXPECT_EQ(testsupport::RunModal(welcome, [&] {
         EXPECT_EQ(welcome.ActiveControl(), welcome.CloseBtn);
         EXPECT_TRUE(welcome.CloseBtn->Focused());
+        EXPECT_TRUE(welcome.Widget()->testAttribute(Qt::WA_KeyboardFocusChange)) << "the button draws its focus frame";
         press(Qt::Key_Return);
     }), mrCancel);
 }
