@@ -316,7 +316,7 @@ TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
     // Tab from the year down the page and through every item cell.
     w.field("YearEdit")->SetFocus();
     EXPECT_TRUE(inView(w, w.field("YearEdit"), w.field("YearEdit")->ClientRect()));
-    while (holder() != g)
+    for (int i = 0; i < 40 && holder() != g; ++i)
         press(Qt::Key_Tab);
     const int cells = (g->RowCount() - g->FixedRows()) * g->ColCount();
     for (int i = 0; i < cells; ++i) {
