@@ -355,6 +355,7 @@ void TMainForm::FormShow(TObject*)
     OpenStartupDocuments();
     writeStartSettings();
     buildPendingStartPage();
+    focusFirstPageField();
 }
 
 void TMainForm::buildPendingStartPage()
@@ -376,6 +377,14 @@ void TMainForm::beforeStartMessage()
 {
     writeStartSettings();
     buildPendingStartPage();
+}
+
+void TMainForm::focusFirstPageField()
+{
+    if (!Visible())
+        return;
+    if (TWinControl* first = MainPanel->FindNextControl(nullptr, true, true, false); first && first->CanFocus())
+        first->SetFocus();
 }
 
 void TMainForm::placeWindow(const typWindowRect& stored)

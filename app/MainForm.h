@@ -196,6 +196,8 @@ public:
     void EditDblClick(TObject* Sender);
     // A money field's figure by its option slot; the billed amount with its yen sign.
     void MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
+    // Display text of a date field: the number the document keeps of its text.
+    void DateFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
 
     // -- Item grid and totals (bound by the form description) ---------------------------
     // The grid's key table: moving between cells and out to the total fields, emptying a cell.
@@ -640,6 +642,8 @@ private:
     // Before a message at start: the start's settings written, so that no other program waits on
     // the settings file while the user reads, and the page built behind the message.
     void beforeStartMessage();
+    // Gives the keyboard to the first field of the page's tab order, as after a start.
+    void focusFirstPageField();
 };
 
 // The main window, set when it is created.

@@ -2,6 +2,7 @@
 // objects' boxes and fonts, and the hidden layout export.
 #include "MainForm.h"
 
+#include "FigureRules.h"
 #include "PageRecords.h"
 
 #include "controls/BorderEdit.h"
@@ -108,7 +109,7 @@ void TMainForm::StoreScreenToDocument()
     CommitEditInProgress();
     typDocData& data = Document.CurrentData();
     for (const IntField& f : DateFields)
-        StrToNullInt(data.*f.field, GetControlText(FindPageControl(QString::fromLatin1(f.name))));
+        data.*f.field = ReadDateField(GetControlText(FindPageControl(QString::fromLatin1(f.name))));
     for (const TextField& f : TextFields)
         data.*f.field = GetControlText(FindPageControl(QString::fromLatin1(f.name)));
     for (const AmountField& f : AmountFields)
@@ -154,10 +155,8 @@ void TMainForm::storeGridRow(typDocData& data, int r)
 void TMainForm::ShowDocumentOnScreen()
 {
     typDocData& data = Document.CurrentData();
-    for (const IntField& f : DateFields) {
-        const typNullInt value = data.*f.field;
-        setEditText(FindPageControl(QString::fromLatin1(f.name)), IsNullInt(value) ? UnicodeString() : UnicodeString::number(value));
-    }
+    for (const IntField& f : DateFields)
+        setEditText(FindPageControl(QString::fromLatin1(f.name)), DateFieldText(data.*f.field));
     for (const TextField& f : TextFields)
         setEditText(FindPageControl(QString::fromLatin1(f.name)), data.*f.field);
     for (const AmountField& f : AmountFields)

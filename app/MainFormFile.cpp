@@ -122,12 +122,14 @@ bool TMainForm::openDocument(const UnicodeString& path)
         return false;
     }
     {
-        // The field the user was typing into keeps the cursor and takes the file's text.
+        // A field the user was typing into takes the file's text, which is no typing.
         const QScopedValueRollback<bool> showing(showingOpenedDocument_, true);
         RebuildPage();
     }
     UpdateDocKindButtons();
     AddRecentFile(path);
+    // The page was built anew under the keyboard: the keys go where they go after a start.
+    focusFirstPageField();
     return true;
 }
 

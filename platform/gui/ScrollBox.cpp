@@ -198,19 +198,46 @@ void TScrollBox::scrollChildren(int dx, int dy)
 
 void TScrollBox::ScrollInView(TControl* control)
 {
-    if (!control || control == this || !ContainsControl(control))
-        return;
-    TRect r = control->BoundsRect();
+    if (control && control != this && ContainsControl(control))
+        reveal(childArea(control, Rect(0, 0, control->Width(), control->Height())), false);
+}
+
+void TScrollBox::ScrollPartInView(TControl* control, const TRect& part)
+{
+    if (control && control != this && ContainsControl(control))
+        reveal(childArea(control, part), true);
+}
+
+TRect TScrollBox::childArea(const TControl* control, const TRect& part) const
+{
+    TRect r = Rect(control->Left() + part.Left, control->Top() + part.Top, control->Left() + part.Right, control->Top() + part.Bottom);
     for (const TControl* c = control->Parent(); c != this; c = c->Parent())
         r = Rect(r.Left + c->Left(), r.Top + c->Top(), r.Right + c->Left(), r.Bottom + c->Top());
-    auto reveal = [](TControlScrollBar* bar, int start, int end, int extent) {
+    return r;
+}
+
+void TScrollBox::reveal(const TRect& area, bool keepLargeShowing)
+{
+    auto along = [keepLargeShowing](TControlScrollBar* bar, int start, int end, int extent) {
+        if (keepLargeShowing && end - start > extent && start < extent && end > 0)
+            return;  // larger than the view and showing already
         if (start < 0)
             bar->SetPosition(bar->Position() + start);
         else if (end > extent)
             bar->SetPosition(bar->Position() + std::min(end - extent, start));
     };
-    reveal(horz_, r.Left, r.Right, ClientWidth());
-    reveal(vert_, r.Top, r.Bottom, ClientHeight());
+    along(horz_, area.Left, area.Right, ClientWidth());
+    along(vert_, area.Top, area.Bottom, ClientHeight());
+}
+
+void ScrollFocusInView(TWinControl* control)
+{
+    if (!control)
+        return;
+    const TRect part = control->FocusedPart();
+    for (TWinControl* c = control->Parent(); c; c = c->Parent())
+        if (auto* box = dynamic_cast<TScrollBox*>(c); box && box->AutoScroll() && !box->Dying())
+            box->ScrollPartInView(control, part);
 }
 
 void TScrollBox::PaintNonClient(QPainter* painter)

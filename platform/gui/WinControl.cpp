@@ -781,6 +781,14 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         text->clear();
         return false;
     }
+    // Ctrl+Tab, Ctrl+PgDn and back go to the form's controls first: a page control around the
+    // focus turns its pages.
+    if ((key == VK_TAB || key == VK_PRIOR || key == VK_NEXT) && shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && form &&
+        event->type() == QEvent::KeyPress && form->DialogKey(key, DialogKeyCtrl | (shift.Contains(ssShift) ? DialogKeyShift : 0))) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     // Tab and Shift+Tab move the focus along the form's tab order, unless the control keeps Tab;
     // with Ctrl or Alt held they are no dialog keys.
     if (key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && form && !WantTabs()) {
@@ -800,9 +808,20 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         if (key != 0)
             KeyDown(key, shift);
     }
+    // Escape that no button and no control took closes a dialog, as its close box does.
+    if (key == VK_ESCAPE && shift.Empty() && form && form->Modal() && event->type() == QEvent::KeyPress) {
+        form->Close();
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     QString chars;
     for (QChar qc : *text) {
         char16_t ch = qc.unicode();
+        // With Ctrl held and no Alt a letter types its control character (Ctrl+V gives 0x16),
+        // as the keyboard gives it, whichever way the event spelt it.
+        if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && qc.isLetter() && ch < 0x80)
+            ch = char16_t(qc.toUpper().unicode() - u'A' + 1);
         if (preview)
             static_cast<TWinControl*>(form)->KeyPress(ch);
         if (ch != 0)

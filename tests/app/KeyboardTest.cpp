@@ -5,13 +5,17 @@
 #include "FileTestSupport.h"
 
 #include "DialogTestSupport.h"
+#include "PrintTestSupport.h"
 
+#include "app/AboutForm.h"
 #include "app/CompanyForm.h"
+#include "app/FirstMesForm.h"
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
 #include "platform/gui/BalloonTip.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
 
@@ -280,4 +284,155 @@ TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
     TSettingForm settings(w.form.get());
     refuses(settings, settings.RatioEdits[0],
             testsupport::inDesktopLanguage(u"ここに入力できるのは次の文字だけです: 0 1 2"_qs, u"You can only type these characters here: 0 1 2"_qs));
+}
+
+namespace {
+
+// True when the part of a control (client coordinates) lies wholly in the view of the main
+// window's scroll box, where the user sees it.
+bool inView(const ShownMainWindow& w, const TWinControl* c, const TRect& part)
+{
+    const TScrollBox* box = w.form->ScrollBox;
+    const int border = box->BorderStyle() == bsSingle ? 2 : 0;
+    const QRect view(box->Widget()->mapToGlobal(QPoint(border, border)), QSize(box->ClientWidth(), box->ClientHeight()));
+    const QRect shown(c->Widget()->mapToGlobal(QPoint(part.Left, part.Top)), QSize(part.Width(), part.Height()));
+    return view.contains(shown);
+}
+
+} // namespace
+
+// In the window of a first start the page is taller than the view: wherever the keyboard goes,
+// the view follows, and the grid marks the cell that takes the next key.
+TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
+{
+    ShownMainWindow w;
+    XnsGrid* g = w.grid();
+    ASSERT_LT(w.form->ScrollBox->ClientHeight(), w.form->MainPanel->Height()) << "the page is taller than the view";
+    // Shift+Tab from the year wraps round to the total at the foot of the page.
+    w.field("YearEdit")->SetFocus();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(holder(), w.field("TotalEdit"));
+    EXPECT_TRUE(inView(w, w.field("TotalEdit"), w.field("TotalEdit")->ClientRect()));
+    // Tab from the year down the page and through every item cell.
+    w.field("YearEdit")->SetFocus();
+    EXPECT_TRUE(inView(w, w.field("YearEdit"), w.field("YearEdit")->ClientRect()));
+    for (int i = 0; i < 40 && holder() != g; ++i)
+        press(Qt::Key_Tab);
+    const int cells = (g->RowCount() - g->FixedRows()) * g->ColCount();
+    for (int i = 0; i < cells; ++i) {
+        SCOPED_TRACE("cell " + std::to_string(g->Col()) + ", row " + std::to_string(g->Row()));
+        ASSERT_EQ(holder(), g);
+        EXPECT_TRUE(inView(w, g, g->CellRect(g->Col(), g->Row())));
+        // The current cell shows light yellow, a neighbour in its row white.
+        const QImage shot = g->Widget()->grab().toImage();
+        const TRect cell = g->CellRect(g->Col(), g->Row());
+        EXPECT_EQ(shot.pixelColor(cell.Left + 3, cell.Top + 3), QColor(255, 255, 128));
+        const TRect other = g->CellRect(g->Col() == 0 ? 1 : 0, g->Row());
+        EXPECT_EQ(shot.pixelColor(other.Left + 3, other.Top + 3), QColor(Qt::white));
+        press(Qt::Key_Tab);
+    }
+    // On past the grid through the totals.
+    for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit"}) {
+        while (holder() != w.field(name) && holder() != w.field("YearEdit"))
+            press(Qt::Key_Tab);
+        ASSERT_EQ(holder(), w.field(name));
+        EXPECT_TRUE(inView(w, w.field(name), w.field(name)->ClientRect())) << name;
+    }
+}
+
+TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
+{
+    filetest::FileWindow w;
+    const TControl* atStart = holder();
+    ASSERT_NE(atStart, nullptr);
+    ASSERT_NE(dynamic_cast<const TBorderEdit*>(atStart), nullptr) << "a field has the keyboard at start, not " << nameOf(atStart).toStdString();
+    const QString saved = w.path(u"open.lgd"_qs);
+    w.answers.push_back({saved});
+    ASSERT_TRUE(w.form->SaveAs());
+    w.field("DayEdit")->SetFocus();
+    // ファイル › 開く with the keyboard, as a user opens a document.
+    w.answers.push_back({saved});
+    TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    QTest::keyClick(file, Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(holder(), atStart) << "the keyboard is on " << nameOf(holder()).toStdString();
+    // Keys typed now land in that field and nowhere else.
+    type(u"7"_qs);
+    EXPECT_EQ(dynamic_cast<const TBorderEdit*>(atStart)->Text(), u"7"_qs);
+    EXPECT_EQ(w.field("DayEdit")->Text(), DateFieldText(Document.CurrentData().Day));
+}
+
+TEST(Keyboard, CtrlTabAndCtrlPageDownTurnTheCompanyDialogsSheets)
+{
+    ShownMainWindow w;
+    TCompanyInfoForm dialog(w.form.get());
+    testsupport::RunModal(dialog, [&] {
+        ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[0]);
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int sheet;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1},
+            {Qt::Key_PageDown, Qt::ControlModifier, 2},
+            {Qt::Key_Tab, Qt::ControlModifier, 0},  // round to the first
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+            {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        };
+        for (const auto& step : steps) {
+            press(step.key, step.modifiers);
+            ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[size_t(step.sheet)]) << "sheet " << step.sheet + 1;
+            // The keyboard goes with the sheet shown: typing lands in its first edit.
+            EXPECT_EQ(dialog.ActiveControl(), dialog.SheetEdits(step.sheet)[0]);
+        }
+        dialog.SheetEdits(1)[0]->SetText(QString());
+        type(u"x"_qs);
+        EXPECT_EQ(dialog.SheetEdits(1)[0]->Text(), u"x"_qs);
+    });
+}
+
+TEST(Keyboard, EscapeClosesTheGridSettingsAndTheVersionBoxAsTheirCloseBoxes)
+{
+    ShownMainWindow w;
+    TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
+    EXPECT_EQ(testsupport::RunModal(*grid, [&] { press(Qt::Key_Escape); }), mrCancel);
+    TAboutBox about(w.form.get());
+    EXPECT_EQ(testsupport::RunModal(about, [&] { press(Qt::Key_Escape); }), mrCancel);
+}
+
+TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
+{
+    filetest::FileWindow w;
+    const QString printed = w.path(u"printed.pdf"_qs);
+    const printtest::ScopedPdfPrinter printer(printed);
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    // 用紙選択(&P) and 印刷(&P) share P: each press moves on, opening and running nothing.
+    const QString highlighted[] = {u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs, u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs};
+    for (const QString& expected : highlighted) {
+        QTest::keyClick(file, Qt::Key_P);
+        ASSERT_NE(file->activeAction(), nullptr);
+        EXPECT_EQ(file->activeAction()->text().section(u'\t', 0, 0), expected);
+        EXPECT_EQ(QApplication::activePopupWidget(), file) << "no sub-menu opened";
+    }
+    EXPECT_FALSE(QFileInfo::exists(printed));
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 5000)) << "Return printed";
+}
+
+TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
+{
+    ShownMainWindow w;
+    TFirstMesForm welcome(w.form.get());
+    EXPECT_EQ(testsupport::RunModal(welcome, [&] {
+        EXPECT_EQ(welcome.ActiveControl(), welcome.CloseBtn);
+        EXPECT_TRUE(welcome.CloseBtn->Focused());
+        EXPECT_TRUE(welcome.Widget()->testAttribute(Qt::WA_KeyboardFocusChange)) << "the button draws its focus frame";
+        press(Qt::Key_Return);
+    }), mrCancel);
 }
