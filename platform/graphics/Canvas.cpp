@@ -209,6 +209,14 @@ void TCanvas::drawPlotted(const std::vector<QPoint>& points)
     const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
                              transform.dx() == std::floor(transform.dx()) &&
                              transform.dy() == std::floor(transform.dy());
+    // On a screen with more device pixels than the page has (a scale of 1.5 or 2), a cosmetic
+    // point or line is one device pixel: a line of them would come out thin and broken. Each
+    // pixel of the page is filled whole there, so lines keep their weight and dots their look.
+    const QPaintDevice* device = painter_->device();
+    if (device && device->devicePixelRatioF() != 1) {
+        fillPlotted(points);
+        return;
+    }
     if (!wholePixels) {
         painter_->drawPoints(points.data(), int(points.size()));
         return;
@@ -233,6 +241,26 @@ void TCanvas::drawPlotted(const std::vector<QPoint>& points)
         painter_->drawLines(runs.data(), int(runs.size()));
     if (!single.empty())
         painter_->drawPoints(single.data(), int(single.size()));
+}
+
+void TCanvas::fillPlotted(const std::vector<QPoint>& points)
+{
+    // Straight runs along a row or a column as one rectangle each, any other point alone.
+    thread_local std::vector<QRect> rects;
+    rects.clear();
+    size_t first = 0;
+    for (size_t i = 1; i <= points.size(); ++i) {
+        const bool continues = i < points.size() && (points[i] - points[i - 1]).manhattanLength() == 1 &&
+                               (i - first < 2 || points[i] - points[i - 1] == points[first + 1] - points[first]);
+        if (continues)
+            continue;
+        rects.push_back(QRect(points[first], points[i - 1]).normalized());
+        first = i;
+    }
+    const QColor colour = painter_->pen().color();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    painter_->drawRects(rects.data(), int(rects.size()));
 }
 
 // Pens wider than one pixel are geometric: round caps and joins, centred on the path.
