@@ -194,3 +194,57 @@ TEST_F(PdfTextRoundTrip, TheXmlDocumentsConversionKeepsEveryCharacter)
     document.SaveAsPDFFile(pdf);
     expectText(pdf);
 }
+
+// A decomposed が (か and U+3099, as text pasted from some systems arrives) draws composed, as
+// the screen shows it, and joiners and variation selectors draw as nothing, on each font road
+// and through the XML document's conversion; the text copies out as it is held.
+TEST_F(PdfTextRoundTrip, ComposedAndJoinedCharactersDrawAsTheScreenShowsThem)
+{
+    const QString held = QString::fromUtf16(u"か\u3099き\u3099 \u2702\uFE0E\u2764\uFE0F a\u200Db 𠮷野家");
+    const QString shown = QString::fromUtf16(u"がぎ \u2702\u2764 ab 𠮷野家");
+    const auto drawn = [&](const QString& pdf) {
+        const QString prefix = pdf.left(pdf.size() - 4);
+        testsupport::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                                             QStringLiteral("-png"), pdf, prefix});
+        return QImage(prefix + QStringLiteral(".png"));
+    };
+    struct Road {
+        const char* name;
+        std::function<void(const QString& path, const QString& text)> write;
+    };
+    const auto filter = [](TFontHandling handling) {
+        return [handling](const QString& path, const QString& text) {
+            TQRPDFDocumentFilter f(path);
+            f.FontHandling = handling;
+            const auto font = MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), 14, {}, SHIFTJIS_CHARSET);
+            RunPages(f, {[&](TQRPDFDocumentFilter& page) { page.TextOut(200, 200, font.get(), clWhite, taLeftJustify, text); }});
+        };
+    };
+    const auto converted = [this](const QString& path, const QString& text) {
+        const QString qrx = path + QStringLiteral(".qrx");
+        {
+            TQRXDocumentFilter writer(qrx);
+            TFont font;
+            font.SetSize(14);
+            xdoctest::RunPages(writer, {[&](TQRXDocumentFilter& f) { xdoctest::SendText(f, 200, 200, text, &font); }});
+        }
+        TQRXDocument document(nullptr);
+        ASSERT_TRUE(document.LoadFromFile(qrx));
+        document.SaveAsPDFFile(path);
+    };
+    const Road roads[] = {{"fonts described", filter(fhNoEmbedding)}, {"fonts embedded", filter(fhAutoEmbed)},
+                          {"xml conversion", converted}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString name = QString::fromLatin1(road.name).replace(u' ', u'_');
+        const QString typed = dir.filePath(name + QStringLiteral("_held.pdf")), composed = dir.filePath(name + QStringLiteral("_shown.pdf"));
+        road.write(typed, held);
+        road.write(composed, shown);
+        QString report;
+        ASSERT_TRUE(testsupport::QpdfCheck(typed, &report)) << report.toStdString();
+        EXPECT_EQ(testsupport::PdfPageText(typed, 1).trimmed(), held);
+        const QImage a = drawn(typed), b = drawn(composed);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_TRUE(a == b) << "the held text does not draw as the screen shows it";
+    }
+}

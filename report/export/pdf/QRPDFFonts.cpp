@@ -6,6 +6,7 @@
 
 #include "report/device/QRPrinter.h"
 
+#include "platform/graphics/DrawnCharacters.h"
 #include "platform/graphics/FontData.h"
 #include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/CodePageConvert.h"
@@ -134,6 +135,11 @@ QByteArray utf16Hex(char32_t c)
 
 } // namespace
 
+std::function<bool(char32_t)> PDFCharacterDrawable(const UnicodeString& Face)
+{
+    return [Face](char32_t c) { return !FontFileForCharacter(Face, c).FileName.isEmpty(); };
+}
+
 bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage)
 {
     // Whether the printable ASCII characters stand for themselves, once per code page: most
@@ -149,7 +155,8 @@ bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage)
     for (const uint c : text.toUcs4()) {
         if (known->second && c >= 0x20 && c < 0x7F)
             continue;
-        if (exactSingleByte(char32_t(c), codePage).isEmpty())
+        // A character drawn as nothing (a soft hyphen) is not drawn through a byte.
+        if (IsDefaultIgnorable(char32_t(c)) || exactSingleByte(char32_t(c), codePage).isEmpty())
             return false;
     }
     return true;
@@ -488,14 +495,42 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
         Out.AppendNumber(Size);
         Out.Append(" Tf (");
     };
+    // A text holding combining marks or characters drawn as nothing draws the characters the
+    // screen shows (a composed が, no mark for a joiner) and copies out as it is held.
+    std::vector<TDrawnCharacter> drawn;
+    UnicodeString held;
+    bool actual = false;
+    if (NeedsDrawnCharacters(Text, Length)) {
+        held = UnicodeString(Length, Qt::Uninitialized);
+        std::memcpy(held.data(), Text, size_t(2 * Length));
+        drawn = DrawnCharacters(held, PDFCharacterDrawable(font.fields[0]));
+        for (const TDrawnCharacter& d : drawn)
+            actual = actual || !d.Drawn || held.mid(d.From, d.Length) != QString::fromUcs4(&d.Drawn, 1);
+    }
+    if (actual) {
+        Out.Append("() Tj /Span << /ActualText <FEFF");
+        for (const QChar u : held)
+            Out.Append(PdfFormat("%04X", unsigned(u.unicode())));
+        Out.Append("> >> BDC ");
+    }
     // Each UTF-16 unit becomes at most two bytes, each escaped in at most four.
     qsizetype i = 0;
+    size_t next = 0;
     char* start = Out.Room(8 * Length + 1);
     char* p = start;
     *p++ = '(';
     int face = -1;
-    while (i < Length) {
-        const char32_t c = nextCodePoint(Text, Length, i);
+    while (drawn.empty() ? i < Length : next < drawn.size()) {
+        char32_t c;
+        if (drawn.empty()) {
+            c = nextCodePoint(Text, Length, i);
+        } else {
+            const TDrawnCharacter& d = drawn[next++];
+            i = d.From + d.Length;
+            c = d.Drawn;
+            if (!c)
+                continue;
+        }
         unsigned code;
         int cFace = -1;
         if (!font.fallbackOf.empty()) {
@@ -507,7 +542,7 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
             Out.Advance(p - start);
             switchTo(cFace);
             face = cFace;
-            start = p = Out.Room(8 * (Length - i) + 16);
+            start = p = Out.Room(8 * (Length - i) + 24);
         }
         if (face >= 0) {
             code = fallbacks_[size_t(face)].glyphOf.at(c);
@@ -521,6 +556,8 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
     if (face >= 0)
         switchTo(-1);
     Out.Append(')');
+    if (actual)
+        Out.Append(" Tj EMC ()");
 }
 
 std::uint16_t TPDFFontWriter::codeOf(Font& font, char32_t c)

@@ -33,6 +33,8 @@ UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const Unicod
 // The code page of a font's character set where this program converts it, else 1252 (255 the
 // OEM code page).
 UINT CharsetCodePage(int Charset);
+// Whether a face, or one the desktop falls back to for it, draws the character.
+std::function<bool(char32_t)> PDFCharacterDrawable(const UnicodeString& Face);
 // True when every character of the text is one byte of the code page that stands for it alone,
 // so a font of that code page can draw it through its one-byte encoding.
 bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage);
