@@ -80,7 +80,7 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     EXPECT_TRUE(noto) << rows.join(u'\n').toStdString();
     EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
-    EXPECT_TRUE(w.boxTexts().at(0).contains(Nowhere)) << w.boxTexts().at(0).toStdString();
+    EXPECT_TRUE(w.boxTexts().at(0).contains(QStringLiteral("U+13000（件名）"))) << w.boxTexts().at(0).toStdString();
 
     // Paper: the name where the PDF has it, as wide and as high: 𠮷 drawn, not a question mark.
     const QString printed = w.path(QStringLiteral("printed.pdf"));
@@ -100,4 +100,36 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     ASSERT_FALSE(onPaper.isEmpty());
     for (const QPoint& moved : {onPaper.topLeft() - inPdf.topLeft(), onPaper.bottomRight() - inPdf.bottomRight()})
         EXPECT_LE(std::max(std::abs(moved.x()), std::abs(moved.y())), px(0.5)) << moved.x() << "," << moved.y();
+}
+
+TEST(FallbackFaces, TheMessageNamesEachCharacterItCannotDrawByCodeAndFieldAndNeverAJoiner)
+{
+    if (!testsupport::PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    // A family joined by zero-width joiners, a flag, and symbols with variation selectors.
+    const QString subject = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 家族セット \U0001F1EF\U0001F1F5 \u2702\uFE0E \u2764\uFE0F");
+    FallbackWindow w;
+    w.typeInto("ItemEdit", subject);
+    w.clickOn(w.onObject("Grid"));
+    ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
+    const QString pdf = w.path(QStringLiteral("family.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    const QString text = testsupport::PdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains(subject)) << text.toStdString();
+    // What no outline face draws is named by its code and field; joiners and selectors, drawn as
+    // nothing, are never named.
+    QStringList expected;
+    for (const char32_t c : {U'\U0001F468', U'\U0001F469', U'\U0001F467', U'\U0001F1EF', U'\U0001F1F5'}) {
+        if (FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
+            expected << QStringLiteral("U+%1（件名）").arg(unsigned(c), 0, 16).toUpper();
+    }
+    if (expected.isEmpty())
+        GTEST_SKIP() << "an installed outline face draws every emoji here";
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString message = w.boxTexts().at(0);
+    for (const QString& line : expected)
+        EXPECT_TRUE(message.contains(line)) << line.toStdString() << "\n" << message.toStdString();
+    for (const QString& never : {QStringLiteral("U+200D"), QStringLiteral("U+FE0F"), QStringLiteral("U+FE0E"), QString(QChar(0x200D))})
+        EXPECT_FALSE(message.contains(never)) << message.toStdString();
 }
