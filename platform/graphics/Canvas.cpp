@@ -209,11 +209,13 @@ void TCanvas::drawPlotted(const std::vector<QPoint>& points)
     const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
                              transform.dx() == std::floor(transform.dx()) &&
                              transform.dy() == std::floor(transform.dy());
-    // On a screen with more device pixels than the page has (a scale of 1.5 or 2), a cosmetic
-    // point or line is one device pixel: a line of them would come out thin and broken. Each
+    // On a screen with more device pixels than the page has (a scale of 1.5 or 2), or through a
+    // painter that enlarges, a cosmetic point or line is one device pixel: a line of them would come out thin and broken. Each
     // pixel of the page is filled whole there, so lines keep their weight and dots their look.
     const QPaintDevice* device = painter_->device();
-    if (device && device->devicePixelRatioF() != 1) {
+    const bool enlarged = (device && device->devicePixelRatioF() > 1) ||
+                          (transform.type() >= QTransform::TxScale && std::fabs(transform.m11()) > 1 && std::fabs(transform.m22()) > 1);
+    if (enlarged) {
         fillPlotted(points);
         return;
     }
