@@ -366,7 +366,8 @@ std::vector<std::set<char32_t>> TQRPDFDocumentFilter::CharactersOfFonts(const st
             // A text with combining marks or characters drawn as nothing draws other characters
             // than it holds: those are the ones its font needs.
             if (NeedsDrawnCharacters(units, length)) {
-                const UnicodeString text(reinterpret_cast<const QChar*>(units), length);
+                UnicodeString text(length, Qt::Uninitialized);
+                std::memcpy(text.data(), units, size_t(2 * length));  // the units lie at any address
                 for (const TDrawnCharacter& d : DrawnCharacters(text, drawableIn(font))) {
                     if (d.Drawn > 0xFFFF)
                         characters[size_t(font)].insert(d.Drawn);

@@ -122,7 +122,12 @@ private:
         std::vector<int> widths;
         int firstObject = 0;
     };
-    // Plans the faces fallen back to for the characters of the Type 0 fonts whose faces lack them.
+    // Whether a reader draws the character of a font described through its collection at the
+    // width the face gives it.
+    bool describedWidth(const Font& font, char32_t c) const;
+    // Plans the faces fallen back to for the characters of the Type 0 fonts whose faces lack them,
+    // of the standard fonts whose encoding lacks them, and for the described fonts' Western
+    // characters whose widths the collection's description cannot carry.
     void planFallbacks(const std::vector<std::set<char32_t>>& characters);
 
     TQRPDFDocumentFilter& filter_;
