@@ -6,12 +6,17 @@
 #include "WindowUserSupport.h"
 
 #include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 #include "model/CatalogueLookup.h"
 #include "platform/graphics/OutlineFont.h"
 #include "tests/pdf/PageRenders.h"
 #include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -131,5 +136,115 @@ TEST(FallbackFaces, TheMessageNamesEachCharacterItCannotDrawByCodeAndFieldAndNev
     for (const QString& line : expected)
         EXPECT_TRUE(message.contains(line)) << line.toStdString() << "\n" << message.toStdString();
     for (const QString& never : {QStringLiteral("U+200D"), QStringLiteral("U+FE0F"), QStringLiteral("U+FE0E"), QString(QChar(0x200D))})
+        EXPECT_FALSE(message.contains(never)) << message.toStdString();
+}
+
+// With a colour emoji face in the user's own fonts (a face of pictures, no outlines, as colour
+// emoji faces are), the page shows the emoji in colour; the PDF, which embeds outlines, draws
+// what an outline face draws, embeds nothing of the colour face, marks no joiner, and the
+// message names what it left out. The face is installed in a home of the test's own, which the
+// program reads from its start, so the test runs the window in a process of its own there.
+TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw)
+{
+    const char32_t pictured[] = {U'\U0001F468', U'\U0001F469', U'\U0001F467', U'\U0001F1EF', U'\U0001F1F5', U'\u2764'};
+    if (qEnvironmentVariableIsEmpty("LEDGRIN_TEST_COLOUR_FACE")) {
+        if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+            GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+        QTemporaryDir home;
+        const QString fonts = home.filePath(QStringLiteral(".local/share/fonts"));
+        QDir().mkpath(fonts);
+        // A face of one red 64-pixel picture for each character and empty outlines.
+        const char* build = R"(
+import struct, sys, zlib
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables.sbixGlyph import Glyph
+from fontTools.ttLib.tables.sbixStrike import Strike
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+red = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 6, 0, 0, 0))
+       + chunk(b"IDAT", zlib.compress((b"\x00" + b"\xff\x00\x00\xff" * 64) * 64)) + chunk(b"IEND", b""))
+chars = [int(c, 16) for c in sys.argv[2].split(",")]
+names = [".notdef"] + ["u%X" % c for c in chars]
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({c: "u%X" % c for c in chars})
+fb.setupGlyf({n: TTGlyphPen(None).glyph() for n in names})
+fb.setupHorizontalMetrics({n: (1000, 0) for n in names})
+fb.setupHorizontalHeader(ascent=880, descent=-120)
+fb.setupNameTable({"familyName": "Ledgrin Test Colour", "styleName": "Regular"})
+fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
+fb.setupPost()
+sbix = newTable("sbix")
+strike = Strike(ppem=64, resolution=72)
+for n in names[1:]:
+    strike.glyphs[n] = Glyph(glyphName=n, graphicType="png ", originOffsetX=0, originOffsetY=0, imageData=red)
+sbix.strikes[64] = strike
+fb.font["sbix"] = sbix
+fb.save(sys.argv[1])
+)";
+        QStringList codes;
+        for (const char32_t c : pictured)
+            codes << QString::number(unsigned(c), 16);
+        QByteArray out;
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"), QString::fromLatin1(build), fonts + QStringLiteral("/LedgrinTestColour.ttf"),
+                                     codes.join(u',')},
+                                    &out) != 0)
+            GTEST_SKIP() << "python3-fonttools is needed to build the colour face: " << out.toStdString();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LEDGRIN_TEST_COLOUR_FACE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                                 QString::fromLatin1(test->name()))});
+        ASSERT_TRUE(child.waitForFinished(180000));
+        const QString said = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("[  PASSED  ] 1 test"))) << said.toStdString();
+        return;
+    }
+
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Ledgrin Test Colour")));
+    const QString subject = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 家族セット \U0001F1EF\U0001F1F5 \u2702\uFE0E \u2764\uFE0F");
+    FallbackWindow w;
+    w.typeInto("ItemEdit", subject);
+    w.clickOn(w.onObject("Grid"));
+    ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
+    // The page: the pictures in their colour.
+    const QImage page = w.field("ItemEdit")->Widget()->grab().toImage();
+    // LEDGRIN_TEST_SHOTS names a folder to keep the picture in, for a look by eye.
+    if (!qEnvironmentVariableIsEmpty("LEDGRIN_TEST_SHOTS"))
+        page.save(qEnvironmentVariable("LEDGRIN_TEST_SHOTS") + QStringLiteral("/colour_emoji_subject.png"));
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            red += qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 60 && qBlue(page.pixel(x, y)) < 60;
+    EXPECT_GT(red, 20) << "the page shows no colour emoji";
+
+    const QString pdf = w.path(QStringLiteral("colour.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    EXPECT_TRUE(testsupport::PdfPageText(pdf, 1).contains(subject)) << testsupport::PdfPageText(pdf, 1).toStdString();
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.contains(QStringLiteral("Ledgrin"), Qt::CaseInsensitive)) << "the colour face embedded: " << row.toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    // Named: each picture no outline face draws; never a joiner or a selector.
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString message = w.boxTexts().at(0);
+    for (const char32_t c : pictured) {
+        const QString line = QStringLiteral("U+%1（件名）").arg(QString::number(unsigned(c), 16).toUpper());
+        EXPECT_EQ(message.contains(line), FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
+            << line.toStdString() << "\n" << message.toStdString();
+    }
+    for (const QString& never : {QStringLiteral("U+200D"), QStringLiteral("U+FE0F"), QStringLiteral("U+FE0E")})
         EXPECT_FALSE(message.contains(never)) << message.toStdString();
 }
