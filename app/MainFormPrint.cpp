@@ -47,7 +47,7 @@ UnicodeString fieldLabel(const UnicodeString& controlName)
 
 } // namespace
 
-UnicodeString TMainForm::NameMissingCharacters(const UnicodeString& missing)
+UnicodeString TMainForm::nameMissingCharacters(const UnicodeString& missing)
 {
     // Each character by its code, with the fields that hold it: the character itself would show
     // as the same empty box the PDF has.
@@ -137,7 +137,7 @@ void TMainForm::PrintBtnClick(TObject* Sender)
             ShowInfoMessageW(Widget(),
                              QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントにもないため表示されません"
                                             "（文字としては保存されています）。\n%s"),
-                             {fileName, NameMissingCharacters(missing)});
+                             {fileName, nameMissingCharacters(missing)});
         break;
     }
     case TPrintRoad::Preview:
