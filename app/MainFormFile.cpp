@@ -231,11 +231,12 @@ bool TMainForm::OverwriteSave()
 
 TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const UnicodeString& path)
 {
-    // Only the document's own file is known as it was; a file that is gone loses nothing.
-    if (!Document.FileStamp.Exists || ExpandFileName(path) != Document.FileName)
+    // Only the document's own file is known as it was; a file that is gone loses nothing, and
+    // one that holds the bytes last read or written (touched, or copied over with the same
+    // bytes) none either.
+    if (!Document.FileStamp.Known || ExpandFileName(path) != Document.FileName)
         return TChangedFileAnswer::WriteOver;
-    const TFileStamp now = TFileStamp::Of(Document.FileName);
-    if (!now.Exists || now == Document.FileStamp)
+    if (Document.FileStamp.StateOf(Document.FileName) != TFileStamp::TState::Changed)
         return TChangedFileAnswer::WriteOver;
     switch (AskYesNoCancelW(Widget(),
                             QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。\n"

@@ -135,7 +135,7 @@ void TMainForm::PrintBtnClick(TObject* Sender)
         // Said once a file: the characters are in it, but nothing here can draw them.
         else if (const UnicodeString missing = form->PdfCollector.MissingCharacters(); !missing.isEmpty())
             ShowInfoMessageW(Widget(),
-                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントにもないため表示されません"
+                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントでも描けないため表示されません"
                                             "（文字としては保存されています）。\n%s"),
                              {fileName, nameMissingCharacters(missing)});
         break;

@@ -116,13 +116,13 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path)
     }
     // Taken before anything else, so that the name stays right whatever the current folder.
     const UnicodeString absolute = ExpandFileName(path);
-    // Taken before the read: a write that comes while it runs makes the next save ask.
-    const TFileStamp stamp = TFileStamp::Of(absolute);
     QByteArray cabinet;
     UnicodeString error;
     if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes) || !LoadDocBytes(document, absolute, cabinet))
         return false;
-    document.FileStamp = stamp;
+    // The bytes read: a save that comes while they are read leaves other bytes, and the next
+    // save asks.
+    document.FileStamp = TFileStamp::OfBytes(cabinet);
     return true;
 }
 
@@ -192,19 +192,26 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
     }
 
     QList<CabinetMember> members;
+    QByteArray cabinet;
     // The paper, zoom and kind written are the open document's, whichever document is written.
     if (!PackDocMembers(document, Document, &members, error))
         return false;
-    if (!CabinetCreateFromMemory(members, absolute, &message)) {
+    if (!CabinetPack(members, &cabinet, &message)) {
         setError(error, message);
         return false;
     }
+    const std::string target = QFile::encodeName(absolute).toStdString();
+    std::string reason;
+    if (!ReplaceFileContents(target, cabinet.constData(), static_cast<size_t>(cabinet.size()), &reason)) {
+        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(reason)));
+        return false;
+    }
     // What saves of this file killed half-way left beside it goes now.
-    RemoveLeftoverTemporaries(QFile::encodeName(absolute).toStdString());
+    RemoveLeftoverTemporaries(target);
     if (backingUp)
         RemoveLeftoverTemporaries(QFile::encodeName(backup).toStdString(), TFileReplacement::TTarget::Own);
     document.FileName = absolute;
-    document.FileStamp = TFileStamp::Of(absolute);
+    document.FileStamp = TFileStamp::OfBytes(cabinet);
     document.Modified = false;
     return true;
 }

@@ -436,14 +436,16 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
         unembeddable_.insert(face);
         return nullptr;
     }
+    // A glyph the outlines cannot give is left out of the face, and its character told as missing.
+    std::vector<char32_t> leftOut;
     // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
     // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
     // made of its outlines too, reached through private-use codes, so the face stays one subset.
     const auto build = [&](const std::vector<char32_t>& all) {
         if (fallback != fallbackFiles_.end())
-            return BuildOutlineFont(fallback->second, all, PdfLookupCodes(all));
+            return BuildOutlineFont(fallback->second, all, PdfLookupCodes(all), &leftOut);
         if (!all.empty() && all.back() > 0xFFFF)
-            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, PdfLookupCodes(all));
+            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, PdfLookupCodes(all), &leftOut);
         return SubsetPdfFace(file, all);
     };
     // A new subset holds what earlier ones held, what was announced and this text, with the
@@ -462,6 +464,7 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
         all.assign(wanted.begin(), wanted.end());
         subset = build(all);
     }
+    missing_.insert(leftOut.begin(), leftOut.end());
     const int serial = subsetsOnHandle_++;
     const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
     const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);

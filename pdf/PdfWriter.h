@@ -84,8 +84,8 @@ public:
     bool SaveToFile(const UnicodeString& fileName);
     // Why the last image or save failed.
     UnicodeString LastError() const { return lastError_; }
-    // The characters of this document's texts that no installed face has, in code order: the
-    // document carries them as text, drawn as the missing glyph.
+    // The characters of this document's texts that no installed face draws, in code order: the
+    // document carries them as text, drawn as the missing glyph or left out of the face's font.
     UnicodeString MissingCharacters() const;
 
     // libharu's error callback: errors are read from the document's state instead.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -114,10 +115,30 @@ struct Point {
     bool on;
 };
 
+using Contours = std::vector<std::vector<Point>>;
+
+int pointCount(const Contours& contours)
+{
+    size_t points = 0;
+    for (const std::vector<Point>& c : contours)
+        points += c.size();
+    return int(std::min<size_t>(points, std::numeric_limits<int>::max()));
+}
+
 // One glyph's outline as TrueType contours of on- and off-curve points.
 struct Outline {
-    std::vector<std::vector<Point>> contours;
+    Contours contours;
     Point last{0, 0, true};
+    double tolerance = 0.5;       // how far a quadratic piece may stray from its cubic, in font units
+    bool cutFiner = false;        // a cubic was cut into more than one piece
+    std::vector<double> errors;   // how far each cubic strays from one quadratic, in font units
+
+    // The quadratic pieces a cubic curve that strays `error` units from one quadratic is cut
+    // into, so that none strays more than `tolerance`.
+    static int piecesWithin(double error, double tolerance)
+    {
+        return std::clamp(int(std::ceil(std::cbrt(error / tolerance))), 1, 16);
+    }
 
     static Outline* of(void* user) { return static_cast<Outline*>(user); }
     static int moveTo(const FT_Vector* to, void* user)
@@ -140,7 +161,7 @@ struct Outline {
         return 0;
     }
     // A cubic curve cut into pieces, each drawn by the quadratic curve closest to it; enough
-    // pieces that none strays more than half a unit from the cubic.
+    // pieces that none strays more than the tolerance from the cubic.
     static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
     {
         Outline* o = of(user);
@@ -149,7 +170,9 @@ struct Outline {
         const Point p3{double(to->x), double(to->y), true};
         const double dx = p3.x - 3 * p2.x + 3 * p1.x - p0.x, dy = p3.y - 3 * p2.y + 3 * p1.y - p0.y;
         const double error = std::sqrt(3.0) / 36 * std::hypot(dx, dy);
-        const int pieces = std::clamp(int(std::ceil(std::cbrt(error / 0.5))), 1, 16);
+        const int pieces = piecesWithin(error, o->tolerance);
+        o->errors.push_back(error);
+        o->cutFiner = o->cutFiner || pieces > 1;
         const auto at = [&](double t) {
             const double u = 1 - t;
             return Point{u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
@@ -180,7 +203,138 @@ struct Outline {
         if (on)
             last = {x, y, true};
     }
+
+    // The face's loaded outline as contours, cubic curves cut within `within` units; false when
+    // the outline cannot be read. A contour closes by itself: its last point, back on the
+    // first, goes, and a contour of fewer than two points is none.
+    bool read(FT_Outline* outline, double within)
+    {
+        contours.clear();
+        last = {0, 0, true};
+        tolerance = within;
+        cutFiner = false;
+        errors.clear();
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = &Outline::moveTo;
+        funcs.line_to = &Outline::lineTo;
+        funcs.conic_to = &Outline::conicTo;
+        funcs.cubic_to = &Outline::cubicTo;
+        if (FT_Outline_Decompose(outline, &funcs, this) != 0)
+            return false;
+        Contours kept;
+        for (std::vector<Point>& c : contours) {
+            if (c.size() > 1 && c.back().on && c.front().on && std::lround(c.back().x) == std::lround(c.front().x) &&
+                std::lround(c.back().y) == std::lround(c.front().y))
+                c.pop_back();
+            if (c.size() >= 2)
+                kept.push_back(std::move(c));
+        }
+        contours = std::move(kept);
+        return true;
+    }
+
+    // The least tolerance at which the cubic curves read last, cut again, would leave the outline
+    // within `limit` points (each piece is two), by halving the span between the tolerance read
+    // with and one that is enough.
+    double toleranceWithin(int limit) const
+    {
+        const auto cubicPoints = [&](double t) {
+            size_t points = 0;
+            for (const double e : errors)
+                points += 2 * size_t(piecesWithin(e, t));
+            return points;
+        };
+        const size_t others = size_t(pointCount(contours)) - std::min(size_t(pointCount(contours)), cubicPoints(tolerance));
+        const auto fits = [&](double t) { return others + cubicPoints(t) <= size_t(limit); };
+        double low = tolerance, high = tolerance;
+        while (!fits(high) && high < 1e9)
+            high *= 2;
+        for (int i = 0; i < 32 && high - low > 0.01; ++i) {
+            const double middle = (low + high) / 2;
+            (fits(middle) ? high : low) = middle;
+        }
+        return high;
+    }
+
+    // Leaves out each on-curve point that lies, to the unit, halfway between the off-curve
+    // points on either side of it, where a reader puts one of itself: the curves stay as they
+    // were in fewer points.
+    void leaveOutImpliedPoints()
+    {
+        const auto halfway = [](const Point& p, const Point& a, const Point& b) {
+            return std::abs(2 * std::lround(p.x) - std::lround(a.x) - std::lround(b.x)) <= 1 &&
+                   std::abs(2 * std::lround(p.y) - std::lround(a.y) - std::lround(b.y)) <= 1;
+        };
+        for (std::vector<Point>& c : contours) {
+            const size_t n = c.size();
+            std::vector<Point> kept;
+            kept.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                const Point& before = c[(i + n - 1) % n];
+                const Point& after = c[(i + 1) % n];
+                if (!(n > 2 && c[i].on && !before.on && !after.on && halfway(c[i], before, after)))
+                    kept.push_back(c[i]);
+            }
+            c = std::move(kept);
+        }
+    }
 };
+
+// The most points one glyph of the font may have: TrueType counts them in 16 bits, and readers
+// built on FreeType hold a glyph's points, and its contours, in a signed 16-bit count.
+constexpr int kMaxGlyphPoints = 32767;
+// The largest coordinate written, in the font's units: a glyph's points are written as steps
+// from one to the next in 16 bits, so none may be further than this from the origin.
+constexpr double kMaxCoordinate = 16383;
+
+// A glyph of the face as the font will hold it.
+struct GlyphOutline {
+    Contours contours;
+    int advance = 0;
+    bool drawn = true;  // false when the face's glyph could not be read or held
+};
+
+// The face's glyph as TrueType contours within kMaxGlyphPoints: its cubic curves cut into
+// quadratic ones within half a unit, or, for a glyph too ornate for that, the points a reader
+// implies left out and the cubics cut within the least tolerance that brings it within the limit.
+// A glyph beyond the limit with each cubic one quadratic, or one the face cannot give (FreeType
+// refuses an outline of more points than it holds), is not drawn.
+GlyphOutline glyphOutline(FT_Face face, FT_UInt glyph)
+{
+    GlyphOutline result;
+    result.drawn = false;
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return result;
+    result.advance = int(std::clamp<FT_Pos>(face->glyph->metrics.horiAdvance, 0, 0xFFFF));
+    result.drawn = true;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return result;
+    Outline outline;
+    bool read = outline.read(&face->glyph->outline, 0.5);
+    for (double tolerance = outline.toleranceWithin(kMaxGlyphPoints); read; tolerance *= 2) {
+        if (pointCount(outline.contours) <= kMaxGlyphPoints) {
+            result.contours = std::move(outline.contours);
+            return result;
+        }
+        if (outline.tolerance > 0.5 && !outline.cutFiner)
+            break;
+        read = outline.read(&face->glyph->outline, tolerance);
+        outline.leaveOutImpliedPoints();
+    }
+    result.drawn = false;
+    return result;
+}
+
+// The largest coordinate of the glyphs' points, in either direction.
+double largestCoordinate(const std::vector<GlyphOutline>& glyphs)
+{
+    double largest = 0;
+    for (const GlyphOutline& g : glyphs)
+        for (const std::vector<Point>& c : g.contours)
+            for (const Point& p : c)
+                largest = std::max({largest, std::abs(p.x), std::abs(p.y)});
+    return largest;
+}
 
 // The glyph's TrueType data, its bounding box and its point and contour counts.
 struct GlyphData {
@@ -190,40 +344,20 @@ struct GlyphData {
     int advance = 0;
 };
 
-GlyphData trueTypeGlyph(FT_Face face, FT_UInt glyph)
+// The glyph in TrueType form, its coordinates and advance multiplied by `scale`.
+GlyphData trueTypeGlyph(const GlyphOutline& glyph, double scale)
 {
     GlyphData data;
-    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
-        return data;
-    data.advance = int(face->glyph->metrics.horiAdvance);
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return data;
-    Outline outline;
-    FT_Outline_Funcs funcs{};
-    funcs.move_to = &Outline::moveTo;
-    funcs.line_to = &Outline::lineTo;
-    funcs.conic_to = &Outline::conicTo;
-    funcs.cubic_to = &Outline::cubicTo;
-    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &outline) != 0)
-        return data;
-    // A contour closes by itself: its last point, back on the first, goes.
-    std::vector<std::vector<Point>> contours;
-    for (std::vector<Point>& c : outline.contours) {
-        if (c.size() > 1 && c.back().on && c.front().on && std::lround(c.back().x) == std::lround(c.front().x) &&
-            std::lround(c.back().y) == std::lround(c.front().y))
-            c.pop_back();
-        if (c.size() >= 2)
-            contours.push_back(std::move(c));
-    }
-    if (contours.empty())
+    data.advance = int(std::lround(glyph.advance * scale));
+    if (glyph.contours.empty())
         return data;
     std::vector<int> xs, ys;
     std::vector<bool> on;
     std::vector<int> ends;
-    for (const std::vector<Point>& c : contours) {
+    for (const std::vector<Point>& c : glyph.contours) {
         for (const Point& p : c) {
-            xs.push_back(int(std::lround(p.x)));
-            ys.push_back(int(std::lround(p.y)));
+            xs.push_back(int(std::lround(p.x * scale)));
+            ys.push_back(int(std::lround(p.y * scale)));
             on.push_back(p.on);
         }
         ends.push_back(int(xs.size()) - 1);
@@ -345,7 +479,7 @@ TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
 }
 
 QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
-                            const std::vector<char16_t>& Codes)
+                            const std::vector<char16_t>& Codes, std::vector<char32_t>* LeftOut)
 {
     if (Characters.size() != Codes.size() || Characters.size() >= 0xFFFF)
         return {};
@@ -362,15 +496,25 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
 
-    std::vector<GlyphData> glyphs(1);
-    glyphs[0].advance = face->units_per_EM / 2;
+    std::vector<GlyphOutline> outlines(1);
+    outlines[0].advance = face->units_per_EM / 2;
     std::vector<std::pair<char16_t, unsigned>> map;
     for (size_t i = 0; i < Characters.size(); ++i) {
-        glyphs.push_back(trueTypeGlyph(face, FT_Get_Char_Index(face, FT_ULong(Characters[i]))));
+        outlines.push_back(glyphOutline(face, FT_Get_Char_Index(face, FT_ULong(Characters[i]))));
+        if (!outlines.back().drawn && LeftOut)
+            LeftOut->push_back(Characters[i]);
         map.emplace_back(Codes[i], unsigned(i + 1));
     }
-    const int em = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-    const int ascender = face->ascender, descender = face->descender;
+    // A glyph reaching further than the steps between its points can hold shrinks the whole font,
+    // its em, metrics and advances with it, so that every glyph keeps its place and size.
+    const double largest = largestCoordinate(outlines);
+    const double scale = largest > kMaxCoordinate ? kMaxCoordinate / largest : 1.0;
+    const auto scaled = [scale](int units) { return int(std::lround(units * scale)); };
+    std::vector<GlyphData> glyphs;
+    for (const GlyphOutline& outline : outlines)
+        glyphs.push_back(trueTypeGlyph(outline, scale));
+    const int em = std::clamp(scaled(face->units_per_EM > 0 ? face->units_per_EM : 1000), 16, 16384);
+    const int ascender = scaled(face->ascender), descender = scaled(face->descender);
     // The font goes by the face's own PostScript name, which the PDF shows.
     const char* postScript = FT_Get_Postscript_Name(face);
     const QByteArray name = postScript && *postScript ? QByteArray(postScript) : QByteArray("Outlines");
@@ -383,7 +527,7 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     for (const GlyphData& g : glyphs) {
         loca.u32(std::uint32_t(glyf.b.size()));
         glyf.b.append(g.bytes);
-        hmtx.u16(unsigned(std::max(g.advance, 0)));
+        hmtx.u16(unsigned(std::clamp(g.advance, 0, 0xFFFF)));
         hmtx.s16(g.xMin);
         maxAdvance = std::max(maxAdvance, g.advance);
         maxPoints = std::max(maxPoints, g.points);

@@ -1,21 +1,22 @@
 // Characters the document's face lacks, typed by a user: 𠮷 (past the Basic Multilingual Plane,
 // in no IPA face) and an emoji show on the page, reach paper and copy out of the PDF as typed,
 // drawn by the faces the desktop falls back to and embedded as subsets; a character that no
-// installed face has is still in the PDF's text, and the user is told so once.
+// installed face has is still in the PDF's text, and the user is told so once. So is one whose
+// glyph is beyond what the PDF's fonts can hold, when it cannot be made to fit.
 #include "PrintTestSupport.h"
 #include "WindowUserSupport.h"
 
+#include "tests/common/OtherUsers.h"
 #include "tests/common/PdfTools.h"
 #include "tests/common/TestSupport.h"
+#include "tests/export/PdfRun.h"
 #include "model/CatalogueLookup.h"
 #include "platform/graphics/OutlineFont.h"
 #include "tests/pdf/PageRenders.h"
 #include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,72 +144,24 @@ TEST(FallbackFaces, TheMessageNamesEachCharacterItCannotDrawByCodeAndFieldAndNev
 // emoji faces are), the page shows the emoji in colour; the PDF, which embeds outlines, draws
 // what an outline face draws, embeds nothing of the colour face, marks no joiner, and the
 // message names what it left out. The face is installed in a home of the test's own, which the
-// program reads from its start, so the test runs the window in a process of its own there.
+// program reads from its start, so the test runs again in a process of its own there.
 TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw)
 {
     const char32_t pictured[] = {U'\U0001F468', U'\U0001F469', U'\U0001F467', U'\U0001F1EF', U'\U0001F1F5', U'\u2764'};
-    if (qEnvironmentVariableIsEmpty("LEDGRIN_TEST_COLOUR_FACE")) {
+    if (testsupport::asUserArgument() != QLatin1String("colour face")) {
         if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
             GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
         QTemporaryDir home;
         const QString fonts = home.filePath(QStringLiteral(".local/share/fonts"));
         QDir().mkpath(fonts);
-        // A face of one red 64-pixel picture for each character and empty outlines.
-        const char* build = R"(
-import struct, sys, zlib
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.ttLib import newTable
-from fontTools.ttLib.tables.sbixGlyph import Glyph
-from fontTools.ttLib.tables.sbixStrike import Strike
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-red = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 6, 0, 0, 0))
-       + chunk(b"IDAT", zlib.compress((b"\x00" + b"\xff\x00\x00\xff" * 64) * 64)) + chunk(b"IEND", b""))
-chars = [int(c, 16) for c in sys.argv[2].split(",")]
-names = [".notdef"] + ["u%X" % c for c in chars]
-fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder(names)
-fb.setupCharacterMap({c: "u%X" % c for c in chars})
-fb.setupGlyf({n: TTGlyphPen(None).glyph() for n in names})
-fb.setupHorizontalMetrics({n: (1000, 0) for n in names})
-fb.setupHorizontalHeader(ascent=880, descent=-120)
-fb.setupNameTable({"familyName": "Ledgrin Test Colour", "styleName": "Regular"})
-fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
-fb.setupPost()
-sbix = newTable("sbix")
-strike = Strike(ppem=64, resolution=72)
-for n in names[1:]:
-    strike.glyphs[n] = Glyph(glyphName=n, graphicType="png ", originOffsetX=0, originOffsetY=0, imageData=red)
-sbix.strikes[64] = strike
-fb.font["sbix"] = sbix
-fb.save(sys.argv[1])
-)";
-        QStringList codes;
+        QStringList arguments{testsupport::sourcePath(QStringLiteral("tools/make_colour_face.py")),
+                              fonts + QStringLiteral("/LedgrinTestColour.ttf"), QStringLiteral("Ledgrin Test Colour")};
         for (const char32_t c : pictured)
-            codes << QString::number(unsigned(c), 16);
+            arguments << QString::number(unsigned(c), 16);
         QByteArray out;
-        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                    {QStringLiteral("-c"), QString::fromLatin1(build), fonts + QStringLiteral("/LedgrinTestColour.ttf"),
-                                     codes.join(u',')},
-                                    &out) != 0)
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"), arguments, &out) != 0)
             GTEST_SKIP() << "python3-fonttools is needed to build the colour face: " << out.toStdString();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LEDGRIN_TEST_COLOUR_FACE"), QStringLiteral("1"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
-                                                                 QString::fromLatin1(test->name()))});
-        ASSERT_TRUE(child.waitForFinished(180000));
-        const QString said = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-        EXPECT_TRUE(said.contains(QLatin1String("[  PASSED  ] 1 test"))) << said.toStdString();
+        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("colour face")), 0);
         return;
     }
 
@@ -247,4 +200,56 @@ fb.save(sys.argv[1])
     }
     for (const QString& never : {QStringLiteral("U+200D"), QStringLiteral("U+FE0F"), QStringLiteral("U+FE0E")})
         EXPECT_FALSE(message.contains(never)) << message.toStdString();
+}
+
+// A face in the user's own ~/.fonts draws hieroglyphs no other face has: a ring of 6,000 cubic
+// curves (108,001 points when cut finely), squares 30,000 units either side of the origin, and a
+// ring of 12,000 curves, more points than FreeType holds. On both PDF roads every reader draws
+// the document without a word; the first two are drawn, and the PDF button names the third.
+TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
+{
+    if (!pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, mupdf-tools or ghostscript is not installed";
+    const QString glyphs = QString::fromUcs4(U"\U00013001\U00013003\U00013002");
+    if (testsupport::asUserArgument() != QLatin1String("ornate face")) {
+        const QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
+        QByteArray out;
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
+                                     home.filePath(QStringLiteral(".fonts/ornate.otf")), QStringLiteral("Ornate Test"),
+                                     QStringLiteral("13001=ornate:6000"), QStringLiteral("13002=ornate:12000"),
+                                     QStringLiteral("13003=far")},
+                                    &out) != 0)
+            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
+        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("ornate face")), 0);
+        return;
+    }
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00013001').FileName,
+              QDir::home().filePath(QStringLiteral(".fonts/ornate.otf")));
+
+    // The PDF button.
+    FallbackWindow w;
+    w.typeInto("ItemEdit", QString::fromUtf16(u"装飾") + glyphs);
+    w.clickOn(w.onObject("Grid"));
+    const QString pdf = w.path(QStringLiteral("ornate.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString told = w.boxTexts().at(0);
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\nU+13002（件名）"))) << told.toStdString();
+
+    // The engine's PDF filter.
+    const QString engine = w.path(QStringLiteral("engine.pdf"));
+    {
+        TQRPDFDocumentFilter filter(engine);
+        filter.FontHandling = fhAutoEmbed;
+        auto font = pdftest::MakeFont(QStringLiteral("IPAGothic"), 12, {}, SHIFTJIS_CHARSET);
+        pdftest::RunPages(filter, {[&](TQRPDFDocumentFilter& f) {
+                              f.TextOut(200, 200, font.get(), clWhite, taLeftJustify, QString::fromUtf16(u"装飾") + glyphs);
+                          }});
+    }
+    EXPECT_EQ(pdfreaders::DrawingComplaints(engine), QString());
+    EXPECT_TRUE(testsupport::PdfPageText(engine, 1).contains(glyphs)) << testsupport::PdfPageText(engine, 1).toStdString();
 }

@@ -19,7 +19,11 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <functional>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -135,10 +139,10 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
     w.answers.push_back({file});
     triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
     ASSERT_EQ(Document.FileName, file);
-    const auto otherProgramSaves = [&] {
+    const auto otherProgramSaves = [&](const QString& subject) {
         typDocument other;
         ASSERT_TRUE(LoadDocFile(other, file));
-        other.Data[0].Subject = QStringLiteral("theirs");
+        other.Data[0].Subject = subject;
         ASSERT_TRUE(SaveDocFile(other, file));
     };
     const auto subjectInFile = [&] {
@@ -147,7 +151,7 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
     };
 
     // Another name: the dialog, and the document goes there; the other's save stays.
-    otherProgramSaves();
+    otherProgramSaves(QStringLiteral("theirs"));
     w.typeField("ItemEdit", QStringLiteral("mine"));
     w.boxes.Answer(IDNO);
     const QString elsewhere = w.path(QStringLiteral("mine.lgd"));
@@ -161,12 +165,87 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
 
     // Back on the shared file, save as onto its own name asks the same; cancel writes nothing.
     ASSERT_TRUE(LoadDocFile(Document, file));
-    otherProgramSaves();
+    otherProgramSaves(QStringLiteral("theirs again"));
     w.boxes.Answer(IDCANCEL);
     w.answers.push_back({file});
     triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
     EXPECT_EQ(w.boxes.Boxes().size(), 2u);
-    EXPECT_EQ(subjectInFile(), QStringLiteral("theirs"));
+    EXPECT_EQ(subjectInFile(), QStringLiteral("theirs again"));
+}
+
+// What happens to the open document's file behind the program decides the question, not its
+// time or its inode: a touch or the same bytes copied over it save without a question, and a
+// rewrite that keeps size and time (a clock of whole seconds, a time set back) asks.
+TEST(FileCommands, TheSaveAsksExactlyWhenTheFilesBytesChanged)
+{
+    FileWindow w;
+    const QString file = w.path(QStringLiteral("same.lgd"));
+    const QByteArray native = QFile::encodeName(file);
+    w.typeWork();
+    w.answers.push_back({file});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+    ASSERT_EQ(Document.FileName, file);
+    // Sets the file's modification time `seconds` from what it is.
+    const auto shiftTime = [&](int seconds) {
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + seconds, st.st_mtim.tv_nsec}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"rewritten in place with its size and time kept",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(native.constData(), &st), 0);
+             QByteArray bytes = testsupport::readFile(file);
+             bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x20);
+             ASSERT_TRUE(testsupport::writeFile(file, bytes));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+         },
+         true},
+        {"touched", [&] { shiftTime(5); }, false},
+        {"the same bytes copied over it", [&] { ASSERT_TRUE(testsupport::writeFile(file, testsupport::readFile(file))); }, false},
+        {"the same bytes renamed over it",
+         [&] {
+             const QString copy = w.path(QStringLiteral("copy.lgd"));
+             ASSERT_TRUE(testsupport::writeFile(copy, testsupport::readFile(file)));
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), native.constData()), 0);
+         },
+         false},
+    };
+    int edit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const QByteArray there = testsupport::readFile(file);
+        const size_t boxes = w.boxes.Boxes().size();
+        w.typeField("ItemEdit", QStringLiteral("edit %1").arg(++edit));
+        if (c.asks)
+            w.boxes.Answer(IDCANCEL);
+        w.ctrlKey(Qt::Key_S);
+        if (!c.asks) {
+            EXPECT_EQ(w.boxes.Boxes().size(), boxes) << "asked";
+            EXPECT_FALSE(Document.Modified);
+            EXPECT_NE(testsupport::readFile(file), there);
+            continue;
+        }
+        EXPECT_EQ(w.boxes.Boxes().size(), boxes + 1) << "not asked";
+        if (w.boxes.Boxes().size() == boxes)
+            continue;
+        EXPECT_TRUE(w.boxes.Boxes().back().Text.contains(QStringLiteral("[%1]は、開いた後にほかのプログラムで保存されています。").arg(file)));
+        EXPECT_TRUE(Document.Modified);
+        EXPECT_EQ(testsupport::readFile(file), there);
+        // Written over as the user then chooses: the next case starts from the program's save.
+        w.boxes.Answer(IDYES);
+        w.ctrlKey(Qt::Key_S);
+        ASSERT_FALSE(Document.Modified);
+    }
 }
 
 // A scanned stamp does not compress: its blocks are packed longer than they unpack, and the

@@ -1,7 +1,8 @@
-// The settings file removed under the running program, as a user found it: options confirmed,
-// then the company dialog and the company profile applied to the document. Nothing the program
-// held may be dropped, and a profile never filled in does not blank the document's company
-// block without the user saying so.
+// The settings file removed or replaced under the running program, as users found it: options
+// confirmed, then the company dialog and the company profile applied to the document. Nothing
+// the program held may be dropped when the file goes, a complete file put in its place stands as
+// written, and a profile never filled in does not blank the document's company block without
+// the user saying so.
 #include "ModalTestSupport.h"
 #include "WindowUserSupport.h"
 
@@ -76,4 +77,45 @@ TEST(SettingsFileGone, ItsProfilesComeBackAndAnEmptyProfileAsksBeforeBlanking)
     w.boxes.Answer(IDYES);
     ASSERT_TRUE(w.menuBarPick(QStringLiteral("編集(E)"), {QStringLiteral("自社情報の反映(C)"), QStringLiteral("自社情報２")}));
     EXPECT_EQ(labelText(w, "CompanyNameLabel"), QString());
+}
+
+// Another program puts a complete settings file in the place of the one the program runs with,
+// holding only the first profile's name and tax rate (another company's): the company dialog
+// shows that company alone, and applying the profile puts nothing of the earlier company on the
+// invoice.
+TEST(SettingsFileGone, ACompleteFileOfAnotherCompanyStandsAsWritten)
+{
+    ProfilesReset reset;
+    UserWindow w;
+    CompanyInfo[0].CompanyName = QStringLiteral("ブリンドル商会");
+    CompanyInfo[0].Represent = QStringLiteral("山田太郎");
+    CompanyInfo[0].Address1 = QStringLiteral("東京都港区1-2-3");
+    CompanyInfo[0].Tel = QStringLiteral("03-1234-5678");
+    SaveCompanyInfo();
+
+    const QString replacement = w.registry.folder() + QStringLiteral("/other.reg");
+    QFile other(replacement);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01]\n"
+                               "\"COMPANYNAME\"=\"ミナト工業\"\n\"TAXRATIO\"=\"8\"\n\n")
+                    .toUtf8());
+    other.close();
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(w.registry.path()).constData()), 0);
+
+    QStringList shown;
+    modaltest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
+                                            [&](TCompanyInfoForm* dialog) {
+                                                for (const TEdit* edit : dialog->SheetEdits(0))
+                                                    shown << edit->Text();
+                                            });
+    ASSERT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown[0], QStringLiteral("ミナト工業"));
+    EXPECT_EQ(shown.mid(1, 5), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(shown[9], QStringLiteral("8"));
+
+    ASSERT_TRUE(w.menuBarPick(QStringLiteral("編集(E)"), {QStringLiteral("自社情報の反映(C)"), QStringLiteral("自社情報１")}));
+    EXPECT_EQ(labelText(w, "CompanyNameLabel"), QStringLiteral("ミナト工業"));
+    for (const char* label : {"PersonLabel", "AddressLabel1", "TELLabel"})
+        EXPECT_EQ(labelText(w, label), QString()) << label;
 }

@@ -13,15 +13,17 @@
 #include "platform/win/MessageBoxScript.h"
 #include "report/preview/QRPreviewIcons.h"
 #include "report/preview/QRSearchDlg.h"
+#include "tests/common/OtherUsers.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -272,29 +274,20 @@ TEST(PreviewWindow, TheSearchDialogHasItsLayoutAndTexts)
     EXPECT_TRUE(dialog.GetCase());
 }
 
-// On a high-density screen (1.5 and 2 device pixels a pixel, each in a process of its own, as a
-// desktop's scale holds from the start) the window's edges and the page's one-pixel frames are
+// On a high-density screen (1.5 and 2 device pixels a pixel, the test run again in a process of
+// its own for each, as a desktop's scale holds from the start) the window's edges and the page's one-pixel frames are
 // whole lines one pixel of the window thick, at 100 % and at a zoom that shrinks the page, and
 // the tool-bar pictures are drawn for the screen's pixels, not a small picture stretched.
 TEST(PreviewWindow, OnAHighDensityScreenLinesKeepTheirWeightAndPicturesAreSharp)
 {
-    const QByteArray scaleText = qgetenv("LEDGRIN_TEST_SCREEN_SCALE");
+    const QString scaleText = testsupport::asUserArgument();
     if (scaleText.isEmpty()) {
         for (const char* scale : {"1.5", "2"}) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-            env.insert(QStringLiteral("LEDGRIN_TEST_SCREEN_SCALE"), QString::fromLatin1(scale));
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                        {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
-                                                                     QString::fromLatin1(test->name()))});
-            ASSERT_TRUE(child.waitForFinished(120000)) << scale;
-            const QString said = QString::fromUtf8(child.readAll());
-            EXPECT_EQ(child.exitCode(), 0) << "at a scale of " << scale << ":\n" << said.toStdString();
-            EXPECT_TRUE(said.contains(QLatin1String("[  PASSED  ] 1 test"))) << said.toStdString();
+            const QTemporaryDir home;
+            qputenv("QT_SCALE_FACTOR", scale);
+            EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QString::fromLatin1(scale)), 0)
+                << "at a scale of " << scale;
+            qunsetenv("QT_SCALE_FACTOR");
         }
         return;
     }
