@@ -222,7 +222,7 @@ TEST_F(PdfTextRoundTrip, ComposedAndJoinedCharactersDrawAsTheScreenShowsThem)
             RunPages(f, {[&](TQRPDFDocumentFilter& page) { page.TextOut(200, 200, font.get(), clWhite, taLeftJustify, text); }});
         };
     };
-    const auto converted = [this](const QString& path, const QString& text) {
+    const auto converted = [](const QString& path, const QString& text) {
         const QString qrx = path + QStringLiteral(".qrx");
         {
             TQRXDocumentFilter writer(qrx);
