@@ -609,6 +609,8 @@ private:
 
     // Turns every visible, printable page control into report controls on the form's band.
     void addPageToReport(TLedgrinPrintForm* form);
+    // The characters the PDF cannot draw, one a line: each by its code, with the fields it is in.
+    UnicodeString nameMissingCharacters(const UnicodeString& missing);
     // The item table from the grid and its records, through `builder`.
     void addItemTable(TReportControlBuilder& builder);
     // A print, preview or PDF run is under way.

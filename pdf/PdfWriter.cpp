@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/DrawnCharacters.h"
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/Classes.h"
@@ -14,6 +15,7 @@
 
 #include <hpdf_doc.h>
 #include <hpdf_fontdef.h>
+#include <hpdf_pages.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +68,44 @@ std::vector<char32_t> codePoints(const UnicodeString& text)
     for (const char32_t c : text.toUcs4())
         points.push_back(c);
     return points;
+}
+
+// The characters a text draws in a family, as the screen shapes them (a decomposed が composed
+// where a face has it, joiners and variation selectors drawn as nothing), with the text each
+// stands for where that is not the character itself; `standsFor` stays empty when no character
+// differs.
+void drawnText(const UnicodeString& family, const UnicodeString& text, std::vector<char32_t>& shown,
+               std::vector<UnicodeString>& standsFor)
+{
+    standsFor.clear();
+    if (!NeedsDrawnCharacters(text)) {
+        shown = codePoints(text);
+        return;
+    }
+    shown.clear();
+    const auto drawable = [&](char32_t c) { return !FontFileForCharacter(family, c).FileName.isEmpty(); };
+    for (const TDrawnCharacter& d : DrawnCharacters(text, drawable)) {
+        if (!d.Drawn)
+            continue;
+        const UnicodeString part = text.mid(d.From, d.Length);
+        shown.push_back(d.Drawn);
+        standsFor.push_back(part == QString::fromUcs4(&d.Drawn, 1) ? UnicodeString() : part);
+    }
+}
+
+// Hexadecimal UTF-16 with its byte-order mark, as a PDF text string.
+QByteArray pdfTextHex(const UnicodeString& text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode() + 0x10000, 16).mid(1).toUpper();
+    return hex + '>';
+}
+
+// Writes operators libharu has no call for into the page's content.
+void writeContent(HPDF_Page page, const QByteArray& operators)
+{
+    HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.constData());
 }
 
 // Six capital letters that name a subset after its face and characters, as PDF subsets are named.
@@ -346,10 +386,9 @@ UnicodeString PdfWriter::faceFor(const UnicodeString& family, char32_t c)
     // Without the family's face the text goes to libharu's own fonts, one font for all of it.
     if (own.Found() && c != U' ') {
         const TFontFileRef file = FontFileForCharacter(family, c);
-        const bool plane = c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF);
         if (file.FileName.isEmpty()) {
             missing_.insert(c);
-        } else if (file.FileName != own.path || file.FaceIndex != own.index || !plane) {
+        } else if (file.FileName != own.path || file.FaceIndex != own.index) {
             key = QStringLiteral("%1#%2").arg(file.FileName).arg(file.FaceIndex);
             fallbackFiles_[key] = file;
         }
@@ -363,7 +402,10 @@ void PdfWriter::NoteText(const UnicodeString& fontName, const UnicodeString& tex
     UnicodeString family = PdfFamilyOfFont(fontName);
     if (family.isEmpty())
         family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
-    for (const char32_t c : text.toUcs4()) {
+    std::vector<char32_t> drawn;
+    std::vector<UnicodeString> standsFor;
+    drawnText(family, text, drawn, standsFor);
+    for (const char32_t c : drawn) {
         const char32_t shown = shownCharacter(c);
         characters_[faceFor(family, shown)].insert(shown);
     }
@@ -396,9 +438,15 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
     }
     // A glyph the outlines cannot give is left out of the face, and its character told as missing.
     std::vector<char32_t> leftOut;
+    // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
+    // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
+    // made of its outlines too, reached through private-use codes, so the face stays one subset.
     const auto build = [&](const std::vector<char32_t>& all) {
-        return fallback == fallbackFiles_.end() ? SubsetPdfFace(file, all)
-                                                : BuildOutlineFont(fallback->second, all, PdfLookupCodes(all), &leftOut);
+        if (fallback != fallbackFiles_.end())
+            return BuildOutlineFont(fallback->second, all, PdfLookupCodes(all), &leftOut);
+        if (!all.empty() && all.back() > 0xFFFF)
+            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, PdfLookupCodes(all), &leftOut);
+        return SubsetPdfFace(file, all);
     };
     // A new subset holds what earlier ones held, what was announced and this text, with the
     // blank that most later texts need.
@@ -471,7 +519,9 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     UnicodeString family = PdfFamilyOfFont(fontName);
     if (family.isEmpty())
         family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
-    std::vector<char32_t> shown = codePoints(text);
+    std::vector<char32_t> shown;
+    std::vector<UnicodeString> standsFor;
+    drawnText(family, text, shown, standsFor);
     // Each character in the face that draws it: the family's own, or the face the family falls
     // back to for it (the family's when no installed face has it: its missing glyph, read back
     // as the character).
@@ -624,7 +674,6 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     if (outlined || slanted)
         HPDF_Page_GSave(page_);
     HPDF_Page_BeginText(page_);
-    HPDF_Page_SetFontAndSize(page_, font, fontPts);
     // The screen and paper thicken a bold outline to the right and upwards, its left and bottom
     // edges staying where the regular glyph has them; the stroke thickens every side by half its
     // width, so the text moves by as much to keep those edges where paper has them.
@@ -635,6 +684,7 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
         boldShift = fontPts * BoldStroke / 2;
     }
     forgetError();
+    HPDF_Font shownFont = nullptr;
     for (size_t n = 0; n < lines.size(); ++n) {
         const float baseline = float(firstBaseline - float(n) * leading);
         if (n > 0 && baseline < lowest)
@@ -657,9 +707,28 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
             const Glyph& first = glyphs[size_t(from)];
             const Glyph& last = glyphs[size_t(to - 1)];
             const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
-            HPDF_Page_SetFontAndSize(page_, first.font ? first.font->Font() : font, fontPts);
+            // The font is set once for each change of font within the text.
+            HPDF_Font runFont = first.font ? first.font->Font() : font;
+            if (runFont != shownFont) {
+                HPDF_Page_SetFontAndSize(page_, runFont, fontPts);
+                shownFont = runFont;
+            }
             HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x + boldShift, baseline + boldShift);
+            // A run whose glyphs stand for other text (a composed character, a joiner drawn as
+            // nothing) copies out as that text.
+            UnicodeString actual;
+            if (!standsFor.empty() && embedded) {
+                bool differs = false;
+                for (int g = from; g < to; ++g)
+                    differs = differs || !standsFor[size_t(g)].isEmpty();
+                for (int g = from; g < to && differs; ++g)
+                    actual += standsFor[size_t(g)].isEmpty() ? QString::fromUcs4(&shown[size_t(g)], 1) : standsFor[size_t(g)];
+            }
+            if (!actual.isEmpty())
+                writeContent(page_, "/Span << /ActualText " + pdfTextHex(actual) + " >> BDC\n");
             HPDF_Page_ShowText(page_, piece.constData());
+            if (!actual.isEmpty())
+                writeContent(page_, "EMC\n");
             forgetError();
             x = float(x + runWidth * toPoints);
             from = to;

@@ -247,15 +247,18 @@ void TScrollBox::PaintNonClient(QPainter* painter)
         painter->fillRect(QRect(b + ClientWidth(), b + ClientHeight(), barExtent(), barExtent()), ToQColor(clBtnFace));
     if (b == 0)
         return;
-    // A sunken edge: shadow above and left, highlight below and right, twice.
+    // A sunken edge: shadow above and left, highlight below and right, twice. Each line fills
+    // its row or column of pixels whole: a pen would straddle two device pixels on a screen of
+    // 2 device pixels a pixel, and the two edges would show as lines with a gap between.
     const int w = Width(), h = Height();
     auto edge = [&](int inset, TColor topLeft, TColor bottomRight) {
-        painter->setPen(ToQColor(topLeft));
-        painter->drawLine(inset, inset, w - 1 - inset, inset);
-        painter->drawLine(inset, inset, inset, h - 1 - inset);
-        painter->setPen(ToQColor(bottomRight));
-        painter->drawLine(inset, h - 1 - inset, w - 1 - inset, h - 1 - inset);
-        painter->drawLine(w - 1 - inset, inset, w - 1 - inset, h - 1 - inset);
+        const int span = w - 2 * inset, height = h - 2 * inset;
+        if (span <= 0 || height <= 0)
+            return;
+        painter->fillRect(QRect(inset, inset, span, 1), ToQColor(topLeft));
+        painter->fillRect(QRect(inset, inset, 1, height), ToQColor(topLeft));
+        painter->fillRect(QRect(inset, h - 1 - inset, span, 1), ToQColor(bottomRight));
+        painter->fillRect(QRect(w - 1 - inset, inset, 1, height), ToQColor(bottomRight));
     };
     edge(0, clBtnShadow, clBtnHighlight);
     edge(1, cl3DDkShadow, cl3DLight);

@@ -76,7 +76,8 @@ TQRStandardPreview::TQRStandardPreview(TComponent* AOwner, TQRPrinter* aQRPrinte
     RegisterField("CancelButton", CancelButton);
     RegisterField("QRPreview", QRPreview);
     LoadDescription("QRStandardPreview");
-    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures())
+    // Drawn for the screen's density, so that they are sharp on a high-density one too.
+    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures(Screen()->PixelRatio()))
         Images->AddMasked(picture.get(), QRPreviewIconMask);
 
     // Texts of the program's string table.

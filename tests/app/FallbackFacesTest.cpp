@@ -8,6 +8,7 @@
 
 #include "tests/common/OtherUsers.h"
 #include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 #include "tests/export/PdfRun.h"
 #include "model/CatalogueLookup.h"
 #include "platform/graphics/OutlineFont.h"
@@ -15,6 +16,8 @@
 #include "tests/pdf/PdfReaders.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,7 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     EXPECT_TRUE(noto) << rows.join(u'\n').toStdString();
     EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
-    EXPECT_TRUE(w.boxTexts().at(0).contains(Nowhere)) << w.boxTexts().at(0).toStdString();
+    EXPECT_TRUE(w.boxTexts().at(0).contains(QStringLiteral("U+13000（件名）"))) << w.boxTexts().at(0).toStdString();
 
     // Paper: the name where the PDF has it, as wide and as high: 𠮷 drawn, not a question mark.
     const QString printed = w.path(QStringLiteral("printed.pdf"));
@@ -103,6 +106,100 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     ASSERT_FALSE(onPaper.isEmpty());
     for (const QPoint& moved : {onPaper.topLeft() - inPdf.topLeft(), onPaper.bottomRight() - inPdf.bottomRight()})
         EXPECT_LE(std::max(std::abs(moved.x()), std::abs(moved.y())), px(0.5)) << moved.x() << "," << moved.y();
+}
+
+TEST(FallbackFaces, TheMessageNamesEachCharacterItCannotDrawByCodeAndFieldAndNeverAJoiner)
+{
+    if (!testsupport::PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    // A family joined by zero-width joiners, a flag, and symbols with variation selectors.
+    const QString subject = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 家族セット \U0001F1EF\U0001F1F5 \u2702\uFE0E \u2764\uFE0F");
+    FallbackWindow w;
+    w.typeInto("ItemEdit", subject);
+    w.clickOn(w.onObject("Grid"));
+    ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
+    const QString pdf = w.path(QStringLiteral("family.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    const QString text = testsupport::PdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains(subject)) << text.toStdString();
+    // What no outline face draws is named by its code and field; joiners and selectors, drawn as
+    // nothing, are never named.
+    QStringList expected;
+    for (const char32_t c : {U'\U0001F468', U'\U0001F469', U'\U0001F467', U'\U0001F1EF', U'\U0001F1F5'}) {
+        if (FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
+            expected << QStringLiteral("U+%1（件名）").arg(unsigned(c), 0, 16).toUpper();
+    }
+    if (expected.isEmpty())
+        GTEST_SKIP() << "an installed outline face draws every emoji here";
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString message = w.boxTexts().at(0);
+    for (const QString& line : expected)
+        EXPECT_TRUE(message.contains(line)) << line.toStdString() << "\n" << message.toStdString();
+    for (const QString& never : {QStringLiteral("U+200D"), QStringLiteral("U+FE0F"), QStringLiteral("U+FE0E"), QString(QChar(0x200D))})
+        EXPECT_FALSE(message.contains(never)) << message.toStdString();
+}
+
+// With a colour emoji face in the user's own fonts (a face of pictures, no outlines, as colour
+// emoji faces are), the page shows the emoji in colour; the PDF, which embeds outlines, draws
+// what an outline face draws, embeds nothing of the colour face, marks no joiner, and the
+// message names what it left out. The face is installed in a home of the test's own, which the
+// program reads from its start, so the test runs again in a process of its own there.
+TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw)
+{
+    const char32_t pictured[] = {U'\U0001F468', U'\U0001F469', U'\U0001F467', U'\U0001F1EF', U'\U0001F1F5', U'\u2764'};
+    if (testsupport::asUserArgument() != QLatin1String("colour face")) {
+        if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+            GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+        QTemporaryDir home;
+        const QString fonts = home.filePath(QStringLiteral(".local/share/fonts"));
+        QDir().mkpath(fonts);
+        QStringList arguments{testsupport::sourcePath(QStringLiteral("tools/make_colour_face.py")),
+                              fonts + QStringLiteral("/LedgrinTestColour.ttf"), QStringLiteral("Ledgrin Test Colour")};
+        for (const char32_t c : pictured)
+            arguments << QString::number(unsigned(c), 16);
+        QByteArray out;
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"), arguments, &out) != 0)
+            GTEST_SKIP() << "python3-fonttools is needed to build the colour face: " << out.toStdString();
+        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("colour face")), 0);
+        return;
+    }
+
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Ledgrin Test Colour")));
+    const QString subject = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 家族セット \U0001F1EF\U0001F1F5 \u2702\uFE0E \u2764\uFE0F");
+    FallbackWindow w;
+    w.typeInto("ItemEdit", subject);
+    w.clickOn(w.onObject("Grid"));
+    ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
+    // The page: the pictures in their colour.
+    const QImage page = w.field("ItemEdit")->Widget()->grab().toImage();
+    // LEDGRIN_TEST_SHOTS names a folder to keep the picture in, for a look by eye.
+    if (!qEnvironmentVariableIsEmpty("LEDGRIN_TEST_SHOTS"))
+        page.save(qEnvironmentVariable("LEDGRIN_TEST_SHOTS") + QStringLiteral("/colour_emoji_subject.png"));
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            red += qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 60 && qBlue(page.pixel(x, y)) < 60;
+    EXPECT_GT(red, 20) << "the page shows no colour emoji";
+
+    const QString pdf = w.path(QStringLiteral("colour.pdf"));
+    w.answers.push_back({pdf});
+    w.clickOn(w.onButton(w.form->PDFBtn));
+    EXPECT_TRUE(testsupport::PdfPageText(pdf, 1).contains(subject)) << testsupport::PdfPageText(pdf, 1).toStdString();
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.contains(QStringLiteral("Ledgrin"), Qt::CaseInsensitive)) << "the colour face embedded: " << row.toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    // Named: each picture no outline face draws; never a joiner or a selector.
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString message = w.boxTexts().at(0);
+    for (const char32_t c : pictured) {
+        const QString line = QStringLiteral("U+%1（件名）").arg(QString::number(unsigned(c), 16).toUpper());
+        EXPECT_EQ(message.contains(line), FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
+            << line.toStdString() << "\n" << message.toStdString();
+    }
+    for (const QString& never : {QStringLiteral("U+200D"), QStringLiteral("U+FE0F"), QStringLiteral("U+FE0E")})
+        EXPECT_FALSE(message.contains(never)) << message.toStdString();
 }
 
 // A face in the user's own ~/.fonts draws hieroglyphs no other face has: a ring of 6,000 cubic
@@ -141,7 +238,7 @@ TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
     EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
     const QString told = w.boxTexts().at(0);
-    EXPECT_TRUE(told.endsWith(QString::fromUcs4(U"\n\U00013002"))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\nU+13002（件名）"))) << told.toStdString();
 
     // The engine's PDF filter.
     const QString engine = w.path(QStringLiteral("engine.pdf"));

@@ -482,3 +482,56 @@ TEST_F(PdfWriterTest, ABoldTextThickensToTheRightAndUpwardsAsPaperDoes)
     EXPECT_NEAR(bold.right(), plain.right() + 6, 2);
     EXPECT_NEAR(bold.top(), plain.top() - 6, 2);
 }
+// A composed character typed decomposed (か and U+3099, as text pasted from some systems
+// arrives) draws as the screen shows it, composed; joiners and variation selectors draw as
+// nothing; the text copies out as typed.
+TEST_F(PdfWriterTest, ComposedAndJoinedCharactersDrawAsTheScreenShowsThemAndCopyOutAsTyped)
+{
+    const QString typed = QString::fromUtf16(u"か\u3099き\u3099 \u2702\uFE0E\u2764\uFE0F a\u200Db");
+    const QString shown = QString::fromUtf16(u"がぎ \u2702\u2764 ab");
+    QImage drawn[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString line = k == 0 ? typed : shown;
+        ASSERT_TRUE(writer.Create());
+        a4AtThreeQuarters();
+        writer.NoteText(QStringLiteral("MS-PGothic"), line);
+        writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, 0, false, line, 0);
+        const QString file = saved();
+        if (k == 0) {
+            EXPECT_EQ(PdfPageText(file, 1).trimmed(), typed);
+            EXPECT_EQ(writer.MissingCharacters(), QString());
+        }
+        const QString prefix = dir.filePath(QStringLiteral("drawn%1").arg(k));
+        runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                                QStringLiteral("-png"), file, prefix});
+        drawn[k] = QImage(prefix + QStringLiteral(".png"));
+    }
+    ASSERT_FALSE(drawn[0].isNull());
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "the decomposed text does not draw as the composed one";
+}
+
+// Each text sets its font once, and a face is one subset even with characters past the Basic
+// Multilingual Plane that it has itself (𠀋, a JIS X 0213 kanji of the IPA faces).
+TEST_F(PdfWriterTest, EachTextSetsItsFontOnceAndAFaceIsOneSubset)
+{
+    a4AtThreeQuarters();
+    const QStringList lines = {QString::fromUtf16(u"\U0002000B野家 様"), QStringLiteral("ABC 123")};
+    for (const QString& line : lines)
+        writer.NoteText(QStringLiteral("MS-PGothic"), line);
+    int y = 100;
+    for (const QString& line : lines) {
+        writer.DrawText({100, y, 1200, y + 40}, QStringLiteral("MS-PGothic"), 24, 0, false, line, 0);
+        y += 100;
+    }
+    const QString file = saved();
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    runProgram(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file, plain});
+    QFile content(plain);
+    ASSERT_TRUE(content.open(QIODevice::ReadOnly));
+    EXPECT_EQ(content.readAll().count(" Tf\n"), lines.size());
+    const QStringList rows = pdfreaders::FontRows(file);
+    EXPECT_EQ(rows.filter(QStringLiteral("IPAPGothic")).size(), 1) << rows.join(u'\n').toStdString();
+    QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    copied.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(copied, lines);
+}
