@@ -466,7 +466,7 @@ void TMainForm::OpenStartupDocuments()
 bool TMainForm::openStartupDocument(const UnicodeString& path)
 {
     // A document that cannot be opened leaves the page as it is and stays out of the recent files.
-    if (!LoadDocFile(Document, path)) {
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
         showOpenFailure(path);
         return false;
     }
@@ -484,15 +484,16 @@ void TMainForm::showOpenFailure(const UnicodeString& path)
 void TMainForm::NewDocument()
 {
     Document.ClearCompos();
+    const typDocDataDefaults defaults = DocDataDefaultsOf(OptionSettings, CompanyInfo[0]);
     if (OptionSettings.UseTemplate && !OptionSettings.TemplateFile.isEmpty()) {
         // The template gives the layout only; a missing one leaves the default layout.
-        if (!LoadDocFile(Document, OptionSettings.TemplateFile))
+        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults))
             showOpenFailure(OptionSettings.TemplateFile);
     }
     Document.FileName.clear();
     Document.FileStamp = TFileStamp();
     Document.ResetAllData();
-    LoadDocData(Document, UnicodeString());
+    LoadDocData(Document, UnicodeString(), defaults);
     RebuildPage();
     Document.Modified = false;
     UpdateCaption();
