@@ -76,8 +76,8 @@ UnicodeString zoomText(int percent)
     return QStringLiteral("ズーム:") + QString::number(percent) + QStringLiteral("%");
 }
 
-// The panels were sized for the original system's narrower face; every paper and zoom text
-// must fit whichever face shows them here.
+// The widths the window's description gives the panels fit a narrow face only; every paper and
+// zoom text must fit whichever face the desktop shows them in.
 void fitStatusPanels(TStatusBar* bar)
 {
     auto widen = [bar](int index, const UnicodeString& text) {
