@@ -46,11 +46,11 @@ QStringList DocFileMemberNames();
 
 // Reads a document file into `document`: the file is read whole and its members decompressed
 // into memory (see LoadDocBytes); what the file lacks of the data takes `defaults`. An empty path
-// gives an empty layout and the data of a new document (true). A relative path is taken from the current folder first. False, with the
-// document left exactly as it was, when the file is missing or no regular file, is no readable
-// cabinet, holds no "TEMP_LGD.ini" or goes beyond the limits of DocFileLimits.h (a file that is
-// too long or no cabinet is refused from its length and first bytes alone). Older format
-// versions are brought up to version 2.
+// gives an empty layout and the data of a new document (true). A relative path is taken from the
+// current folder first. False, with the document left exactly as it was, when the file is missing
+// or no regular file, is no readable cabinet, holds no "TEMP_LGD.ini" or goes beyond the limits
+// of DocFileLimits.h (a file that is too long or no cabinet is refused from its length and first
+// bytes alone). Older format versions are brought up to version 2.
 bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults);
 
 // Reads a document file held in memory (the bytes of its cabinet) as LoadDocFile does, the
