@@ -76,8 +76,8 @@ UnicodeString zoomText(int percent)
     return QStringLiteral("ズーム:") + QString::number(percent) + QStringLiteral("%");
 }
 
-// The panels were sized for the original system's narrower face; every paper and zoom text
-// must fit whichever face shows them here.
+// The widths the window's description gives the panels fit a narrow face only; every paper and
+// zoom text must fit whichever face the desktop shows them in.
 void fitStatusPanels(TStatusBar* bar)
 {
     auto widen = [bar](int index, const UnicodeString& text) {
@@ -475,7 +475,7 @@ void TMainForm::OpenStartupDocuments()
 bool TMainForm::openStartupDocument(const UnicodeString& path)
 {
     // A document that cannot be opened leaves the page as it is and stays out of the recent files.
-    if (!LoadDocFile(Document, path)) {
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
         showOpenFailure(path);
         return false;
     }
@@ -493,15 +493,16 @@ void TMainForm::showOpenFailure(const UnicodeString& path)
 void TMainForm::NewDocument()
 {
     Document.ClearCompos();
+    const typDocDataDefaults defaults = DocDataDefaultsOf(OptionSettings, CompanyInfo[0]);
     if (OptionSettings.UseTemplate && !OptionSettings.TemplateFile.isEmpty()) {
         // The template gives the layout only; a missing one leaves the default layout.
-        if (!LoadDocFile(Document, OptionSettings.TemplateFile))
+        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults))
             showOpenFailure(OptionSettings.TemplateFile);
     }
     Document.FileName.clear();
     Document.FileStamp = TFileStamp();
     Document.ResetAllData();
-    LoadDocData(Document, UnicodeString());
+    LoadDocData(Document, UnicodeString(), defaults);
     RebuildPage();
     Document.Modified = false;
     UpdateCaption();

@@ -297,11 +297,11 @@ public:
     // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
     // window itself) prints to the default printer without a dialog.
     void PrintBtnClick(TObject* Sender);
-    // Digit boxes on the running printing form's band (millimetres).
-    void AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
-                               int count, const UnicodeString& text);
-    // The item table on the running printing form's band, cell by cell.
-    void AddGridToReport();
+    // Digit boxes on the printing form's band (millimetres).
+    void AddDigitBoxesToReport(TLedgrinPrintForm& form, Extended left, Extended top, Extended width, Extended height,
+                               const typFontInfo& font, int count, const UnicodeString& text);
+    // The item table on the printing form's band, cell by cell.
+    void AddGridToReport(TLedgrinPrintForm& form);
 
     // -- Selection and move/resize frames (app/MainFormSelect.cpp) ------------------------
     // Frames a page object and adds it to the selection; nullptr for the band strips, frames,

@@ -117,7 +117,7 @@ void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
 bool TMainForm::openDocument(const UnicodeString& path)
 {
     // The reader changes nothing when it fails, so what was typed stays on the screen.
-    if (!LoadDocFile(Document, path)) {
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
         showOpenFailure(path);
         return false;
     }
@@ -258,8 +258,8 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
 bool TMainForm::saveDocumentTo(const UnicodeString& path)
 {
     // A backup whose name the file system cannot take is left out only when the user says so.
-    DocBackup backup = DocBackup::Make;
-    if (OptionSettings.BackupFile && DocBackupNameTooLong(Document.FileName)) {
+    DocBackup backup = OptionSettings.BackupFile ? DocBackup::Make : DocBackup::Skip;
+    if (backup == DocBackup::Make && DocBackupNameTooLong(Document.FileName)) {
         if (AskYesNoW(Widget(), QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。\n"
                                                "バックアップを作成せずに保存しますか？"),
                       {DocBackupFileName(Document.FileName)})

@@ -106,7 +106,7 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     if (!ConfirmRowsLeftOut())
         return;
 
-    // This run's form; freed on every road, whatever LedgrinPrintForm holds by then.
+    // This run's form, handed to everything that fills it; freed on every road.
     std::unique_ptr<TLedgrinPrintForm> form(new TLedgrinPrintForm(nullptr));
     LedgrinPrintForm = form.get();
     const TInputGuard guard(this);
@@ -190,19 +190,15 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
     }
 }
 
-void TMainForm::AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height,
-                                      const typFontInfo& font, int count, const UnicodeString& text)
+void TMainForm::AddDigitBoxesToReport(TLedgrinPrintForm& form, Extended left, Extended top, Extended width,
+                                      Extended height, const typFontInfo& font, int count, const UnicodeString& text)
 {
-    if (!LedgrinPrintForm)
-        return;
-    TReportControlBuilder(LedgrinPrintForm->PrintBand).AddDigitBoxes(left, top, width, height, font, count, text);
+    TReportControlBuilder(form.PrintBand).AddDigitBoxes(left, top, width, height, font, count, text);
 }
 
-void TMainForm::AddGridToReport()
+void TMainForm::AddGridToReport(TLedgrinPrintForm& form)
 {
-    if (!LedgrinPrintForm)
-        return;
-    TReportControlBuilder builder(LedgrinPrintForm->PrintBand);
+    TReportControlBuilder builder(form.PrintBand);
     addItemTable(builder);
 }
 

@@ -36,8 +36,6 @@ constexpr float BoldStroke = 1.0f / 24;
 constexpr float ItalicSlant = 0.2f;
 // libharu refuses font sizes above this.
 constexpr float LargestFontSize = 600;
-// Page-size codes of the writer.
-constexpr std::uint32_t CodeA3 = 2, CodeA4 = 3, CodeA5 = 4, CodeB4 = 5, CodeB5 = 6, CodeCustom = 11;
 
 // True for a Shift-JIS lead byte (the first of a two-byte character).
 bool leadByte(unsigned char b)
@@ -694,9 +692,9 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
             continue;
         const float width = float(line.width * toPoints);
         float x = left;
-        if (alignment == 1)
+        if (alignment == AlignRight)
             x = float(right - width);
-        else if (alignment == 2)
+        else if (alignment == AlignCentre)
             x = float(left + (right - left - width) / 2);
         // Runs of one font each, one after the other along the line.
         for (int from = line.from; from < line.to;) {

@@ -45,9 +45,18 @@ public:
     bool Create();
     // Releases the document (also done by the destructor).
     void Free();
-    // Adds a page and makes it current: code 2 A3, 3 A4, 4 A5, 5 B4, 6 B5, 11 custom (the
-    // millimetres given), anything else A4; landscape when non-zero. False when the size was
-    // refused: the page then keeps the A4 size it got first and is mapped at that size.
+    // The page sizes AddPage takes as its code (a plain number in the interface: the collector
+    // and older callers pass it so). The standard sizes are libharu's own values of them.
+    static constexpr std::uint32_t CodeA3 = 2, CodeA4 = 3, CodeA5 = 4, CodeB4 = 5, CodeB5 = 6;
+    // A page of the millimetres given.
+    static constexpr std::uint32_t CodeCustom = 11;
+    // The alignments DrawText takes (a byte in the interface): the values of the controls'
+    // TAlignment, taLeftJustify, taRightJustify and taCenter.
+    static constexpr std::uint8_t AlignLeft = 0, AlignRight = 1, AlignCentre = 2;
+
+    // Adds a page and makes it current: the code's size (a custom one of the millimetres given),
+    // anything else A4; landscape when non-zero. False when the size was refused: the page then
+    // keeps the A4 size it got first and is mapped at that size.
     bool AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM);
     // The size of the source space that every page is mapped from.
     bool SetSourceSize(double width, double height);
@@ -63,8 +72,7 @@ public:
     // Sets the text in the rectangle with the font ("MS-PGothic", "MS-Mincyo" ..., with an
     // optional ",Bold", ",Italic" or ",BoldItalic", set by slanting and outlining the face where
     // it has no such style; any other name is set in MS-PGothic) at fontSize source units:
-    // alignment 1 right, 2 centre,
-    // else left; with centreVertically a rectangle taller than the font gets a band one font high
+    // alignment AlignRight or AlignCentre, anything else left; with centreVertically a rectangle taller than the font gets a band one font high
     // in its middle. Lines break at CR LF, at blanks and, in runs without blanks, between
     // characters; lines below the band are left out, the first one always drawn. The margin (in
     // points) goes inside both sides when the text is narrower than the rectangle less both.

@@ -467,131 +467,182 @@ QByteArray cmapTable(std::vector<std::pair<char16_t, unsigned>> map)
     return w.b;
 }
 
-} // namespace
-
-TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
-{
-    const std::lock_guard<std::mutex> guard(fallbackLock());
-    for (const FallbackFace& face : fallbackOrder(Family).faces)
-        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
-            return face.file;
-    return {};
-}
-
-QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
-                            const std::vector<char16_t>& Codes, std::vector<char32_t>* LeftOut)
-{
-    if (Characters.size() != Codes.size() || Characters.size() >= 0xFFFF)
-        return {};
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return {};
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, QFile::encodeName(Face.FileName).constData(), FT_Long(Face.FaceIndex), &face) != 0 ||
-        !FT_IS_SCALABLE(face)) {
-        if (face)
-            FT_Done_Face(face);
-        FT_Done_FreeType(library);
-        return {};
+// The face opened for its outlines, with a FreeType library of its own; both go with it.
+class OpenedFace {
+public:
+    explicit OpenedFace(const TFontFileRef& file)
+    {
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return;
+        }
+        if (FT_New_Face(library_, QFile::encodeName(file.FileName).constData(), FT_Long(file.FaceIndex), &face_) != 0)
+            face_ = nullptr;
+        else if (FT_IS_SCALABLE(face_))
+            FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
     }
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    ~OpenedFace()
+    {
+        if (face_)
+            FT_Done_Face(face_);
+        if (library_)
+            FT_Done_FreeType(library_);
+    }
+    OpenedFace(const OpenedFace&) = delete;
+    OpenedFace& operator=(const OpenedFace&) = delete;
 
+    // The face, or null when it could not be read or is drawn by no outlines.
+    FT_Face Face() const { return face_ && FT_IS_SCALABLE(face_) ? face_ : nullptr; }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// The font's glyphs: glyph 0 empty and half an em wide, then the face's glyph of each character,
+// those the face cannot give or the font cannot hold added to *leftOut.
+std::vector<GlyphOutline> readGlyphs(FT_Face face, const std::vector<char32_t>& characters, std::vector<char32_t>* leftOut)
+{
     std::vector<GlyphOutline> outlines(1);
     outlines[0].advance = face->units_per_EM / 2;
-    std::vector<std::pair<char16_t, unsigned>> map;
-    for (size_t i = 0; i < Characters.size(); ++i) {
-        outlines.push_back(glyphOutline(face, FT_Get_Char_Index(face, FT_ULong(Characters[i]))));
-        if (!outlines.back().drawn && LeftOut)
-            LeftOut->push_back(Characters[i]);
-        map.emplace_back(Codes[i], unsigned(i + 1));
+    for (const char32_t c : characters) {
+        outlines.push_back(glyphOutline(face, FT_Get_Char_Index(face, FT_ULong(c))));
+        if (!outlines.back().drawn && leftOut)
+            leftOut->push_back(c);
     }
-    // A glyph reaching further than the steps between its points can hold shrinks the whole font,
-    // its em, metrics and advances with it, so that every glyph keeps its place and size.
-    const double largest = largestCoordinate(outlines);
-    const double scale = largest > kMaxCoordinate ? kMaxCoordinate / largest : 1.0;
-    const auto scaled = [scale](int units) { return int(std::lround(units * scale)); };
-    std::vector<GlyphData> glyphs;
-    for (const GlyphOutline& outline : outlines)
-        glyphs.push_back(trueTypeGlyph(outline, scale));
-    const int em = std::clamp(scaled(face->units_per_EM > 0 ? face->units_per_EM : 1000), 16, 16384);
-    const int ascender = scaled(face->ascender), descender = scaled(face->descender);
-    // The font goes by the face's own PostScript name, which the PDF shows.
-    const char* postScript = FT_Get_Postscript_Name(face);
-    const QByteArray name = postScript && *postScript ? QByteArray(postScript) : QByteArray("Outlines");
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    return outlines;
+}
 
+// The scale of the whole font: a glyph reaching further than the steps between its points can
+// hold shrinks the font, its em, metrics and advances with it, so that every glyph keeps its place
+// and size.
+double fittingScale(const std::vector<GlyphOutline>& glyphs)
+{
+    const double largest = largestCoordinate(glyphs);
+    return largest > kMaxCoordinate ? kMaxCoordinate / largest : 1.0;
+}
+
+// What the font keeps of the face, at the font's scale.
+struct FaceMeasures {
+    int em = 1000;
+    int ascender = 0;
+    int descender = 0;
+    // The face's own PostScript name, which the PDF shows.
+    QByteArray name;
+};
+
+FaceMeasures faceMeasures(FT_Face face, double scale)
+{
+    const auto scaled = [scale](int units) { return int(std::lround(units * scale)); };
+    FaceMeasures measures;
+    measures.em = std::clamp(scaled(face->units_per_EM > 0 ? face->units_per_EM : 1000), 16, 16384);
+    measures.ascender = scaled(face->ascender);
+    measures.descender = scaled(face->descender);
+    const char* postScript = FT_Get_Postscript_Name(face);
+    measures.name = postScript && *postScript ? QByteArray(postScript) : QByteArray("Outlines");
+    return measures;
+}
+
+// The glyphs' tables ("glyf", "loca", "hmtx") and what the other tables say of the glyphs as a
+// whole: their box, their largest counts and advance.
+struct GlyphTables {
     Writer glyf, loca, hmtx;
-    int xMin = 0, yMin = 0, xMax = 0, yMax = 0, maxPoints = 0, maxContours = 0, maxAdvance = 0;
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    int maxPoints = 0, maxContours = 0, maxAdvance = 0;
+    unsigned count = 0;
+};
+
+GlyphTables glyphTables(const std::vector<GlyphData>& glyphs)
+{
+    GlyphTables t;
     bool boxed = false;
     for (const GlyphData& g : glyphs) {
-        loca.u32(std::uint32_t(glyf.b.size()));
-        glyf.b.append(g.bytes);
-        hmtx.u16(unsigned(std::clamp(g.advance, 0, 0xFFFF)));
-        hmtx.s16(g.xMin);
-        maxAdvance = std::max(maxAdvance, g.advance);
-        maxPoints = std::max(maxPoints, g.points);
-        maxContours = std::max(maxContours, g.contours);
+        t.loca.u32(std::uint32_t(t.glyf.b.size()));
+        t.glyf.b.append(g.bytes);
+        t.hmtx.u16(unsigned(std::clamp(g.advance, 0, 0xFFFF)));
+        t.hmtx.s16(g.xMin);
+        t.maxAdvance = std::max(t.maxAdvance, g.advance);
+        t.maxPoints = std::max(t.maxPoints, g.points);
+        t.maxContours = std::max(t.maxContours, g.contours);
         if (g.contours > 0) {
-            xMin = boxed ? std::min(xMin, g.xMin) : g.xMin;
-            yMin = boxed ? std::min(yMin, g.yMin) : g.yMin;
-            xMax = boxed ? std::max(xMax, g.xMax) : g.xMax;
-            yMax = boxed ? std::max(yMax, g.yMax) : g.yMax;
+            t.xMin = boxed ? std::min(t.xMin, g.xMin) : g.xMin;
+            t.yMin = boxed ? std::min(t.yMin, g.yMin) : g.yMin;
+            t.xMax = boxed ? std::max(t.xMax, g.xMax) : g.xMax;
+            t.yMax = boxed ? std::max(t.yMax, g.yMax) : g.yMax;
             boxed = true;
         }
     }
-    loca.u32(std::uint32_t(glyf.b.size()));
-    const unsigned count = unsigned(glyphs.size());
+    t.loca.u32(std::uint32_t(t.glyf.b.size()));
+    t.count = unsigned(glyphs.size());
+    return t;
+}
 
+// "head", its checksum adjustment left 0 for fontFile to set.
+QByteArray headTable(const GlyphTables& glyphs, int em)
+{
     Writer head;
     head.u32(0x00010000);
     head.u32(0x00010000);
-    head.u32(0);  // checksum adjustment, set below
+    head.u32(0);  // checksum adjustment, set by fontFile
     head.u32(0x5F0F3CF5);
     head.u16(0x000B);
     head.u16(unsigned(em));
     for (int i = 0; i < 4; ++i)
         head.u32(0);  // created and modified
-    head.s16(xMin);
-    head.s16(yMin);
-    head.s16(xMax);
-    head.s16(yMax);
+    head.s16(glyphs.xMin);
+    head.s16(glyphs.yMin);
+    head.s16(glyphs.xMax);
+    head.s16(glyphs.yMax);
     head.u16(0);
     head.u16(8);
     head.s16(2);
     head.s16(1);  // long offsets
     head.s16(0);
+    return head.b;
+}
 
+QByteArray hheaTable(const GlyphTables& glyphs, const FaceMeasures& face)
+{
     Writer hhea;
     hhea.u32(0x00010000);
-    hhea.s16(ascender);
-    hhea.s16(descender);
+    hhea.s16(face.ascender);
+    hhea.s16(face.descender);
     hhea.s16(0);
-    hhea.u16(unsigned(maxAdvance));
-    hhea.s16(xMin);
+    hhea.u16(unsigned(glyphs.maxAdvance));
+    hhea.s16(glyphs.xMin);
     hhea.s16(0);
-    hhea.s16(xMax);
+    hhea.s16(glyphs.xMax);
     hhea.s16(1);
     hhea.s16(0);
     hhea.s16(0);
     for (int i = 0; i < 5; ++i)
         hhea.s16(0);
-    hhea.u16(count);
+    hhea.u16(glyphs.count);
+    return hhea.b;
+}
 
+QByteArray maxpTable(const GlyphTables& glyphs)
+{
     Writer maxp;
     maxp.u32(0x00010000);
-    maxp.u16(count);
-    maxp.u16(unsigned(maxPoints));
-    maxp.u16(unsigned(maxContours));
+    maxp.u16(glyphs.count);
+    maxp.u16(unsigned(glyphs.maxPoints));
+    maxp.u16(unsigned(glyphs.maxContours));
     maxp.u16(0);
     maxp.u16(0);
     maxp.u16(2);
     for (int i = 0; i < 8; ++i)
         maxp.u16(0);
+    return maxp.b;
+}
 
+// "OS/2", with the first and last code of the character map.
+QByteArray os2Table(const GlyphTables& glyphs, const FaceMeasures& face,
+                    const std::vector<std::pair<char16_t, unsigned>>& map)
+{
     Writer os2;
     os2.u16(3);
-    os2.s16(maxAdvance / 2);
+    os2.s16(glyphs.maxAdvance / 2);
     os2.u16(400);
     os2.u16(5);
     os2.u16(0);  // embedding allowed: the face is drawn from its own outlines
@@ -611,11 +662,11 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     }
     os2.u16(map.empty() ? 0 : first);
     os2.u16(map.empty() ? 0 : last);
-    os2.s16(ascender);
-    os2.s16(descender);
+    os2.s16(face.ascender);
+    os2.s16(face.descender);
     os2.s16(0);
-    os2.u16(unsigned(std::max(ascender, 0)));
-    os2.u16(unsigned(std::max(-descender, 0)));
+    os2.u16(unsigned(std::max(face.ascender, 0)));
+    os2.u16(unsigned(std::max(-face.descender, 0)));
     os2.u32(0);
     os2.u32(0);
     os2.s16(0);
@@ -623,7 +674,11 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     os2.u16(0);
     os2.u16(0x20);
     os2.u16(0);
+    return os2.b;
+}
 
+QByteArray postTable(int em)
+{
     Writer post;
     post.u32(0x00030000);
     post.u32(0);
@@ -631,12 +686,13 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     post.s16(em / 20);
     for (int i = 0; i < 5; ++i)
         post.u32(0);
+    return post.b;
+}
 
-    const std::map<QByteArray, QByteArray> tables{
-        {"OS/2", os2.b},  {"cmap", cmapTable(map)}, {"glyf", glyf.b}, {"head", head.b},
-        {"hhea", hhea.b}, {"hmtx", hmtx.b},         {"loca", loca.b}, {"maxp", maxp.b},
-        {"name", nameTable(name)},                  {"post", post.b},
-    };
+// The font file of the tables (by tag, in tag order): the table directory, the tables, and the
+// checksum adjustment of "head" that makes the whole file's checksum come out right.
+QByteArray fontFile(const std::map<QByteArray, QByteArray>& tables)
+{
     const unsigned n = unsigned(tables.size());
     unsigned power = 1, selector = 0;
     while (power * 2 <= n)
@@ -666,4 +722,49 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     for (int i = 0; i < 4; ++i)
         font.b[headAt + 8 + i] = char((adjustment >> (24 - 8 * i)) & 0xFF);
     return font.b;
+}
+
+} // namespace
+
+TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
+{
+    const std::lock_guard<std::mutex> guard(fallbackLock());
+    for (const FallbackFace& face : fallbackOrder(Family).faces)
+        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
+            return face.file;
+    return {};
+}
+
+QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
+                            const std::vector<char16_t>& Codes, std::vector<char32_t>* LeftOut)
+{
+    if (Characters.size() != Codes.size() || Characters.size() >= 0xFFFF)
+        return {};
+    const OpenedFace opened(Face);
+    FT_Face face = opened.Face();
+    if (!face)
+        return {};
+    const std::vector<GlyphOutline> outlines = readGlyphs(face, Characters, LeftOut);
+    const double scale = fittingScale(outlines);
+    const FaceMeasures measures = faceMeasures(face, scale);
+    std::vector<GlyphData> glyphs;
+    for (const GlyphOutline& outline : outlines)
+        glyphs.push_back(trueTypeGlyph(outline, scale));
+    const GlyphTables glyphed = glyphTables(glyphs);
+    // Code i reaches glyph i + 1.
+    std::vector<std::pair<char16_t, unsigned>> map;
+    for (size_t i = 0; i < Codes.size(); ++i)
+        map.emplace_back(Codes[i], unsigned(i + 1));
+    return fontFile({
+        {"OS/2", os2Table(glyphed, measures, map)},
+        {"cmap", cmapTable(map)},
+        {"glyf", glyphed.glyf.b},
+        {"head", headTable(glyphed, measures.em)},
+        {"hhea", hheaTable(glyphed, measures)},
+        {"hmtx", glyphed.hmtx.b},
+        {"loca", glyphed.loca.b},
+        {"maxp", maxpTable(glyphed)},
+        {"name", nameTable(measures.name)},
+        {"post", postTable(measures.em)},
+    });
 }

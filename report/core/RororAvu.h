@@ -32,8 +32,8 @@ class TQREvElement;
 class TPageItemRec;
 
 // Options of a report's pages.
-enum TQuickRepOption { FirstPageHeader, LastPageFooter, Compression };
-using TQuickRepOptions = SmallSet<TQuickRepOption>;
+enum TQRReportOption { FirstPageHeader, LastPageFooter, Compression };
+using TQRReportOptions = SmallSet<TQRReportOption>;
 // The file type the preview's Save proposes.
 enum TPrevSaveType { stVOR, stPDF, stXL, stHTML, stRTF, stCSV, stASCII, stXML, stXLSX };
 
@@ -244,7 +244,7 @@ public:
     // -- Published properties ---------------------------------------------------------------
     bool PrintIfEmpty() const;
     virtual void SetPrintIfEmpty(bool Value);
-    TQuickRepOptions Options = {FirstPageHeader, LastPageFooter};
+    TQRReportOptions Options = {FirstPageHeader, LastPageFooter};
     UnicodeString ReportTitle;
     // Show the progress window while printing or exporting.
     bool ShowProgress = true;

@@ -12,6 +12,7 @@
 #include "platform/win/MessageBoxScript.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -175,11 +176,19 @@ TEST(ExchangeTest, MovingALabelChangesOnlyItsBox)
     EXPECT_FALSE(page.form->StoreControlToCompo(nullptr));
 }
 
-TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePage)
+TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePageAndLeavesTheOpenDocumentsBackupAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("layout.lgd"));
     PageFixture page;
+    // The open document has a file, and saves keep a backup of it.
+    const QString open = dir.filePath(QStringLiteral("open.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, open));
+    const auto restore = qScopeGuard([] {
+        OptionSettings.BackupFile = false;
+        Document.FileName.clear();
+    });
+    OptionSettings.BackupFile = true;
     page.form->RebuildPage();
     page.Control<TBorderEdit>("NameEdit")->SetText(QStringLiteral("株式会社テスト"));
     {
@@ -189,8 +198,10 @@ TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePage)
         });
         page.form->SaveFromDispInfoMenuClick(nullptr);
     }
+    EXPECT_FALSE(QFile::exists(open + QStringLiteral(".bak"))) << "the layout is no save of the open document";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
     typDocument layout;
-    ASSERT_TRUE(LoadDocFile(layout, path));
+    ASSERT_TRUE(LoadDocFile(layout, path, {}));
     const typDocCompo* grid = nullptr;
     const typDocCompo* name = nullptr;
     int cells = 0;

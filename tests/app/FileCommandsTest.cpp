@@ -87,7 +87,7 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
 
     // Read back by the reader and listed by an independent cabinet tool.
     typDocument back;
-    ASSERT_TRUE(LoadDocFile(back, saved));
+    ASSERT_TRUE(LoadDocFile(back, saved, {}));
     EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
     EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("bolt"));
     QByteArray listing;
@@ -115,7 +115,7 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
     EXPECT_EQ(w.dialogs.size(), 1u);
     EXPECT_FALSE(Document.Modified);
     EXPECT_EQ(w.recent(), (QStringList{w.path(QStringLiteral("other.lgd")), saved}));
-    ASSERT_TRUE(LoadDocFile(back, saved));
+    ASSERT_TRUE(LoadDocFile(back, saved, {}));
     EXPECT_EQ(back.Data[0].Subject, QStringLiteral("second"));
 
     // Save as starts in the file's folder with its name; a cancel changes nothing.
@@ -141,13 +141,13 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
     ASSERT_EQ(Document.FileName, file);
     const auto otherProgramSaves = [&](const QString& subject) {
         typDocument other;
-        ASSERT_TRUE(LoadDocFile(other, file));
+        ASSERT_TRUE(LoadDocFile(other, file, {}));
         other.Data[0].Subject = subject;
         ASSERT_TRUE(SaveDocFile(other, file));
     };
     const auto subjectInFile = [&] {
         typDocument back;
-        return LoadDocFile(back, file) ? back.Data[0].Subject : QStringLiteral("<unreadable>");
+        return LoadDocFile(back, file, {}) ? back.Data[0].Subject : QStringLiteral("<unreadable>");
     };
 
     // Another name: the dialog, and the document goes there; the other's save stays.
@@ -164,7 +164,7 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
     EXPECT_FALSE(Document.Modified);
 
     // Back on the shared file, save as onto its own name asks the same; cancel writes nothing.
-    ASSERT_TRUE(LoadDocFile(Document, file));
+    ASSERT_TRUE(LoadDocFile(Document, file, {}));
     otherProgramSaves(QStringLiteral("theirs again"));
     w.boxes.Answer(IDCANCEL);
     w.answers.push_back({file});
@@ -396,7 +396,7 @@ TEST(FileCommands, TheSaveQuestionInFrontOfNewAndEachAnswer)
         }
         if (c.answer == IDYES && c.outcome == Replaced) {
             typDocument back;
-            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("saved.lgd"))));
+            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("saved.lgd")), {}));
             EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
         }
     }
@@ -603,7 +603,7 @@ TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
         }
         if (c.edit == OpenCellEdit && c.answer == IDYES) {
             typDocument back;
-            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("closed.lgd"))));
+            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("closed.lgd")), {}));
             EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("nut"));
         }
     }

@@ -75,7 +75,7 @@ TEST(FreeHistoryImport, EveryEntryBecomesADocumentFileReadableByTheProgramAndCab
     for (const QString& name : w.written()) {
         SCOPED_TRACE(name.toStdString());
         typDocument doc;
-        ASSERT_TRUE(LoadDocFile(doc, out.filePath(name)));
+        ASSERT_TRUE(LoadDocFile(doc, out.filePath(name), {}));
         for (const typDocData& data : doc.Data)
             EXPECT_EQ(data.Rows.GetCount(), 14);
         EXPECT_EQ(doc.Data[0].CustomerName, doc.Data[2].CustomerName);
@@ -86,7 +86,7 @@ TEST(FreeHistoryImport, EveryEntryBecomesADocumentFileReadableByTheProgramAndCab
         EXPECT_TRUE(listing.contains("TEMP_LGD.ini")) << listing.toStdString();
     }
     typDocument first;
-    ASSERT_TRUE(LoadDocFile(first, out.filePath(QStringLiteral("20090407-山田商店-文具.lgd"))));
+    ASSERT_TRUE(LoadDocFile(first, out.filePath(QStringLiteral("20090407-山田商店-文具.lgd")), {}));
     EXPECT_EQ(first.Data[1].Number, QStringLiteral("No.15"));
     EXPECT_EQ(double(first.Data[1].Money), 12345.5);
     EXPECT_EQ(double(first.Data[1].Total), 1000.0);

@@ -246,9 +246,7 @@ TEST(PrintControls, TheItemTableIsDrawnCellByCell)
     TLedgrinPrintForm form(nullptr);
     SetUpPrintPaper(form, PaperDefs[Document.PaperIndex], 300);
     AddProbeShape(form.PrintBand);
-    LedgrinPrintForm = &form;
-    page.form->AddGridToReport();
-    LedgrinPrintForm = nullptr;
+    page.form->AddGridToReport(form);
 
     const int cols = page.form->Grid->ColCount();
     const int rows = page.form->Grid->RowCount();

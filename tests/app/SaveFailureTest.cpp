@@ -139,7 +139,7 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         EXPECT_TRUE(w.boxTexts().isEmpty());
         EXPECT_NE(testsupport::readFile(real), before);
         typDocument back;
-        ASSERT_TRUE(LoadDocFile(back, real));
+        ASSERT_TRUE(LoadDocFile(back, real, {}));
         EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
         EXPECT_EQ(testsupport::readFile(bak), before);
         EXPECT_EQ(testsupport::fileMode(bak), c.mode);

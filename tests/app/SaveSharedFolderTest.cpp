@@ -196,7 +196,7 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
     ASSERT_EQ(w.boxTexts().size(), 2);
     EXPECT_FALSE(Document.Modified);
     typDocument back;
-    ASSERT_TRUE(LoadDocFile(back, longest));
+    ASSERT_TRUE(LoadDocFile(back, longest, {}));
     EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Third"));
     EXPECT_EQ(testsupport::readFile(japanese), first);
     for (const QString& name : entriesOf(w.dir.path()))
