@@ -822,12 +822,15 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         // as the keyboard gives it, whichever way the event spelt it.
         if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && qc.isLetter() && ch < 0x80)
             ch = char16_t(qc.toUpper().unicode() - u'A' + 1);
+        const char16_t given = ch;
         if (preview)
             static_cast<TWinControl*>(form)->KeyPress(ch);
         if (ch != 0)
             KeyPress(ch);
+        // A character the handlers let pass goes on as the event spelt it, so the editor still
+        // reads Ctrl+A as select-all rather than as a character it was given instead.
         if (ch != 0)
-            chars += QChar(ch);
+            chars += ch == given ? qc : QChar(ch);
     }
     if (key == 0 && original != 0)
         *qtKey = Qt::Key_unknown;
