@@ -781,10 +781,12 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         text->clear();
         return false;
     }
-    // Ctrl+Tab, Ctrl+PgDn and back go to the form's controls first: a page control around the
+    // Ctrl+Tab and Ctrl+Shift+Tab go to the form's controls first: a page control around the
     // focus turns its pages.
-    if ((key == VK_TAB || key == VK_PRIOR || key == VK_NEXT) && shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && form &&
-        event->type() == QEvent::KeyPress && form->DialogKey(key, DialogKeyCtrl | (shift.Contains(ssShift) ? DialogKeyShift : 0))) {
+    const bool pageKey = (key == VK_TAB || key == VK_PRIOR || key == VK_NEXT) && shift.Contains(ssCtrl) &&
+                         !shift.Contains(ssAlt) && form && event->type() == QEvent::KeyPress;
+    const LPARAM pageKeyModifiers = DialogKeyCtrl | (shift.Contains(ssShift) ? DialogKeyShift : 0);
+    if (pageKey && key == VK_TAB && form->DialogKey(key, pageKeyModifiers)) {
         *qtKey = Qt::Key_unknown;
         text->clear();
         return false;
@@ -802,12 +804,19 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         text->clear();
         return false;
     }
-    if (key != 0) {
-        if (preview)
-            static_cast<TWinControl*>(form)->KeyDown(key, shift);
-        if (key != 0)
-            KeyDown(key, shift);
+    // The form sees the key first, through its key preview or as the control itself.
+    if (key != 0 && (preview || this == form))
+        static_cast<TWinControl*>(form)->KeyDown(key, shift);
+    // Ctrl+PgDn and Ctrl+PgUp the form left go to its controls before the focused one: a page
+    // control around the focus turns its pages. A window whose own keys page (a preview's
+    // Ctrl+PgDn to the last page) keeps them.
+    if (pageKey && key != VK_TAB && key != 0 && form->DialogKey(key, pageKeyModifiers)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
     }
+    if (key != 0 && this != form)
+        KeyDown(key, shift);
     // Escape that no button and no control took closes a dialog, as its close box does.
     if (key == VK_ESCAPE && shift.Empty() && form && form->Modal() && event->type() == QEvent::KeyPress) {
         form->Close();
