@@ -230,6 +230,16 @@ void TQRStandardPreview::Show()
     UpdateInfo();
 }
 
+void TQRStandardPreview::VisibleChanged()
+{
+    // The window's keys turn and scroll the page, and they are ignored while the thumbnails
+    // have the focus; so the page, not the thumbnail grid first in the tab order, has the
+    // keyboard when the window first shows.
+    if (Visible() && !ActiveControl() && QRPreview->CanFocus())
+        QRPreview->SetFocus();
+    TForm::VisibleChanged();
+}
+
 bool TQRStandardPreview::offerAction(TStandPrevEventType eventType, const UnicodeString& contName)
 {
     handled_ = false;

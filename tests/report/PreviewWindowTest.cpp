@@ -111,9 +111,12 @@ TEST(PreviewWindow, PageKeysMoveByPageAndToTheEnds)
 {
     PreviewWindowFixture f;
     TQRStandardPreview* w = f.Open();
-    QWidget* window = w->Widget();
+    // The keys go where a user's go: to the control that has the keyboard as the window opens.
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_FALSE(w->ThumbGrid->Focused()) << "the thumbnails, which keep their keys, do not have the keyboard";
     for (const PageKeyStep& s : FivePageKeySteps()) {
-        QTest::keyClick(window, s.key, s.modifiers);
+        QTest::keyClick(keyboard, s.key, s.modifiers);
         EXPECT_EQ(f.Shown(), s.page) << s.key << " " << s.modifiers;
         EXPECT_EQ(w->ThumbGrid->Row(), s.page - 1) << "the thumbnail follows";
     }
@@ -128,19 +131,20 @@ TEST(PreviewWindow, ArrowKeysAndTheWheelScrollAndCrossPageEdges)
     TControlScrollBar* bar = w->QRPreview->VertScrollBar();
     const int bottom = bar->Range() - w->QRPreview->ClientHeight();
     ASSERT_GT(bottom, bar->Increment()) << "a page at 100% is taller than the window";
-    QWidget* window = w->Widget();
-    QTest::keyClick(window, Qt::Key_Down);
+    QWidget* keyboard = QApplication::focusWidget();  // where a user's keys go
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_Down);
     EXPECT_EQ(bar->Position(), bar->Increment());
-    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(keyboard, Qt::Key_Up);
     EXPECT_EQ(f.Shown(), 1) << "Up at the top of page 1 stays there";
     EXPECT_EQ(bar->Position(), 0);
 
     w->SelectPage(2);
     bar->SetPosition(bottom);
-    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(keyboard, Qt::Key_Down);
     EXPECT_EQ(f.Shown(), 3) << "Down at the bottom of page 2 shows page 3 at its top";
     EXPECT_EQ(bar->Position(), 0);
-    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(keyboard, Qt::Key_Up);
     EXPECT_EQ(f.Shown(), 2) << "Up at the top of page 3 shows page 2 near its bottom";
     EXPECT_GT(bar->Position(), bottom - 2 * bar->Increment());
 
