@@ -441,6 +441,35 @@ TEST(Registry, AFileRemovedRightAfterTheStoresOwnWriteLosesNothing)
     EXPECT_EQ(valuesInFile(file, "Software\\Many"), 102);
 }
 
+// A program looked at the settings while the file was gone; another program then wrote, and the
+// file was removed again before the first looked once more. The first reads what the other
+// wrote, and its next change keeps it.
+TEST(Registry, WhatAnotherProgramWroteWhileTheFileWasGoneIsSeenAndKept)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\G", true));
+    r.WriteString("mine", "1");
+    const QString path = file.path();
+    auto otherWritesAndTheFileGoes = [&path](const char* value) {
+        return inChild([&path, value] {
+            TRegistry other;
+            other.OpenKey("Software\\G", false);
+            other.WriteString("theirs", value);
+            return QFile::remove(path) ? 0 : 1;
+        });
+    };
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(r.ReadString("mine"), "1");
+
+    ASSERT_EQ(otherWritesAndTheFileGoes("2"), 0);
+    EXPECT_EQ(r.ReadString("theirs"), "2");
+
+    ASSERT_EQ(otherWritesAndTheFileGoes("3"), 0);
+    r.WriteString("mine", "4");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"4\"\n\"theirs\"=\"3\"")) << file.text().toStdString();
+}
+
 // Three programs write while a folder sync removes the file again and again: each program's
 // values are all in the file at the end, the last ones written once the removals stopped.
 TEST(Registry, ThreeWritersLoseNothingWhileTheFileIsRemovedAgainAndAgain)
