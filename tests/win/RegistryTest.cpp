@@ -470,6 +470,32 @@ TEST(Registry, WhatAnotherProgramWroteWhileTheFileWasGoneIsSeenAndKept)
     EXPECT_TRUE(file.text().contains("\"mine\"=\"4\"\n\"theirs\"=\"3\"")) << file.text().toStdString();
 }
 
+// A backup links the settings file under another name (which moves the file's change time, as a
+// sync tool's mode or attribute change does), another program reads it, and then the file is
+// removed: the version the stores wrote last is still what a store restores, not an older one.
+TEST(Registry, AFileLinkedByABackupAndThenRemovedLosesNothing)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\B", true));
+    r.WriteString("mine", "1");
+    const QString path = file.path();
+    EXPECT_EQ(inChild([&path] {
+                  TRegistry other;
+                  other.OpenKey("Software\\B", false);
+                  other.WriteString("theirs", "2");
+                  const QByteArray native = QFile::encodeName(path);
+                  if (::link(native.constData(), (native + ".backup").constData()) != 0)
+                      return 1;
+                  if (other.ReadString("theirs") != "2")
+                      return 2;
+                  return QFile::remove(path) ? 0 : 3;
+              }),
+              0);
+    r.WriteString("mine", "3");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"3\"\n\"theirs\"=\"2\"")) << file.text().toStdString();
+}
+
 // Three programs write while a folder sync removes the file again and again: each program's
 // values are all in the file at the end, the last ones written once the removals stopped.
 TEST(Registry, ThreeWritersLoseNothingWhileTheFileIsRemovedAgainAndAgain)
