@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +32,14 @@ struct FileStamp {
 
     bool operator==(const FileStamp& o) const
     {
+        return sameVersion(o) && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+    // The same written version, whatever happened to its names and attributes since: linking,
+    // unlinking, renaming or a change of mode moves the change time, not the bytes.
+    bool sameVersion(const FileStamp& o) const
+    {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+               mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
@@ -52,14 +59,24 @@ struct Cache {
     std::shared_ptr<const TRegistryTree> view;
     // The keys beyond the registry's limits that files read held, not yet taken.
     QStringList leftOut;
+    // Set while the file is gone and the view stands for it: the lock file's record as it was
+    // when the view was made. While the record stays the same no store has written since, as the
+    // version it names, if any, is held open through `lastFd` and its inode cannot be reused.
+    std::optional<FileStamp> goneRecord;
+    // The version the stores wrote last, when the view was read from its second name.
+    int lastFd = -1;
 
     // Closes the file; what the process holds of this path stays.
     void closeFile()
     {
         if (fd >= 0)
             ::close(fd);
+        if (lastFd >= 0)
+            ::close(lastFd);
         fd = -1;
+        lastFd = -1;
         racy = false;
+        goneRecord.reset();
         tree.reset();
     }
     void forget()
@@ -305,10 +322,11 @@ private:
     int fd_ = -1;
 };
 
-// The version the stores wrote last, read through its second name when the file itself is gone;
-// null when that name is missing or holds another version than the record names (a version
-// edited in place, or one older than a file another program put there since).
-std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const FileStamp& recorded)
+// The version the stores wrote last, read through its second name when the file itself is gone,
+// with the descriptor it was read through in `*heldFd` (the caller closes it); null when that
+// name is missing or holds another version than the record names (a version edited in place, or
+// one older than a file another program put there since).
+std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const FileStamp& recorded, int* heldFd)
 {
     if (recorded.size < 0)
         return nullptr;
@@ -321,19 +339,21 @@ std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const File
         return nullptr;
     struct stat st {};
     QByteArray bytes;
-    // The change time is left out: removing the file's other name changes it.
-    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == recorded.dev
-                      && st.st_ino == recorded.ino && st.st_size == recorded.size
-                      && st.st_mtim.tv_sec == recorded.mtime.tv_sec && st.st_mtim.tv_nsec == recorded.mtime.tv_nsec
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStamp::of(st).sameVersion(recorded)
                       && readAll(fd, static_cast<qsizetype>(st.st_size), &bytes);
-    ::close(fd);
-    if (!same)
-        return nullptr;
-    try {
-        return std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, nullptr));
-    } catch (const ERegistryException&) {
+    std::shared_ptr<const TRegistryTree> tree;
+    if (same) {
+        try {
+            tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, nullptr));
+        } catch (const ERegistryException&) {
+        }
+    }
+    if (!tree) {
+        ::close(fd);
         return nullptr;
     }
+    *heldFd = fd;
+    return tree;
 }
 
 // Removes the second name of the version the stores wrote last, once a file no store wrote has
@@ -350,33 +370,41 @@ void forgetLastVersion(const QString& path)
 // it: a store of this program or another (deletions included), or another program that put a
 // complete file there. While the file is gone (removed, or left empty), the view is the version
 // the stores wrote last, kept under its second name, or else what the process held, so that the
-// next write puts it back instead of dropping it. `lockFd` is the lock file held for a write,
-// or -1.
+// next write puts it back instead of dropping it; a store that wrote meanwhile (and whose file
+// was removed in turn) shows in the lock file's record, and its version is read then.
+// `lockFd` is the lock file held for a write, or -1.
 std::shared_ptr<const TRegistryTree> current(const QString& path, int lockFd)
 {
     Cache& c = cache();
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            fail(QStringLiteral("Cannot read the registry file"), path);
-        if (c.path == path && c.fd < 0 && c.tree && c.view)
-            return c.view;  // missing when last looked at, and still
-    } else if (c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st) && c.view) {
+    const bool present = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!present && errno != ENOENT && errno != ENOTDIR)
+        fail(QStringLiteral("Cannot read the registry file"), path);
+    if (present && c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st) && c.view)
         return c.view;
-    }
     const std::unique_ptr<SharedLock> shared = lockFd < 0 ? std::make_unique<SharedLock>(path) : nullptr;
-    const std::shared_ptr<const TRegistryTree> held = c.path == path ? c.view : nullptr;
-    readIntoCache(path);
     const int recordFd = lockFd >= 0 ? lockFd : shared->fd();
     const FileStamp recorded = recordFd >= 0 ? recordedStamp(readRecord(recordFd)) : FileStamp();
+    if (!present && c.path == path && c.goneRecord && *c.goneRecord == recorded && c.view)
+        return c.view;  // gone when last looked at, and still, and no store has written since
+    const std::shared_ptr<const TRegistryTree> held = c.path == path ? c.view : nullptr;
+    readIntoCache(path);
     if (c.fd >= 0 && c.stamp.size > 0) {
-        if (recorded.size >= 0 && !(recorded == c.stamp))
+        // The file another program put in place makes the stores' version an old one.
+        if (recorded.size >= 0 && !recorded.sameVersion(c.stamp))
             forgetLastVersion(path);
         c.view = c.tree;
-    } else if (auto last = lastVersion(path, recorded)) {
+        return c.view;
+    }
+    if (auto last = lastVersion(path, recorded, &c.lastFd)) {
         c.view = std::move(last);
+        if (c.fd < 0)
+            c.goneRecord = recorded;
     } else {
         c.view = held ? held : c.tree;
+        // With no record no store has written yet; the next one to write leaves one.
+        if (c.fd < 0 && recorded.size < 0)
+            c.goneRecord = recorded;
     }
     return c.view;
 }

@@ -441,6 +441,61 @@ TEST(Registry, AFileRemovedRightAfterTheStoresOwnWriteLosesNothing)
     EXPECT_EQ(valuesInFile(file, "Software\\Many"), 102);
 }
 
+// A program looked at the settings while the file was gone; another program then wrote, and the
+// file was removed again before the first looked once more. The first reads what the other
+// wrote, and its next change keeps it.
+TEST(Registry, WhatAnotherProgramWroteWhileTheFileWasGoneIsSeenAndKept)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\G", true));
+    r.WriteString("mine", "1");
+    const QString path = file.path();
+    auto otherWritesAndTheFileGoes = [&path](const char* value) {
+        return inChild([&path, value] {
+            TRegistry other;
+            other.OpenKey("Software\\G", false);
+            other.WriteString("theirs", value);
+            return QFile::remove(path) ? 0 : 1;
+        });
+    };
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(r.ReadString("mine"), "1");
+
+    ASSERT_EQ(otherWritesAndTheFileGoes("2"), 0);
+    EXPECT_EQ(r.ReadString("theirs"), "2");
+
+    ASSERT_EQ(otherWritesAndTheFileGoes("3"), 0);
+    r.WriteString("mine", "4");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"4\"\n\"theirs\"=\"3\"")) << file.text().toStdString();
+}
+
+// A backup links the settings file under another name (which moves the file's change time, as a
+// sync tool's mode or attribute change does), another program reads it, and then the file is
+// removed: the version the stores wrote last is still what a store restores, not an older one.
+TEST(Registry, AFileLinkedByABackupAndThenRemovedLosesNothing)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\B", true));
+    r.WriteString("mine", "1");
+    const QString path = file.path();
+    EXPECT_EQ(inChild([&path] {
+                  TRegistry other;
+                  other.OpenKey("Software\\B", false);
+                  other.WriteString("theirs", "2");
+                  const QByteArray native = QFile::encodeName(path);
+                  if (::link(native.constData(), (native + ".backup").constData()) != 0)
+                      return 1;
+                  if (other.ReadString("theirs") != "2")
+                      return 2;
+                  return QFile::remove(path) ? 0 : 3;
+              }),
+              0);
+    r.WriteString("mine", "3");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"3\"\n\"theirs\"=\"2\"")) << file.text().toStdString();
+}
+
 // Three programs write while a folder sync removes the file again and again: each program's
 // values are all in the file at the end, the last ones written once the removals stopped.
 TEST(Registry, ThreeWritersLoseNothingWhileTheFileIsRemovedAgainAndAgain)
