@@ -3,7 +3,7 @@
 // it drops the other's save; cancel leaves the file as the other saved it, and overwriting is
 // the user's choice. The file is read back with cabextract.
 #include "DesktopSessionSupport.h"
-#include "EntryTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "model/DocFile.h"
 
@@ -48,7 +48,7 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
         GTEST_SKIP() << "the program is not built";
 
     // This process lays out the same page offscreen, so that it knows where the fields are.
-    entrytest::ShownMainWindow layout;
+    apptest::MainWindow layout;
     QTemporaryDir dir;
     const QString document = dir.filePath(QStringLiteral("shared.lgd"));
     ASSERT_TRUE(SaveDocFile(Document, document));

@@ -3,7 +3,7 @@
 #include "app/FirstMesForm.h"
 #include "app/MainForm.h"
 
-#include "DialogTestSupport.h"
+#include "ModalTestSupport.h"
 
 #include "tests/common/RegistryTestSupport.h"
 
@@ -24,7 +24,7 @@
 
 namespace {
 
-using testsupport::RunModal;
+using apptest::RunModal;
 
 QString storedFirstRun()
 {

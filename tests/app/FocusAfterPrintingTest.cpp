@@ -1,6 +1,6 @@
 // Typing on in the main window after the preview or the printing's progress window closed: with
 // no window manager to hand the activation back, the window that ran the command takes it.
-#include "FileTestSupport.h"
+#include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
@@ -14,17 +14,8 @@
 namespace afterprinting {
 
 // The main window on a printer that keeps its jobs in memory.
-struct PrintingWindow : filetest::FileWindow {
-    PrintingWindow()
-    {
-        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector{OfficePrinter()}); });
-        SetPrinter(nullptr);
-    }
-    ~PrintingWindow()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
+struct PrintingWindow : apptest::MainWindow {
+    const ScopedFakePrinters printers{{OfficePrinter()}};
 };
 
 // A command that shows a window of its own over the main window, run as the user runs it.
@@ -43,7 +34,7 @@ TEST(FocusAfterPrinting, TypingGoesOnInTheMainWindowOnceThePreviewOrTheProgressW
         {"preview button",
          [](PrintingWindow& w) {
              bool shown = false;
-             modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+             apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
                                                        [&](TQRStandardPreview*) { shown = true; });
              EXPECT_TRUE(shown);
          }},
