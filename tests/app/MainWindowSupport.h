@@ -44,6 +44,10 @@
 
 namespace apptest {
 
+// How long a test waits for what it needs to see (in milliseconds): it comes in a moment on an
+// idle machine and may take seconds on a busy one; what has not come in this time is not coming.
+constexpr int Patience = 30000;
+
 // What a file dialog answers: a path chosen, or a cancel.
 struct DialogAnswer {
     QString Path;

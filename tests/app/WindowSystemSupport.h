@@ -10,6 +10,7 @@
 #include "platform/gui/StatusBar.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -34,7 +35,9 @@ public:
         timer_.start(20);
     }
     // True once every caption was picked.
-    bool done() const { return path_.empty(); }
+    bool done() const { return path_.empty() && missing.isEmpty(); }
+    // True once every caption was picked or a menu showed no such item.
+    bool finished() const { return path_.empty(); }
     // True while the right button that opened the menu is still to be let go.
     bool rightButtonDown() const { return rightDown_; }
     // The caption no menu showed, or empty.
@@ -137,11 +140,10 @@ public:
         mouseTo(at);
         QTest::mousePress(window(), Qt::RightButton, Qt::NoModifier, at);
         QApplication::processEvents();
-        for (int i = 0; i < 50 && !picker.done(); ++i)
-            QTest::qWait(20);
+        const bool ended = pickerEnds(picker);
         if (picker.rightButtonDown())
             QTest::mouseRelease(window(), Qt::RightButton, Qt::NoModifier, at);
-        EXPECT_TRUE(picker.done()) << "no menu showed " << picker.missing.toStdString();
+        EXPECT_TRUE(picker.done()) << (ended ? "the menu showed no " + picker.missing : "no menu came up for " + path.value(0)).toStdString();
         return picker.done();
     }
     // Opens a menu of the menu bar with the mouse and picks the captions from it and its sub-menus.
@@ -158,10 +160,8 @@ public:
         }
         MenuPicker picker(path);
         clickOn(onWindow(bar, bar->actionGeometry(entry).center()));
-
-        for (int i = 0; i < 100 && !picker.done(); ++i)
-            QTest::qWait(20);
-        EXPECT_TRUE(picker.done()) << "the menu showed no " << picker.missing.toStdString();
+        const bool ended = pickerEnds(picker);
+        EXPECT_TRUE(picker.done()) << (ended ? "the menu showed no " + picker.missing : "the menu " + title + " did not come up").toStdString();
         return picker.done();
     }
     // A key as the keyboard gives it to the window.
@@ -172,6 +172,16 @@ public:
     }
 
 private:
+    // Lets the picker work until it has picked every caption or found one missing; false when no
+    // menu came up in all the test's patience.
+    static bool pickerEnds(const MenuPicker& picker)
+    {
+        const QDeadlineTimer deadline(Patience);
+        while (!picker.finished() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return picker.finished();
+    }
+
     MainWindow& window_;
     // Pop-up menus are the platform's own, picked from with the mouse.
     TScopedPopupMenuHandler platformMenus_{TPopupMenuHandler()};
