@@ -87,21 +87,23 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
     desktop.clickIn(windowA, at(layout.field("NoEdit"), QPoint(10, 5)));
     desktop.type(QStringLiteral("A-17"));
     desktop.keys(windowA, {QStringLiteral("ctrl+s")});
-    const QString question = desktop.windowOf(a, windowA, 10000);
+    const QString question = desktop.windowOf(a, windowA);
     ASSERT_FALSE(question.isEmpty()) << "no question came up";
     if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
         desktop.grab(folder + QStringLiteral("/save-conflict-question.png"));
     before = modified(document);
     desktop.keys(question, {QStringLiteral("Escape")});
-    QThread::msleep(500);
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(question); })) << "Escape left the question open";
+
+    // Saving again asks again: the program has done with the cancelled save once it takes the
+    // next one, and nothing was written by then.
+    desktop.keys(windowA, {QStringLiteral("ctrl+s")});
+    const QString again = desktop.windowOf(a, windowA);
+    ASSERT_FALSE(again.isEmpty()) << "no question came up the second time";
     EXPECT_EQ(modified(document), before);
     EXPECT_TRUE(settingsText(document).contains("Bolt"));
     EXPECT_FALSE(settingsText(document).contains("A-17"));
-
-    // Saving again asks again; Yes writes A's version over it, as the user chose.
-    desktop.keys(windowA, {QStringLiteral("ctrl+s")});
-    const QString again = desktop.windowOf(a, windowA, 10000);
-    ASSERT_FALSE(again.isEmpty()) << "no question came up the second time";
+    // Yes writes A's version over it, as the user chose.
     desktop.keys(again, {QStringLiteral("Return")});
     ASSERT_TRUE(writtenAfter(document, before));
     EXPECT_TRUE(settingsText(document).contains("A-17"));
