@@ -644,14 +644,14 @@ TEST(FileCommands, TheFileMenuOpensByKeyboardWithItsRecentItemsSetUp)
     w.form->AddRecentFile(w.path(QStringLiteral("kept.lgd")));
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     QTest::keyClick(w.form->Widget(), Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     EXPECT_TRUE(w.form->ReopenMenu->Enabled());
     EXPECT_TRUE(w.form->RP1->Visible());
     EXPECT_FALSE(w.form->RP2->Visible());
     EXPECT_EQ(w.form->RP1->Caption(), w.path(QStringLiteral("kept.lgd")));
     w.answers.push_back({QString(), true});
     QTest::keyClick(file, Qt::Key_O);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.empty(); }, apptest::Patience));
     EXPECT_FALSE(w.dialogs.front().Save);
     if (file->isVisible())
         file->close();

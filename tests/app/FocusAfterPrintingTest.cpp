@@ -47,7 +47,7 @@ TEST(FocusAfterPrinting, TypingGoesOnInTheMainWindowOnceThePreviewOrTheProgressW
         road.run(w);
         EXPECT_EQ(LedgrinPrintForm, nullptr);
         // The activation comes as the window system's event, before the user's next key.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), 1000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
         // Straight on with the next field, by the input method and by keys, each left with Return.
         w.commitField("ItemEdit", QStringLiteral("部品納入"));
         w.key(Qt::Key_Return);

@@ -216,13 +216,13 @@ TEST(Keyboard, AltFThenROpensTheRecentFiles)
     w.form->AddRecentFile(kept);
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     QTest::keyClick(file, Qt::Key_R);
     QMenu* recent = nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         recent = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return recent && recent != file;
-    }, 2000)) << "R opened nothing";
+    }, apptest::Patience)) << "R opened nothing";
     if (recent && recent != file) {
         ASSERT_FALSE(recent->actions().isEmpty());
         EXPECT_EQ(recent->actions().at(0)->text().replace(u"&&"_qs, u"&"_qs), kept);
@@ -354,9 +354,9 @@ TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
     TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     QTest::keyClick(file, Qt::Key_O);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, apptest::Patience));
     QApplication::processEvents();
     EXPECT_EQ(holder(), atStart) << "the keyboard is on " << nameOf(holder()).toStdString();
     // Keys typed now land in that field and nowhere else.
@@ -410,7 +410,7 @@ TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
     const apptest::ScopedPdfPrinter printer(printed);
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     // 用紙選択(&P) and 印刷(&P) share P: each press moves on, opening and running nothing.
     const QString highlighted[] = {u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs, u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs};
     for (const QString& expected : highlighted) {
@@ -421,7 +421,7 @@ TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
     }
     EXPECT_FALSE(QFileInfo::exists(printed));
     QTest::keyClick(file, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 5000)) << "Return printed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, apptest::Patience)) << "Return printed";
 }
 
 TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
