@@ -129,6 +129,21 @@ private:
     int charWidth(HPDF_Font font, const char* bytes, int length);
     bool drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage);
 
+    // The steps of DrawText, over the text being set (PdfWriter.cpp).
+    struct TextSetting;
+    // The band the text is set in and its font size, in points; false for a text without a size.
+    bool placeText(TextSetting& t, const TRect& r, double fontSize, bool centreVertically) const;
+    // The characters drawn, the face that draws each and the subset of each face; false when
+    // there are only line breaks.
+    bool chooseFaces(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text);
+    // The glyphs, their bytes and widths, and the font of the text; false when no font serves.
+    bool measureText(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text);
+    // Shows the lines that fit the band, aligned, bold and italic drawn where the face has none.
+    void showLines(const TextSetting& t, std::uint8_t alignment);
+    // Shows the glyphs [from, to) of one font at the point, setting the font when it is not
+    // `shownFont` already.
+    void showRun(const TextSetting& t, int from, int to, HPDF_Font& shownFont, float x, float baseline, bool slanted);
+
     HPDF_Doc document_ = nullptr;
     HPDF_Page page_ = nullptr;
     HPDF_Font font_ = nullptr;

@@ -1,7 +1,7 @@
 // The year, month and day fields as a user fills them: full-width digits from an input method or
 // the clipboard count as digits, what a date field cannot hold is refused aloud, and the page,
 // the saved file (read back by cabextract) and the PDF (read back by pdftotext) agree.
-#include "FileTestSupport.h"
+#include "MainWindowSupport.h"
 #include "PrintTestSupport.h"
 
 #include "platform/gui/BalloonTip.h"
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-using filetest::FileWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -27,14 +27,14 @@ QString savedText(const QString& lgd)
 void paste(const QString& text)
 {
     Clipboard()->SetAsText(text);
-    entrytest::ShownMainWindow::key(Qt::Key_V, Qt::ControlModifier);
+    apptest::MainWindow::key(Qt::Key_V, Qt::ControlModifier);
 }
 
 } // namespace
 
 TEST(DateFields, FullWidthDigitsAreKeptInTheFileAndShownOnPaper)
 {
-    FileWindow w;
+    MainWindow w;
     const QString saved = w.path(u"dated.lgd"_qs);
     // The day by the input method, as a Japanese one commits it, after Tab from the year.
     w.field("YearEdit")->SetFocus();
@@ -59,10 +59,8 @@ TEST(DateFields, FullWidthDigitsAreKeptInTheFileAndShownOnPaper)
     EXPECT_TRUE(ini.contains(u"MonthEdit=2"_qs)) << ini.toStdString();
 
     if (testsupport::PdfToolsAvailable()) {
-        const QString pdf = w.path(u"dated.pdf"_qs);
-        w.answers.push_back({pdf});
-        w.click(w.form->PDFBtn);
-        EXPECT_TRUE(printtest::squeezedText(pdf).contains(u"年2月15日"_qs)) << printtest::squeezedText(pdf).toStdString();
+        const QString pdf = w.pdf(u"dated.pdf"_qs);
+        EXPECT_TRUE(apptest::squeezedText(pdf).contains(u"年2月15日"_qs)) << apptest::squeezedText(pdf).toStdString();
     }
 
     // Opened again, the page shows what was typed.
@@ -76,7 +74,7 @@ TEST(DateFields, FullWidthDigitsAreKeptInTheFileAndShownOnPaper)
 
 TEST(DateFields, WhatADateFieldCannotHoldIsRefusedAloudAndNeverShown)
 {
-    FileWindow w;
+    MainWindow w;
     int beeps = 0;
     TScopedBeepHandler beep([&] { ++beeps; });
     struct Case {

@@ -4,7 +4,7 @@
 // installed face has is still in the PDF's text, and the user is told so once. So is one whose
 // glyph is beyond what the PDF's fonts can hold, when it cannot be made to fit.
 #include "PrintTestSupport.h"
-#include "WindowUserSupport.h"
+#include "WindowSystemSupport.h"
 
 #include "tests/common/OtherUsers.h"
 #include "tests/common/PdfTools.h"
@@ -38,7 +38,7 @@ QImage Drawn(const QString& pdf, const QString& folder)
     return {};
 }
 
-struct FallbackWindow : windowuser::UserWindow {
+struct FallbackWindow : apptest::UserWindow {
     // Clicks into the field and commits the text through the input method.
     void typeInto(const char* name, const QString& text)
     {
@@ -91,8 +91,8 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     // Paper: the name where the PDF has it, as wide and as high: 𠮷 drawn, not a question mark.
     const QString printed = w.path(QStringLiteral("printed.pdf"));
     {
-        const printtest::ScopedPdfPrinter printer(printed);
-        w.press(Qt::Key_F4);
+        const apptest::ScopedPdfPrinter printer(printed);
+        w.pressKey(Qt::Key_F4);
         w.form->Widget()->activateWindow();
     }
     const QImage paper = Drawn(printed, w.path(QStringLiteral("paper")));

@@ -2,9 +2,8 @@
 // gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
 // dialog controls without a tab stop left out, access keys as the menus show them, and digits-only
 // edits that refuse a character aloud.
-#include "FileTestSupport.h"
-
-#include "DialogTestSupport.h"
+#include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 #include "PrintTestSupport.h"
 
 #include "app/AboutForm.h"
@@ -27,7 +26,7 @@
 #include <algorithm>
 #include <functional>
 
-using entrytest::ShownMainWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -73,7 +72,7 @@ QString nameOf(const TControl* c)
 }
 
 // The page's controls that Tab stops at, in the tab order the page was given.
-std::vector<TWinControl*> pageTabOrder(const ShownMainWindow& w)
+std::vector<TWinControl*> pageTabOrder(const MainWindow& w)
 {
     std::vector<TWinControl*> order;
     TWinControl* page = w.form->MainPanel;
@@ -101,7 +100,7 @@ QWidget* balloonWindow()
 
 TEST(Keyboard, TabAndShiftTabWalkThePageInItsTabOrder)
 {
-    ShownMainWindow w;
+    MainWindow w;
     const std::vector<TWinControl*> order = pageTabOrder(w);
     ASSERT_GE(order.size(), 10u);
     // The order runs top to bottom, left to right, over the fields a user sees.
@@ -139,7 +138,7 @@ TEST(Keyboard, TabAndShiftTabWalkThePageInItsTabOrder)
 
 TEST(Keyboard, TabMovesThroughTheItemCellsAndOnAlongThePage)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     const std::vector<TWinControl*> order = pageTabOrder(w);
     const auto at = std::find(order.begin(), order.end(), g);
@@ -174,9 +173,9 @@ TEST(Keyboard, TabMovesThroughTheItemCellsAndOnAlongThePage)
 
 TEST(Keyboard, DialogTabPassesOverControlsWithoutATabStop)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TCompanyInfoForm dialog(w.form.get());
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         const auto& edits = dialog.SheetEdits(0);
         ASSERT_FALSE(dialog.ZipButtons[0]->TabStop());
         edits[2]->SetFocus();  // the postal code, beside its conversion button
@@ -189,7 +188,7 @@ TEST(Keyboard, DialogTabPassesOverControlsWithoutATabStop)
 
 TEST(Keyboard, EveryLetterInBracketsOfAMenuCaptionIsItsAccessKey)
 {
-    ShownMainWindow w;
+    MainWindow w;
     const QRegularExpression bracketed(u"\\(([A-Z])\\)"_qs);
     std::function<void(TMenuItem*)> walk = [&](TMenuItem* item) {
         for (int i = 0; i < item->Count(); ++i) {
@@ -212,18 +211,18 @@ TEST(Keyboard, EveryLetterInBracketsOfAMenuCaptionIsItsAccessKey)
 
 TEST(Keyboard, AltFThenROpensTheRecentFiles)
 {
-    filetest::FileWindow w;
+    apptest::MainWindow w;
     const QString kept = w.path(u"kept.lgd"_qs);
     w.form->AddRecentFile(kept);
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     QTest::keyClick(file, Qt::Key_R);
     QMenu* recent = nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         recent = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return recent && recent != file;
-    }, 2000)) << "R opened nothing";
+    }, apptest::Patience)) << "R opened nothing";
     if (recent && recent != file) {
         ASSERT_FALSE(recent->actions().isEmpty());
         EXPECT_EQ(recent->actions().at(0)->text().replace(u"&&"_qs, u"&"_qs), kept);
@@ -237,14 +236,14 @@ TEST(Keyboard, AltFThenROpensTheRecentFiles)
 // balloon at the field says what it takes (in the desktop's language) and the desktop beeps.
 TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
 {
-    ShownMainWindow w;
+    MainWindow w;
     int beeps = 0;
     TScopedBeepHandler beep([&] { ++beeps; });
     const QString numbers = testsupport::inDesktopLanguage(u"ここには数字しか入力できません。"_qs, u"You can only type a number here."_qs);
     const QString title = testsupport::inDesktopLanguage(u"使用できない文字です"_qs, u"Unacceptable Character"_qs);
     auto refuses = [&](TForm& dialog, TEdit* edit, const QString& said, const std::function<void()>& prepare = {}) {
         SCOPED_TRACE(edit->Name().toStdString());
-        testsupport::RunModal(dialog, [&] {
+        apptest::RunModal(dialog, [&] {
             if (prepare)
                 prepare();
             edit->SetFocus();
@@ -290,7 +289,7 @@ namespace {
 
 // True when the part of a control (client coordinates) lies wholly in the view of the main
 // window's scroll box, where the user sees it.
-bool inView(const ShownMainWindow& w, const TWinControl* c, const TRect& part)
+bool inView(const MainWindow& w, const TWinControl* c, const TRect& part)
 {
     const TScrollBox* box = w.form->ScrollBox;
     const int border = box->BorderStyle() == bsSingle ? 2 : 0;
@@ -305,7 +304,7 @@ bool inView(const ShownMainWindow& w, const TWinControl* c, const TRect& part)
 // the view follows, and the grid marks the cell that takes the next key.
 TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     ASSERT_LT(w.form->ScrollBox->ClientHeight(), w.form->MainPanel->Height()) << "the page is taller than the view";
     // Shift+Tab from the year wraps round to the total at the foot of the page.
@@ -342,7 +341,7 @@ TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
 
 TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
 {
-    filetest::FileWindow w;
+    apptest::MainWindow w;
     const TControl* atStart = holder();
     ASSERT_NE(atStart, nullptr);
     ASSERT_NE(dynamic_cast<const TBorderEdit*>(atStart), nullptr) << "a field has the keyboard at start, not " << nameOf(atStart).toStdString();
@@ -355,9 +354,9 @@ TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
     TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     QTest::keyClick(file, Qt::Key_O);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, apptest::Patience));
     QApplication::processEvents();
     EXPECT_EQ(holder(), atStart) << "the keyboard is on " << nameOf(holder()).toStdString();
     // Keys typed now land in that field and nowhere else.
@@ -368,9 +367,9 @@ TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
 
 TEST(Keyboard, CtrlTabAndCtrlPageDownTurnTheCompanyDialogsSheets)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TCompanyInfoForm dialog(w.form.get());
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[0]);
         const struct {
             Qt::Key key;
@@ -397,21 +396,21 @@ TEST(Keyboard, CtrlTabAndCtrlPageDownTurnTheCompanyDialogsSheets)
 
 TEST(Keyboard, EscapeClosesTheGridSettingsAndTheVersionBoxAsTheirCloseBoxes)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
-    EXPECT_EQ(testsupport::RunModal(*grid, [&] { press(Qt::Key_Escape); }), mrCancel);
+    EXPECT_EQ(apptest::RunModal(*grid, [&] { press(Qt::Key_Escape); }), mrCancel);
     TAboutBox about(w.form.get());
-    EXPECT_EQ(testsupport::RunModal(about, [&] { press(Qt::Key_Escape); }), mrCancel);
+    EXPECT_EQ(apptest::RunModal(about, [&] { press(Qt::Key_Escape); }), mrCancel);
 }
 
 TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
 {
-    filetest::FileWindow w;
+    apptest::MainWindow w;
     const QString printed = w.path(u"printed.pdf"_qs);
-    const printtest::ScopedPdfPrinter printer(printed);
+    const apptest::ScopedPdfPrinter printer(printed);
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     // 用紙選択(&P) and 印刷(&P) share P: each press moves on, opening and running nothing.
     const QString highlighted[] = {u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs, u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs};
     for (const QString& expected : highlighted) {
@@ -422,14 +421,14 @@ TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
     }
     EXPECT_FALSE(QFileInfo::exists(printed));
     QTest::keyClick(file, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 5000)) << "Return printed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, apptest::Patience)) << "Return printed";
 }
 
 TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TFirstMesForm welcome(w.form.get());
-    EXPECT_EQ(testsupport::RunModal(welcome, [&] {
+    EXPECT_EQ(apptest::RunModal(welcome, [&] {
         EXPECT_EQ(welcome.ActiveControl(), welcome.CloseBtn);
         EXPECT_TRUE(welcome.CloseBtn->Focused());
         EXPECT_TRUE(welcome.Widget()->testAttribute(Qt::WA_KeyboardFocusChange)) << "the button draws its focus frame";

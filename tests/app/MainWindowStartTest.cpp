@@ -1,5 +1,7 @@
 // The main window's start and close as a user meets them: the real window offscreen, a private
 // settings file, scripted message boxes.
+#include "MainWindowSupport.h"
+
 #include "app/MainForm.h"
 
 #include "tests/common/RegistryTestSupport.h"
@@ -125,8 +127,11 @@ TEST_F(MainWindowStartTest, MaximisedWindowIsRememberedByItsLastNormalRectangle)
             form->Widget()->showMaximized();
         else
             form->SetWindowState(wsMaximized);
-        QTest::qWait(10);
         EXPECT_EQ(form->WindowState(), wsMaximized);
+        // The window system's maximised window has left the normal rectangle, which the close
+        // must still store.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QRect(form->Left(), form->Top(), form->Width(), form->Height()) != QRect(30, 20, 760, 580); },
+                                    apptest::Patience));
         form->Close();
         LGRegIni ini;
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_LEFT"), 0), 30) << byWindowSystem;

@@ -30,7 +30,7 @@
 
 namespace {
 
-using filetest::FileWindow;
+using apptest::MainWindow;
 
 const QString SaveRefused = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
 const QByteArray Private = "the user's private notes\n";
@@ -50,11 +50,11 @@ QStringList entriesOf(const QString& folder)
 // the texts of the boxes shown; the document is still modified after them.
 QStringList typeAndSave(const QString& doc)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
-    w.drop({doc});
+    apptest::drop(w, {doc});
     EXPECT_EQ(Document.FileName, doc);
-    w.typeWork();
+    apptest::typeWork(w);
     w.ctrlKey(Qt::Key_S);
     EXPECT_TRUE(Document.Modified) << "not saved";
     return w.boxTexts();
@@ -141,8 +141,8 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
         << boxes[0].toStdString();
 
     // The PDF button's file goes the same road.
-    FileWindow w;
-    w.typeWork();
+    MainWindow w;
+    apptest::typeWork(w);
     const QString pdf = shared + QStringLiteral("/invoice.pdf");
     w.answers.push_back({pdf});
     w.click(w.form->PDFBtn);
@@ -156,14 +156,14 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
 // name would pass the limit, the user is asked and may save without it.
 TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
     const long limit = ::pathconf(QFile::encodeName(w.dir.path()).constData(), _PC_NAME_MAX);
     // 84 characters, the name that failed (244 bytes), and a name whose backup is too long.
     const QString japanese = w.path(QString(80, QChar(0x8ACB)) + QStringLiteral(".lgd"));
     const QString longest = w.path(QString(int(limit) - 4, u'x') + QStringLiteral(".lgd"));
 
-    w.typeWork();
+    apptest::typeWork(w);
     w.answers.push_back({japanese});
     w.ctrlKey(Qt::Key_S);
     ASSERT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
@@ -207,10 +207,10 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
 // save removes them, and nothing else.
 TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
     const QString doc = w.path(QStringLiteral("請求 A.lgd"));
-    w.typeWork();
+    apptest::typeWork(w);
     w.answers.push_back({doc});
     w.ctrlKey(Qt::Key_S);
     ASSERT_EQ(Document.FileName, doc);
@@ -245,13 +245,13 @@ TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
 // for byte, and leave nothing else beside the document.
 TEST(SaveSharedFolder, EveryCtrlSSavesOnAVolumeThatKeepsNoModes)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
     testsupport::FatDisk stick(w.path(QStringLiteral("stick")));
     SKIP_WITHOUT_FAT_DISK(stick);
     // This file system takes no name beyond ASCII.
     const QString doc = stick.path(QStringLiteral("invoice A.lgd"));
-    w.typeWork();
+    apptest::typeWork(w);
     w.answers.push_back({doc});
     w.ctrlKey(Qt::Key_S);
     ASSERT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
@@ -342,11 +342,11 @@ TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
     const QString base = argument.section(u'|', 0, 0);
     const int swapper = argument.section(u'|', 1).toInt();
     const QString doc = base + QStringLiteral("/shared/proj/doc.lgd");
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
-    w.drop({doc});
+    apptest::drop(w, {doc});
     ASSERT_EQ(Document.FileName, doc);
-    w.typeWork();
+    apptest::typeWork(w);
     int swaps = 0;
     SetReplacementStepHook([&](TReplacementStep step, const std::string& target) {
         if (step == TReplacementStep::Written || QFile::decodeName(target.c_str()).indexOf(QStringLiteral("/shared/proj")) < 0)

@@ -4,7 +4,7 @@
 // written, and a profile never filled in does not blank the document's company block without
 // the user saying so.
 #include "ModalTestSupport.h"
-#include "WindowUserSupport.h"
+#include "WindowSystemSupport.h"
 
 #include "app/CompanyForm.h"
 #include "app/SettingForm.h"
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using windowuser::UserWindow;
+using apptest::UserWindow;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(SettingsFileGone, ItsProfilesComeBackAndAnEmptyProfileAsksBeforeBlanking)
 
     // The file goes; the options are confirmed with OK.
     ASSERT_TRUE(QFile::remove(w.registry.path()));
-    modaltest::whileModal<TSettingForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("オプション(O)...")}); },
+    apptest::whileModal<TSettingForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("オプション(O)...")}); },
                                         [&](TSettingForm* dialog) { QTest::mouseClick(dialog->OkBtn->Widget(), Qt::LeftButton); });
     const QString written = w.registry.text();
     EXPECT_TRUE(written.contains(QStringLiteral("COMPANY_INFO_01]"))) << written.toStdString();
@@ -56,7 +56,7 @@ TEST(SettingsFileGone, ItsProfilesComeBackAndAnEmptyProfileAsksBeforeBlanking)
 
     // The company dialog shows the profile.
     QString shown;
-    modaltest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
+    apptest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
                                             [&](TCompanyInfoForm* dialog) { shown = dialog->SheetEdits(0)[0]->Text(); });
     EXPECT_EQ(shown, QStringLiteral("ブリンドル商会"));
 
@@ -104,7 +104,7 @@ TEST(SettingsFileGone, ACompleteFileOfAnotherCompanyStandsAsWritten)
     ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(w.registry.path()).constData()), 0);
 
     QStringList shown;
-    modaltest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
+    apptest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
                                             [&](TCompanyInfoForm* dialog) {
                                                 for (const TEdit* edit : dialog->SheetEdits(0))
                                                     shown << edit->Text();
