@@ -98,3 +98,20 @@ bool MoneyFieldAccepts(char16_t c)
         return false;
     return c < 0x20 || (c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.';
 }
+
+UnicodeString DateFieldInput(const UnicodeString& text)
+{
+    return ToHalfWidthText(text);
+}
+
+typNullInt ReadDateField(const UnicodeString& text)
+{
+    typNullInt value = NullIntValue;
+    StrToNullInt(value, text);
+    return value;
+}
+
+UnicodeString DateFieldText(typNullInt value)
+{
+    return IsNullInt(value) ? UnicodeString() : UnicodeString::number(value);
+}

@@ -45,3 +45,16 @@ UnicodeString MoneyDisplayText(const UnicodeString& text, int slot, bool withYen
 // True for the characters the money fields take from the keyboard and the input method:
 // control characters but Return, digits, ",", "-" and ".".
 bool MoneyFieldAccepts(char16_t c);
+
+// The most digits a date field (year, month, day) takes: every such number fits the
+// document's integer, so what the field shows is what the file keeps.
+constexpr int DateFieldDigits = 9;
+// The text a date field's user puts in, made half-width as the item grid reads its figures:
+// full-width digits become digits.
+UnicodeString DateFieldInput(const UnicodeString& text);
+// A date field's text as the document keeps it: no value for an empty text or one that is no
+// whole number.
+typNullInt ReadDateField(const UnicodeString& text);
+// A date field's number as the page shows and prints it and as it is put on the page: no
+// leading zeros, empty for no value.
+UnicodeString DateFieldText(typNullInt value);

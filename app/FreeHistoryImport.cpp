@@ -45,10 +45,11 @@ void TMainForm::SaveReportHist_Free_MenuClick(TObject*)
         const UnicodeString path = UniqueDocPath(folder, FreeHistFileName(entry));
         FillDocumentFromEntry(Document, entry);
         ShowDocumentOnScreen();
-        // The file of the entry before is no backup of this one.
+        // Each entry is a new document: it has no file (and so nothing to back up) until its
+        // save writes one, and one whose save fails is not taken for the entry before.
         Document.FileName.clear();
         // One file that cannot be written does not keep the others from being written.
-        if (!SaveDocFile(Document, path))
+        if (!SaveDocFile(Document, path, nullptr, DocBackup::Skip))
             unwritten << path;
     }
     Document.Modified = false;

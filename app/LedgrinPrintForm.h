@@ -63,5 +63,8 @@ struct typPageMeasure {
 // the measure kept: it depends on nothing else.
 typPageMeasure MeasurePage(const typPaperDef& paper, int zoom);
 
-// The printing form of the running print command (set only by that command), or nullptr.
+// The printing form of the running print command, or nullptr: set by that command and cleared
+// when the form goes. The program hands the form to whatever fills it and never reads this
+// pointer; it is kept so that a run can be watched from outside (the tests see that no form
+// outlives its run).
 extern TLedgrinPrintForm* LedgrinPrintForm;

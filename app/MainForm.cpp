@@ -25,6 +25,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/Screen.h"
+#include "platform/win/Registry.h"
 #include "platform/win/RegistryFormat.h"
 #include "platform/win/RegistryStore.h"
 
@@ -38,6 +39,7 @@
 #include "model/ZipTable.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -74,8 +76,8 @@ UnicodeString zoomText(int percent)
     return QStringLiteral("ズーム:") + QString::number(percent) + QStringLiteral("%");
 }
 
-// The panels were sized for the original system's narrower face; every paper and zoom text
-// must fit whichever face shows them here.
+// The widths the window's description gives the panels fit a narrow face only; every paper and
+// zoom text must fit whichever face the desktop shows them in.
 void fitStatusPanels(TStatusBar* bar)
 {
     auto widen = [bar](int index, const UnicodeString& text) {
@@ -279,7 +281,7 @@ bool TMainForm::runSettingsStep(const std::function<void()>& step)
         // One report per run: the program goes on with defaults and never writes over the file.
         if (!settingsFailureShown_) {
             settingsFailureShown_ = true;
-            buildPendingStartPage();
+            beforeStartMessage();
             ShowErrorMessageW(Widget(), QStringLiteral("設定ファイルを読み込めませんでした。既定の設定で続けます。\n%s"),
                               {e.Message});
         }
@@ -307,6 +309,15 @@ void TMainForm::FormShow(TObject*)
             startupPath_ = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     }
 
+    // What the start reads and writes in the settings (the program's key made, its path, the
+    // document opened as the newest recent file) is one write of the file, at the end of the
+    // start or before a message, whichever comes first: a first start wrote it three times.
+    const auto closeStartSettings = qScopeGuard([this] { startSettings_.reset(); });
+    runSettingsStep([this] {
+        auto settings = std::make_unique<TRegistry>();
+        settings->BeginUpdate();
+        startSettings_ = std::move(settings);
+    });
     runSettingsStep([] { LoadOptionSettings(OptionSettings); });
     typWindowRect stored;
     runSettingsStep([&stored] { LoadSystemSettings(stored); });
@@ -318,6 +329,7 @@ void TMainForm::FormShow(TObject*)
     QStringList leftOut;
     runSettingsStep([&leftOut] { leftOut = RegistryStore::TakeLeftOutKeys(); });
     if (!leftOut.isEmpty()) {
+        writeStartSettings();
         const qsizetype shown = std::min<qsizetype>(leftOut.size(), 10);
         UnicodeString keys = leftOut.mid(0, shown).join(u'\n');
         if (leftOut.size() > shown)
@@ -341,13 +353,38 @@ void TMainForm::FormShow(TObject*)
     // twice, its controls made and freed again, before the window first showed.
     startPagePending_ = true;
     OpenStartupDocuments();
+    writeStartSettings();
     buildPendingStartPage();
+    focusFirstPageField();
 }
 
 void TMainForm::buildPendingStartPage()
 {
     if (std::exchange(startPagePending_, false))
         RebuildPage();
+}
+
+void TMainForm::writeStartSettings()
+{
+    if (!startSettings_)
+        return;
+    // Taken first: a write that fails is reported by the step, with the update already ended.
+    const std::unique_ptr<TRegistry> settings = std::move(startSettings_);
+    runSettingsStep([&settings] { settings->EndUpdate(); });
+}
+
+void TMainForm::beforeStartMessage()
+{
+    writeStartSettings();
+    buildPendingStartPage();
+}
+
+void TMainForm::focusFirstPageField()
+{
+    if (!Visible())
+        return;
+    if (TWinControl* first = MainPanel->FindNextControl(nullptr, true, true, false); first && first->CanFocus())
+        first->SetFocus();
 }
 
 void TMainForm::placeWindow(const typWindowRect& stored)
@@ -438,7 +475,7 @@ void TMainForm::OpenStartupDocuments()
 bool TMainForm::openStartupDocument(const UnicodeString& path)
 {
     // A document that cannot be opened leaves the page as it is and stays out of the recent files.
-    if (!LoadDocFile(Document, path)) {
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
         showOpenFailure(path);
         return false;
     }
@@ -449,22 +486,23 @@ bool TMainForm::openStartupDocument(const UnicodeString& path)
 
 void TMainForm::showOpenFailure(const UnicodeString& path)
 {
-    buildPendingStartPage();
+    beforeStartMessage();
     ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした。"), {path});
 }
 
 void TMainForm::NewDocument()
 {
     Document.ClearCompos();
+    const typDocDataDefaults defaults = DocDataDefaultsOf(OptionSettings, CompanyInfo[0]);
     if (OptionSettings.UseTemplate && !OptionSettings.TemplateFile.isEmpty()) {
         // The template gives the layout only; a missing one leaves the default layout.
-        if (!LoadDocFile(Document, OptionSettings.TemplateFile))
+        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults))
             showOpenFailure(OptionSettings.TemplateFile);
     }
     Document.FileName.clear();
     Document.FileStamp = TFileStamp();
     Document.ResetAllData();
-    LoadDocData(Document, UnicodeString());
+    LoadDocData(Document, UnicodeString(), defaults);
     RebuildPage();
     Document.Modified = false;
     UpdateCaption();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class nsResizeCtrl;
 class TApplicationEvents;
@@ -29,6 +30,7 @@ class TOpenPictureDialog;
 class TPaintPanel;
 class TPanel;
 class TPopupMenu;
+class TRegistry;
 class TReportControlBuilder;
 class TSaveDialog;
 class TScrollBox;
@@ -194,6 +196,8 @@ public:
     void EditDblClick(TObject* Sender);
     // A money field's figure by its option slot; the billed amount with its yen sign.
     void MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
+    // Display text of a date field: the number the document keeps of its text.
+    void DateFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
 
     // -- Item grid and totals (bound by the form description) ---------------------------
     // The grid's key table: moving between cells and out to the total fields, emptying a cell.
@@ -293,11 +297,11 @@ public:
     // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
     // window itself) prints to the default printer without a dialog.
     void PrintBtnClick(TObject* Sender);
-    // Digit boxes on the running printing form's band (millimetres).
-    void AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
-                               int count, const UnicodeString& text);
-    // The item table on the running printing form's band, cell by cell.
-    void AddGridToReport();
+    // Digit boxes on the printing form's band (millimetres).
+    void AddDigitBoxesToReport(TLedgrinPrintForm& form, Extended left, Extended top, Extended width, Extended height,
+                               const typFontInfo& font, int count, const UnicodeString& text);
+    // The item table on the printing form's band, cell by cell.
+    void AddGridToReport(TLedgrinPrintForm& form);
 
     // -- Selection and move/resize frames (app/MainFormSelect.cpp) ------------------------
     // Frames a page object and adds it to the selection; nullptr for the band strips, frames,
@@ -605,6 +609,8 @@ private:
 
     // Turns every visible, printable page control into report controls on the form's band.
     void addPageToReport(TLedgrinPrintForm* form);
+    // The characters the PDF cannot draw, one a line: each by its code, with the fields it is in.
+    UnicodeString nameMissingCharacters(const UnicodeString& missing);
     // The item table from the grid and its records, through `builder`.
     void addItemTable(TReportControlBuilder& builder);
     // A print, preview or PDF run is under way.
@@ -630,6 +636,16 @@ private:
     // Builds the page of the document as it stands if the start still owes it: before a message
     // covers the window, and when no start-up document built it.
     void buildPendingStartPage();
+    // The settings update that makes the start's reads and writes one write of the settings
+    // file; null once written (or when the file could not be read).
+    std::unique_ptr<TRegistry> startSettings_;
+    // Writes the start's settings update and ends it; a failed write is reported as any other.
+    void writeStartSettings();
+    // Before a message at start: the start's settings written, so that no other program waits on
+    // the settings file while the user reads, and the page built behind the message.
+    void beforeStartMessage();
+    // Gives the keyboard to the first field of the page's tab order, as after a start.
+    void focusFirstPageField();
 };
 
 // The main window, set when it is created.

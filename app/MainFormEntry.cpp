@@ -168,3 +168,9 @@ void TMainForm::MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr)
     const bool billed = field->Name() == u"MoneyEdit";
     DispStr = MoneyDisplayText(DispStr, billed ? TotalSlot : moneySlot(field->Name()), billed);
 }
+
+void TMainForm::DateFieldDisplayText(TObject*, UnicodeString& DispStr)
+{
+    // The page and paper show what a save keeps: a text that reads as no number shows nothing.
+    DispStr = DateFieldText(ReadDateField(DispStr));
+}

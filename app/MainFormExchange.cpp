@@ -2,6 +2,7 @@
 // objects' boxes and fonts, and the hidden layout export.
 #include "MainForm.h"
 
+#include "FigureRules.h"
 #include "PageRecords.h"
 
 #include "controls/BorderEdit.h"
@@ -108,7 +109,7 @@ void TMainForm::StoreScreenToDocument()
     CommitEditInProgress();
     typDocData& data = Document.CurrentData();
     for (const IntField& f : DateFields)
-        StrToNullInt(data.*f.field, GetControlText(FindPageControl(QString::fromLatin1(f.name))));
+        data.*f.field = ReadDateField(GetControlText(FindPageControl(QString::fromLatin1(f.name))));
     for (const TextField& f : TextFields)
         data.*f.field = GetControlText(FindPageControl(QString::fromLatin1(f.name)));
     for (const AmountField& f : AmountFields)
@@ -154,10 +155,8 @@ void TMainForm::storeGridRow(typDocData& data, int r)
 void TMainForm::ShowDocumentOnScreen()
 {
     typDocData& data = Document.CurrentData();
-    for (const IntField& f : DateFields) {
-        const typNullInt value = data.*f.field;
-        setEditText(FindPageControl(QString::fromLatin1(f.name)), IsNullInt(value) ? UnicodeString() : UnicodeString::number(value));
-    }
+    for (const IntField& f : DateFields)
+        setEditText(FindPageControl(QString::fromLatin1(f.name)), DateFieldText(data.*f.field));
     for (const TextField& f : TextFields)
         setEditText(FindPageControl(QString::fromLatin1(f.name)), data.*f.field);
     for (const AmountField& f : AmountFields)
@@ -300,9 +299,10 @@ void TMainForm::SaveFromDispInfoMenuClick(TObject*)
             cell->Caption = Grid->GetCellText(c, r);
             cell->Alignment = GridColumnAlignment(c);
         }
-    // A layout that could not be written must not look saved.
+    // A layout that could not be written must not look saved. It is a document of its own, with
+    // no file before this one: the open document's file and its backup are left alone.
     const UnicodeString path = SaveDialog->FileName();
-    if (!SaveDocFile(layout, path))
+    if (!SaveDocFile(layout, path, nullptr, DocBackup::Skip))
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
 }
 

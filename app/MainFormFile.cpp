@@ -117,17 +117,19 @@ void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
 bool TMainForm::openDocument(const UnicodeString& path)
 {
     // The reader changes nothing when it fails, so what was typed stays on the screen.
-    if (!LoadDocFile(Document, path)) {
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
         showOpenFailure(path);
         return false;
     }
     {
-        // The field the user was typing into keeps the cursor and takes the file's text.
+        // A field the user was typing into takes the file's text, which is no typing.
         const QScopedValueRollback<bool> showing(showingOpenedDocument_, true);
         RebuildPage();
     }
     UpdateDocKindButtons();
     AddRecentFile(path);
+    // The page was built anew under the keyboard: the keys go where they go after a start.
+    focusFirstPageField();
     return true;
 }
 
@@ -231,11 +233,12 @@ bool TMainForm::OverwriteSave()
 
 TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const UnicodeString& path)
 {
-    // Only the document's own file is known as it was; a file that is gone loses nothing.
-    if (!Document.FileStamp.Exists || ExpandFileName(path) != Document.FileName)
+    // Only the document's own file is known as it was; a file that is gone loses nothing, and
+    // one that holds the bytes last read or written (touched, or copied over with the same
+    // bytes) none either.
+    if (!Document.FileStamp.Known || ExpandFileName(path) != Document.FileName)
         return TChangedFileAnswer::WriteOver;
-    const TFileStamp now = TFileStamp::Of(Document.FileName);
-    if (!now.Exists || now == Document.FileStamp)
+    if (Document.FileStamp.StateOf(Document.FileName) != TFileStamp::TState::Changed)
         return TChangedFileAnswer::WriteOver;
     switch (AskYesNoCancelW(Widget(),
                             QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。\n"
@@ -255,8 +258,8 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
 bool TMainForm::saveDocumentTo(const UnicodeString& path)
 {
     // A backup whose name the file system cannot take is left out only when the user says so.
-    DocBackup backup = DocBackup::Make;
-    if (OptionSettings.BackupFile && DocBackupNameTooLong(Document.FileName)) {
+    DocBackup backup = OptionSettings.BackupFile ? DocBackup::Make : DocBackup::Skip;
+    if (backup == DocBackup::Make && DocBackupNameTooLong(Document.FileName)) {
         if (AskYesNoW(Widget(), QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。\n"
                                                "バックアップを作成せずに保存しますか？"),
                       {DocBackupFileName(Document.FileName)})

@@ -2,6 +2,7 @@
 // from the document's page objects and the paper templates.
 #include "MainForm.h"
 
+#include "FigureRules.h"
 #include "LedgrinPrintForm.h"
 #include "PagePixels.h"
 #include "PageRecords.h"
@@ -416,6 +417,10 @@ void TMainForm::bindEntryField(TBorderEdit* edit, int objectType)
         edit->OnExit = [this](TObject* s) { MoneyEditExit(s); };
         edit->OnKeyPress = [this](TObject* s, char16_t& key) { MoneyFieldKeyPress(s, key); };
         edit->OnDispStr = [this](TObject* s, UnicodeString& text) { MoneyFieldDisplayText(s, text); };
+    } else if (objectType == otNumEdit) {
+        edit->OnExit = [this](TObject* s) { EditExit(s); };
+        edit->OnKeyPress = [this](TObject* s, char16_t& key) { EditKeyPress(s, key); };
+        edit->OnDispStr = [this](TObject* s, UnicodeString& text) { DateFieldDisplayText(s, text); };
     } else {
         edit->OnExit = [this](TObject* s) { EditExit(s); };
         edit->OnKeyPress = [this](TObject* s, char16_t& key) { EditKeyPress(s, key); };
@@ -449,6 +454,13 @@ TControl* TMainForm::CreateCompoControl(const UnicodeString& name, int objectTyp
         if (objectType != otMoneyEdit) {
             edit->SetTabStop(true);
             edit->SetText(UnicodeString());
+        }
+        if (objectType == otNumEdit) {
+            // A date field takes the digits of a number the document keeps whole; full-width
+            // digits count as digits, anything else is refused aloud.
+            edit->Edit()->SetNumbersOnly(true);
+            edit->Edit()->SetMaxLength(DateFieldDigits);
+            edit->Edit()->SetOnInputText([](TObject*, UnicodeString& text) { text = DateFieldInput(text); });
         }
         bindEntryField(edit, objectType);
         control = edit;

@@ -33,7 +33,49 @@ enum class TPrintRoad { Pdf, Preview, Print };
 // Zoom of the report while it is built and run: three times finer pixels than the screen.
 constexpr int PrintZoom = 300;
 
+// The name a field goes by on the page: its placeholder without brackets ("件名"), else its
+// name in the catalogue.
+UnicodeString fieldLabel(const UnicodeString& controlName)
+{
+    const typCompoDef* def = FindCompoDef(controlName);
+    if (!def)
+        return controlName;
+    UnicodeString label = def->Placeholder;
+    label.remove(u'[').remove(u']').remove(u'<').remove(u'>');
+    return label.isEmpty() ? def->DisplayName : label;
+}
+
 } // namespace
+
+UnicodeString TMainForm::nameMissingCharacters(const UnicodeString& missing)
+{
+    // Each character by its code, with the fields that hold it: the character itself would show
+    // as the same empty box the PDF has.
+    QStringList lines;
+    for (const char32_t c : missing.toUcs4()) {
+        const UnicodeString character = QString::fromUcs4(&c, 1);
+        QStringList fields;
+        for (int i = 0; i < MainPanel->ControlCount(); ++i) {
+            TControl* control = MainPanel->Controls(i);
+            UnicodeString text;
+            if (auto* edit = dynamic_cast<TBorderEdit*>(control))
+                text = edit->Text();
+            else if (auto* label = dynamic_cast<TWinLabel*>(control))
+                text = label->Caption();
+            if (!control->Name().isEmpty() && text.contains(character) && !fields.contains(fieldLabel(control->Name())))
+                fields << fieldLabel(control->Name());
+        }
+        for (int r = 1; Grid && r < Grid->RowCount(); ++r) {
+            for (int col = 0; col < Grid->ColCount(); ++col) {
+                if (Grid->GetDispCellStr(r, col).contains(character) && !fields.contains(fieldLabel(Grid->Name())))
+                    fields << fieldLabel(Grid->Name());
+            }
+        }
+        lines << QStringLiteral("U+") + QString::number(unsigned(c), 16).toUpper().rightJustified(4, u'0') +
+                     (fields.isEmpty() ? QString() : QStringLiteral("（%1）").arg(fields.join(u'、')));
+    }
+    return lines.join(u'\n');
+}
 
 void TMainForm::PrintBtnClick(TObject* Sender)
 {
@@ -64,7 +106,7 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     if (!ConfirmRowsLeftOut())
         return;
 
-    // This run's form; freed on every road, whatever LedgrinPrintForm holds by then.
+    // This run's form, handed to everything that fills it; freed on every road.
     std::unique_ptr<TLedgrinPrintForm> form(new TLedgrinPrintForm(nullptr));
     LedgrinPrintForm = form.get();
     const TInputGuard guard(this);
@@ -93,9 +135,9 @@ void TMainForm::PrintBtnClick(TObject* Sender)
         // Said once a file: the characters are in it, but nothing here can draw them.
         else if (const UnicodeString missing = form->PdfCollector.MissingCharacters(); !missing.isEmpty())
             ShowInfoMessageW(Widget(),
-                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントにもないため表示されません"
+                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントでも描けないため表示されません"
                                             "（文字としては保存されています）。\n%s"),
-                             {fileName, missing});
+                             {fileName, nameMissingCharacters(missing)});
         break;
     }
     case TPrintRoad::Preview:
@@ -148,19 +190,15 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
     }
 }
 
-void TMainForm::AddDigitBoxesToReport(Extended left, Extended top, Extended width, Extended height,
-                                      const typFontInfo& font, int count, const UnicodeString& text)
+void TMainForm::AddDigitBoxesToReport(TLedgrinPrintForm& form, Extended left, Extended top, Extended width,
+                                      Extended height, const typFontInfo& font, int count, const UnicodeString& text)
 {
-    if (!LedgrinPrintForm)
-        return;
-    TReportControlBuilder(LedgrinPrintForm->PrintBand).AddDigitBoxes(left, top, width, height, font, count, text);
+    TReportControlBuilder(form.PrintBand).AddDigitBoxes(left, top, width, height, font, count, text);
 }
 
-void TMainForm::AddGridToReport()
+void TMainForm::AddGridToReport(TLedgrinPrintForm& form)
 {
-    if (!LedgrinPrintForm)
-        return;
-    TReportControlBuilder builder(LedgrinPrintForm->PrintBand);
+    TReportControlBuilder builder(form.PrintBand);
     addItemTable(builder);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/ClassRegistry.h"
 #include "report/core/QREngine.h"
-#include "report/export/QRExportClasses.h"
+#include "report/export/register/QRExportClasses.h"
 #include "report/export/pdf/QRPDFFilter.h"
 #include "report/export/xdoc/QRXDocument.h"
 

@@ -77,7 +77,7 @@ int main()
         }
         save += msSince(start);
         start = std::chrono::steady_clock::now();
-        if (!LoadDocFile(Document, file)) {
+        if (!LoadDocFile(Document, file, {})) {
             std::fprintf(stderr, "open failed\n");
             return 1;
         }

@@ -1,17 +1,22 @@
-// Times the JPEG reader on a picture of a few hundred bytes that states the largest size the
-// picture bound allows (8192 x 8192): the time to decode it and the memory the process took
-// for it, at the peak. Such a picture is decoded at a reduced scale, into no more pixels than a
-// document's largest picture has.
+// Times the JPEG reader on pictures of a few hundred bytes to a megabyte that state the largest
+// size the picture bound allows (8192 x 8192): the time to read each and the memory the process
+// took for it, at the peak, each picture in a process of its own. A baseline picture is decoded
+// at a reduced scale, into no more pixels than a document's largest picture has; progressive
+// ones are read whole first: one of libjpeg's ten scans, and hostile ones whose last scan is
+// repeated to 2,660 scans, with the colour at half resolution and at full resolution.
 //   build/bench/bench_jpeg_bench
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/PictureLimits.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QtEndian>
 
 #include <chrono>
 #include <cstdio>
+#include <jpeglib.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -22,27 +27,94 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// A 16 x 8 JPEG picture whose frame header states `side` x `side`: its scan data covers the
-// first blocks, and libjpeg fills the rest.
-QByteArray claimingJpeg(int side)
+// A 16 x 16 picture of one colour as libjpeg writes it: baseline, or progressive by its own
+// script of ten scans; the colour at half resolution each way or at full resolution.
+QByteArray smallJpeg(bool progressive, bool fullColour)
 {
-    QImage image(16, 8, QImage::Format_RGB32);
-    image.fill(QColor(40, 90, 160));
-    TBitmap bitmap;
-    bitmap.SetImage(image);
-    TJPEGImage jpeg;
-    jpeg.Assign(&bitmap);
-    QByteArray bytes = jpeg.SaveToBytes();
-    for (qsizetype at = 2; at + 9 <= bytes.size();) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (fullColour)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(16 * 3, 120);
+    for (JSAMPROW line = row.data(); info.next_scanline < info.image_height;)
+        jpeg_write_scanlines(&info, &line, 1);
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
+// The picture with its frame header stating `side` x `side` (its scans cover the first blocks,
+// and libjpeg fills the rest) and its last scan repeated until there are `scans`.
+QByteArray claimingJpeg(QByteArray bytes, int side, int scans)
+{
+    qsizetype at = 2, lastScan = -1;
+    int found = 0;
+    while (at + 4 <= bytes.size() && quint8(bytes[at + 1]) != 0xD9) {
         const auto marker = quint8(bytes[at + 1]);
         if (marker >= 0xC0 && marker <= 0xC2) {
             qToBigEndian<quint16>(quint16(side), bytes.data() + at + 5);
             qToBigEndian<quint16>(quint16(side), bytes.data() + at + 7);
-            break;
         }
+        const qsizetype start = at;
         at += 2 + qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        if (marker != 0xDA)
+            continue;
+        lastScan = start;
+        ++found;
+        // The scan's coded data runs to the next marker that is not a stuffed or restart byte.
+        while (at + 1 < bytes.size() && !(quint8(bytes[at]) == 0xFF && quint8(bytes[at + 1]) != 0 &&
+                                          (quint8(bytes[at + 1]) < 0xD0 || quint8(bytes[at + 1]) > 0xD7)))
+            ++at;
     }
-    return bytes;
+    if (lastScan < 0 || scans <= found)
+        return bytes;
+    const QByteArray repeated = bytes.mid(lastScan, at - lastScan).repeated(scans - found);
+    return bytes.insert(at, repeated);
+}
+
+struct Case {
+    const char* name;
+    bool progressive, fullColour;
+    int scans;
+};
+const Case cases[] = {
+    {"baseline", false, false, 1},
+    {"progressive", true, false, 10},
+    {"progressive-2660-scans", true, false, 2660},
+    {"progressive-full-colour-2660-scans", true, true, 2660},
+};
+
+void measure(const Case& c)
+{
+    const QByteArray bytes = claimingJpeg(smallJpeg(c.progressive, c.fullColour), 8192, c.scans);
+    const double before = peakMegabytes();
+    const auto start = std::chrono::steady_clock::now();
+    TJPEGImage jpeg;
+    QString outcome;
+    try {
+        jpeg.LoadFromBytes(bytes);
+        const QImage pixels = jpeg.ImageForDrawing();
+        outcome = QStringLiteral("decoded into %1 x %2 pixels").arg(pixels.width()).arg(pixels.height());
+    } catch (const EInvalidGraphic& e) {
+        outcome = QStringLiteral("refused (%1)").arg(e.Message);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s, a %lld-byte JPEG stating 8192 x 8192: %s in %.0f ms, peak %.0f MB (%.0f MB before)\n", c.name,
+                static_cast<long long>(bytes.size()), qPrintable(outcome), ms, peakMegabytes(), before);
 }
 
 } // namespace
@@ -50,15 +122,17 @@ QByteArray claimingJpeg(int side)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QByteArray bytes = claimingJpeg(8192);
-    const double before = peakMegabytes();
-    const auto start = std::chrono::steady_clock::now();
-    TJPEGImage jpeg;
-    jpeg.LoadFromBytes(bytes);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const QImage pixels = jpeg.ImageForDrawing();
-    std::printf("a %lld-byte JPEG stating %d x %d: decoded into %d x %d pixels in %.0f ms, peak %.0f MB (%.0f MB before)\n",
-                static_cast<long long>(bytes.size()), jpeg.Width(), jpeg.Height(), pixels.width(), pixels.height(), ms,
-                peakMegabytes(), before);
+    const QString asked = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const Case& c : cases) {
+        if (asked == QLatin1String(c.name)) {
+            measure(c);
+            return 0;
+        }
+    }
+    // Each picture in a process of its own, so that each peak is its own.
+    for (const Case& c : cases) {
+        std::fflush(stdout);
+        QProcess::execute(QCoreApplication::applicationFilePath(), {QLatin1String(c.name)});
+    }
     return 0;
 }

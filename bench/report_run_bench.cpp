@@ -5,14 +5,19 @@
 // Then the same list written through the engine's PDF filter: its median time (target under 185
 // ms, 30 % below the 265 ms it took while every text was kept until the end), the part of it the
 // filter's Finish takes, and the process's peak resident memory after it (target under 80 MB).
-// Last the list as a sheet that counts its pages ahead, its footer showing "N / M ページ", through
+// Then the list as a sheet that counts its pages ahead, its footer showing "N / M ページ", through
 // the same filter: what the count adds to the export (target: under a quarter of the export
-// without it).
+// without it). Last the same records as a list of the engine's own data texts and expressions
+// (a group caption, COUNT and SUM subtotals that restart per group, "N / M ページ" in the footer),
+// through the filter with and without the count ahead, the count's share printed (target: under a
+// quarter of the export without it, as for the list above), and the page count the count found
+// beside the pages the export made.
 #include "BenchSupport.h"
 
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinterBackend.h"
+#include "report/controls/QRDataText.h"
 #include "report/controls/QRLabelReport.h"
 #include "report/core/QRController.h"
 #include "report/core/QREngine.h"
@@ -230,6 +235,105 @@ RunFigures runList(int records, const QString& pdfPath = QString(), bool countPa
     return f;
 }
 
+// The same records as a list of data texts and expressions: a page header, a group caption
+// ("グループ n"), five data texts a record, COUNT and SUM of the group in its footer and
+// "N / M ページ" in the page footer. Written through the PDF filter into `pdfPath`; with
+// `countPages` the sheet counts its pages ahead of the export. The figures' pages are the
+// export's; `countedPages` gets the count's.
+RunFigures runExpressionList(int records, const QString& pdfPath, bool countPages, int* countedPages = nullptr)
+{
+    TForm form(nullptr);
+    auto* sheet = new TQRPRororavu(&form);
+    sheet->SetName(QStringLiteral("Sheetloom"));
+    sheet->SetPrepareAutomatically(countPages);
+    sheet->SetParent(&form);
+    sheet->SetUnits(TQRUnit::MM);
+    sheet->ShowProgress = false;
+    auto data = std::make_unique<NumberedRecords>(records);
+    sheet->SetDataSet(data.get());
+
+    auto place = [&](TQRCustomLabel* control, TQRCustomBand* band, double left) {
+        control->SetParent(band);
+        control->Size()->SetValue(TQRSizeValue::Left, left);
+        control->Size()->SetValue(TQRSizeValue::Top, 1);
+    };
+    auto expression = [&](TQRCustomBand* band, double left, const char* text, bool perGroup = false) {
+        auto* e = new TQRExpr(&form);
+        place(e, band, left);
+        e->SetExpression(QString::fromUtf8(text));
+        e->SetResetAfterPrint(perGroup);
+        return e;
+    };
+
+    TQRBand* header = sheet->CreateBand(rbPageHeader);
+    header->Size()->SetValue(TQRBandValue::Length, 8);
+    auto* title = new TQRLabel(&form);
+    place(title, header, 0);
+    title->SetCaption(QStringLiteral("品目一覧"));
+    auto* group = new TQRGroup(&form);
+    group->SetParent(sheet);
+    group->SetExpression(QStringLiteral("Group"));
+    group->Size()->SetValue(TQRBandValue::Length, 6);
+    expression(group, 0, "'グループ ' + STR(Group)");
+    TQRBand* detail = sheet->CreateBand(rbDetail);
+    detail->Size()->SetValue(TQRBandValue::Length, 5);
+    static const char* const fields[] = {"Code", "Name", "Quantity", "Price", "Group"};
+    for (int i = 0; i < 5; ++i) {
+        auto* t = new TQRDBText(&form);
+        place(t, detail, i * 36);
+        t->SetDataSet(data.get());
+        t->SetDataField(QString::fromLatin1(fields[i]));
+    }
+    TQRBand* groupFooter = sheet->CreateBand(rbGroupFooter);
+    groupFooter->Size()->SetValue(TQRBandValue::Length, 6);
+    expression(groupFooter, 0, "'件数 ' + STR(COUNT)", true);
+    expression(groupFooter, 72, "SUM(Price)", true)->SetMask(QStringLiteral("#,##0"));
+    group->SetFooterBand(groupFooter);
+    TQRBand* footer = sheet->CreateBand(rbPageFooter);
+    footer->Size()->SetValue(TQRBandValue::Length, 8);
+    expression(footer, 90, "STR(PAGENUMBER) + ' / ' + STR(PAGECOUNT) + ' ページ'");
+
+    RunFigures f;
+    TimedPdfFilter filter(pdfPath);
+    const auto start = std::chrono::steady_clock::now();
+    if (countPages) {
+        sheet->PrepareReportPrint();  // the export then runs with this count
+        f.countMs = msSince(start);
+        if (countedPages)
+            *countedPages = sheet->TotalPageCount;
+    }
+    sheet->ExportToFilter(&filter);
+    f.ms = msSince(start);
+    f.finishMs = filter.finishMs;
+    f.pages = sheet->PageCount();
+    f.spillBytes = QFileInfo(pdfPath).size();
+    return f;
+}
+
+// Median of `runs` runs of the expression list: its figures, and the median count time.
+struct ExpressionFigures {
+    RunFigures last;
+    double medianMs = 0;
+    double medianCountMs = 0;
+    int countedPages = -1;
+};
+
+ExpressionFigures timeExpressionList(const QString& pdfPath, bool countPages, int runs = 5)
+{
+    ExpressionFigures e;
+    std::vector<double> ms, countMs;
+    for (int i = 0; i < runs; ++i) {
+        e.last = runExpressionList(10000, pdfPath, countPages, &e.countedPages);
+        ms.push_back(e.last.ms);
+        countMs.push_back(e.last.countMs);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(countMs.begin(), countMs.end());
+    e.medianMs = ms[ms.size() / 2];
+    e.medianCountMs = countMs[countMs.size() / 2];
+    return e;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,5 +401,15 @@ int main(int argc, char** argv)
                 "ms of 5, of which the count %.1f ms: %.0f %% of the export without it (target under 25 %%: %s)\n",
                 counted.pages, countedMs[countedMs.size() / 2], countMedian, countShare * 100,
                 countShare < 0.25 ? "met" : "missed");
+
+    runExpressionList(1000, pdfPath, true);
+    const ExpressionFigures plain = timeExpressionList(pdfPath, false);
+    const ExpressionFigures ahead = timeExpressionList(pdfPath, true);
+    const double expressionShare = ahead.medianCountMs / plain.medianMs;
+    std::printf("the same records as data texts and expressions (group caption, COUNT/SUM subtotals, \"N / M ページ\") "
+                "through the PDF filter: %d pages, median %.1f ms of 5; counting its pages ahead (%d counted) median "
+                "%.1f ms, of which the count %.1f ms: %.0f %% of the export without it (target under 25 %%: %s)\n",
+                plain.last.pages, plain.medianMs, ahead.countedPages, ahead.medianMs, ahead.medianCountMs,
+                expressionShare * 100, expressionShare < 0.25 ? "met" : "missed");
     return 0;
 }

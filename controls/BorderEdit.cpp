@@ -1,6 +1,7 @@
 #include "BorderEdit.h"
 
 #include "platform/graphics/DrawText.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -320,6 +321,8 @@ void TBorderEdit::DoEnter()
     edit_->SetVisible(true);
     Invalidate();  // the editing face (the frame) comes back in the next paint
     edit_->SetFocus();
+    // The whole field comes into view with the keyboard, not only the inner edit.
+    ScrollFocusInView(this);
     savedTabStop_ = TabStop();
     tabStopSaved_ = true;
     SetTabStop(false);

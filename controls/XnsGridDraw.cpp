@@ -22,7 +22,9 @@ void XnsGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state
     XnsGridCellAttr* attr = FindCellAttr(row, col, false);
     if (!attr)
         attr = GetDefaultCellAttr(row, col);
-    if (state.Contains(gdSelected))
+    // The current cell of a grid with the focus is the one that takes the keys: it shows the
+    // active colour, not the selection's.
+    if (state.Contains(gdSelected) && !state.Contains(gdFocused))
         attr->BackColor = selectCellColor_;
     else if (col == Col() && row == Row())
         attr->BackColor = activeCellColor_;

@@ -50,7 +50,7 @@ QList<CabinetMember> splitMembers(const char* data, size_t size)
 QList<CabinetMember> packed(const typDocument& document)
 {
     QList<CabinetMember> members;
-    if (!PackDocMembers(document, document, &members))
+    if (!PackDocMembers(document, &members))
         std::abort();
     return members;
 }
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A document of this run alone, so that every allocation of the run is freed in it; the
     // settings written come from the open document, which takes the indexes read.
     typDocument document;
-    const bool read = LoadDocBytes(document, path, cabinet);
+    const bool read = LoadDocBytes(document, path, cabinet, {});
     if (!(data[0] & 1) && !read && !beyondLimits(members))
         std::abort();  // the settings text is there and within the limits: reading must succeed
     if (!read || !roundTripped(data, size))
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<CabinetMember> first = packed(document);
     QByteArray again;
     UnicodeString error;
-    if (!CabinetPack(first, &again, &error) || !LoadDocBytes(document, path, again))
+    if (!CabinetPack(first, &again, &error) || !LoadDocBytes(document, path, again, {}))
         std::abort();
     if (!sameMembers(packed(document), first))
         std::abort();

@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the settings store's reader as a registry file or an export: it must
 // never crash, whatever the depth or breadth of the keys. What it read is then written (a fixed
-// point of writing and reading again), copied, merged into itself (changing nothing), and both
-// merged and added into a second tree that holds a little of its own, as the store and the merge
-// tool do.
+// point of writing and reading again), copied, merged into itself (changing nothing), and merged
+// into a second tree that holds a little of its own, as the merge tool does.
 #include "platform/win/RegistryFormat.h"
 
 #include <cstdint>
@@ -33,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TRegistryTree second;
     second.CreateKey({QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("Software"), QStringLiteral("Own")})
         .SetValue(QStringLiteral("kept"), REG_DWORD, QByteArray(4, '\1'));
-    TRegistryTree added = second;
     MergeRegistryTree(second, back);
-    // Adding what is missing first changes nothing that the merge then sets.
-    AddMissingRegistryKeys(added, back);
-    MergeRegistryTree(added, back);
-    if (!(added == second))
-        std::abort();
     QStringList none;
     if (ParseRegistryText(FormatRegistryText(second), QStringLiteral("merged.reg"), &none) != second || !none.isEmpty())
         std::abort();

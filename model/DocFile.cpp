@@ -4,8 +4,9 @@
 #include "DocFileData.h"
 #include "DocFileLayout.h"
 #include "DocFileLimits.h"
+#include "CompanyInfo.h"
 #include "DocFileMembers.h"
-#include "Globals.h"
+#include "Options.h"
 
 #include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/IniFiles.h"
@@ -47,28 +48,35 @@ void adoptLayout(typDocument& document, typDocLayout& layout)
 }
 
 // Reads a settings text into the document; the pictures come from `pictures` when given.
-void readDocument(typDocument& document, const UnicodeString& path, const TMemIniFile& ini, const DocMembers* pictures)
+void readDocument(typDocument& document, const UnicodeString& path, const TMemIniFile& ini, const DocMembers* pictures,
+                  const typDocDataDefaults& defaults)
 {
     typDocLayout layout;
     ReadDocLayout(ini, layout);
     adoptLayout(document, layout);
     document.FileName = path;
-    ReadDocData(document, ini, pictures);
+    ReadDocData(document, ini, pictures, defaults);
     UpgradeDocLayout(document);
 }
 
 // The one road from unpacked members into the document, whether they lie in a folder or in
 // memory. False, document unchanged, without a settings text or beyond the limits.
-bool readMembers(typDocument& document, const UnicodeString& path, const DocMembers& members)
+bool readMembers(typDocument& document, const UnicodeString& path, const DocMembers& members,
+                 const typDocDataDefaults& defaults)
 {
     TMemIniFile ini;
     if (!ReadDocSettingsText(members, DocIniMemberName(), ini) || !DocReadBeyondLimits(ini, members).isEmpty())
         return false;
-    readDocument(document, path, ini, &members);
+    readDocument(document, path, ini, &members, defaults);
     return true;
 }
 
 } // namespace
+
+typDocDataDefaults DocDataDefaultsOf(const typOptionSettings& options, const typCompanyInfo& company)
+{
+    return {options.SetToday, company.TaxRatio};
+}
 
 UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex)
 {
@@ -91,12 +99,14 @@ QStringList DocFileMemberNames()
     return names;
 }
 
-bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder)
+bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder,
+                   const typDocDataDefaults& defaults)
 {
-    return readMembers(document, path, DocFolderMembers(folder));
+    return readMembers(document, path, DocFolderMembers(folder), defaults);
 }
 
-bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet)
+bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet,
+                  const typDocDataDefaults& defaults)
 {
     if (static_cast<quint64>(cabinet.size()) > MaxDocFileBytes)
         return false;
@@ -104,29 +114,29 @@ bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteA
     UnicodeString error;
     if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error, DocCabinetLimits()))
         return false;
-    return readMembers(document, path, members);
+    return readMembers(document, path, members, defaults);
 }
 
-bool LoadDocFile(typDocument& document, const UnicodeString& path)
+bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults)
 {
     if (path.isEmpty()) {
         const TMemIniFile empty;
-        readDocument(document, UnicodeString(), empty, nullptr);
+        readDocument(document, UnicodeString(), empty, nullptr, defaults);
         return true;
     }
     // Taken before anything else, so that the name stays right whatever the current folder.
     const UnicodeString absolute = ExpandFileName(path);
-    // Taken before the read: a write that comes while it runs makes the next save ask.
-    const TFileStamp stamp = TFileStamp::Of(absolute);
     QByteArray cabinet;
     UnicodeString error;
-    if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes) || !LoadDocBytes(document, absolute, cabinet))
+    if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes) || !LoadDocBytes(document, absolute, cabinet, defaults))
         return false;
-    document.FileStamp = stamp;
+    // The bytes read: a save that comes while they are read leaves other bytes, and the next
+    // save asks.
+    document.FileStamp = TFileStamp::OfBytes(cabinet);
     return true;
 }
 
-bool PackDocMembers(const typDocument& document, const typDocument& shown, QList<CabinetMember>* members, UnicodeString* error)
+bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error)
 {
     // A document beyond the limits would be saved but never open again.
     if (const UnicodeString why = DocBeyondLimits(document); !why.isEmpty()) {
@@ -136,7 +146,7 @@ bool PackDocMembers(const typDocument& document, const typDocument& shown, QList
     QList<CabinetMember> pictures;
     try {
         TMemIniFile ini;
-        WriteDocSettings(ini, shown);
+        WriteDocSettings(ini, document);
         WriteDocData(ini, document, &pictures);
         WriteDocCompos(ini, document);
         // Code page 932 as always, unless a character would be lost there.
@@ -153,11 +163,11 @@ bool PackDocMembers(const typDocument& document, const typDocument& shown, QList
     return true;
 }
 
-bool PackDocFile(const typDocument& document, const typDocument& shown, QByteArray* cabinet, UnicodeString* error)
+bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error)
 {
     QList<CabinetMember> members;
     UnicodeString message;
-    if (!PackDocMembers(document, shown, &members, error) || !CabinetPack(members, cabinet, &message)) {
+    if (!PackDocMembers(document, &members, error) || !CabinetPack(members, cabinet, &message)) {
         if (!message.isEmpty())
             setError(error, message);
         return false;
@@ -180,31 +190,31 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString
         setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(refusal)));
         return false;
     }
-    // The previous state of the open document's file, whatever is being written now. Without it
-    // the save does not go on: the user asked to keep that state.
+    // The previous state of the document's own file, whatever path is written now (a save as
+    // keeps the file it leaves). Without it the save does not go on: the user asked to keep it.
     UnicodeString message;
-    const UnicodeString backup = DocBackupFileName(Document.FileName);
-    const bool backingUp = backupWanted == DocBackup::Make && OptionSettings.BackupFile && !Document.FileName.isEmpty()
-                           && FileExists(Document.FileName);
-    if (backingUp && !CopyFile(Document.FileName, backup, false, &message)) {
+    const UnicodeString backup = DocBackupFileName(document.FileName);
+    const bool backingUp = backupWanted == DocBackup::Make && !document.FileName.isEmpty() && FileExists(document.FileName);
+    if (backingUp && !CopyFile(document.FileName, backup, false, &message)) {
         setError(error, message);
         return false;
     }
 
-    QList<CabinetMember> members;
-    // The paper, zoom and kind written are the open document's, whichever document is written.
-    if (!PackDocMembers(document, Document, &members, error))
+    QByteArray cabinet;
+    if (!PackDocFile(document, &cabinet, error))
         return false;
-    if (!CabinetCreateFromMemory(members, absolute, &message)) {
-        setError(error, message);
+    const std::string target = QFile::encodeName(absolute).toStdString();
+    std::string reason;
+    if (!ReplaceFileContents(target, cabinet.constData(), static_cast<size_t>(cabinet.size()), &reason)) {
+        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(reason)));
         return false;
     }
     // What saves of this file killed half-way left beside it goes now.
-    RemoveLeftoverTemporaries(QFile::encodeName(absolute).toStdString());
+    RemoveLeftoverTemporaries(target);
     if (backingUp)
         RemoveLeftoverTemporaries(QFile::encodeName(backup).toStdString(), TFileReplacement::TTarget::Own);
     document.FileName = absolute;
-    document.FileStamp = TFileStamp::Of(absolute);
+    document.FileStamp = TFileStamp::OfBytes(cabinet);
     document.Modified = false;
     return true;
 }

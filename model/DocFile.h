@@ -13,6 +13,20 @@
 
 class TMemIniFile;
 struct CabinetMember;
+struct typCompanyInfo;
+struct typOptionSettings;
+
+// What a document's data gets where a file holds none, and what a new document starts from:
+// today's date when the options ask for it, and the tax ratio of the issuing company.
+struct typDocDataDefaults {
+    // A missing date is today's.
+    bool Today = false;
+    // The tax ratio of a kind without one (trimmed as it is read).
+    UnicodeString TaxRatio;
+};
+
+// The defaults the program's settings give: "set today" of the options, the company's tax ratio.
+typDocDataDefaults DocDataDefaultsOf(const typOptionSettings& options, const typCompanyInfo& company);
 
 // Name of the settings text inside a document file.
 inline UnicodeString DocIniMemberName()
@@ -31,52 +45,52 @@ UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex);
 QStringList DocFileMemberNames();
 
 // Reads a document file into `document`: the file is read whole and its members decompressed
-// into memory (see LoadDocBytes). An empty path gives an empty layout and the data defaults of a
-// new document (true). A relative path is taken from the current folder first. False, with the
-// document left exactly as it was, when the file is missing or no regular file, is no readable
-// cabinet, holds no "TEMP_LGD.ini" or goes beyond the limits of DocFileLimits.h (a file that is
-// too long or no cabinet is refused from its length and first bytes alone). Older format
-// versions are brought up to version 2.
-bool LoadDocFile(typDocument& document, const UnicodeString& path);
+// into memory (see LoadDocBytes); what the file lacks of the data takes `defaults`. An empty path
+// gives an empty layout and the data of a new document (true). A relative path is taken from the
+// current folder first. False, with the document left exactly as it was, when the file is missing
+// or no regular file, is no readable cabinet, holds no "TEMP_LGD.ini" or goes beyond the limits
+// of DocFileLimits.h (a file that is too long or no cabinet is refused from its length and first
+// bytes alone). Older format versions are brought up to version 2.
+bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults);
 
 // Reads a document file held in memory (the bytes of its cabinet) as LoadDocFile does, the
 // document's file name becoming `path`. The members are decompressed into buffers; no file is
 // made or read. False, document unchanged, as for LoadDocFile.
-bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet);
+bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet,
+                  const typDocDataDefaults& defaults);
 
 // Reads an already unpacked document (the ten members in `folder`) as LoadDocFile does; the
 // document's file name becomes `path`. False, document unchanged, without "TEMP_LGD.ini".
-bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder);
+bool LoadDocFolder(typDocument& document, const UnicodeString& path, const UnicodeString& folder,
+                   const typDocDataDefaults& defaults);
 
-// The members of a document file for `document`, in packing order: the settings text, whose
-// "PAPER_SIZE", "ZOOM" and "DOCKIND" come from `shown` (the document the page shows; SaveDocFile
-// passes the open document `Document`), then the nine pictures. False with *error set (when
-// given) on failure, and for a document beyond the limits of DocFileLimits.h, which could not be
-// opened again.
-bool PackDocMembers(const typDocument& document, const typDocument& shown, QList<CabinetMember>* members,
-                    UnicodeString* error = nullptr);
+// The members of a document file for `document`, in packing order: the settings text (its
+// "PAPER_SIZE", "ZOOM" and "DOCKIND" the document's own), then the nine pictures. False with
+// *error set (when given) on failure, and for a document beyond the limits of DocFileLimits.h,
+// which could not be opened again.
+bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error = nullptr);
 
-// Builds in memory the document file of `document`, its paper, zoom and kind from `shown`; the
-// document itself is not changed. False with *error set (when given) on failure.
-bool PackDocFile(const typDocument& document, const typDocument& shown, QByteArray* cabinet, UnicodeString* error = nullptr);
+// Builds in memory the document file of `document`; the document itself is not changed. False
+// with *error set (when given) on failure.
+bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error = nullptr);
 
-// Whether a save makes the backup the option asks for.
+// Whether a save makes a backup: the caller asks for one when the backup option is on.
 enum class DocBackup { Make, Skip };
 
-// Writes `document` to a document file. "PAPER_SIZE", "ZOOM" and "DOCKIND" come from the open
-// document `Document`, as the page shows them. With the backup option on (and `backup` Make),
-// the open document's file is first copied to its name plus ".bak" with its mode, and nothing
-// is written when that copy fails; a link in the backup's place is replaced, never written
-// through. The cabinet is built in memory and written beside the target, then renamed over it,
-// keeping the target's mode and writing through a symbolic link where the rule for links in
-// shared folders allows (see FileReplacement.h); a read-only target, another user's that this
-// user may not write and a refused link are refused before the backup is made. A failure at any
-// step returns false (with *error set to a text that ends in the system's reason, when given)
-// and leaves the target, the .bak, the file name and the modified flag as they were. On success
-// the temporaries that killed saves of the file and of its backup left are removed, the file
-// name becomes the (absolute) path and the modified flag clears.
+// Writes `document` to a document file, with its own paper, zoom and kind (a document made from
+// what the page shows is given the open document's). With `backup` Make, the file the document
+// was read from or last saved to (its file name, when that file exists) is first copied to its
+// name plus ".bak" with its mode, and nothing is written when that copy fails; a link in the
+// backup's place is replaced, never written through. The cabinet is built in memory and written
+// beside the target, then renamed over it, keeping the target's mode and writing through a
+// symbolic link where the rule for links in shared folders allows (see FileReplacement.h); a
+// read-only target, another user's that this user may not write and a refused link are refused
+// before the backup is made. A failure at any step returns false (with *error set to a text that
+// ends in the system's reason, when given) and leaves the target, the .bak, the file name and the
+// modified flag as they were. On success the temporaries that killed saves of the file and of its
+// backup left are removed, the file name becomes the (absolute) path and the modified flag clears.
 bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr,
-                 DocBackup backup = DocBackup::Make);
+                 DocBackup backup = DocBackup::Skip);
 
 // The name of a document file's backup: its name plus ".bak".
 UnicodeString DocBackupFileName(const UnicodeString& fileName);
@@ -86,10 +100,11 @@ UnicodeString DocBackupFileName(const UnicodeString& fileName);
 bool DocBackupNameTooLong(const UnicodeString& fileName);
 
 // Reads the data sections of the three kinds from the settings text at `iniPath` (pictures from
-// the files beside it), or gives every kind the defaults of a new document for an empty path
-// (pictures untouched). False, nothing changed, when a non-empty path names no file. A picture
-// whose file is missing or unreadable becomes empty. Clears the modified flag.
-bool LoadDocData(typDocument& document, const UnicodeString& iniPath);
+// the files beside it), what it lacks taking `defaults`, or gives every kind the data of a new
+// document for an empty path (pictures untouched). False, nothing changed, when a non-empty path
+// names no file. A picture whose file is missing or unreadable becomes empty. Clears the modified
+// flag.
+bool LoadDocData(typDocument& document, const UnicodeString& iniPath, const typDocDataDefaults& defaults);
 
 // Reads a font written by WriteFontInfo; missing fields keep the defaults (the default face,
 // 9 points, black, no style).

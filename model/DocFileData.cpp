@@ -2,12 +2,10 @@
 #include "DocFileData.h"
 
 #include "Catalogue.h"
-#include "CompanyInfo.h"
 #include "CsvLine.h"
 #include "DocFile.h"
 #include "DocFileMembers.h"
 #include "DocFileText.h"
-#include "Globals.h"
 #include "NumberText.h"
 #include "RowText.h"
 
@@ -140,28 +138,29 @@ UnicodeString rowLine(const typDocRow& row)
 
 } // namespace
 
-bool LoadDocData(typDocument& document, const UnicodeString& iniPath)
+bool LoadDocData(typDocument& document, const UnicodeString& iniPath, const typDocDataDefaults& defaults)
 {
     if (iniPath.isEmpty()) {
-        ReadDocData(document, TMemIniFile(), nullptr);
+        ReadDocData(document, TMemIniFile(), nullptr, defaults);
         return true;
     }
     const DocFolderMembers members(ExtractFilePath(iniPath));
     TMemIniFile ini;
     if (!ReadDocSettingsText(members, ExtractFileName(iniPath), ini))
         return false;
-    ReadDocData(document, ini, &members);
+    ReadDocData(document, ini, &members, defaults);
     return true;
 }
 
-void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers* pictures)
+void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers* pictures,
+                 const typDocDataDefaults& defaults)
 {
     const TDateTime today = Date();
-    const bool setToday = OptionSettings.SetToday;
+    const bool setToday = defaults.Today;
     const UnicodeString yearDef = setToday ? FormatDateTime(QStringLiteral("yyyy"), today) : UnicodeString();
     const UnicodeString monthDef = setToday ? FormatDateTime(QStringLiteral("m"), today) : UnicodeString();
     const UnicodeString dayDef = setToday ? FormatDateTime(QStringLiteral("d"), today) : UnicodeString();
-    const UnicodeString taxRatioDef = Trim(CompanyInfo[0].TaxRatio);
+    const UnicodeString taxRatioDef = Trim(defaults.TaxRatio);
 
     for (int kind = 0; kind < KindDefCount; ++kind) {
         typDocData& data = document.Data[static_cast<std::size_t>(kind)];

@@ -2,6 +2,7 @@
 // label texts, tax ratio and item rows; the kinds' pictures travel as members beside it.
 #pragma once
 
+#include "DocFile.h"
 #include "Document.h"
 
 #include "platform/rtl/System.h"
@@ -12,10 +13,11 @@ class DocMembers;
 class TMemIniFile;
 struct CabinetMember;
 
-// Reads the data sections of the three kinds from an ini already in memory, as LoadDocData does;
-// with `pictures` (null for none) the pictures are read from those members, else they are left
-// untouched.
-void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers* pictures);
+// Reads the data sections of the three kinds from an ini already in memory, as LoadDocData does,
+// what it lacks taking `defaults`; with `pictures` (null for none) the pictures are read from
+// those members, else they are left untouched.
+void ReadDocData(typDocument& document, const TMemIniFile& ini, const DocMembers* pictures,
+                 const typDocDataDefaults& defaults);
 
 // Writes the three data sections and appends the nine pictures, as members, to *pictures.
 void WriteDocData(TMemIniFile& ini, const typDocument& document, QList<CabinetMember>* pictures);

@@ -259,11 +259,12 @@ void ReadDocLayout(const TMemIniFile& ini, typDocLayout& layout)
     }
 }
 
-void WriteDocSettings(TMemIniFile& ini, const typDocument& shown)
+void WriteDocSettings(TMemIniFile& ini, const typDocument& document)
 {
-    ini.WriteString(kSetting, QStringLiteral("PAPER_SIZE"), rowOr(PaperDefs, PaperDefCount, shown.PaperIndex, PaperIndexA4P).Code);
-    ini.WriteString(kSetting, QStringLiteral("ZOOM"), rowOr(ZoomDefs, ZoomDefCount, shown.ZoomIndex, ZoomIndex60).Code);
-    ini.WriteString(kSetting, QStringLiteral("DOCKIND"), rowOr(KindDefs, KindDefCount, shown.KindIndex, kindBill).Code);
+    ini.WriteString(kSetting, QStringLiteral("PAPER_SIZE"),
+                    rowOr(PaperDefs, PaperDefCount, document.PaperIndex, PaperIndexA4P).Code);
+    ini.WriteString(kSetting, QStringLiteral("ZOOM"), rowOr(ZoomDefs, ZoomDefCount, document.ZoomIndex, ZoomIndex60).Code);
+    ini.WriteString(kSetting, QStringLiteral("DOCKIND"), rowOr(KindDefs, KindDefCount, document.KindIndex, kindBill).Code);
     ini.WriteInteger(kSetting, QStringLiteral("VERSION"), CurrentDocVersion);
 }
 

@@ -27,8 +27,8 @@ struct typDocLayout {
 // BILL and 60 %; sections that are no page object are passed over.
 void ReadDocLayout(const TMemIniFile& ini, typDocLayout& layout);
 
-// Writes "SETTING" from the open document's paper, zoom and kind (version 2).
-void WriteDocSettings(TMemIniFile& ini, const typDocument& shown);
+// Writes "SETTING" from the document's paper, zoom and kind (version 2).
+void WriteDocSettings(TMemIniFile& ini, const typDocument& document);
 
 // Writes one section per named record of the document, in list order.
 void WriteDocCompos(TMemIniFile& ini, const typDocument& document);

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/DrawnCharacters.h"
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/Classes.h"
@@ -14,6 +15,7 @@
 
 #include <hpdf_doc.h>
 #include <hpdf_fontdef.h>
+#include <hpdf_pages.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +36,6 @@ constexpr float BoldStroke = 1.0f / 24;
 constexpr float ItalicSlant = 0.2f;
 // libharu refuses font sizes above this.
 constexpr float LargestFontSize = 600;
-// Page-size codes of the writer.
-constexpr std::uint32_t CodeA3 = 2, CodeA4 = 3, CodeA5 = 4, CodeB4 = 5, CodeB5 = 6, CodeCustom = 11;
 
 // True for a Shift-JIS lead byte (the first of a two-byte character).
 bool leadByte(unsigned char b)
@@ -53,6 +53,90 @@ struct Glyph {
     const PdfEmbeddedFont* font;
 };
 
+// A line of a text: the range of its glyphs, blanks at its end left out, and their width.
+struct TextLine {
+    int from, to;
+    long long width;
+};
+
+// The lines of the glyphs (whose bytes are `bytes`) within `room` thousandths of the font size:
+// a new one at CR LF (or a lone CR or LF), at a blank, or between two characters of a run without
+// blanks; each line holds at least one character.
+std::vector<TextLine> breakLines(const std::vector<Glyph>& glyphs, const QByteArray& bytes, double room)
+{
+    std::vector<TextLine> lines;
+    const auto byteAt = [&](int g) { return glyphs[size_t(g)].length == 1 ? bytes[glyphs[size_t(g)].start] : '\0'; };
+    const auto lineBreak = [&](int g) { return byteAt(g) == '\r' || byteAt(g) == '\n'; };
+    const auto trimmed = [&](int from, int to) {
+        TextLine line{from, to, 0};
+        while (line.to > line.from && glyphs[size_t(line.to - 1)].blank)
+            --line.to;
+        for (int g = line.from; g < line.to; ++g)
+            line.width += glyphs[size_t(g)].width;
+        return line;
+    };
+    const int count = int(glyphs.size());
+    for (int g = 0; g <= count;) {
+        // One paragraph, up to the next line break.
+        int end = g;
+        while (end < count && !lineBreak(end))
+            ++end;
+        int at = g;
+        bool first = true;
+        while (first || at < end) {
+            first = false;
+            long long width = 0;
+            int lastBlank = -1;
+            int i = at;
+            while (i < end) {
+                const Glyph& glyph = glyphs[size_t(i)];
+                if (width + glyph.width > room && i > at)
+                    break;
+                width += glyph.width;
+                if (glyph.blank)
+                    lastBlank = i;
+                ++i;
+            }
+            int next = i;
+            if (i < end && lastBlank >= at && !glyphs[size_t(i)].blank)
+                next = lastBlank + 1;
+            lines.push_back(trimmed(at, next));
+            at = next;
+            while (at < end && glyphs[size_t(at)].blank)
+                ++at;
+        }
+        g = end;
+        if (g < count) {
+            // CR LF is one break.
+            if (byteAt(g) == '\r' && g + 1 < count && byteAt(g + 1) == '\n')
+                ++g;
+            ++g;
+            if (g == count) {
+                lines.push_back({g, g, 0});
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    return lines;
+}
+
+// The text a run of glyphs copies out as, when one of them stands for other text than the
+// character it draws (a composed character, a joiner drawn as nothing); empty when none does.
+UnicodeString actualText(const std::vector<char32_t>& shown, const std::vector<UnicodeString>& standsFor, int from, int to)
+{
+    if (standsFor.empty())
+        return UnicodeString();
+    const auto begin = standsFor.begin() + from, end = standsFor.begin() + to;
+    if (std::all_of(begin, end, [](const UnicodeString& s) { return s.isEmpty(); }))
+        return UnicodeString();
+    UnicodeString actual;
+    for (int g = from; g < to; ++g)
+        actual += standsFor[size_t(g)].isEmpty() ? QString::fromUcs4(&shown[size_t(g)], 1) : standsFor[size_t(g)];
+    return actual;
+}
+
 // The characters of a text as the embedded fonts show them: control characters as blanks.
 char32_t shownCharacter(char32_t c)
 {
@@ -66,6 +150,44 @@ std::vector<char32_t> codePoints(const UnicodeString& text)
     for (const char32_t c : text.toUcs4())
         points.push_back(c);
     return points;
+}
+
+// The characters a text draws in a family, as the screen shapes them (a decomposed が composed
+// where a face has it, joiners and variation selectors drawn as nothing), with the text each
+// stands for where that is not the character itself; `standsFor` stays empty when no character
+// differs.
+void drawnText(const UnicodeString& family, const UnicodeString& text, std::vector<char32_t>& shown,
+               std::vector<UnicodeString>& standsFor)
+{
+    standsFor.clear();
+    if (!NeedsDrawnCharacters(text)) {
+        shown = codePoints(text);
+        return;
+    }
+    shown.clear();
+    const auto drawable = [&](char32_t c) { return !FontFileForCharacter(family, c).FileName.isEmpty(); };
+    for (const TDrawnCharacter& d : DrawnCharacters(text, drawable)) {
+        if (!d.Drawn)
+            continue;
+        const UnicodeString part = text.mid(d.From, d.Length);
+        shown.push_back(d.Drawn);
+        standsFor.push_back(part == QString::fromUcs4(&d.Drawn, 1) ? UnicodeString() : part);
+    }
+}
+
+// Hexadecimal UTF-16 with its byte-order mark, as a PDF text string.
+QByteArray pdfTextHex(const UnicodeString& text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode() + 0x10000, 16).mid(1).toUpper();
+    return hex + '>';
+}
+
+// Writes operators libharu has no call for into the page's content.
+void writeContent(HPDF_Page page, const QByteArray& operators)
+{
+    HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.constData());
 }
 
 // Six capital letters that name a subset after its face and characters, as PDF subsets are named.
@@ -346,10 +468,9 @@ UnicodeString PdfWriter::faceFor(const UnicodeString& family, char32_t c)
     // Without the family's face the text goes to libharu's own fonts, one font for all of it.
     if (own.Found() && c != U' ') {
         const TFontFileRef file = FontFileForCharacter(family, c);
-        const bool plane = c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF);
         if (file.FileName.isEmpty()) {
             missing_.insert(c);
-        } else if (file.FileName != own.path || file.FaceIndex != own.index || !plane) {
+        } else if (file.FileName != own.path || file.FaceIndex != own.index) {
             key = QStringLiteral("%1#%2").arg(file.FileName).arg(file.FaceIndex);
             fallbackFiles_[key] = file;
         }
@@ -363,7 +484,10 @@ void PdfWriter::NoteText(const UnicodeString& fontName, const UnicodeString& tex
     UnicodeString family = PdfFamilyOfFont(fontName);
     if (family.isEmpty())
         family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
-    for (const char32_t c : text.toUcs4()) {
+    std::vector<char32_t> drawn;
+    std::vector<UnicodeString> standsFor;
+    drawnText(family, text, drawn, standsFor);
+    for (const char32_t c : drawn) {
         const char32_t shown = shownCharacter(c);
         characters_[faceFor(family, shown)].insert(shown);
     }
@@ -394,9 +518,17 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
         unembeddable_.insert(face);
         return nullptr;
     }
+    // A glyph the outlines cannot give is left out of the face, and its character told as missing.
+    std::vector<char32_t> leftOut;
+    // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
+    // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
+    // made of its outlines too, reached through private-use codes, so the face stays one subset.
     const auto build = [&](const std::vector<char32_t>& all) {
-        return fallback == fallbackFiles_.end() ? SubsetPdfFace(file, all)
-                                                : BuildOutlineFont(fallback->second, all, PdfLookupCodes(all));
+        if (fallback != fallbackFiles_.end())
+            return BuildOutlineFont(fallback->second, all, PdfLookupCodes(all), &leftOut);
+        if (!all.empty() && all.back() > 0xFFFF)
+            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, PdfLookupCodes(all), &leftOut);
+        return SubsetPdfFace(file, all);
     };
     // A new subset holds what earlier ones held, what was announced and this text, with the
     // blank that most later texts need.
@@ -414,6 +546,7 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
         all.assign(wanted.begin(), wanted.end());
         subset = build(all);
     }
+    missing_.insert(leftOut.begin(), leftOut.end());
     const int serial = subsetsOnHandle_++;
     const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
     const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
@@ -444,221 +577,199 @@ int PdfWriter::charWidth(HPDF_Font font, const char* bytes, int length)
     return int(w.width);
 }
 
+// A text on its way to the page: the band it is set in, in points; its characters, each in the
+// face that draws it; the glyphs and bytes that show them, and the font they are set in.
+struct PdfWriter::TextSetting {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    float fontPts = 0;
+    bool bold = false, italic = false;
+    UnicodeString family;
+    // The characters drawn (control characters as blanks, line breaks kept), with the text each
+    // stands for where that is not the character itself (empty when no character differs), and
+    // the face that draws each.
+    std::vector<char32_t> shown;
+    std::vector<UnicodeString> standsFor;
+    std::vector<UnicodeString> faceOfGlyph;
+    // The characters of each face, and the subset that shows them; the family's own subset, or
+    // null when the text goes to libharu's own fonts.
+    std::map<UnicodeString, std::vector<char32_t>> byFace;
+    std::map<UnicodeString, const PdfEmbeddedFont*> fontOfFace;
+    const PdfEmbeddedFont* embedded = nullptr;
+    HPDF_Font font = nullptr;
+    QByteArray bytes;
+    std::vector<Glyph> glyphs;
+    long long width = 0;  // thousandths of the font size
+    std::vector<TextLine> lines;
+
+    double toPoints() const { return fontPts / 1000.0; }
+};
+
 bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double fontSize, std::uint8_t alignment,
                          bool centreVertically, const UnicodeString& text, double margin)
 {
     if (!page_)
         return true;
-    float left = mapX(r.Left), right = mapX(r.Right);
+    TextSetting t;
+    // A text without a size, or of line breaks only, has nothing to show.
+    if (!placeText(t, r, fontSize, centreVertically) || !chooseFaces(t, fontName, text) || !measureText(t, fontName, text))
+        return true;
+    font_ = t.font;
+    // The margin goes inside both sides when the text is narrower than the band less both.
+    if (t.right - t.left > float(t.width * t.toPoints() + 2 * margin)) {
+        t.left = float(t.left + margin);
+        t.right = float(t.right - margin);
+    }
+    t.lines = breakLines(t.glyphs, t.bytes, (t.right - t.left) / t.toPoints());
+    showLines(t, alignment);
+    return true;
+}
+
+bool PdfWriter::placeText(TextSetting& t, const TRect& r, double fontSize, bool centreVertically) const
+{
+    t.left = mapX(r.Left);
+    t.right = mapX(r.Right);
     const float rectTop = mapY(r.Top), rectBottom = mapY(r.Bottom);
     const float size = float(std::fabs(fontSize));
-    float fontPts = float(mapY(0) - mapY(size));
-    if (!(fontPts > 0))
-        return true;  // a text without a size has nothing to show
-    fontPts = std::min(fontPts, LargestFontSize);
-    float top = rectTop, bottom = rectBottom;
-    if (centreVertically && rectTop - rectBottom > fontPts) {
-        const float d = float(((rectTop - rectBottom) - fontPts) * 0.5);
-        top = float(rectTop - d);
-        bottom = float(rectBottom + d);
+    t.fontPts = float(mapY(0) - mapY(size));
+    if (!(t.fontPts > 0))
+        return false;
+    t.fontPts = std::min(t.fontPts, LargestFontSize);
+    t.top = rectTop;
+    t.bottom = rectBottom;
+    if (centreVertically && rectTop - rectBottom > t.fontPts) {
+        const float d = float(((rectTop - rectBottom) - t.fontPts) * 0.5);
+        t.top = float(rectTop - d);
+        t.bottom = float(rectBottom + d);
     }
+    return true;
+}
+
+bool PdfWriter::chooseFaces(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text)
+{
     const QString style = fontName.section(QLatin1Char(','), 1);
-    const bool bold = style.contains(QLatin1String("Bold"));
-    const bool italic = style.contains(QLatin1String("Italic"));
-    UnicodeString family = PdfFamilyOfFont(fontName);
-    if (family.isEmpty())
-        family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
-    std::vector<char32_t> shown = codePoints(text);
+    t.bold = style.contains(QLatin1String("Bold"));
+    t.italic = style.contains(QLatin1String("Italic"));
+    t.family = PdfFamilyOfFont(fontName);
+    if (t.family.isEmpty())
+        t.family = PdfFamilyOfFont(QStringLiteral("MS-PGothic"));
+    drawnText(t.family, text, t.shown, t.standsFor);
     // Each character in the face that draws it: the family's own, or the face the family falls
     // back to for it (the family's when no installed face has it: its missing glyph, read back
     // as the character).
-    std::map<UnicodeString, std::vector<char32_t>> byFace;
-    std::vector<UnicodeString> faceOfGlyph(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        char32_t& c = shown[i];
+    t.faceOfGlyph.resize(t.shown.size());
+    for (size_t i = 0; i < t.shown.size(); ++i) {
+        char32_t& c = t.shown[i];
         if (c != U'\r' && c != U'\n') {
             c = shownCharacter(c);
-            faceOfGlyph[i] = faceFor(family, c);
-            byFace[faceOfGlyph[i]].push_back(c);
+            t.faceOfGlyph[i] = faceFor(t.family, c);
+            t.byFace[t.faceOfGlyph[i]].push_back(c);
         }
     }
-    if (byFace.empty())
-        return true;  // only line breaks: nothing to show
-    std::map<UnicodeString, const PdfEmbeddedFont*> fontOfFace;
-    const PdfEmbeddedFont* embedded = embeddedFont(family, byFace[family]);
-    for (const auto& [face, characters] : byFace) {
-        const PdfEmbeddedFont* f = face == family ? embedded : embeddedFont(face, characters);
+    if (t.byFace.empty())
+        return false;
+    t.embedded = embeddedFont(t.family, t.byFace[t.family]);
+    for (const auto& [face, characters] : t.byFace) {
+        const PdfEmbeddedFont* f = face == t.family ? t.embedded : embeddedFont(face, characters);
         // A face that cannot be embedded shows its characters as the family's missing glyph.
-        fontOfFace[face] = f ? f : embedded;
+        t.fontOfFace[face] = f ? f : t.embedded;
     }
+    return true;
+}
 
-    // The text's characters with their widths and the bytes that show them: two-byte codes of
-    // the embedded subsets, or Shift-JIS for libharu's own fonts (measured once per font).
-    HPDF_Font font = nullptr;
-    QByteArray bytes;
-    std::vector<Glyph> glyphs;
-    glyphs.reserve(shown.size());
-    long long textWidth = 0;
-    if (embedded) {
-        font = embedded->Font();
-        bytes.reserve(qsizetype(2 * shown.size()));
-        for (size_t i = 0; i < shown.size(); ++i) {
-            const char32_t c = shown[i];
-            const int start = int(bytes.size());
+bool PdfWriter::measureText(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text)
+{
+    t.glyphs.reserve(t.shown.size());
+    if (t.embedded) {
+        // Two-byte codes of the embedded subsets; a line break as its own byte.
+        t.font = t.embedded->Font();
+        t.bytes.reserve(qsizetype(2 * t.shown.size()));
+        for (size_t i = 0; i < t.shown.size(); ++i) {
+            const char32_t c = t.shown[i];
+            const int start = int(t.bytes.size());
             if (c == U'\r' || c == U'\n') {
-                bytes += char(c);
-                glyphs.push_back({start, 1, 0, false, embedded});
+                t.bytes += char(c);
+                t.glyphs.push_back({start, 1, 0, false, t.embedded});
                 continue;
             }
-            const PdfEmbeddedFont* in = fontOfFace[faceOfGlyph[i]];
-            in->AppendCode(c, bytes);
+            const PdfEmbeddedFont* in = t.fontOfFace[t.faceOfGlyph[i]];
+            in->AppendCode(c, t.bytes);
             const int w = in->Width(c);
-            glyphs.push_back({start, 2, w, c == U' ', in});
-            textWidth += w;
+            t.glyphs.push_back({start, 2, w, c == U' ', in});
+            t.width += w;
         }
-    } else {
-        font = fontNamed(fontName);
-        if (!font)
-            return true;
-        bytes = ToAnsi(text);
-        glyphs.reserve(size_t(bytes.size()));
-        for (int i = 0; i < bytes.size();) {
-            const int length = leadByte(std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-            const int w = charWidth(font, bytes.constData() + i, length);
-            glyphs.push_back({i, length, w, length == 1 && bytes[i] == ' ', nullptr});
-            textWidth += w;
-            i += length;
-        }
+        return true;
     }
-    font_ = font;
-    const double toPoints = fontPts / 1000.0;
-    if (right - left > float(textWidth * toPoints + 2 * margin)) {
-        left = float(left + margin);
-        right = float(right - margin);
+    // Shift-JIS for libharu's own fonts, each character measured once per font.
+    t.font = fontNamed(fontName);
+    if (!t.font)
+        return false;
+    t.bytes = ToAnsi(text);
+    t.glyphs.reserve(size_t(t.bytes.size()));
+    for (int i = 0; i < t.bytes.size();) {
+        const int length = leadByte(std::uint8_t(t.bytes[i])) && i + 1 < t.bytes.size() ? 2 : 1;
+        const int w = charWidth(t.font, t.bytes.constData() + i, length);
+        t.glyphs.push_back({i, length, w, length == 1 && t.bytes[i] == ' ', nullptr});
+        t.width += w;
+        i += length;
     }
+    return true;
+}
 
-    // Lines: a new one at CR LF (or a lone CR or LF), at a blank, or between two characters of
-    // a run without blanks; each line holds at least one character.
-    struct Line {
-        int from, to;  // glyph range
-        long long width;
-    };
-    std::vector<Line> lines;
-    const double room = (right - left) / toPoints;
-    const auto byteAt = [&](int g) { return glyphs[size_t(g)].length == 1 ? bytes[glyphs[size_t(g)].start] : '\0'; };
-    const auto lineBreak = [&](int g) { return byteAt(g) == '\r' || byteAt(g) == '\n'; };
-    const auto trimmed = [&](int from, int to) {
-        Line line{from, to, 0};
-        while (line.to > line.from && glyphs[size_t(line.to - 1)].blank)
-            --line.to;
-        for (int g = line.from; g < line.to; ++g)
-            line.width += glyphs[size_t(g)].width;
-        return line;
-    };
-    const int count = int(glyphs.size());
-    for (int g = 0; g <= count;) {
-        // One paragraph, up to the next line break.
-        int end = g;
-        while (end < count && !lineBreak(end))
-            ++end;
-        int at = g;
-        bool first = true;
-        while (first || at < end) {
-            first = false;
-            long long width = 0;
-            int lastBlank = -1;
-            int i = at;
-            while (i < end) {
-                const Glyph& glyph = glyphs[size_t(i)];
-                if (width + glyph.width > room && i > at)
-                    break;
-                width += glyph.width;
-                if (glyph.blank)
-                    lastBlank = i;
-                ++i;
-            }
-            int next = i;
-            if (i < end && lastBlank >= at && !glyphs[size_t(i)].blank)
-                next = lastBlank + 1;
-            lines.push_back(trimmed(at, next));
-            at = next;
-            while (at < end && glyphs[size_t(at)].blank)
-                ++at;
-        }
-        g = end;
-        if (g < count) {
-            // CR LF is one break.
-            if (byteAt(g) == '\r' && g + 1 < count && byteAt(g + 1) == '\n')
-                ++g;
-            ++g;
-            if (g == count) {
-                lines.push_back({g, g, 0});
-                break;
-            }
-        } else {
-            break;
-        }
-    }
-
+void PdfWriter::showLines(const TextSetting& t, std::uint8_t alignment)
+{
     // Lines sit as libharu's text rectangle puts them: the first glyph top at the band's top,
     // one font height apart, and only lines whose descent stays above the band's bottom (the
     // first one always).
     // An embedded face is spaced by its ascent and descent, as the screen and the printer space
     // it; libharu's own fonts by their bounding box.
-    HPDF_Box box = HPDF_Font_GetBBox(font);
-    if (embedded) {
-        box.top = float(embedded->Ascent());
-        box.bottom = float(embedded->Descent());
+    HPDF_Box box = HPDF_Font_GetBBox(t.font);
+    if (t.embedded) {
+        box.top = float(t.embedded->Ascent());
+        box.bottom = float(t.embedded->Descent());
     }
     forgetError();
-    const float leading = float((box.top - box.bottom) / 1000 * fontPts);
-    const float firstBaseline = float(top - box.top / 1000 * fontPts);
-    const float lowest = float(bottom - box.bottom / 1000 * fontPts);
+    const float leading = float((box.top - box.bottom) / 1000 * t.fontPts);
+    const float firstBaseline = float(t.top - box.top / 1000 * t.fontPts);
+    const float lowest = float(t.bottom - box.bottom / 1000 * t.fontPts);
     // A face without bold or italic of its own gets them drawn: the outline stroked as well as
     // filled, and the glyphs slanted; the state goes back when the text ends.
-    const bool outlined = embedded && bold;
-    const bool slanted = embedded && italic;
+    const bool outlined = t.embedded && t.bold;
+    const bool slanted = t.embedded && t.italic;
     if (outlined || slanted)
         HPDF_Page_GSave(page_);
     HPDF_Page_BeginText(page_);
-    HPDF_Page_SetFontAndSize(page_, font, fontPts);
     // The screen and paper thicken a bold outline to the right and upwards, its left and bottom
     // edges staying where the regular glyph has them; the stroke thickens every side by half its
     // width, so the text moves by as much to keep those edges where paper has them.
     float boldShift = 0;
     if (outlined) {
         HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
-        HPDF_Page_SetLineWidth(page_, fontPts * BoldStroke);
-        boldShift = fontPts * BoldStroke / 2;
+        HPDF_Page_SetLineWidth(page_, t.fontPts * BoldStroke);
+        boldShift = t.fontPts * BoldStroke / 2;
     }
     forgetError();
-    for (size_t n = 0; n < lines.size(); ++n) {
+    HPDF_Font shownFont = nullptr;
+    for (size_t n = 0; n < t.lines.size(); ++n) {
         const float baseline = float(firstBaseline - float(n) * leading);
         if (n > 0 && baseline < lowest)
             break;
-        const Line& line = lines[n];
+        const TextLine& line = t.lines[n];
         if (line.to <= line.from)
             continue;
-        const float width = float(line.width * toPoints);
-        float x = left;
-        if (alignment == 1)
-            x = float(right - width);
-        else if (alignment == 2)
-            x = float(left + (right - left - width) / 2);
+        const float width = float(line.width * t.toPoints());
+        float x = t.left;
+        if (alignment == AlignRight)
+            x = float(t.right - width);
+        else if (alignment == AlignCentre)
+            x = float(t.left + (t.right - t.left - width) / 2);
         // Runs of one font each, one after the other along the line.
         for (int from = line.from; from < line.to;) {
             int to = from + 1;
-            long long runWidth = glyphs[size_t(from)].width;
-            while (to < line.to && glyphs[size_t(to)].font == glyphs[size_t(from)].font)
-                runWidth += glyphs[size_t(to++)].width;
-            const Glyph& first = glyphs[size_t(from)];
-            const Glyph& last = glyphs[size_t(to - 1)];
-            const QByteArray piece = bytes.mid(first.start, last.start + last.length - first.start);
-            HPDF_Page_SetFontAndSize(page_, first.font ? first.font->Font() : font, fontPts);
-            HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x + boldShift, baseline + boldShift);
-            HPDF_Page_ShowText(page_, piece.constData());
-            forgetError();
-            x = float(x + runWidth * toPoints);
+            long long runWidth = t.glyphs[size_t(from)].width;
+            while (to < line.to && t.glyphs[size_t(to)].font == t.glyphs[size_t(from)].font)
+                runWidth += t.glyphs[size_t(to++)].width;
+            showRun(t, from, to, shownFont, x + boldShift, baseline + boldShift, slanted);
+            x = float(x + runWidth * t.toPoints());
             from = to;
         }
     }
@@ -666,7 +777,29 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     if (outlined || slanted)
         HPDF_Page_GRestore(page_);
     forgetError();
-    return true;
+}
+
+void PdfWriter::showRun(const TextSetting& t, int from, int to, HPDF_Font& shownFont, float x, float baseline, bool slanted)
+{
+    const Glyph& first = t.glyphs[size_t(from)];
+    const Glyph& last = t.glyphs[size_t(to - 1)];
+    const QByteArray piece = t.bytes.mid(first.start, last.start + last.length - first.start);
+    // The font is set once for each change of font within the text.
+    HPDF_Font runFont = first.font ? first.font->Font() : t.font;
+    if (runFont != shownFont) {
+        HPDF_Page_SetFontAndSize(page_, runFont, t.fontPts);
+        shownFont = runFont;
+    }
+    HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x, baseline);
+    // A run whose glyphs stand for other text (a composed character, a joiner drawn as nothing)
+    // copies out as that text.
+    const UnicodeString actual = t.embedded ? actualText(t.shown, t.standsFor, from, to) : UnicodeString();
+    if (!actual.isEmpty())
+        writeContent(page_, "/Span << /ActualText " + pdfTextHex(actual) + " >> BDC\n");
+    HPDF_Page_ShowText(page_, piece.constData());
+    if (!actual.isEmpty())
+        writeContent(page_, "EMC\n");
+    forgetError();
 }
 
 HPDF_Image PdfWriter::LoadImageAsJpeg(const UnicodeString& bitmapFile)

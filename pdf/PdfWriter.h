@@ -45,9 +45,18 @@ public:
     bool Create();
     // Releases the document (also done by the destructor).
     void Free();
-    // Adds a page and makes it current: code 2 A3, 3 A4, 4 A5, 5 B4, 6 B5, 11 custom (the
-    // millimetres given), anything else A4; landscape when non-zero. False when the size was
-    // refused: the page then keeps the A4 size it got first and is mapped at that size.
+    // The page sizes AddPage takes as its code (a plain number in the interface: the collector
+    // and older callers pass it so). The standard sizes are libharu's own values of them.
+    static constexpr std::uint32_t CodeA3 = 2, CodeA4 = 3, CodeA5 = 4, CodeB4 = 5, CodeB5 = 6;
+    // A page of the millimetres given.
+    static constexpr std::uint32_t CodeCustom = 11;
+    // The alignments DrawText takes (a byte in the interface): the values of the controls'
+    // TAlignment, taLeftJustify, taRightJustify and taCenter.
+    static constexpr std::uint8_t AlignLeft = 0, AlignRight = 1, AlignCentre = 2;
+
+    // Adds a page and makes it current: the code's size (a custom one of the millimetres given),
+    // anything else A4; landscape when non-zero. False when the size was refused: the page then
+    // keeps the A4 size it got first and is mapped at that size.
     bool AddPage(std::uint32_t code, std::int32_t landscape, double widthMM, double heightMM);
     // The size of the source space that every page is mapped from.
     bool SetSourceSize(double width, double height);
@@ -63,8 +72,7 @@ public:
     // Sets the text in the rectangle with the font ("MS-PGothic", "MS-Mincyo" ..., with an
     // optional ",Bold", ",Italic" or ",BoldItalic", set by slanting and outlining the face where
     // it has no such style; any other name is set in MS-PGothic) at fontSize source units:
-    // alignment 1 right, 2 centre,
-    // else left; with centreVertically a rectangle taller than the font gets a band one font high
+    // alignment AlignRight or AlignCentre, anything else left; with centreVertically a rectangle taller than the font gets a band one font high
     // in its middle. Lines break at CR LF, at blanks and, in runs without blanks, between
     // characters; lines below the band are left out, the first one always drawn. The margin (in
     // points) goes inside both sides when the text is narrower than the rectangle less both.
@@ -84,8 +92,8 @@ public:
     bool SaveToFile(const UnicodeString& fileName);
     // Why the last image or save failed.
     UnicodeString LastError() const { return lastError_; }
-    // The characters of this document's texts that no installed face has, in code order: the
-    // document carries them as text, drawn as the missing glyph.
+    // The characters of this document's texts that no installed face draws, in code order: the
+    // document carries them as text, drawn as the missing glyph or left out of the face's font.
     UnicodeString MissingCharacters() const;
 
     // libharu's error callback: errors are read from the document's state instead.
@@ -120,6 +128,21 @@ private:
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).
     int charWidth(HPDF_Font font, const char* bytes, int length);
     bool drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage);
+
+    // The steps of DrawText, over the text being set (PdfWriter.cpp).
+    struct TextSetting;
+    // The band the text is set in and its font size, in points; false for a text without a size.
+    bool placeText(TextSetting& t, const TRect& r, double fontSize, bool centreVertically) const;
+    // The characters drawn, the face that draws each and the subset of each face; false when
+    // there are only line breaks.
+    bool chooseFaces(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text);
+    // The glyphs, their bytes and widths, and the font of the text; false when no font serves.
+    bool measureText(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text);
+    // Shows the lines that fit the band, aligned, bold and italic drawn where the face has none.
+    void showLines(const TextSetting& t, std::uint8_t alignment);
+    // Shows the glyphs [from, to) of one font at the point, setting the font when it is not
+    // `shownFont` already.
+    void showRun(const TextSetting& t, int from, int to, HPDF_Font& shownFont, float x, float baseline, bool slanted);
 
     HPDF_Doc document_ = nullptr;
     HPDF_Page page_ = nullptr;

@@ -47,12 +47,12 @@ const struct {
 std::uint32_t pageCode(std::uint8_t paperSize)
 {
     switch (static_cast<TQRPaperSize>(paperSize)) {
-    case TQRPaperSize::A3: return 2;
-    case TQRPaperSize::A5: return 4;
-    case TQRPaperSize::B4: return 5;
-    case TQRPaperSize::B5: return 6;
-    case TQRPaperSize::Custom: return 11;
-    default: return 3;
+    case TQRPaperSize::A3: return PdfWriter::CodeA3;
+    case TQRPaperSize::A5: return PdfWriter::CodeA5;
+    case TQRPaperSize::B4: return PdfWriter::CodeB4;
+    case TQRPaperSize::B5: return PdfWriter::CodeB5;
+    case TQRPaperSize::Custom: return PdfWriter::CodeCustom;
+    default: return PdfWriter::CodeA4;
     }
 }
 
@@ -72,9 +72,9 @@ void GrowForPointSize(PdfItem& item, double growth)
 {
     const int width = item.right - item.left;
     const int extra = int(std::ceil(width * (growth - 1)));
-    if (item.alignment == 1)
+    if (item.alignment == PdfWriter::AlignRight)
         item.left -= extra;
-    else if (item.alignment == 2)
+    else if (item.alignment == PdfWriter::AlignCentre)
         item.left -= extra / 2, item.right += extra - extra / 2;
     else
         item.right += extra;

@@ -74,8 +74,8 @@ public:
     bool DrawImageItem(PdfWriter& writer, const PdfItem& item);
     // Why the last export failed.
     UnicodeString LastError() const { return lastError_; }
-    // The characters of the last export's texts that no installed face has: in the file as text,
-    // drawn as the missing glyph.
+    // The characters of the last export's texts that no installed face draws: in the file as
+    // text, drawn as the missing glyph or not at all.
     UnicodeString MissingCharacters() const { return missing_; }
 
     // The recorded pages.

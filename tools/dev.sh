@@ -22,10 +22,11 @@ packages=(
 # xmllint validates the XML report documents; headless Chromium loads the HTML export and runs its scripts, Node.js checks
 # the scripts and string literals, ImageMagick opens its pictures; MuPDF's tools and Ghostscript draw the PDF files beside
 # poppler, each of which must do so without a warning; a virtual X server with a window manager that frames windows, and
-# the X tools that drive and read them, show the program's windows as a desktop places them.
+# the X tools that drive and read them, show the program's windows as a desktop places them. A FAT volume mounted through
+# FUSE (dosfstools, fusefat) saves as a stick or share that keeps no modes.
 test_packages=(python3 python3-fonttools libxml2-utils cups-daemon cups-client python3-xlrd python3-openpyxl libreoffice-writer-nogui
   libreoffice-calc-nogui libreoffice-draw-nogui chromium-headless-shell nodejs imagemagick mupdf-tools ghostscript xvfb
-  openbox xdotool x11-utils)
+  openbox xdotool x11-utils dosfstools fusefat)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

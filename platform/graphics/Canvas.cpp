@@ -206,6 +206,20 @@ void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
 void TCanvas::drawPlotted(const std::vector<QPoint>& points)
 {
     const QTransform transform = painter_->combinedTransform();
+    // Through a painter that enlarges, each pixel of the page is filled whole, so a line keeps
+    // the page's weight and dots their look.
+    if (transform.type() >= QTransform::TxScale && std::fabs(transform.m11()) > 1 && std::fabs(transform.m22()) > 1) {
+        fillPlotted(points);
+        return;
+    }
+    // On a screen of more device pixels than it has pixels (a scale of 1.5 or 2), a cosmetic
+    // point is one device pixel, so a line of them would come out thin and broken: each point
+    // fills the whole screen pixel it falls in instead, as it lights one pixel at a scale of 1.
+    const QPaintDevice* device = painter_->device();
+    if (device && device->devicePixelRatioF() > 1) {
+        fillScreenPixels(points, transform);
+        return;
+    }
     const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
                              transform.dx() == std::floor(transform.dx()) &&
                              transform.dy() == std::floor(transform.dy());
@@ -233,6 +247,56 @@ void TCanvas::drawPlotted(const std::vector<QPoint>& points)
         painter_->drawLines(runs.data(), int(runs.size()));
     if (!single.empty())
         painter_->drawPoints(single.data(), int(single.size()));
+}
+
+namespace {
+
+// Rectangles covering the points, a straight run along a row or a column as one each.
+void runRects(const std::vector<QPoint>& points, std::vector<QRect>& rects)
+{
+    rects.clear();
+    size_t first = 0;
+    for (size_t i = 1; i <= points.size(); ++i) {
+        const bool continues = i < points.size() && (points[i] - points[i - 1]).manhattanLength() == 1 &&
+                               (i - first < 2 || points[i] - points[i - 1] == points[first + 1] - points[first]);
+        if (continues)
+            continue;
+        rects.push_back(QRect(points[first], points[i - 1]).normalized());
+        first = i;
+    }
+}
+
+} // namespace
+
+void TCanvas::fillPlotted(const std::vector<QPoint>& points)
+{
+    thread_local std::vector<QRect> rects;
+    runRects(points, rects);
+    const QColor colour = painter_->pen().color();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    painter_->drawRects(rects.data(), int(rects.size()));
+}
+
+void TCanvas::fillScreenPixels(const std::vector<QPoint>& points, const QTransform& transform)
+{
+    // Each point's middle taken to the screen's pixels; neighbours that fall in one pixel count once.
+    thread_local std::vector<QPoint> pixels;
+    pixels.clear();
+    for (const QPoint& p : points) {
+        const QPointF at = transform.map(QPointF(p.x() + 0.5, p.y() + 0.5));
+        const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+        if (pixels.empty() || pixels.back() != pixel)
+            pixels.push_back(pixel);
+    }
+    thread_local std::vector<QRect> rects;
+    runRects(pixels, rects);
+    const QColor colour = painter_->pen().color();
+    painter_->setWorldMatrixEnabled(false);
+    painter_->setViewTransformEnabled(false);
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    painter_->drawRects(rects.data(), int(rects.size()));
 }
 
 // Pens wider than one pixel are geometric: round caps and joins, centred on the path.

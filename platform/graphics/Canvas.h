@@ -11,6 +11,7 @@
 
 class QPainter;
 class QPoint;
+class QTransform;
 class QImage;
 class TGraphic;
 class TCanvas;
@@ -150,6 +151,8 @@ private:
     void plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long long steps);
     void plotSteps(int x0, int y0, int x1, int y1, bool includeEnd);
     void drawPlotted(const std::vector<QPoint>& points);
+    void fillPlotted(const std::vector<QPoint>& points);
+    void fillScreenPixels(const std::vector<QPoint>& points, const QTransform& transform);
     // Lines of more steps than this are cut to the surface before they are walked.
     static constexpr long long LongestPlottedLine = 1 << 16;
     void strokeWide(const std::vector<TPoint>& points, bool closed);

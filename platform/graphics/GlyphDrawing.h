@@ -4,6 +4,7 @@
 #include "Bitmap.h"
 #include "Canvas.h"
 
+#include <cmath>
 #include <memory>
 
 namespace glyph {
@@ -31,10 +32,14 @@ inline void line(TCanvas* c, int x1, int y1, int x2, int y2)
 }
 
 // A bitmap of the size filled with the mask colour, which image lists and buttons leave out.
-inline std::unique_ptr<TBitmap> blank(int width, int height, TColor mask)
+// At a scale above 1 it has that many pixels to each of its own, and drawing on it takes its own
+// pixels (a high-density screen's picture, sharp there).
+inline std::unique_ptr<TBitmap> blank(int width, int height, TColor mask, double scale = 1)
 {
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
+    bitmap->SetSize(int(std::lround(width * scale)), int(std::lround(height * scale)));
+    if (scale != 1)
+        bitmap->MutableImage().setDevicePixelRatio(scale);
     TCanvas* canvas = bitmap->Canvas();
     brush(canvas, mask);
     canvas->FillRect(Rect(0, 0, width, height));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -23,6 +24,26 @@ namespace {
 
 void silentWarning(j_common_ptr, int) {}
 
+// Called by libjpeg as it reads: a picture of more than MaxJpegScans scans stops there.
+void countScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxJpegScans)
+        throw std::runtime_error("the picture has more than " + std::to_string(MaxJpegScans) + " scans");
+}
+
+// The memory libjpeg keeps for a picture of several scans: every coefficient of every block.
+std::int64_t coefficientBytes(const jpeg_decompress_struct& info)
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
+        return 0;
+    std::int64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        bytes += std::int64_t(component.width_in_blocks) * component.height_in_blocks * std::int64_t(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 // Decodes JPEG bytes. A picture of more than MaxDecodedPicturePixels pixels is decoded at a
 // half, a quarter or an eighth of its size, which libjpeg does at a fraction of the cost, into
 // no more pixels than that; *width and *height receive the size the picture states.
@@ -34,6 +55,11 @@ QImage decode(const QByteArray& bytes, int* width, int* height)
     err.error_exit = throwJpegError;
     err.emit_message = silentWarning;
     jpeg_create_decompress(&info);
+    // The decoder's memory is bounded whatever the picture asks for, and so are its scans.
+    info.mem->max_memory_to_use = long(MaxJpegDecoderBytes);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = countScans;
+    info.progress = &progress;
     QImage image;
     try {
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
@@ -43,6 +69,9 @@ QImage decode(const QByteArray& bytes, int* width, int* height)
             throw std::runtime_error("picture too large");
         *width = int(info.image_width);
         *height = int(info.image_height);
+        // A picture of several scans is kept whole as coefficients before any row comes out.
+        if (coefficientBytes(info) > MaxJpegDecoderBytes)
+            throw std::runtime_error("a picture of several scans too large to read");
         unsigned denominator = 1;
         while (denominator < 8 && std::int64_t((info.image_width + denominator - 1) / denominator) *
                                           ((info.image_height + denominator - 1) / denominator) >

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -114,10 +115,30 @@ struct Point {
     bool on;
 };
 
+using Contours = std::vector<std::vector<Point>>;
+
+int pointCount(const Contours& contours)
+{
+    size_t points = 0;
+    for (const std::vector<Point>& c : contours)
+        points += c.size();
+    return int(std::min<size_t>(points, std::numeric_limits<int>::max()));
+}
+
 // One glyph's outline as TrueType contours of on- and off-curve points.
 struct Outline {
-    std::vector<std::vector<Point>> contours;
+    Contours contours;
     Point last{0, 0, true};
+    double tolerance = 0.5;       // how far a quadratic piece may stray from its cubic, in font units
+    bool cutFiner = false;        // a cubic was cut into more than one piece
+    std::vector<double> errors;   // how far each cubic strays from one quadratic, in font units
+
+    // The quadratic pieces a cubic curve that strays `error` units from one quadratic is cut
+    // into, so that none strays more than `tolerance`.
+    static int piecesWithin(double error, double tolerance)
+    {
+        return std::clamp(int(std::ceil(std::cbrt(error / tolerance))), 1, 16);
+    }
 
     static Outline* of(void* user) { return static_cast<Outline*>(user); }
     static int moveTo(const FT_Vector* to, void* user)
@@ -140,7 +161,7 @@ struct Outline {
         return 0;
     }
     // A cubic curve cut into pieces, each drawn by the quadratic curve closest to it; enough
-    // pieces that none strays more than half a unit from the cubic.
+    // pieces that none strays more than the tolerance from the cubic.
     static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
     {
         Outline* o = of(user);
@@ -149,7 +170,9 @@ struct Outline {
         const Point p3{double(to->x), double(to->y), true};
         const double dx = p3.x - 3 * p2.x + 3 * p1.x - p0.x, dy = p3.y - 3 * p2.y + 3 * p1.y - p0.y;
         const double error = std::sqrt(3.0) / 36 * std::hypot(dx, dy);
-        const int pieces = std::clamp(int(std::ceil(std::cbrt(error / 0.5))), 1, 16);
+        const int pieces = piecesWithin(error, o->tolerance);
+        o->errors.push_back(error);
+        o->cutFiner = o->cutFiner || pieces > 1;
         const auto at = [&](double t) {
             const double u = 1 - t;
             return Point{u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
@@ -180,7 +203,138 @@ struct Outline {
         if (on)
             last = {x, y, true};
     }
+
+    // The face's loaded outline as contours, cubic curves cut within `within` units; false when
+    // the outline cannot be read. A contour closes by itself: its last point, back on the
+    // first, goes, and a contour of fewer than two points is none.
+    bool read(FT_Outline* outline, double within)
+    {
+        contours.clear();
+        last = {0, 0, true};
+        tolerance = within;
+        cutFiner = false;
+        errors.clear();
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = &Outline::moveTo;
+        funcs.line_to = &Outline::lineTo;
+        funcs.conic_to = &Outline::conicTo;
+        funcs.cubic_to = &Outline::cubicTo;
+        if (FT_Outline_Decompose(outline, &funcs, this) != 0)
+            return false;
+        Contours kept;
+        for (std::vector<Point>& c : contours) {
+            if (c.size() > 1 && c.back().on && c.front().on && std::lround(c.back().x) == std::lround(c.front().x) &&
+                std::lround(c.back().y) == std::lround(c.front().y))
+                c.pop_back();
+            if (c.size() >= 2)
+                kept.push_back(std::move(c));
+        }
+        contours = std::move(kept);
+        return true;
+    }
+
+    // The least tolerance at which the cubic curves read last, cut again, would leave the outline
+    // within `limit` points (each piece is two), by halving the span between the tolerance read
+    // with and one that is enough.
+    double toleranceWithin(int limit) const
+    {
+        const auto cubicPoints = [&](double t) {
+            size_t points = 0;
+            for (const double e : errors)
+                points += 2 * size_t(piecesWithin(e, t));
+            return points;
+        };
+        const size_t others = size_t(pointCount(contours)) - std::min(size_t(pointCount(contours)), cubicPoints(tolerance));
+        const auto fits = [&](double t) { return others + cubicPoints(t) <= size_t(limit); };
+        double low = tolerance, high = tolerance;
+        while (!fits(high) && high < 1e9)
+            high *= 2;
+        for (int i = 0; i < 32 && high - low > 0.01; ++i) {
+            const double middle = (low + high) / 2;
+            (fits(middle) ? high : low) = middle;
+        }
+        return high;
+    }
+
+    // Leaves out each on-curve point that lies, to the unit, halfway between the off-curve
+    // points on either side of it, where a reader puts one of itself: the curves stay as they
+    // were in fewer points.
+    void leaveOutImpliedPoints()
+    {
+        const auto halfway = [](const Point& p, const Point& a, const Point& b) {
+            return std::abs(2 * std::lround(p.x) - std::lround(a.x) - std::lround(b.x)) <= 1 &&
+                   std::abs(2 * std::lround(p.y) - std::lround(a.y) - std::lround(b.y)) <= 1;
+        };
+        for (std::vector<Point>& c : contours) {
+            const size_t n = c.size();
+            std::vector<Point> kept;
+            kept.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                const Point& before = c[(i + n - 1) % n];
+                const Point& after = c[(i + 1) % n];
+                if (!(n > 2 && c[i].on && !before.on && !after.on && halfway(c[i], before, after)))
+                    kept.push_back(c[i]);
+            }
+            c = std::move(kept);
+        }
+    }
 };
+
+// The most points one glyph of the font may have: TrueType counts them in 16 bits, and readers
+// built on FreeType hold a glyph's points, and its contours, in a signed 16-bit count.
+constexpr int kMaxGlyphPoints = 32767;
+// The largest coordinate written, in the font's units: a glyph's points are written as steps
+// from one to the next in 16 bits, so none may be further than this from the origin.
+constexpr double kMaxCoordinate = 16383;
+
+// A glyph of the face as the font will hold it.
+struct GlyphOutline {
+    Contours contours;
+    int advance = 0;
+    bool drawn = true;  // false when the face's glyph could not be read or held
+};
+
+// The face's glyph as TrueType contours within kMaxGlyphPoints: its cubic curves cut into
+// quadratic ones within half a unit, or, for a glyph too ornate for that, the points a reader
+// implies left out and the cubics cut within the least tolerance that brings it within the limit.
+// A glyph beyond the limit with each cubic one quadratic, or one the face cannot give (FreeType
+// refuses an outline of more points than it holds), is not drawn.
+GlyphOutline glyphOutline(FT_Face face, FT_UInt glyph)
+{
+    GlyphOutline result;
+    result.drawn = false;
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return result;
+    result.advance = int(std::clamp<FT_Pos>(face->glyph->metrics.horiAdvance, 0, 0xFFFF));
+    result.drawn = true;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return result;
+    Outline outline;
+    bool read = outline.read(&face->glyph->outline, 0.5);
+    for (double tolerance = outline.toleranceWithin(kMaxGlyphPoints); read; tolerance *= 2) {
+        if (pointCount(outline.contours) <= kMaxGlyphPoints) {
+            result.contours = std::move(outline.contours);
+            return result;
+        }
+        if (outline.tolerance > 0.5 && !outline.cutFiner)
+            break;
+        read = outline.read(&face->glyph->outline, tolerance);
+        outline.leaveOutImpliedPoints();
+    }
+    result.drawn = false;
+    return result;
+}
+
+// The largest coordinate of the glyphs' points, in either direction.
+double largestCoordinate(const std::vector<GlyphOutline>& glyphs)
+{
+    double largest = 0;
+    for (const GlyphOutline& g : glyphs)
+        for (const std::vector<Point>& c : g.contours)
+            for (const Point& p : c)
+                largest = std::max({largest, std::abs(p.x), std::abs(p.y)});
+    return largest;
+}
 
 // The glyph's TrueType data, its bounding box and its point and contour counts.
 struct GlyphData {
@@ -190,40 +344,20 @@ struct GlyphData {
     int advance = 0;
 };
 
-GlyphData trueTypeGlyph(FT_Face face, FT_UInt glyph)
+// The glyph in TrueType form, its coordinates and advance multiplied by `scale`.
+GlyphData trueTypeGlyph(const GlyphOutline& glyph, double scale)
 {
     GlyphData data;
-    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
-        return data;
-    data.advance = int(face->glyph->metrics.horiAdvance);
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return data;
-    Outline outline;
-    FT_Outline_Funcs funcs{};
-    funcs.move_to = &Outline::moveTo;
-    funcs.line_to = &Outline::lineTo;
-    funcs.conic_to = &Outline::conicTo;
-    funcs.cubic_to = &Outline::cubicTo;
-    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &outline) != 0)
-        return data;
-    // A contour closes by itself: its last point, back on the first, goes.
-    std::vector<std::vector<Point>> contours;
-    for (std::vector<Point>& c : outline.contours) {
-        if (c.size() > 1 && c.back().on && c.front().on && std::lround(c.back().x) == std::lround(c.front().x) &&
-            std::lround(c.back().y) == std::lround(c.front().y))
-            c.pop_back();
-        if (c.size() >= 2)
-            contours.push_back(std::move(c));
-    }
-    if (contours.empty())
+    data.advance = int(std::lround(glyph.advance * scale));
+    if (glyph.contours.empty())
         return data;
     std::vector<int> xs, ys;
     std::vector<bool> on;
     std::vector<int> ends;
-    for (const std::vector<Point>& c : contours) {
+    for (const std::vector<Point>& c : glyph.contours) {
         for (const Point& p : c) {
-            xs.push_back(int(std::lround(p.x)));
-            ys.push_back(int(std::lround(p.y)));
+            xs.push_back(int(std::lround(p.x * scale)));
+            ys.push_back(int(std::lround(p.y * scale)));
             on.push_back(p.on);
         }
         ends.push_back(int(xs.size()) - 1);
@@ -333,121 +467,182 @@ QByteArray cmapTable(std::vector<std::pair<char16_t, unsigned>> map)
     return w.b;
 }
 
-} // namespace
+// The face opened for its outlines, with a FreeType library of its own; both go with it.
+class OpenedFace {
+public:
+    explicit OpenedFace(const TFontFileRef& file)
+    {
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return;
+        }
+        if (FT_New_Face(library_, QFile::encodeName(file.FileName).constData(), FT_Long(file.FaceIndex), &face_) != 0)
+            face_ = nullptr;
+        else if (FT_IS_SCALABLE(face_))
+            FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+    }
+    ~OpenedFace()
+    {
+        if (face_)
+            FT_Done_Face(face_);
+        if (library_)
+            FT_Done_FreeType(library_);
+    }
+    OpenedFace(const OpenedFace&) = delete;
+    OpenedFace& operator=(const OpenedFace&) = delete;
 
-TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
+    // The face, or null when it could not be read or is drawn by no outlines.
+    FT_Face Face() const { return face_ && FT_IS_SCALABLE(face_) ? face_ : nullptr; }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// The font's glyphs: glyph 0 empty and half an em wide, then the face's glyph of each character,
+// those the face cannot give or the font cannot hold added to *leftOut.
+std::vector<GlyphOutline> readGlyphs(FT_Face face, const std::vector<char32_t>& characters, std::vector<char32_t>* leftOut)
 {
-    const std::lock_guard<std::mutex> guard(fallbackLock());
-    for (const FallbackFace& face : fallbackOrder(Family).faces)
-        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
-            return face.file;
-    return {};
+    std::vector<GlyphOutline> outlines(1);
+    outlines[0].advance = face->units_per_EM / 2;
+    for (const char32_t c : characters) {
+        outlines.push_back(glyphOutline(face, FT_Get_Char_Index(face, FT_ULong(c))));
+        if (!outlines.back().drawn && leftOut)
+            leftOut->push_back(c);
+    }
+    return outlines;
 }
 
-QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
-                            const std::vector<char16_t>& Codes)
+// The scale of the whole font: a glyph reaching further than the steps between its points can
+// hold shrinks the font, its em, metrics and advances with it, so that every glyph keeps its place
+// and size.
+double fittingScale(const std::vector<GlyphOutline>& glyphs)
 {
-    if (Characters.size() != Codes.size() || Characters.size() >= 0xFFFF)
-        return {};
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return {};
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, QFile::encodeName(Face.FileName).constData(), FT_Long(Face.FaceIndex), &face) != 0 ||
-        !FT_IS_SCALABLE(face)) {
-        if (face)
-            FT_Done_Face(face);
-        FT_Done_FreeType(library);
-        return {};
-    }
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    const double largest = largestCoordinate(glyphs);
+    return largest > kMaxCoordinate ? kMaxCoordinate / largest : 1.0;
+}
 
-    std::vector<GlyphData> glyphs(1);
-    glyphs[0].advance = face->units_per_EM / 2;
-    std::vector<std::pair<char16_t, unsigned>> map;
-    for (size_t i = 0; i < Characters.size(); ++i) {
-        glyphs.push_back(trueTypeGlyph(face, FT_Get_Char_Index(face, FT_ULong(Characters[i]))));
-        map.emplace_back(Codes[i], unsigned(i + 1));
-    }
-    const int em = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-    const int ascender = face->ascender, descender = face->descender;
-    // The font goes by the face's own PostScript name, which the PDF shows.
+// What the font keeps of the face, at the font's scale.
+struct FaceMeasures {
+    int em = 1000;
+    int ascender = 0;
+    int descender = 0;
+    // The face's own PostScript name, which the PDF shows.
+    QByteArray name;
+};
+
+FaceMeasures faceMeasures(FT_Face face, double scale)
+{
+    const auto scaled = [scale](int units) { return int(std::lround(units * scale)); };
+    FaceMeasures measures;
+    measures.em = std::clamp(scaled(face->units_per_EM > 0 ? face->units_per_EM : 1000), 16, 16384);
+    measures.ascender = scaled(face->ascender);
+    measures.descender = scaled(face->descender);
     const char* postScript = FT_Get_Postscript_Name(face);
-    const QByteArray name = postScript && *postScript ? QByteArray(postScript) : QByteArray("Outlines");
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    measures.name = postScript && *postScript ? QByteArray(postScript) : QByteArray("Outlines");
+    return measures;
+}
 
+// The glyphs' tables ("glyf", "loca", "hmtx") and what the other tables say of the glyphs as a
+// whole: their box, their largest counts and advance.
+struct GlyphTables {
     Writer glyf, loca, hmtx;
-    int xMin = 0, yMin = 0, xMax = 0, yMax = 0, maxPoints = 0, maxContours = 0, maxAdvance = 0;
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    int maxPoints = 0, maxContours = 0, maxAdvance = 0;
+    unsigned count = 0;
+};
+
+GlyphTables glyphTables(const std::vector<GlyphData>& glyphs)
+{
+    GlyphTables t;
     bool boxed = false;
     for (const GlyphData& g : glyphs) {
-        loca.u32(std::uint32_t(glyf.b.size()));
-        glyf.b.append(g.bytes);
-        hmtx.u16(unsigned(std::max(g.advance, 0)));
-        hmtx.s16(g.xMin);
-        maxAdvance = std::max(maxAdvance, g.advance);
-        maxPoints = std::max(maxPoints, g.points);
-        maxContours = std::max(maxContours, g.contours);
+        t.loca.u32(std::uint32_t(t.glyf.b.size()));
+        t.glyf.b.append(g.bytes);
+        t.hmtx.u16(unsigned(std::clamp(g.advance, 0, 0xFFFF)));
+        t.hmtx.s16(g.xMin);
+        t.maxAdvance = std::max(t.maxAdvance, g.advance);
+        t.maxPoints = std::max(t.maxPoints, g.points);
+        t.maxContours = std::max(t.maxContours, g.contours);
         if (g.contours > 0) {
-            xMin = boxed ? std::min(xMin, g.xMin) : g.xMin;
-            yMin = boxed ? std::min(yMin, g.yMin) : g.yMin;
-            xMax = boxed ? std::max(xMax, g.xMax) : g.xMax;
-            yMax = boxed ? std::max(yMax, g.yMax) : g.yMax;
+            t.xMin = boxed ? std::min(t.xMin, g.xMin) : g.xMin;
+            t.yMin = boxed ? std::min(t.yMin, g.yMin) : g.yMin;
+            t.xMax = boxed ? std::max(t.xMax, g.xMax) : g.xMax;
+            t.yMax = boxed ? std::max(t.yMax, g.yMax) : g.yMax;
             boxed = true;
         }
     }
-    loca.u32(std::uint32_t(glyf.b.size()));
-    const unsigned count = unsigned(glyphs.size());
+    t.loca.u32(std::uint32_t(t.glyf.b.size()));
+    t.count = unsigned(glyphs.size());
+    return t;
+}
 
+// "head", its checksum adjustment left 0 for fontFile to set.
+QByteArray headTable(const GlyphTables& glyphs, int em)
+{
     Writer head;
     head.u32(0x00010000);
     head.u32(0x00010000);
-    head.u32(0);  // checksum adjustment, set below
+    head.u32(0);  // checksum adjustment, set by fontFile
     head.u32(0x5F0F3CF5);
     head.u16(0x000B);
     head.u16(unsigned(em));
     for (int i = 0; i < 4; ++i)
         head.u32(0);  // created and modified
-    head.s16(xMin);
-    head.s16(yMin);
-    head.s16(xMax);
-    head.s16(yMax);
+    head.s16(glyphs.xMin);
+    head.s16(glyphs.yMin);
+    head.s16(glyphs.xMax);
+    head.s16(glyphs.yMax);
     head.u16(0);
     head.u16(8);
     head.s16(2);
     head.s16(1);  // long offsets
     head.s16(0);
+    return head.b;
+}
 
+QByteArray hheaTable(const GlyphTables& glyphs, const FaceMeasures& face)
+{
     Writer hhea;
     hhea.u32(0x00010000);
-    hhea.s16(ascender);
-    hhea.s16(descender);
+    hhea.s16(face.ascender);
+    hhea.s16(face.descender);
     hhea.s16(0);
-    hhea.u16(unsigned(maxAdvance));
-    hhea.s16(xMin);
+    hhea.u16(unsigned(glyphs.maxAdvance));
+    hhea.s16(glyphs.xMin);
     hhea.s16(0);
-    hhea.s16(xMax);
+    hhea.s16(glyphs.xMax);
     hhea.s16(1);
     hhea.s16(0);
     hhea.s16(0);
     for (int i = 0; i < 5; ++i)
         hhea.s16(0);
-    hhea.u16(count);
+    hhea.u16(glyphs.count);
+    return hhea.b;
+}
 
+QByteArray maxpTable(const GlyphTables& glyphs)
+{
     Writer maxp;
     maxp.u32(0x00010000);
-    maxp.u16(count);
-    maxp.u16(unsigned(maxPoints));
-    maxp.u16(unsigned(maxContours));
+    maxp.u16(glyphs.count);
+    maxp.u16(unsigned(glyphs.maxPoints));
+    maxp.u16(unsigned(glyphs.maxContours));
     maxp.u16(0);
     maxp.u16(0);
     maxp.u16(2);
     for (int i = 0; i < 8; ++i)
         maxp.u16(0);
+    return maxp.b;
+}
 
+// "OS/2", with the first and last code of the character map.
+QByteArray os2Table(const GlyphTables& glyphs, const FaceMeasures& face,
+                    const std::vector<std::pair<char16_t, unsigned>>& map)
+{
     Writer os2;
     os2.u16(3);
-    os2.s16(maxAdvance / 2);
+    os2.s16(glyphs.maxAdvance / 2);
     os2.u16(400);
     os2.u16(5);
     os2.u16(0);  // embedding allowed: the face is drawn from its own outlines
@@ -467,11 +662,11 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     }
     os2.u16(map.empty() ? 0 : first);
     os2.u16(map.empty() ? 0 : last);
-    os2.s16(ascender);
-    os2.s16(descender);
+    os2.s16(face.ascender);
+    os2.s16(face.descender);
     os2.s16(0);
-    os2.u16(unsigned(std::max(ascender, 0)));
-    os2.u16(unsigned(std::max(-descender, 0)));
+    os2.u16(unsigned(std::max(face.ascender, 0)));
+    os2.u16(unsigned(std::max(-face.descender, 0)));
     os2.u32(0);
     os2.u32(0);
     os2.s16(0);
@@ -479,7 +674,11 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     os2.u16(0);
     os2.u16(0x20);
     os2.u16(0);
+    return os2.b;
+}
 
+QByteArray postTable(int em)
+{
     Writer post;
     post.u32(0x00030000);
     post.u32(0);
@@ -487,12 +686,13 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     post.s16(em / 20);
     for (int i = 0; i < 5; ++i)
         post.u32(0);
+    return post.b;
+}
 
-    const std::map<QByteArray, QByteArray> tables{
-        {"OS/2", os2.b},  {"cmap", cmapTable(map)}, {"glyf", glyf.b}, {"head", head.b},
-        {"hhea", hhea.b}, {"hmtx", hmtx.b},         {"loca", loca.b}, {"maxp", maxp.b},
-        {"name", nameTable(name)},                  {"post", post.b},
-    };
+// The font file of the tables (by tag, in tag order): the table directory, the tables, and the
+// checksum adjustment of "head" that makes the whole file's checksum come out right.
+QByteArray fontFile(const std::map<QByteArray, QByteArray>& tables)
+{
     const unsigned n = unsigned(tables.size());
     unsigned power = 1, selector = 0;
     while (power * 2 <= n)
@@ -522,4 +722,49 @@ QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t
     for (int i = 0; i < 4; ++i)
         font.b[headAt + 8 + i] = char((adjustment >> (24 - 8 * i)) & 0xFF);
     return font.b;
+}
+
+} // namespace
+
+TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
+{
+    const std::lock_guard<std::mutex> guard(fallbackLock());
+    for (const FallbackFace& face : fallbackOrder(Family).faces)
+        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
+            return face.file;
+    return {};
+}
+
+QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
+                            const std::vector<char16_t>& Codes, std::vector<char32_t>* LeftOut)
+{
+    if (Characters.size() != Codes.size() || Characters.size() >= 0xFFFF)
+        return {};
+    const OpenedFace opened(Face);
+    FT_Face face = opened.Face();
+    if (!face)
+        return {};
+    const std::vector<GlyphOutline> outlines = readGlyphs(face, Characters, LeftOut);
+    const double scale = fittingScale(outlines);
+    const FaceMeasures measures = faceMeasures(face, scale);
+    std::vector<GlyphData> glyphs;
+    for (const GlyphOutline& outline : outlines)
+        glyphs.push_back(trueTypeGlyph(outline, scale));
+    const GlyphTables glyphed = glyphTables(glyphs);
+    // Code i reaches glyph i + 1.
+    std::vector<std::pair<char16_t, unsigned>> map;
+    for (size_t i = 0; i < Codes.size(); ++i)
+        map.emplace_back(Codes[i], unsigned(i + 1));
+    return fontFile({
+        {"OS/2", os2Table(glyphed, measures, map)},
+        {"cmap", cmapTable(map)},
+        {"glyf", glyphed.glyf.b},
+        {"head", headTable(glyphed, measures.em)},
+        {"hhea", hheaTable(glyphed, measures)},
+        {"hmtx", glyphed.hmtx.b},
+        {"loca", glyphed.loca.b},
+        {"maxp", maxpTable(glyphed)},
+        {"name", nameTable(measures.name)},
+        {"post", postTable(measures.em)},
+    });
 }

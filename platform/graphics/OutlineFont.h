@@ -17,6 +17,10 @@ TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char);
 // Characters[i] with the face's advance and is reached through Codes[i] (one code each, in the
 // Basic Multilingual Plane) in the font's one Unicode character map, so a character past that
 // plane is reached through a code of the caller's choosing. Cubic curves are cut into quadratic
-// ones within half a unit of the em. Empty when the face cannot be read or the lists differ.
+// ones within half a unit of the em. Every glyph is one a reader draws: at most 32,767 points
+// (a glyph of more is simplified, its cubics cut coarser), every step between two points within
+// 16 bits (a face reaching further is written at a smaller em). A glyph that cannot be held so,
+// or that the face cannot give, is left empty and its character added to *LeftOut. Empty when
+// the face cannot be read or the lists differ.
 QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,
-                            const std::vector<char16_t>& Codes);
+                            const std::vector<char16_t>& Codes, std::vector<char32_t>* LeftOut = nullptr);

@@ -14,6 +14,16 @@ inline constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 26;
 inline constexpr std::int64_t MaxDecodedPicturePixels = std::int64_t(1) << 24;
 // Longest side a decoded picture may have.
 inline constexpr std::int64_t MaxPictureSide = 65535;
+// Most scans a JPEG picture may have. A progressive picture is read whole before its first row
+// comes out, every scan a pass over all its blocks, however few bytes the scan takes; encoders
+// write ten or so, and 64 passes over a picture of the largest size take a few seconds.
+inline constexpr int MaxJpegScans = 64;
+// Most memory the JPEG decoder may take for one picture, as much as a picture of the largest
+// size takes in 32-bit pixels (256 MB). A picture of several scans keeps every coefficient of
+// every block, two bytes a sample, until its last scan, at whatever scale it is then decoded:
+// one of the largest size fits with its colour at half resolution each way (192 MB), not at
+// full resolution (384 MB).
+inline constexpr std::int64_t MaxJpegDecoderBytes = MaxPicturePixels * 4;
 
 // True when a picture of this stated size may be decoded: both sides positive and within
 // MaxPictureSide, and no more than MaxPicturePixels pixels in all.

@@ -4,9 +4,12 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 QImage DisabledImage(const QImage& source)
 {
     QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    image.setDevicePixelRatio(source.devicePixelRatio());
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -47,8 +50,10 @@ void DrawButtonContent(TCanvas* canvas, const TRect& r, const QImage& glyph, con
     if (hasText)
         DrawText(canvas, caption, &textSize, DT_CALCRECT | DT_SINGLELINE);
     const int gap = !glyph.isNull() && hasText ? 2 : 0;
-    const int glyphW = glyph.isNull() ? 0 : glyph.width();
-    const int glyphH = glyph.isNull() ? 0 : glyph.height();
+    // A picture drawn for a high-density screen is laid out at its size in the button's pixels.
+    const QSizeF glyphSize = glyph.isNull() ? QSizeF() : glyph.deviceIndependentSize();
+    const int glyphW = int(std::lround(glyphSize.width()));
+    const int glyphH = int(std::lround(glyphSize.height()));
     const int totalW = glyphAbove ? std::max(glyphW, textSize.Width()) : glyphW + gap + textSize.Width();
     const int totalH = glyphAbove ? glyphH + gap + textSize.Height() : std::max(glyphH, textSize.Height());
     const int left = r.Left + (r.Width() - totalW) / 2 + shift;

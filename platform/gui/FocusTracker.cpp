@@ -1,6 +1,7 @@
 #include "FocusTracker.h"
 
 #include "Application.h"
+#include "ScrollBox.h"
 #include "WinControl.h"
 
 #include <QApplication>
@@ -76,4 +77,8 @@ void FocusTracker::focusChanged(QWidget*, QWidget* now)
         GuardedCall([c] { c->DispatchExit(); });
     for (auto it = enters.rbegin(); it != enters.rend(); ++it)
         GuardedCall([c = *it] { c->DispatchEnter(); });
+    // The keys go where the user can see them: to the control holding the focus now, which an
+    // enter notice may have handed on (a field to its inner edit, once placed).
+    if (TWinControl* now = FocusedIn(root); now && !now->Dying() && now->Widget()->hasFocus())
+        GuardedCall([now] { ScrollFocusInView(now); });
 }

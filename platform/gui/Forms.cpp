@@ -383,14 +383,14 @@ bool TForm::IsShortCut(TShortCut shortCut, TControl* focused)
     return menu_ && menu_->IsShortCut(shortCut);
 }
 
-bool TForm::DialogKey(WORD key)
+bool TForm::DialogKey(WORD key, LPARAM modifiers)
 {
     std::function<bool(const TWinControl*)> offer = [&](const TWinControl* parent) {
         for (int i = 0; i < parent->ControlCount(); ++i) {
             TControl* c = parent->Controls(i);
             if (!c->Visible() || !c->Enabled())
                 continue;
-            if (c->Perform(CM_DIALOGKEY, key, 0) != 0)
+            if (c->Perform(CM_DIALOGKEY, key, modifiers) != 0)
                 return true;
             if (auto* w = dynamic_cast<const TWinControl*>(c); w && offer(w))
                 return true;
@@ -480,6 +480,17 @@ void TForm::VisibleChanged()
         }
         createShownChildWindows();
         MapWindowBackingStore(Widget());
+        // Unless OnShow or an earlier showing gave the focus to a control, the first tab stop
+        // takes it, so the keys reach a control that shows it has them.
+        const QWidget* focus = Widget()->focusWidget();
+        if (!focus || focus == Widget() || !focus->isVisible()) {
+            if (TWinControl* first = FindNextControl(nullptr, true, true, false); first && first->CanFocus()) {
+                first->SetFocus();
+                // It shows the focus as after a Tab (a button its focus frame), since it
+                // takes Return and Space before any Tab.
+                Widget()->setAttribute(Qt::WA_KeyboardFocusChange);
+            }
+        }
         Widget()->raise();
         Widget()->activateWindow();
     } else {

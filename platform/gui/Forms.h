@@ -85,13 +85,16 @@ public:
     // True while the form's window is the active one, the window the keyboard types into.
     bool Active() const;
 
-    // Shows the form (OnShow first) and brings it to the front.
+    // Shows the form (OnShow first) and brings it to the front; when nothing inside it took
+    // the focus, its first tab stop does, as a dialog's first control has the keyboard.
     void Show() { SetVisible(true); }
     // Raises a shown window above the program's others and makes it the active one.
     void BringToFront() override;
     // Shows the form modally and handles messages until ModalResult is set; hides it again
     // and returns the result (mrCancel when the application terminates).
     int ShowModal();
+    // True while the form is shown by ShowModal.
+    bool Modal() const { return modal_; }
     // Closes: asks OnCloseQuery, then OnClose decides; the main form's closing ends the program.
     void Close();
     // Runs OnCloseQuery; true when the form may close.
@@ -130,8 +133,9 @@ public:
     }
     // A handler registered under a name, or nullptr.
     const std::any* FindHandler(const UnicodeString& name) const;
-    // Offers Return or Escape to the form's controls as CM_DIALOGKEY; true when one acted.
-    bool DialogKey(WORD key);
+    // Offers a dialog key to the form's controls as CM_DIALOGKEY, with the modifiers held
+    // (DialogKeyShift, DialogKeyCtrl); true when one acted.
+    bool DialogKey(WORD key, LPARAM modifiers = 0);
     // A form of fixed size (single, dialog or tool border) takes the new size as its fixed one.
     void SetBounds(int left, int top, int width, int height) override;
     // Runs the menu item (of the form's menu, or the pop-up menu of `focused` or a parent)

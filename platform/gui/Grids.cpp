@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "InplaceEdit.h"
+#include "ScrollBox.h"
 #include "VirtualKeys.h"
 
 #include <QEvent>
@@ -396,6 +397,9 @@ void TCustomGrid::moveCurrent(int col, int row, bool moveAnchor)
     Invalidate();
     if (editorMode_)
         updateEdit();
+    // The cell that takes the next key stays in view in a scroll box around the grid too.
+    if (Widget()->hasFocus() || (editor_ && editor_->Widget()->hasFocus()))
+        ScrollFocusInView(this);
 }
 
 void TCustomGrid::scrollIntoView(int col, int row)

@@ -97,6 +97,8 @@ public:
     void SetOptions(TGridOptions options);
     // With goTabs, Tab and Shift+Tab move between the cells instead of leaving the grid.
     bool WantTabs() const override { return options_.Contains(goTabs); }
+    // The current cell.
+    TRect FocusedPart() const override { return CellRect(current_.X, current_.Y); }
     // The scroll bars the grid may show (none until set); each shows while the rows (columns) do
     // not all fit, and moves TopRow (LeftCol). goThumbTracking scrolls while the thumb is dragged.
     TScrollStyle ScrollBars() const { return scrollBars_; }

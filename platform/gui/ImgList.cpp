@@ -59,16 +59,21 @@ int TImageList::AddMasked(const TBitmap* image, TColor maskColor)
     return addCut(picture);
 }
 
-// A picture narrower than Width, or a last piece of a strip, is padded with transparency.
+// A picture narrower than Width, or a last piece of a strip, is padded with transparency. A
+// picture drawn for a high-density screen (more pixels to each of its own) is cut into images of
+// as many pixels, which draw sharp there at the list's size.
 int TImageList::addCut(const QImage& picture)
 {
     const int first = Count();
-    for (int left = 0; left < picture.width(); left += width_) {
-        QImage cell(width_, height_, QImage::Format_ARGB32);
+    const double ratio = picture.devicePixelRatio();
+    const int cellWidth = int(std::lround(width_ * ratio)), cellHeight = int(std::lround(height_ * ratio));
+    for (int left = 0; left < picture.width(); left += cellWidth) {
+        QImage cell(cellWidth, cellHeight, QImage::Format_ARGB32);
+        cell.setDevicePixelRatio(ratio);
         cell.fill(Qt::transparent);
         QPainter painter(&cell);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), picture, QRect(left, 0, width_, height_));
+        painter.drawImage(QPoint(0, 0), picture, QRect(left, 0, cellWidth, cellHeight));
         painter.end();
         images_.push_back(cell);
     }

@@ -4,8 +4,11 @@
 #include "ImgList.h"
 #include "VirtualKeys.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
@@ -29,6 +32,49 @@ UnicodeString withoutAccessMarks(const UnicodeString& caption)
         plain += caption[i];
     }
     return plain;
+}
+
+// Access keys that several items of one menu share: each press moves the highlight to the next
+// such item, wrapping, without running it or opening its sub-menu; Return then runs it. A key
+// that one item alone has is left to the menu, which runs that item at once.
+class SharedAccessKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier)) || key->text().size() != 1)
+            return false;
+        const QKeySequence pressed(Qt::ALT | QKeyCombination::fromCombined(key->text().at(0).toUpper().unicode()).key());
+        QList<QAction*> sharing;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator() && QKeySequence::mnemonic(action->text()) == pressed)
+                sharing << action;
+        if (sharing.size() < 2)
+            return false;
+        const qsizetype at = sharing.indexOf(menu->activeAction());
+        QAction* next = sharing[(at + 1) % sharing.size()];
+        // The arrow keys move the highlight without opening a sub-menu, as the access key should.
+        for (qsizetype step = 0; step < menu->actions().size() && menu->activeAction() != next; ++step) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
+        }
+        return true;
+    }
+};
+
+// Watches every menu the platform fills.
+void watchAccessKeys(QMenu* menu)
+{
+    static QPointer<SharedAccessKeys> filter;
+    if (!filter)
+        filter = new SharedAccessKeys(qApp);
+    menu->installEventFilter(filter);
 }
 
 // Key names of shortcut texts beside single letters, digits and F1..F24.
@@ -313,6 +359,7 @@ TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler handler)
 
 void FillPlatformMenu(QMenu* menu, TMenuItem* root, bool shortcutKeys)
 {
+    watchAccessKeys(menu);
     const TMenu* owner = root->GetParentMenu();
     const TImageList* images = owner ? owner->Images() : nullptr;
     for (int i = 0; i < root->Count(); ++i) {

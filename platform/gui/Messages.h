@@ -18,9 +18,13 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_DROPFILES = 0x0233;
 // The first number free for a program's own messages.
 constexpr UINT WM_USER = 0x0400;
-// Return or Escape pressed in a form, offered to its controls before the focused one sees the
-// key (wParam: the virtual-key code); a control that acts on it sets Result to 1.
+// Return or Escape, or Ctrl+Tab, Ctrl+PgUp or Ctrl+PgDn, pressed in a form, offered to its
+// controls before the focused one sees the key, Ctrl+PgUp and Ctrl+PgDn after the form's key
+// preview (wParam: the virtual-key code; lParam: the modifiers held, DialogKeyShift and
+// DialogKeyCtrl); a control that acts on it sets Result to 1.
 constexpr UINT CM_DIALOGKEY = 0xB036;
+constexpr LPARAM DialogKeyShift = 1;
+constexpr LPARAM DialogKeyCtrl = 2;
 // Posted by a form's Release to itself: the form is freed when it arrives.
 constexpr UINT CM_RELEASE = 0xB021;
 

@@ -1,6 +1,9 @@
 #include "PageControl.h"
 
 #include "Application.h"
+#include "Forms.h"
+#include "Messages.h"
+#include "VirtualKeys.h"
 
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -177,9 +180,40 @@ void TPageControl::changeByUser(TTabSheet* page)
         updateTabs();  // the tab row goes back to the page shown
         return;
     }
+    TTabSheet* old = active_;
+    const TForm* form = ParentForm();
+    TWinControl* focus = form ? form->ActiveControl() : nullptr;
+    const bool focusLeaves = focus && old && (focus == old || old->ContainsControl(focus));
     SetActivePage(page);
+    // The keyboard goes with the page the user turned to, not to whatever control the window
+    // system finds next.
+    if (focusLeaves && active_ == page) {
+        TWinControl* first = page->FindNextControl(nullptr, true, true, false);
+        if (first && first->CanFocus())
+            first->SetFocus();
+        else if (CanFocus())
+            SetFocus();
+    }
     if (OnChange)
         OnChange(this);
+}
+
+void TPageControl::WndProc(TMessage& Message)
+{
+    if (Message.Msg != CM_DIALOGKEY) {
+        TCustomControl::WndProc(Message);
+        return;
+    }
+    const WORD key = WORD(Message.WParam);
+    if ((key != VK_TAB && key != VK_PRIOR && key != VK_NEXT) || !(Message.LParam & DialogKeyCtrl))
+        return;
+    const TForm* form = ParentForm();
+    TWinControl* focus = form ? form->ActiveControl() : nullptr;
+    if (!focus || (focus != this && !ContainsControl(focus)))
+        return;
+    const bool forward = key == VK_NEXT || (key == VK_TAB && !(Message.LParam & DialogKeyShift));
+    SelectNextPage(forward);
+    Message.Result = 1;
 }
 
 void TPageControl::insertPage(TTabSheet* page)

@@ -41,8 +41,9 @@ private:
 };
 
 // Tabs along the top; the sheets fill the area below them, only the active one showing.
-// Choosing a tab with the mouse asks OnChanging, then shows the page and fires OnChange;
-// setting ActivePage in code fires neither.
+// Choosing a tab with the mouse or the keys asks OnChanging, then shows the page and fires
+// OnChange; focus that was on the page left goes to the first tab stop of the page shown.
+// Setting ActivePage in code fires neither and moves no focus.
 class TPageControl : public TCustomControl {
 public:
     explicit TPageControl(TComponent* owner);
@@ -71,6 +72,9 @@ public:
 
 protected:
     void AlignControls(TControl* moved) override;
+    // Ctrl+Tab and Ctrl+PgDn turn to the next page, with Shift or Ctrl+PgUp to the one before,
+    // while the focus is on the control or one of its pages.
+    void WndProc(TMessage& Message) override;
     void Paint() override;
     void Loaded() override;
     void FontChanged() override;

@@ -20,6 +20,12 @@ QStringList TScreen::Fonts() const
     return FontFamilyNames();
 }
 
+double TScreen::PixelRatio() const
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app ? std::max(1.0, app->devicePixelRatio()) : 1.0;
+}
+
 int TScreen::NumColors() const
 {
     if (numColors_)

@@ -20,6 +20,9 @@ public:
     // Colours the screen shows: 2 to the depth up to 256, -1 above (true colour) or when no
     // screen is known.
     int NumColors() const;
+    // Device pixels per pixel of the densest screen the program shows on (1.5 or 2 on a
+    // high-density one, 1 without a screen): pictures drawn in code are drawn at this scale.
+    double PixelRatio() const;
     // Drawing height of the screen divided by the desktop's (1 here: no desktop scaling of it).
     double VerticalResolutionRatio() const { return 1.0; }
     // Replaces the colour count (nullopt: ask the screen again).

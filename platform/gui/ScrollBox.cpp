@@ -198,19 +198,46 @@ void TScrollBox::scrollChildren(int dx, int dy)
 
 void TScrollBox::ScrollInView(TControl* control)
 {
-    if (!control || control == this || !ContainsControl(control))
-        return;
-    TRect r = control->BoundsRect();
+    if (control && control != this && ContainsControl(control))
+        reveal(childArea(control, Rect(0, 0, control->Width(), control->Height())), false);
+}
+
+void TScrollBox::ScrollPartInView(TControl* control, const TRect& part)
+{
+    if (control && control != this && ContainsControl(control))
+        reveal(childArea(control, part), true);
+}
+
+TRect TScrollBox::childArea(const TControl* control, const TRect& part) const
+{
+    TRect r = Rect(control->Left() + part.Left, control->Top() + part.Top, control->Left() + part.Right, control->Top() + part.Bottom);
     for (const TControl* c = control->Parent(); c != this; c = c->Parent())
         r = Rect(r.Left + c->Left(), r.Top + c->Top(), r.Right + c->Left(), r.Bottom + c->Top());
-    auto reveal = [](TControlScrollBar* bar, int start, int end, int extent) {
+    return r;
+}
+
+void TScrollBox::reveal(const TRect& area, bool keepLargeShowing)
+{
+    auto along = [keepLargeShowing](TControlScrollBar* bar, int start, int end, int extent) {
+        if (keepLargeShowing && end - start > extent && start < extent && end > 0)
+            return;  // larger than the view and showing already
         if (start < 0)
             bar->SetPosition(bar->Position() + start);
         else if (end > extent)
             bar->SetPosition(bar->Position() + std::min(end - extent, start));
     };
-    reveal(horz_, r.Left, r.Right, ClientWidth());
-    reveal(vert_, r.Top, r.Bottom, ClientHeight());
+    along(horz_, area.Left, area.Right, ClientWidth());
+    along(vert_, area.Top, area.Bottom, ClientHeight());
+}
+
+void ScrollFocusInView(TWinControl* control)
+{
+    if (!control)
+        return;
+    const TRect part = control->FocusedPart();
+    for (TWinControl* c = control->Parent(); c; c = c->Parent())
+        if (auto* box = dynamic_cast<TScrollBox*>(c); box && box->AutoScroll() && !box->Dying())
+            box->ScrollPartInView(control, part);
 }
 
 void TScrollBox::PaintNonClient(QPainter* painter)
@@ -220,15 +247,18 @@ void TScrollBox::PaintNonClient(QPainter* painter)
         painter->fillRect(QRect(b + ClientWidth(), b + ClientHeight(), barExtent(), barExtent()), ToQColor(clBtnFace));
     if (b == 0)
         return;
-    // A sunken edge: shadow above and left, highlight below and right, twice.
+    // A sunken edge: shadow above and left, highlight below and right, twice. Each line fills
+    // its row or column of pixels whole: a pen would straddle two device pixels on a screen of
+    // 2 device pixels a pixel, and the two edges would show as lines with a gap between.
     const int w = Width(), h = Height();
     auto edge = [&](int inset, TColor topLeft, TColor bottomRight) {
-        painter->setPen(ToQColor(topLeft));
-        painter->drawLine(inset, inset, w - 1 - inset, inset);
-        painter->drawLine(inset, inset, inset, h - 1 - inset);
-        painter->setPen(ToQColor(bottomRight));
-        painter->drawLine(inset, h - 1 - inset, w - 1 - inset, h - 1 - inset);
-        painter->drawLine(w - 1 - inset, inset, w - 1 - inset, h - 1 - inset);
+        const int span = w - 2 * inset, height = h - 2 * inset;
+        if (span <= 0 || height <= 0)
+            return;
+        painter->fillRect(QRect(inset, inset, span, 1), ToQColor(topLeft));
+        painter->fillRect(QRect(inset, inset, 1, height), ToQColor(topLeft));
+        painter->fillRect(QRect(inset, h - 1 - inset, span, 1), ToQColor(bottomRight));
+        painter->fillRect(QRect(w - 1 - inset, inset, 1, height), ToQColor(bottomRight));
     };
     edge(0, clBtnShadow, clBtnHighlight);
     edge(1, cl3DDkShadow, cl3DLight);

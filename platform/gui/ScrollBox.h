@@ -75,6 +75,10 @@ public:
     // Scrolls as little as needed to bring a child wholly into view (its top-left corner when
     // it is larger than the client area).
     void ScrollInView(TControl* control);
+    // Brings part of a child (a rectangle in the child's client coordinates) into view,
+    // scrolling as little as needed; a part larger than the client area that already shows in
+    // part stays where it is, so that a large control taking the focus does not jump.
+    void ScrollPartInView(TControl* control, const TRect& part);
 
     int ClientWidth() const override;
     int ClientHeight() const override;
@@ -93,6 +97,11 @@ private:
     void updateScrollBars();
     // Moves the unaligned children by (dx, dy).
     void scrollChildren(int dx, int dy);
+    // A part of a child (its client coordinates) in the box's client coordinates.
+    TRect childArea(const TControl* control, const TRect& part) const;
+    // Scrolls as little as needed to show the area; with keepLargeShowing an area larger than
+    // the view that shows in part leaves that direction alone.
+    void reveal(const TRect& area, bool keepLargeShowing);
 
     TControlScrollBar* horz_;
     TControlScrollBar* vert_;
@@ -102,3 +111,8 @@ private:
     bool scrolling_ = false;
     int wheelRemainder_ = 0;
 };
+
+// Scrolls every scroll box around a control whose AutoScroll is on, innermost first, so that
+// the part of the control that takes the keys (TWinControl::FocusedPart) shows, as the desktop
+// does for the control with the focus.
+void ScrollFocusInView(TWinControl* control);

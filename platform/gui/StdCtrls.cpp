@@ -14,7 +14,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include <algorithm>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
@@ -131,6 +133,34 @@ int lfPosition(const QString& lfText, int position)
 
 } // namespace
 
+// Holds a line edit's text to what its edit takes: the text passes through the edit's
+// OnInputText, then any character outside its AcceptedChars refuses the whole change.
+class TEditInputValidator : public QValidator {
+public:
+    TEditInputValidator(TEdit* edit, QObject* parent) : QValidator(parent), edit_(edit) {}
+    State validate(QString& input, int& pos) const override
+    {
+        refused_ = false;
+        GuardedCall([&] { edit_->takeInput(input, pos); });
+        const UnicodeString accepted = edit_->AcceptedChars();
+        if (accepted.isEmpty())
+            return Acceptable;
+        for (QChar c : input)
+            if (!accepted.contains(c)) {
+                refused_ = true;
+                return Invalid;
+            }
+        return Acceptable;
+    }
+    // True when the last change was refused for a character outside AcceptedChars (not for the
+    // length limit).
+    bool refusedCharacters() const { return refused_; }
+
+private:
+    TEdit* edit_;
+    mutable bool refused_ = false;
+};
+
 TEdit::TEdit(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QLineEdit>(false))
 {
     init();
@@ -145,13 +175,28 @@ TEdit::TEdit(TComponent* owner, const TCreateParams& params) : TWinControl(owner
     init();
 }
 
+TEdit::~TEdit()
+{
+    if (QLineEdit* line = edit()) {
+        delete line->validator();
+        line->setValidator(nullptr);
+    }
+}
+
 void TEdit::init()
 {
     eraseBackground_ = false;
     if (QPlainTextEdit* m = memo())
         QObject::connect(m, &QPlainTextEdit::textChanged, m, [this] { GuardedCall([this] { Change(); }); });
-    else
+    else {
         QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this](const QString&) { GuardedCall([this] { Change(); }); });
+        // A paste or a drop refused for its characters says so, as a typed character does.
+        QObject::connect(edit(), &QLineEdit::inputRejected, edit(), [this] {
+            const auto* rules = dynamic_cast<const TEditInputValidator*>(edit()->validator());
+            if (rules && rules->refusedCharacters())
+                GuardedCall([this] { refuseTyped(); });
+        });
+    }
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
@@ -350,19 +395,40 @@ void TEdit::SetReadOnly(bool readOnly)
 void TEdit::SetAcceptedChars(const UnicodeString& chars)
 {
     acceptedChars_ = chars;
+    applyInputRules();
+}
+
+void TEdit::SetOnInputText(TInputTextEvent handler)
+{
+    onInputText_ = std::move(handler);
+    applyInputRules();
+}
+
+void TEdit::takeInput(QString& text, int& pos) const
+{
+    if (!onInputText_)
+        return;
+    const UnicodeString before = text.left(pos);
+    UnicodeString changed = text;
+    onInputText_(const_cast<TEdit*>(this), changed);
+    if (changed == text)
+        return;
+    UnicodeString head = before;
+    onInputText_(const_cast<TEdit*>(this), head);
+    text = changed;
+    pos = std::min(int(head.size()), int(text.size()));
+}
+
+void TEdit::applyInputRules()
+{
     if (memo())
         return;  // only a one-line edit filters its characters
     delete edit()->validator();
-    if (chars.isEmpty()) {
+    if (acceptedChars_.isEmpty() && !onInputText_) {
         edit()->setValidator(nullptr);
         return;
     }
-    // A character class of the accepted characters, each one escaped.
-    QString pattern = QStringLiteral("[");
-    for (QChar c : chars)
-        pattern += QRegularExpression::escape(QString(c));
-    pattern += QStringLiteral("]*");
-    edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit()));
+    edit()->setValidator(new TEditInputValidator(this, edit()));
 }
 
 namespace {
@@ -453,11 +519,20 @@ void TEdit::KeyPress(char16_t& key)
     // The line edit itself still takes committed input-method text while read-only.
     if (key >= 0x20 && ReadOnly())
         key = 0;
+    if (typed < 0x20 || typed == 0x7F || (key != 0 && key < 0x20) || ReadOnly() || acceptedChars_.isEmpty())
+        return;
+    // What the character becomes in the edit decides (a full-width digit read as a digit);
+    // one the key filter let through as another character is judged as that one.
+    QString offered(QChar(key != 0 ? key : typed));
+    int end = 1;
+    takeInput(offered, end);
     // A refused character never passes silently: the user learns what the edit takes.
-    if (typed >= 0x20 && typed != 0x7F && !ReadOnly() && !acceptedChars_.isEmpty() && !acceptedChars_.contains(QChar(typed))) {
-        key = 0;
-        refuseTyped();
-    }
+    for (QChar c : offered)
+        if (!acceptedChars_.contains(c)) {
+            key = 0;
+            refuseTyped();
+            return;
+        }
 }
 
 void TEdit::ColorChanged()

@@ -52,6 +52,9 @@ struct TCreateParams {
     DWORD Style = 0;
 };
 
+// Changes the text the user puts into an edit (see TEdit::SetOnInputText).
+using TInputTextEvent = std::function<void(TObject* Sender, UnicodeString& Text)>;
+
 // A single-line edit over the platform's line edit: typing, selection, undo, the clipboard
 // and input methods work as users expect. A descendant whose window style holds ES_MULTILINE
 // gets an editor that wraps at its width and wants Return; its text gives every line break as
@@ -59,6 +62,9 @@ struct TCreateParams {
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
+    // Takes the input rules away first: the line edit still checks its text as it loses the
+    // focus while the control is freed.
+    ~TEdit() override;
 
     UnicodeString Text() const;
     // Replaces the text; OnChange fires when the text differs.
@@ -96,11 +102,17 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
     // The only characters the user can put in, however they arrive (typing, paste, drop, input
-    // method): a change that would bring in any other is refused whole, and a character typed
-    // outside them is refused with a balloon at the edit that names what it takes, and a beep.
-    // Empty takes every character. Text set by the program is not checked.
+    // method): a change that would bring in any other is refused whole, with a balloon at the
+    // edit that names what it takes, and a beep. Empty takes every character. Text set by the
+    // program is not checked.
     UnicodeString AcceptedChars() const { return acceptedChars_; }
     void SetAcceptedChars(const UnicodeString& chars);
+    // Changes what the user puts in before AcceptedChars judges it: the whole text of a one-line
+    // edit passes through it at every change (the program's texts too), so a handler that reads
+    // full-width digits as digits makes them digits however they came. It must give a text back
+    // unchanged once it has changed it.
+    TInputTextEvent OnInputText() const { return onInputText_; }
+    void SetOnInputText(TInputTextEvent handler);
     // True when the edit takes the digits 0 to 9 only (AcceptedChars holds exactly them).
     bool NumbersOnly() const;
     void SetNumbersOnly(bool numbersOnly);
@@ -136,6 +148,12 @@ private:
     void adjustHeight();
     // Shows the balloon that says what the edit takes, and beeps.
     void refuseTyped();
+    friend class TEditInputValidator;
+    // Passes the text through OnInputText, moving the caret position with it.
+    void takeInput(QString& text, int& pos) const;
+    // Puts in (or takes away) the validator that applies OnInputText and AcceptedChars.
+    void applyInputRules();
+    TInputTextEvent onInputText_;
     TAlignment alignment_ = taLeftJustify;
     void applyImeMode();
     TImeMode imeMode_ = imDontCare;

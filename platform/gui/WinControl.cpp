@@ -781,6 +781,16 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         text->clear();
         return false;
     }
+    // Ctrl+Tab and Ctrl+Shift+Tab go to the form's controls first: a page control around the
+    // focus turns its pages.
+    const bool pageKey = (key == VK_TAB || key == VK_PRIOR || key == VK_NEXT) && shift.Contains(ssCtrl) &&
+                         !shift.Contains(ssAlt) && form && event->type() == QEvent::KeyPress;
+    const LPARAM pageKeyModifiers = DialogKeyCtrl | (shift.Contains(ssShift) ? DialogKeyShift : 0);
+    if (pageKey && key == VK_TAB && form->DialogKey(key, pageKeyModifiers)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     // Tab and Shift+Tab move the focus along the form's tab order, unless the control keeps Tab;
     // with Ctrl or Alt held they are no dialog keys.
     if (key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && form && !WantTabs()) {
@@ -794,21 +804,42 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
         text->clear();
         return false;
     }
-    if (key != 0) {
-        if (preview)
-            static_cast<TWinControl*>(form)->KeyDown(key, shift);
-        if (key != 0)
-            KeyDown(key, shift);
+    // The form sees the key first, through its key preview or as the control itself.
+    if (key != 0 && (preview || this == form))
+        static_cast<TWinControl*>(form)->KeyDown(key, shift);
+    // Ctrl+PgDn and Ctrl+PgUp the form left go to its controls before the focused one: a page
+    // control around the focus turns its pages. A window whose own keys page (a preview's
+    // Ctrl+PgDn to the last page) keeps them.
+    if (pageKey && key != VK_TAB && key != 0 && form->DialogKey(key, pageKeyModifiers)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
+    if (key != 0 && this != form)
+        KeyDown(key, shift);
+    // Escape that no button and no control took closes a dialog, as its close box does.
+    if (key == VK_ESCAPE && shift.Empty() && form && form->Modal() && event->type() == QEvent::KeyPress) {
+        form->Close();
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
     }
     QString chars;
     for (QChar qc : *text) {
         char16_t ch = qc.unicode();
+        // With Ctrl held and no Alt a letter types its control character (Ctrl+V gives 0x16),
+        // as the keyboard gives it, whichever way the event spelt it.
+        if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && qc.isLetter() && ch < 0x80)
+            ch = char16_t(qc.toUpper().unicode() - u'A' + 1);
+        const char16_t given = ch;
         if (preview)
             static_cast<TWinControl*>(form)->KeyPress(ch);
         if (ch != 0)
             KeyPress(ch);
+        // A character the handlers let pass goes on as the event spelt it, so the editor still
+        // reads Ctrl+A as select-all rather than as a character it was given instead.
         if (ch != 0)
-            chars += QChar(ch);
+            chars += ch == given ? qc : QChar(ch);
     }
     if (key == 0 && original != 0)
         *qtKey = Qt::Key_unknown;

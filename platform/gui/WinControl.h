@@ -77,6 +77,9 @@ public:
     // Whether Tab belongs to the control (a grid that moves between its cells) rather than to
     // its form, which otherwise moves the focus along its tab order.
     virtual bool WantTabs() const { return false; }
+    // The part of the control (client coordinates) that takes the keys: what a scroll box
+    // brings into view when the control has the focus. The whole control; a grid its cell.
+    virtual TRect FocusedPart() const { return ClientRect(); }
     // The brush that erases the background before painting; its colour follows Color.
     TBrush* Brush() const { return brush_; }
     // Registers (true) or unregisters the window as a target for files dropped from the desktop.

@@ -5,8 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <set>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -48,12 +47,14 @@ void TFileBatch::Add(const UnicodeString& fileName, const QByteArray& bytes)
 void TFileBatch::Commit()
 {
     // One sync per file system the lot touches: the folders' file systems hold every temporary.
-    std::set<std::string> folders;
+    // Each folder is reached through the replacement that found it, not by its name again.
+    std::map<std::string, const TFileReplacement*> folders;
     for (const Entry& e : entries_)
-        folders.insert(QFile::encodeName(QFileInfo(QFile::decodeName(e.file->Target().c_str())).absolutePath()).toStdString());
+        folders.emplace(QFile::encodeName(QFileInfo(QFile::decodeName(e.file->Target().c_str())).absolutePath()).toStdString(),
+                        e.file.get());
     auto syncFolders = [&](bool whole) {
-        for (const std::string& folder : folders) {
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const auto& [name, file] : folders) {
+            const int fd = file->OpenFolder();
             const bool ok = fd >= 0 && (whole ? ::syncfs(fd) : ::fsync(fd)) == 0;
             const QString reason = ok ? QString() : lastError();
             if (fd >= 0)

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,29 +20,9 @@ namespace {
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool readLink(const std::string& path, std::string* link)
-{
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (n < 0)
-            return false;
-        if (static_cast<size_t>(n) < buffer.size()) {
-            buffer.resize(static_cast<size_t>(n));
-            *link = buffer;
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
+// How often the walk looks again at a folder that changed between two looks at it (a folder
+// swapped for a link and back) before it gives up.
+constexpr int kMaxLooksAgain = 100;
 
 // errno-like code for a link that the rule for links in shared folders refuses.
 constexpr int kLinkRefused = -1;
@@ -54,96 +37,63 @@ std::string reasonOf(int error)
     return error == kLinkRefused ? refusedLinkReason() : std::strerror(error);
 }
 
+std::function<void(TReplacementStep, const std::string&)>& stepHook()
+{
+    static std::function<void(TReplacementStep, const std::string&)> hook;
+    return hook;
+}
+
+void passStep(TReplacementStep step, const std::string& target)
+{
+    if (const auto& hook = stepHook())
+        hook(step, target);
+}
+
+bool readLinkAt(int folder, const std::string& name, std::string* link)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<size_t>(n));
+            *link = buffer;
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 // The kernel's rule for links in folders every user may write that only their owners may empty
 // (sticky, like /tmp): such a link is followed only when it is the user's own or the folder
 // owner's. Decided here too, since the program resolves links itself and the system may have
 // the rule switched off.
-bool mayFollow(const struct stat& link, const std::string& folder)
+bool mayFollow(const struct stat& link, int folder)
 {
     if (link.st_uid == ::geteuid())
         return true;
     struct stat dir {};
-    if (::stat(folder.c_str(), &dir) != 0)
+    if (::fstat(folder, &dir) != 0)
         return false;
     const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
     return !shared || link.st_uid == dir.st_uid;
 }
 
-// The file a path stands for, each symbolic link on the way followed one by one under the rule
-// above, so that a link to a file not yet there yields the path the new file gets. The last
-// name is taken as it is, link or not, unless `followLast`. 0, or the error number (or
-// kLinkRefused).
-int resolvePath(const std::string& path, bool followLast, std::string* target)
+// Adds the names of a path to the names still to walk, the next one last.
+void pushNames(std::vector<std::string>& rest, const std::string& text)
 {
-    std::string resolved;  // the real folder reached so far, "" for the root
-    std::vector<std::string> rest;  // the names still to walk, the next one last
-    auto pushNames = [&rest](const std::string& text) {
-        std::vector<std::string> names;
-        size_t begin = 0;
-        while (begin <= text.size()) {
-            size_t end = text.find('/', begin);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > begin)
-                names.push_back(text.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        rest.insert(rest.end(), names.rbegin(), names.rend());
-    };
-    if (path.empty() || path.front() != '/') {
-        char* cwd = ::getcwd(nullptr, 0);
-        if (!cwd)
-            return errno;
-        resolved = cwd;
-        std::free(cwd);
-        if (resolved == "/")
-            resolved.clear();
+    std::vector<std::string> names;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find('/', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > begin)
+            names.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
     }
-    pushNames(path);
-    int links = 0;
-    while (!rest.empty()) {
-        const std::string name = rest.back();
-        rest.pop_back();
-        if (name == ".")
-            continue;
-        if (name == "..") {
-            resolved.resize(resolved.empty() ? 0 : resolved.find_last_of('/'));
-            continue;
-        }
-        const std::string next = resolved + '/' + name;
-        const bool last = rest.empty();
-        struct stat st {};
-        if (::lstat(next.c_str(), &st) != 0) {
-            if (errno != ENOENT || !last)
-                return errno;
-            resolved = next;
-            break;
-        }
-        if (!S_ISLNK(st.st_mode) || (last && !followLast)) {
-            if (!last && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
-                return ENOTDIR;
-            resolved = next;
-            continue;
-        }
-        if (++links > kMaxLinks)
-            return ELOOP;
-        if (!mayFollow(st, resolved.empty() ? "/" : resolved))
-            return kLinkRefused;
-        std::string link;
-        if (!readLink(next, &link))
-            return errno;
-        if (!link.empty() && link.front() == '/')
-            resolved.clear();
-        pushNames(link);
-    }
-    *target = resolved.empty() ? "/" : resolved;
-    return 0;
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    rest.insert(rest.end(), names.rbegin(), names.rend());
 }
 
 // The bytes of a name kept in its temporaries' names: enough to tell whose they are in a
@@ -168,6 +118,13 @@ std::string temporaryStem(const std::string& name)
     return name.substr(0, keep) + ".~" + hex + '-';
 }
 
+// A new temporary's name for a file whose temporaries start with `stem`.
+std::string temporaryName(const std::string& stem)
+{
+    static std::atomic<unsigned> serial{0};
+    return stem + std::to_string(::getpid()) + '-' + std::to_string(serial++);
+}
+
 // The process number of a temporary named `entry` of the file whose temporaries start with
 // `stem`, the rest being "<pid>-<n>"; 0 when the entry is no such temporary.
 long temporaryOwner(const std::string& entry, const std::string& stem)
@@ -184,16 +141,11 @@ long temporaryOwner(const std::string& entry, const std::string& stem)
     return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
 }
 
-// What stands in the way of replacing the file `path` stands for: 0 when nothing does, else the
-// error number. *target receives the real file, *old and *exists what is there now.
-int checkTarget(const std::string& path, TFileReplacement::TReadOnly readOnly, TFileReplacement::TTarget kind,
-                std::string* target, struct stat* old, bool* exists)
+// What stands in the way of replacing the file at `place`: 0 when nothing does, else the error
+// number. *old and *exists receive what is there now.
+int checkTarget(const TFilePlace& place, TFileReplacement::TReadOnly readOnly, struct stat* old, bool* exists)
 {
-    if (path.empty())
-        return ENOENT;
-    if (const int error = resolvePath(path, kind == TFileReplacement::TTarget::Named, target))
-        return error;
-    *exists = ::lstat(target->c_str(), old) == 0;
+    *exists = ::fstatat(place.Folder(), place.Name().c_str(), old, AT_SYMLINK_NOFOLLOW) == 0;
     // A link where the program keeps a file of its own is replaced by the file, not followed.
     if (*exists && S_ISLNK(old->st_mode)) {
         *exists = false;
@@ -209,12 +161,209 @@ int checkTarget(const std::string& path, TFileReplacement::TReadOnly readOnly, T
         return EACCES;
     // Another user's file that this user may not write is not taken over, even where the
     // folder would let the rename through.
-    if (old->st_uid != ::geteuid() && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
+    if (old->st_uid != ::geteuid() && ::faccessat(place.Folder(), place.Name().c_str(), W_OK, AT_EACCESS) != 0)
         return EACCES;
     return 0;
 }
 
+// True for the answers of a file system that cannot set a mode: one that keeps none (FAT,
+// ENOSYS or ENOTSUP), or that refuses the change (EPERM, as a FAT mount does for a mode it cannot
+// show, or a share that maps every owner to one).
+bool modeNotKept(int error)
+{
+    for (const int code : {ENOSYS, ENOTSUP, EOPNOTSUPP, EPERM})
+        if (error == code)
+            return true;
+    return false;
+}
+
+// Gives the new file `mode`, which it was made with as far as the umask and the file system
+// allowed. A file system that cannot set it leaves the file as made: never more open than asked
+// where modes are kept, and as every file there where they are not.
+bool giveMode(int fd, mode_t mode)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode)
+        return true;
+    return ::fchmod(fd, mode) == 0 || modeNotKept(errno);
+}
+
 } // namespace
+
+// A folder held open for the *at calls, shared by every place in it (a lot of files written
+// together needs one descriptor, not one each).
+struct TFilePlace::THeldFolder {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ~THeldFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+TFilePlace::TFilePlace() = default;
+TFilePlace::~TFilePlace() = default;
+TFilePlace::TFilePlace(TFilePlace&&) noexcept = default;
+TFilePlace& TFilePlace::operator=(TFilePlace&&) noexcept = default;
+
+std::shared_ptr<const TFilePlace::THeldFolder> TFilePlace::hold(int fd)
+{
+    auto folder = std::make_shared<THeldFolder>();
+    folder->fd = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return folder;
+    folder->device = st.st_dev;
+    folder->inode = st.st_ino;
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const THeldFolder>> held;
+    const std::lock_guard<std::mutex> guard(mutex);
+    std::weak_ptr<const THeldFolder>& slot = held[{st.st_dev, st.st_ino}];
+    if (auto same = slot.lock())
+        return same;  // `folder` closes its descriptor
+    slot = folder;
+    if (held.size() > 64)
+        std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+    return folder;
+}
+
+int TFilePlace::walk(const std::string& path, bool followLast)
+{
+    if (path.empty())
+        return ENOENT;
+    std::string absolute = path;
+    if (path.front() != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return errno;
+        absolute = std::string(cwd) + '/' + path;
+        std::free(cwd);
+    }
+    // The folders walked so far, each held open, with its path ("" for the root).
+    struct Level {
+        int fd;
+        std::string path;
+    };
+    std::vector<Level> levels;
+    const auto closeDownTo = [&levels](size_t keep) {
+        while (levels.size() > keep) {
+            ::close(levels.back().fd);
+            levels.pop_back();
+        }
+    };
+    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return errno;
+    levels.push_back({root, std::string()});
+    std::vector<std::string> rest;  // the names still to walk, the next one last
+    pushNames(rest, absolute);
+    int links = 0;
+    int looksAgain = 0;
+    int error = 0;
+    while (!rest.empty()) {
+        const std::string name = std::move(rest.back());
+        rest.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            closeDownTo(std::max<size_t>(levels.size() - 1, 1));
+            continue;
+        }
+        const bool last = rest.empty();
+        const int folder = levels.back().fd;
+        struct stat st {};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && last)
+                name_ = name;  // a file to be made
+            else
+                error = errno;
+            break;
+        }
+        if (S_ISLNK(st.st_mode) && (!last || followLast)) {
+            std::string link;
+            if (++links > kMaxLinks)
+                error = ELOOP;
+            else if (!mayFollow(st, folder))
+                error = kLinkRefused;
+            else if (!readLinkAt(folder, name, &link))
+                error = errno;
+            if (error)
+                break;
+            if (!link.empty() && link.front() == '/')
+                closeDownTo(1);
+            pushNames(rest, link);
+            continue;
+        }
+        if (last) {
+            name_ = name;
+            break;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = ENOTDIR;
+            break;
+        }
+        const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // Swapped for a link or something else since it was looked at: look again.
+            if ((errno == ENOTDIR || errno == ELOOP || errno == ENOENT) && ++looksAgain <= kMaxLooksAgain) {
+                rest.push_back(name);
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        levels.push_back({next, levels.back().path + '/' + name});
+    }
+    if (!error && name_.empty())
+        error = EISDIR;  // the path names a folder
+    if (!error) {
+        folderPath_ = levels.back().path.empty() ? std::string("/") : levels.back().path;
+        folder_ = hold(levels.back().fd);
+        levels.pop_back();
+    }
+    closeDownTo(0);
+    return error;
+}
+
+bool TFilePlace::Find(const std::string& path, bool followLast)
+{
+    folder_.reset();
+    folderPath_.clear();
+    name_.clear();
+    error_ = walk(path, followLast);
+    if (error_) {
+        folder_.reset();
+        folderPath_.clear();
+        name_.clear();
+    }
+    return error_ == 0;
+}
+
+int TFilePlace::Folder() const
+{
+    return folder_ ? folder_->fd : -1;
+}
+
+int TFilePlace::OpenFolder() const
+{
+    if (!folder_) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::openat(folder_->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::string TFilePlace::Path() const
+{
+    return folderPath_ == "/" ? '/' + name_ : folderPath_ + '/' + name_;
+}
+
+std::string TFilePlace::Reason() const
+{
+    return error_ ? reasonOf(error_) : std::string();
+}
 
 bool WriteAllBytes(int fd, const char* data, size_t size)
 {
@@ -262,8 +411,11 @@ void TFileReplacement::Discard()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
+    if (writtenFd_ >= 0)
+        ::close(writtenFd_);
+    writtenFd_ = -1;
+    if (!temporary_.empty() && place_.Folder() >= 0)
+        ::unlinkat(place_.Folder(), temporary_.c_str(), 0);
     temporary_.clear();
 }
 
@@ -272,16 +424,24 @@ bool TFileReplacement::Open()
     Discard();
     finished_ = false;
     written_ = 0;
+    if (!place_.Find(path_, kind_ == TTarget::Named))
+        return fail(TStep::Create, place_.Error());
+    target_ = place_.Path();
     struct stat old {};
     bool exists = false;
-    if (const int error = checkTarget(path_, readOnly_, kind_, &target_, &old, &exists))
+    if (const int error = checkTarget(place_, readOnly_, &old, &exists))
         return fail(TStep::Create, error);
+    passStep(TReplacementStep::Placed, target_);
 
-    static std::atomic<unsigned> serial{0};
-    const std::string stem = folderOf(target_) + '/' + temporaryStem(nameOf(target_));
+    // Made with the mode it is to have (the umask may take more away), so that where the file
+    // system cannot set that mode afterwards the file is no more open than it should be.
+    const bool modeWanted = exists || modeGiven_;
+    const mode_t mode = modeGiven_ ? mode_ : old.st_mode & 07777;
+    const std::string stem = temporaryStem(place_.Name());
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        temporary_ = stem + std::to_string(::getpid()) + '-' + std::to_string(serial++);
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary_ = temporaryName(stem);
+        fd_ = ::openat(place_.Folder(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       modeWanted ? mode & 0777 : 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
@@ -290,11 +450,9 @@ bool TFileReplacement::Open()
         temporary_.clear();
         return fail(TStep::Create, error);
     }
-    // Created with the mode a new file gets (the umask applies); the old file's mode or the one
-    // asked for is given before a byte is written.
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(fd_, old.st_uid, old.st_gid);  // fails, harmlessly, unless privileged
-    if ((exists || modeGiven_) && ::fchmod(fd_, modeGiven_ ? mode_ : old.st_mode & 07777) != 0)
+    if (modeWanted && !giveMode(fd_, mode))
         return fail(TStep::Create, errno);
     return true;
 }
@@ -321,6 +479,8 @@ bool TFileReplacement::Finish(bool sync)
         return fail(TStep::Write, errno);
     if (static_cast<unsigned long long>(st.st_size) != written_)
         return fail(TStep::Write, ENOSPC);
+    if (keepWritten_ && (writtenFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0)
+        return fail(TStep::Write, errno);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
@@ -335,13 +495,24 @@ bool TFileReplacement::Commit(bool syncFolder)
         return false;
     if (temporary_.empty())
         return fail(TStep::Write, EBADF);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    passStep(TReplacementStep::Written, target_);
+    const int folder = place_.Folder();
+    if (!secondSuffix_.empty()) {
+        // The second name first, so that the target's name is never without it.
+        const std::string link = temporaryName(temporaryStem(place_.Name()));
+        const std::string second = place_.Name() + secondSuffix_;
+        if (::linkat(folder, temporary_.c_str(), folder, link.c_str(), 0) == 0
+            && ::renameat(folder, link.c_str(), folder, second.c_str()) != 0)
+            ::unlinkat(folder, link.c_str(), 0);
+    }
+    if (::renameat(folder, temporary_.c_str(), folder, place_.Name().c_str()) != 0)
         return fail(TStep::Write, errno);
     temporary_.clear();
     finished_ = false;
+    passStep(TReplacementStep::Renamed, target_);
     if (syncFolder) {
         // The new name reaches the disk with the folder; the file is in place whatever this gives.
-        const int fd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = place_.OpenFolder();
         if (fd >= 0) {
             (void)::fsync(fd);
             ::close(fd);
@@ -350,13 +521,19 @@ bool TFileReplacement::Commit(bool syncFolder)
     return true;
 }
 
+int TFileReplacement::TakeWrittenFile()
+{
+    return std::exchange(writtenFd_, -1);
+}
+
 bool CanReplaceFile(const std::string& path, std::string* reason)
 {
-    std::string target;
+    TFilePlace place;
     struct stat old {};
     bool exists = false;
-    const int error = checkTarget(path, TFileReplacement::TReadOnly::Refuse, TFileReplacement::TTarget::Named,
-                                  &target, &old, &exists);
+    int error = place.Find(path, true) ? 0 : place.Error();
+    if (!error)
+        error = checkTarget(place, TFileReplacement::TReadOnly::Refuse, &old, &exists);
     if (error && reason)
         *reason = reasonOf(error);
     return error == 0;
@@ -374,13 +551,13 @@ bool ReplaceFileContents(const std::string& path, const char* data, size_t size,
 
 int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind)
 {
-    std::string target;
-    if (path.empty() || resolvePath(path, kind == TFileReplacement::TTarget::Named, &target) != 0)
+    TFilePlace place;
+    if (!place.Find(path, kind == TFileReplacement::TTarget::Named))
         return 0;
-    const std::string name = nameOf(target);
+    const std::string& name = place.Name();
     // Today's names and those of earlier versions, "<name>.~<pid>-<n>".
     const std::string stems[] = {temporaryStem(name), name + ".~"};
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = place.OpenFolder();
     if (folder < 0)
         return 0;
     DIR* dir = ::fdopendir(folder);
@@ -408,4 +585,9 @@ int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget
     }
     ::closedir(dir);
     return removed;
+}
+
+void SetReplacementStepHook(std::function<void(TReplacementStep, const std::string& target)> hook)
+{
+    stepHook() = std::move(hook);
 }

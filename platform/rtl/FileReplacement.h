@@ -3,18 +3,68 @@
 // then is the temporary renamed over the target. A failure at any step removes the temporary and
 // leaves the old file byte for byte. The replacement keeps the old file's mode and owner, and
 // refuses a read-only file (one whose owner may not write it, as the Windows read-only attribute
-// would) and another user's file that this user may not write instead of replacing them.
+// would) and another user's file that this user may not write instead of replacing them. On a
+// file system that keeps no modes or owners (FAT, many network shares) what it cannot copy is left
+// as the file system shows it; the new file is never more open than the mode it should have.
 // A file the user named is written through a symbolic link into the file it points to, but only
 // where the kernel's rule for links in shared sticky folders (like /tmp) allows: the link is the
 // user's own or the folder owner's, or the folder is not both sticky and writable by all. A link
 // in place of a file the program keeps for itself (a backup) is replaced, never followed.
+// The folder is found once, walking the path name by name, and held open: the temporary is made,
+// renamed and removed in that folder, so a folder swapped for a link meanwhile redirects nothing.
 // Temporaries are named "<at most 48 bytes of the name>.~<hash of the name>-<pid>-<n>", so any
 // name the file system takes can be replaced.
 // No Qt here, so that the cabinet writer can share it; paths are in the file system's encoding.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+
+// Where a file lies: its real folder, held open, and its name in it. Found by walking the path
+// from the root one name at a time, each symbolic link followed only under the rule for links in
+// shared folders; what is then done through Folder() happens in that folder whatever is renamed
+// or linked on the way to it afterwards.
+class TFilePlace {
+public:
+    TFilePlace();
+    ~TFilePlace();
+    TFilePlace(TFilePlace&&) noexcept;
+    TFilePlace& operator=(TFilePlace&&) noexcept;
+
+    // Finds the place of `path`. With `followLast` a link at the last name is followed too (a
+    // file the user named); without, the last name is the place whatever stands there. A last
+    // name that does not exist yet is the place of the file to be made. False with Error() and
+    // Reason() set: a folder missing, links that go round, a link the rule refuses, a path that
+    // names a folder (EISDIR).
+    bool Find(const std::string& path, bool followLast);
+
+    // A descriptor of the folder for the *at system calls (not readable: see OpenFolder).
+    int Folder() const;
+    // A new readable descriptor of the folder, to sync or list it; -1 with errno set.
+    int OpenFolder() const;
+    // The file's name in the folder.
+    const std::string& Name() const { return name_; }
+    // The folder's path as found, absolute, links followed.
+    const std::string& FolderPath() const { return folderPath_; }
+    // The file's path as found.
+    std::string Path() const;
+    // The error number of the last Find (0 when it found the place), -1 for a refused link.
+    int Error() const { return error_; }
+    // The system's reason for the last Find's failure.
+    std::string Reason() const;
+
+private:
+    struct THeldFolder;
+    static std::shared_ptr<const THeldFolder> hold(int fd);
+    int walk(const std::string& path, bool followLast);
+
+    std::shared_ptr<const THeldFolder> folder_;
+    std::string folderPath_;
+    std::string name_;
+    int error_ = 0;
+};
 
 class TFileReplacement {
 public:
@@ -37,6 +87,13 @@ public:
 
     // Gives the new file this mode instead of the old file's (or a new file's) mode.
     void SetMode(mode_t mode);
+    // Gives the new file a second name in its folder, its own name with `suffix` added, made at
+    // the commit before the target's (replacing what stands under that name, a link included),
+    // so that the version outlives the target's removal. Not made where the file system has no
+    // second names, or where another user's file stands under it in a shared folder.
+    void KeepSecondName(std::string suffix) { secondSuffix_ = std::move(suffix); }
+    // Keeps a descriptor of the new file for TakeWrittenFile.
+    void KeepWrittenFile() { keepWritten_ = true; }
     // Finds the real target and creates the temporary beside it; false with Reason() set.
     bool Open();
     // Appends bytes to the temporary; false with Reason() set.
@@ -49,24 +106,34 @@ public:
     // Removes the temporary; the target stays as it was.
     void Discard();
 
+    // After a commit: a descriptor of the file just put in place, which the caller closes; -1
+    // unless KeepWrittenFile was called before the temporary was finished. Whatever happened to
+    // the name since, it is that file.
+    int TakeWrittenFile();
     // The system's reason for the failure.
     const std::string& Reason() const { return reason_; }
     // The step that failed.
     TStep FailedStep() const { return failedStep_; }
     // The file that is replaced: the given path, absolute, with symbolic links followed.
     const std::string& Target() const { return target_; }
+    // A new readable descriptor of the target's folder (after Open); -1 with errno set.
+    int OpenFolder() const { return place_.OpenFolder(); }
 
 private:
     bool fail(TStep step, int error);
 
     std::string path_;
     std::string target_;
-    std::string temporary_;
+    TFilePlace place_;
+    std::string temporary_;  // the temporary's name in the folder
+    std::string secondSuffix_;
     TReadOnly readOnly_;
     TTarget kind_;
     bool modeGiven_ = false;
     mode_t mode_ = 0;
     int fd_ = -1;
+    bool keepWritten_ = false;
+    int writtenFd_ = -1;
     bool finished_ = false;
     unsigned long long written_ = 0;
     std::string reason_;
@@ -90,3 +157,13 @@ bool ReplaceFileContents(const std::string& path, const char* data, size_t size,
 // are gone (killed half-way): regular files of this user named as this or an earlier version
 // names them, nothing else. Returns how many were removed.
 int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);
+
+// The steps of a replacement at which a test may hold it, to change the folder meanwhile.
+enum class TReplacementStep {
+    Placed,   // the folder is found and held; nothing is made yet
+    Written,  // the temporary is complete and synced; the target is as it was
+    Renamed,  // the new file is in place; the folder is not synced yet
+};
+// For tests: called with each step and the target's path as a replacement passes it; an empty
+// function (the default) calls nothing. Not for the program's own use.
+void SetReplacementStepHook(std::function<void(TReplacementStep, const std::string& target)> hook);

@@ -1,19 +1,29 @@
 #include "FileStamp.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
-#include <sys/stat.h>
-
-TFileStamp TFileStamp::Of(const UnicodeString& path)
+TFileStamp TFileStamp::OfBytes(const QByteArray& bytes)
 {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return TFileStamp();
     TFileStamp stamp;
-    stamp.Exists = true;
-    stamp.Device = st.st_dev;
-    stamp.Inode = st.st_ino;
-    stamp.Size = st.st_size;
-    stamp.ModifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.Known = true;
+    stamp.Size = bytes.size();
+    stamp.Digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     return stamp;
+}
+
+TFileStamp::TState TFileStamp::StateOf(const UnicodeString& path) const
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return TState::Missing;
+    if (file.size() != Size)
+        return TState::Changed;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return TState::Missing;
+    // A file that grew or shrank while it was read is another one.
+    if (file.pos() != Size)
+        return TState::Changed;
+    return hash.result() == Digest ? TState::Same : TState::Changed;
 }

@@ -1,21 +1,26 @@
-// What a file is at one moment: which file (device and inode: a file put in its place is
-// another one), how long it is and when it was last written. Two stamps of one path differ
-// when someone wrote the file in between, in place or by putting another file there.
+// What a file held when the program last read or wrote it: its length and a digest of its bytes.
+// Whether another program saved the file since is told by its bytes alone: a rewrite can keep
+// the size and the time (a clock of whole seconds, a time set back), and a touch or a copy of the
+// same bytes changes the time and even the file without changing what it holds.
 #pragma once
 
 #include "SysUtils.h"
 
 struct TFileStamp {
-    // False for a path that names no file (then the other fields are zero).
-    bool Exists = false;
-    unsigned long long Device = 0;
-    unsigned long long Inode = 0;
+    // False until the program read or wrote the file.
+    bool Known = false;
     long long Size = 0;
-    // Last modification, in nanoseconds since the epoch.
-    long long ModifiedNs = 0;
+    // SHA-256 of the bytes.
+    QByteArray Digest;
 
-    // The stamp of the file a path names now, links followed.
-    static TFileStamp Of(const UnicodeString& path);
+    // The stamp of these bytes, as read from or written to a file.
+    static TFileStamp OfBytes(const QByteArray& bytes);
+
+    // What the file at a path holds now compared with the stamp.
+    enum class TState { Missing, Same, Changed };
+    // Missing when no file can be read there; Changed when its bytes differ (a different length
+    // is seen without reading them); Same otherwise. Links are followed.
+    TState StateOf(const UnicodeString& path) const;
 
     bool operator==(const TFileStamp&) const = default;
 };

@@ -1,4 +1,5 @@
-// The fixed-size integer types and constants of the Windows API that our code is written against.
+// The fixed-size integer types and constants of the Windows-style calls the program makes (the
+// code page, registry and shell services of platform/, and the file formats they read).
 #pragma once
 
 #include <cstdint>

@@ -713,32 +713,6 @@ int MergeRegistryTree(TRegistryTree& into, const TRegistryTree& from)
     return values;
 }
 
-void AddMissingRegistryKeys(TRegistryTree& into, const TRegistryTree& held)
-{
-    std::vector<std::pair<TRegKeyNode*, const TRegKeyNode*>> work;
-    for (const TRegKeyNode& root : held.Top().SubKeys())
-        work.emplace_back(&into.CreateKey({root.Name}), &root);
-    while (!work.empty()) {
-        auto [to, from] = work.back();
-        work.pop_back();
-        for (const TRegValue& value : from->Values()) {
-            if (!to->FindValue(value.Name))
-                to->SetValue(value.Name, value.Type, value.Data);
-        }
-        // The missing subkeys are appended first: an append may move the subkeys, so the ones
-        // to go down into are looked up only afterwards.
-        std::vector<const TRegKeyNode*> present;
-        for (const TRegKeyNode& sub : from->SubKeys()) {
-            if (to->FindSubKey(sub.Name))
-                present.push_back(&sub);
-            else
-                to->AppendSubKey(sub);
-        }
-        for (const TRegKeyNode* sub : present)
-            work.emplace_back(to->FindSubKey(sub->Name), sub);
-    }
-}
-
 bool IsRegistryRootName(const UnicodeString& name)
 {
     static const char* const roots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",

@@ -135,8 +135,6 @@ UnicodeString RegistryKeyBeyondLimits(const QStringList& path);
 // of the same name), nothing else touched. Returns the number of values copied. Both trees are
 // walked without recursion.
 int MergeRegistryTree(TRegistryTree& into, const TRegistryTree& from);
-// Adds to `into` every key and value of `held` that it lacks; what it has stays as it is.
-void AddMissingRegistryKeys(TRegistryTree& into, const TRegistryTree& held);
 
 // The names of the root keys the store knows.
 bool IsRegistryRootName(const UnicodeString& name);

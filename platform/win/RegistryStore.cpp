@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,8 +32,14 @@ struct FileStamp {
 
     bool operator==(const FileStamp& o) const
     {
+        return sameVersion(o) && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+    // The same written version, whatever happened to its names and attributes since: linking,
+    // unlinking, renaming or a change of mode moves the change time, not the bytes.
+    bool sameVersion(const FileStamp& o) const
+    {
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+               mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
@@ -46,19 +54,29 @@ struct Cache {
     bool racy = false;
     // The registry as the file holds it.
     std::shared_ptr<const TRegistryTree> tree;
-    // The registry as this process holds it: the file, and what the process held before the
-    // file vanished or was replaced behind the store's back and the new file lacks.
+    // The registry as this process holds it: the file, or, while the file is gone, what the
+    // process held (or the version the stores wrote last, when that is kept).
     std::shared_ptr<const TRegistryTree> view;
     // The keys beyond the registry's limits that files read held, not yet taken.
     QStringList leftOut;
+    // Set while the file is gone and the view stands for it: the lock file's record as it was
+    // when the view was made. While the record stays the same no store has written since, as the
+    // version it names, if any, is held open through `lastFd` and its inode cannot be reused.
+    std::optional<FileStamp> goneRecord;
+    // The version the stores wrote last, when the view was read from its second name.
+    int lastFd = -1;
 
     // Closes the file; what the process holds of this path stays.
     void closeFile()
     {
         if (fd >= 0)
             ::close(fd);
+        if (lastFd >= 0)
+            ::close(lastFd);
         fd = -1;
+        lastFd = -1;
         racy = false;
+        goneRecord.reset();
         tree.reset();
     }
     void forget()
@@ -106,6 +124,31 @@ QString errnoText()
     throw ERegistryException(QStringLiteral("%1 '%2': %3").arg(what, path, errnoText()));
 }
 
+[[noreturn]] void failBecause(const QString& what, const QString& path, const std::string& reason)
+{
+    throw ERegistryException(QStringLiteral("%1 '%2': %3").arg(what, path, QString::fromLocal8Bit(reason.c_str())));
+}
+
+// Opens a file of the store (the settings file or its lock) where its folder is found under the
+// rule for links in shared folders, so that another user's link there is never read or written
+// through. -1 with errno set when the file cannot be opened; throws when the rule refuses a link.
+int openInPlace(const QByteArray& native, int flags, const QString& what, const QString& path, mode_t mode = 0)
+{
+    for (int attempt = 0;; ++attempt) {
+        TFilePlace place;
+        if (!place.Find(native.toStdString(), true)) {
+            if (place.Error() < 0)
+                failBecause(what, path, place.Reason());
+            errno = place.Error();
+            return -1;
+        }
+        const int fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        // A link put there since the place was found is looked at again, under the rule.
+        if (fd >= 0 || errno != ELOOP || attempt == 10)
+            return fd;
+    }
+}
+
 // True when the file's last change is so recent that another one in the same tick of the
 // file system's clock (a few milliseconds; the margin is wider) would leave its times as they
 // are. The inode's change time is used because no program can set it back.
@@ -118,6 +161,25 @@ bool changedJustNow(const struct stat& st)
     return ageNs < 50000000LL;
 }
 
+// Reads a whole open file; false with errno set.
+bool readAll(int fd, qsizetype sizeHint, QByteArray* bytes)
+{
+    bytes->clear();
+    bytes->reserve(sizeHint);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+    }
+}
+
 // Reads and parses the file into the cache's file tree; an empty tree when it does not exist.
 // The view is left to the caller.
 void readIntoCache(const QString& path)
@@ -127,7 +189,7 @@ void readIntoCache(const QString& path)
         c.forget();
     c.closeFile();
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openInPlace(native, O_RDONLY, QStringLiteral("Cannot read the registry file"), path);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             c.path = path;
@@ -147,19 +209,9 @@ void readIntoCache(const QString& path)
         throw ERegistryException(QStringLiteral("The registry file '%1' is not a regular file").arg(path));
     }
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            fail(QStringLiteral("Cannot read the registry file"), path);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
+    if (!readAll(fd, static_cast<qsizetype>(st.st_size), &bytes)) {
+        ::close(fd);
+        fail(QStringLiteral("Cannot read the registry file"), path);
     }
     const bool racy = changedJustNow(st);
     std::shared_ptr<const TRegistryTree> tree;
@@ -186,6 +238,10 @@ QByteArray lockName(const QString& path)
     return QFile::encodeName(path) + ".lock";
 }
 
+// What the second name of the version a store wrote last adds to the file's name: that name
+// keeps the version when the file itself is removed (by a folder sync, say).
+const char* const LastVersionSuffix = ".last";
+
 // The stamp line the store keeps in the lock file for the version it wrote last.
 QByteArray stampRecord(const FileStamp& s)
 {
@@ -200,24 +256,47 @@ QByteArray stampRecord(const FileStamp& s)
         .toLatin1();
 }
 
+// The stamp a record holds; a stamp of size -1 when it holds none.
+FileStamp recordedStamp(const QByteArray& record)
+{
+    unsigned long long dev = 0, ino = 0;
+    long long size = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    FileStamp s;
+    if (std::sscanf(record.constData(), "written %llu %llu %lld %lld.%lld %lld.%lld", &dev, &ino, &size, &mtimeSec,
+                    &mtimeNsec, &ctimeSec, &ctimeNsec)
+        != 7)
+        return s;
+    s.dev = static_cast<dev_t>(dev);
+    s.ino = static_cast<ino_t>(ino);
+    s.size = static_cast<off_t>(size);
+    s.mtime = timespec{static_cast<time_t>(mtimeSec), static_cast<long>(mtimeNsec)};
+    s.ctime = timespec{static_cast<time_t>(ctimeSec), static_cast<long>(ctimeNsec)};
+    return s;
+}
+
 // The lock file's record, read through an open descriptor of it.
 QByteArray readRecord(int fd)
 {
     char buffer[256];
     ssize_t n;
     do
-        n = ::pread(fd, buffer, sizeof buffer, 0);
+        n = ::pread(fd, buffer, sizeof buffer - 1, 0);
     while (n < 0 && errno == EINTR);
     return n > 0 ? QByteArray(buffer, n) : QByteArray();
 }
 
 // Holds the lock file shared while the file and the record are read, so that a store's write
-// and its record are seen together; nothing when the lock file does not exist (no store wrote).
+// and its record are seen together; nothing when the lock file does not exist (no store wrote)
+// or is another user's link.
 class SharedLock {
 public:
     explicit SharedLock(const QString& path)
     {
-        fd_ = ::open(lockName(path).constData(), O_RDONLY | O_CLOEXEC);
+        try {
+            fd_ = openInPlace(lockName(path), O_RDONLY, QStringLiteral("Cannot lock the registry file"), path);
+        } catch (const ERegistryException&) {
+            fd_ = -1;
+        }
         if (fd_ < 0)
             return;
         while (::flock(fd_, LOCK_SH) != 0) {
@@ -243,47 +322,105 @@ private:
     int fd_ = -1;
 };
 
+// The version the stores wrote last, read through its second name when the file itself is gone,
+// with the descriptor it was read through in `*heldFd` (the caller closes it); null when that
+// name is missing or holds another version than the record names (a version edited in place, or
+// one older than a file another program put there since).
+std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const FileStamp& recorded, int* heldFd)
+{
+    if (recorded.size < 0)
+        return nullptr;
+    TFilePlace place;
+    if (!place.Find(QFile::encodeName(path).toStdString(), true))
+        return nullptr;
+    const std::string name = place.Name() + LastVersionSuffix;
+    const int fd = ::openat(place.Folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    QByteArray bytes;
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && FileStamp::of(st).sameVersion(recorded)
+                      && readAll(fd, static_cast<qsizetype>(st.st_size), &bytes);
+    std::shared_ptr<const TRegistryTree> tree;
+    if (same) {
+        try {
+            tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, nullptr));
+        } catch (const ERegistryException&) {
+        }
+    }
+    if (!tree) {
+        ::close(fd);
+        return nullptr;
+    }
+    *heldFd = fd;
+    return tree;
+}
+
+// Removes the second name of the version the stores wrote last, once a file no store wrote has
+// taken the file's place: that version is no longer the newest one any process holds.
+void forgetLastVersion(const QString& path)
+{
+    TFilePlace place;
+    if (place.Find(QFile::encodeName(path).toStdString(), true))
+        ::unlinkat(place.Folder(), (place.Name() + LastVersionSuffix).c_str(), 0);
+}
+
 // The registry as this process sees it now. While the file is the one read or written last,
-// the cached view. A file that a store wrote since (this program's or another's) is taken as
-// it is, deletions included. A file that vanished or was replaced otherwise (removed, copied
-// over, restored from elsewhere) is read again, and what the process held that it lacks is
-// kept in the view, so that the next write puts it back instead of dropping it. `lockFd` is
-// the lock file held for a write, or -1.
+// the cached view. A file that is there and holds settings is taken as it is, whoever wrote
+// it: a store of this program or another (deletions included), or another program that put a
+// complete file there. While the file is gone (removed, or left empty), the view is the version
+// the stores wrote last, kept under its second name, or else what the process held, so that the
+// next write puts it back instead of dropping it; a store that wrote meanwhile (and whose file
+// was removed in turn) shows in the lock file's record, and its version is read then.
+// `lockFd` is the lock file held for a write, or -1.
 std::shared_ptr<const TRegistryTree> current(const QString& path, int lockFd)
 {
     Cache& c = cache();
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            fail(QStringLiteral("Cannot read the registry file"), path);
-        if (c.path == path && c.fd < 0 && c.tree && c.view)
-            return c.view;  // missing when last looked at, and still
-    } else if (c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st) && c.view) {
+    const bool present = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!present && errno != ENOENT && errno != ENOTDIR)
+        fail(QStringLiteral("Cannot read the registry file"), path);
+    if (present && c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st) && c.view)
         return c.view;
-    }
     const std::unique_ptr<SharedLock> shared = lockFd < 0 ? std::make_unique<SharedLock>(path) : nullptr;
+    const int recordFd = lockFd >= 0 ? lockFd : shared->fd();
+    const FileStamp recorded = recordFd >= 0 ? recordedStamp(readRecord(recordFd)) : FileStamp();
+    if (!present && c.path == path && c.goneRecord && *c.goneRecord == recorded && c.view)
+        return c.view;  // gone when last looked at, and still, and no store has written since
     const std::shared_ptr<const TRegistryTree> held = c.path == path ? c.view : nullptr;
     readIntoCache(path);
-    const int recordFd = lockFd >= 0 ? lockFd : shared->fd();
-    const bool storeWroteIt = c.fd >= 0 && recordFd >= 0 && readRecord(recordFd) == stampRecord(c.stamp);
-    if (!held || storeWroteIt) {
+    if (c.fd >= 0 && c.stamp.size > 0) {
+        // The file another program put in place makes the stores' version an old one.
+        if (recorded.size >= 0 && !recorded.sameVersion(c.stamp))
+            forgetLastVersion(path);
         c.view = c.tree;
+        return c.view;
+    }
+    if (auto last = lastVersion(path, recorded, &c.lastFd)) {
+        c.view = std::move(last);
+        if (c.fd < 0)
+            c.goneRecord = recorded;
     } else {
-        auto merged = std::make_shared<TRegistryTree>(*c.tree);
-        AddMissingRegistryKeys(*merged, *held);
-        c.view = std::move(merged);
+        c.view = held ? held : c.tree;
+        // With no record no store has written yet; the next one to write leaves one.
+        if (c.fd < 0 && recorded.size < 0)
+            c.goneRecord = recorded;
     }
     return c.view;
 }
 
 // Writes the tree through the program's one road for replacing a file (checked, synced, renamed,
-// the file's protection kept); the cache then holds the tree as the new file. A settings file
-// made for the first time is private to its user, as the user's own registry is.
+// the file's protection kept), with the second name that keeps it should the file be removed;
+// the process then holds the tree as the new file, whatever happens to the file's name from now
+// on. A settings file made for the first time is private to its user, as the user's own
+// registry is.
 void store(const QString& path, std::shared_ptr<const TRegistryTree> tree, int lockFd)
 {
     const QByteArray native = QFile::encodeName(path);
     const QByteArray bytes = FormatRegistryText(*tree);
     TFileReplacement replacement(native.toStdString());
+    replacement.KeepWrittenFile();
+    replacement.KeepSecondName(LastVersionSuffix);
     struct stat old {};
     if (::stat(native.constData(), &old) != 0)
         replacement.SetMode(0600);
@@ -293,35 +430,42 @@ void store(const QString& path, std::shared_ptr<const TRegistryTree> tree, int l
                                      .arg(path, QString::fromLocal8Bit(replacement.Reason().c_str())));
     }
     Cache& c = cache();
-    c.forget();
-    // The file just written is kept open, so that its inode cannot come back as another file's.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    c.closeFile();
+    c.path = path;
+    c.stamp = FileStamp();
+    c.view = tree;
+    // The file just written stays open, so that its inode cannot come back as another file's.
+    const int fd = replacement.TakeWrittenFile();
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)
             ::close(fd);
         return;  // written all the same; the next access reads it back
     }
-    c.path = path;
     c.stamp = FileStamp::of(st);
     c.fd = fd;
-    c.tree = tree;
-    c.view = std::move(tree);
-    // The record tells every process that this version is a store's own, deletions and all.
+    c.tree = std::move(tree);
+    // The record tells every process which version is the stores' own. It goes only into a
+    // lock file of one name: never into another file through a second name planted for it.
+    struct stat lockStat {};
+    if (::fstat(lockFd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode) || lockStat.st_nlink != 1)
+        return;
     const QByteArray record = stampRecord(c.stamp);
     if (::pwrite(lockFd, record.constData(), size_t(record.size()), 0) == record.size())
         (void)::ftruncate(lockFd, record.size());
 }
 
-// Takes the file's lock, creating its folder and the lock file when needed.
+// Takes the file's lock, creating its folder (private to the user) and the lock file when
+// needed. The lock file is found as the settings file is, so that another user's link in its
+// place is refused, not written through.
 int lock(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists()) {
-        QDir().mkpath(folder);
-        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     }
-    int fd = ::open(lockName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = openInPlace(lockName(path), O_RDWR | O_CREAT, QStringLiteral("Cannot lock the registry file"), path, 0600);
     if (fd < 0)
         fail(QStringLiteral("Cannot lock the registry file"), path);
     while (::flock(fd, LOCK_EX) != 0) {

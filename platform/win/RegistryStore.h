@@ -8,7 +8,10 @@
 //
 // The file is $LEDGRIN_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/ledgrin/registry.reg
 // (~/.config/ledgrin/registry.reg when XDG_CONFIG_HOME is unset). Its lock is the file
-// "<file>.lock" beside it.
+// "<file>.lock" beside it, and "<file>.last" is a second name of the version the stores wrote
+// last, which outlives a removal of the file. None of them is reached through another user's link
+// in a shared folder. A complete file another program puts in place is taken as it stands; while
+// the file is gone, the version the stores wrote last (or what the process held) stays.
 #pragma once
 
 #include "RegistryFormat.h"
@@ -21,7 +24,8 @@ UnicodeString RegistryFilePath();
 
 namespace RegistryStore {
 
-// The registry as the file holds it now; a missing or empty file is an empty registry.
+// The registry as the file holds it now; while the file is missing or empty, the version the
+// stores wrote last, or what this process held, or else an empty registry.
 // Throws ERegistryException when the file cannot be read or is damaged.
 std::shared_ptr<const TRegistryTree> Snapshot();
 

@@ -8,9 +8,16 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/tree.h>
 
+#include <cerrno>
+#include <iconv.h>
+
+#include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -50,22 +57,6 @@ void refuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const x
 // Set when the parse running on this thread met an element nested deeper than kXMLMaxDepth.
 thread_local bool nestedTooDeep = false;
 
-// Without libxml2's depth limit (lifted with its size limits) the tree's own walks would recurse
-// without end: the depth is checked here, before the element joins the tree.
-void startElementWithinDepth(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* URI,
-                             int nb_namespaces, const xmlChar** namespaces, int nb_attributes, int nb_defaulted,
-                             const xmlChar** attributes)
-{
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (ctxt->nameNr >= kXMLMaxDepth) {
-        nestedTooDeep = true;
-        xmlStopParser(ctxt);
-        return;
-    }
-    xmlSAX2StartElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes, nb_defaulted,
-                          attributes);
-}
-
 // No attribute of the program's documents is an identifier, and none is looked up as one: the
 // parser is told not to ask the declarations of each attribute whether it is (a tenth of the
 // parse of a report document). The flag is set here because reading a document resets it.
@@ -75,119 +66,190 @@ void startDocumentWithoutIds(void* ctx)
     static_cast<xmlParserCtxtPtr>(ctx)->loadsubset |= XML_SKIP_IDS;
 }
 
-// The characters of a document as its markup sees them: bytes, or the code units of UTF-16 (told
-// by the byte-order mark or by the first "<"). Only characters below 0x80 matter to the scan
-// below, and neither the multi-byte encodings' trail bytes nor UTF-16's units below 0x80 stand
-// for anything but themselves.
-class MarkupCursor {
-public:
-    explicit MarkupCursor(const QByteArray& bytes) : data_(reinterpret_cast<const unsigned char*>(bytes.constData())), size_(size_t(bytes.size()))
-    {
-        if (size_ >= 2 && ((data_[0] == 0xFF && data_[1] == 0xFE) || (data_[0] == '<' && data_[1] == 0))) {
-            unit_ = 2;
-        } else if (size_ >= 2 && ((data_[0] == 0xFE && data_[1] == 0xFF) || (data_[0] == 0 && data_[1] == '<'))) {
-            unit_ = 2;
-            bigEndian_ = true;
-        }
-    }
-    bool atEnd() const { return at_ + unit_ > size_; }
-    // The character here (0x80 for anything that is not ASCII), then one further.
-    unsigned next()
-    {
-        const unsigned c = peek(0);
-        at_ += unit_;
-        return c;
-    }
-    // The character `ahead` characters on, 0 past the end.
-    unsigned peek(size_t ahead) const
-    {
-        const size_t at = at_ + ahead * unit_;
-        if (at + unit_ > size_)
-            return 0;
-        unsigned c = data_[at];
-        if (unit_ == 2)
-            c = bigEndian_ ? unsigned(data_[at] << 8 | data_[at + 1]) : unsigned(data_[at + 1] << 8 | data_[at]);
-        return c < 0x80 ? c : 0x80;
-    }
-    // True when the next characters are `text`, which are then passed.
-    bool take(const char* text)
-    {
-        size_t n = 0;
-        for (; text[n]; ++n)
-            if (peek(n) != static_cast<unsigned char>(text[n]))
-                return false;
-        at_ += n * unit_;
-        return true;
-    }
-    // Passes everything up to and including `text`.
-    void skipPast(const char* text)
-    {
-        while (!atEnd() && !take(text))
-            next();
-    }
-    // Passes a quoted value whose opening quote was just passed.
-    void skipQuoted(unsigned quote)
-    {
-        while (!atEnd() && next() != quote) {
-        }
-    }
+// Set when the parse running on this thread met an element of more than kXMLMaxAttributes
+// attributes, given and declared defaults together.
+thread_local bool tooManyAttributes = false;
 
-private:
-    const unsigned char* data_;
-    size_t size_;
-    size_t at_ = 0;
-    size_t unit_ = 1;
-    bool bigEndian_ = false;
-};
-
-// True when no start tag of the document holds more than kXMLMaxAttributes attributes, counted
-// by their "=" outside quoted values. libxml2 checks each attribute of a tag against all the
-// earlier ones, so a tag of a hundred thousand attributes took minutes: such a document is
-// refused by this one linear pass before it is parsed. Comments, processing instructions,
-// character data and the document type with its declarations are passed over.
-bool attributesWithinLimit(const QByteArray& bytes)
+// The depth and attribute limits, checked before the element joins the tree. Without libxml2's
+// depth limit (lifted with its size limits) the tree's own walks would recurse without end.
+void startElementWithinLimits(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* URI,
+                              int nb_namespaces, const xmlChar** namespaces, int nb_attributes, int nb_defaulted,
+                              const xmlChar** attributes)
 {
-    MarkupCursor in(bytes);
-    while (!in.atEnd()) {
-        if (in.next() != '<')
-            continue;
-        if (in.take("!--")) {
-            in.skipPast("-->");
-        } else if (in.take("![CDATA[")) {
-            in.skipPast("]]>");
-        } else if (in.take("?")) {
-            in.skipPast("?>");
-        } else if (in.take("!")) {
-            // A declaration; the document type's internal subset nests more of them in brackets.
-            int depth = 0;
-            while (!in.atEnd()) {
-                if (in.take("<!--")) {
-                    in.skipPast("-->");
-                    continue;
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (ctxt->nameNr >= kXMLMaxDepth || nb_namespaces + nb_attributes > kXMLMaxAttributes) {
+        (ctxt->nameNr >= kXMLMaxDepth ? nestedTooDeep : tooManyAttributes) = true;
+        xmlStopParser(ctxt);
+        return;
+    }
+    xmlSAX2StartElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes, nb_defaulted,
+                          attributes);
+}
+
+UnicodeString tooManyAttributesError()
+{
+    return QStringLiteral("an element of the document has more than %1 attributes").arg(kXMLMaxAttributes);
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool startsWith(const char* p, const char* end, std::string_view text)
+{
+    return size_t(end - p) >= text.size() && std::equal(text.begin(), text.end(), p);
+}
+
+// Why the document cannot be read within kXMLMaxAttributes, found by one linear pass over its
+// UTF-8 text before libxml2 parses it; empty when it can. libxml2 checks each attribute of a
+// start tag, given or defaulted, against all the others, and each attribute an element is
+// declared with against the earlier ones, so a tag or a document type of a hundred thousand took
+// minutes. The pass cannot be led past a tag: libxml2 ends a tag, a quoted value and every
+// declaration at a "<", so every "<" starts a count of its own. A start tag's attributes are its
+// "=" outside quoted values; an attribute-list declaration's are its #REQUIRED, #IMPLIED and
+// quoted values (one ends each definition), summed by element. Comments, character data,
+// processing instructions and the other declarations hold no attributes.
+UnicodeString attributesBeyondLimit(const QByteArray& text)
+{
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    std::unordered_map<std::string_view, int> declared;
+    while ((p = std::find(p, end, '<')) != end) {
+        ++p;
+        if (startsWith(p, end, "!ATTLIST")) {
+            p += 8;
+            while (p < end && isBlank(*p))
+                ++p;
+            const char* const name = p;
+            while (p < end && !isBlank(*p) && *p != '>' && *p != '<' && *p != '"' && *p != '\'')
+                ++p;
+            int& count = declared[std::string_view(name, size_t(p - name))];
+            while (p < end && *p != '>' && *p != '<') {
+                if (*p == '"' || *p == '\'') {
+                    const char quote = *p++;
+                    while (p < end && *p != quote && *p != '<')
+                        ++p;
+                    p += p < end && *p == quote;
+                    ++count;
+                } else {
+                    count += startsWith(p, end, "#REQUIRED") || startsWith(p, end, "#IMPLIED");
+                    ++p;
                 }
-                const unsigned c = in.next();
-                if (c == '"' || c == '\'')
-                    in.skipQuoted(c);
-                else if (c == '[')
-                    ++depth;
-                else if (c == ']')
-                    --depth;
-                else if (c == '>' && depth <= 0)
-                    break;
+                if (count > kXMLMaxAttributes)
+                    return QStringLiteral("the document type declares more than %1 attributes for an element")
+                        .arg(kXMLMaxAttributes);
             }
-        } else {
-            // A start or end tag.
+        } else if (p < end && *p != '!' && *p != '?' && *p != '/') {
             int attributes = 0;
-            while (!in.atEnd()) {
-                const unsigned c = in.next();
-                if (c == '"' || c == '\'')
-                    in.skipQuoted(c);
-                else if (c == '=' && ++attributes > kXMLMaxAttributes)
-                    return false;
-                else if (c == '>')
-                    break;
+            char quote = 0;
+            for (; p < end && *p != '<' && (quote || *p != '>'); ++p) {
+                if (quote)
+                    quote = *p == quote ? 0 : quote;
+                else if (*p == '"' || *p == '\'')
+                    quote = *p;
+                else if (*p == '=' && ++attributes > kXMLMaxAttributes)
+                    return tooManyAttributesError();
             }
         }
+    }
+    return {};
+}
+
+// The encoding an XML declaration at the start of ASCII bytes names, empty when there is none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const QByteArray declaration = bytes.left(bytes.indexOf("?>"));
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at += 8;
+    while (at < declaration.size() && (isBlank(declaration[at]) || declaration[at] == '='))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    const qsizetype close = declaration.indexOf(declaration[at], at + 1);
+    return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
+}
+
+// The most bytes the UTF-8 text of a document may take: three for each byte of the document,
+// the most any of the encodings it is written in takes.
+constexpr qint64 kMaxTextBytes = kXMLMaxDocumentBytes * 3;
+static_assert(kMaxTextBytes <= std::numeric_limits<int>::max(), "libxml2 takes the size as an int");
+
+// The bytes in UTF-8 through glibc's converters, in *text; why they do not convert whole within
+// kMaxTextBytes, or an empty text when they do.
+UnicodeString convertToUtf8(const char* from, const char* bytes, size_t size, QByteArray* text)
+{
+    const iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QStringLiteral("the document's encoding, %1, is not known").arg(QString::fromLatin1(from));
+    QByteArray out(qsizetype(std::min<qint64>(qint64(size) * 3 + 4, kMaxTextBytes)), Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = size, used = 0;
+    bool whole = false;
+    for (;;) {
+        char* to = out.data() + used;
+        size_t outLeft = size_t(out.size()) - used;
+        size_t result = iconv(cd, &in, &inLeft, &to, &outLeft);
+        if (result != size_t(-1))
+            result = iconv(cd, nullptr, nullptr, &to, &outLeft);  // the end of a shift state
+        used = size_t(out.size()) - outLeft;
+        if (result != size_t(-1)) {
+            whole = true;
+            break;
+        }
+        if (errno != E2BIG || out.size() >= kMaxTextBytes)
+            break;
+        out.resize(qsizetype(std::min<qint64>(qint64(out.size()) * 2, kMaxTextBytes)));
+    }
+    iconv_close(cd);
+    out.truncate(qsizetype(used));
+    *text = std::move(out);
+    return whole ? UnicodeString() : QStringLiteral("the document is not valid %1 text").arg(QString::fromLatin1(from));
+}
+
+// The encoding of a file's bytes that is not UTF-8, or none: a UTF-16 byte-order mark (whose
+// bytes *mark counts) or the zero byte of UTF-16 beside the first "<" tells it, else the
+// declaration names it in *named. A UTF-8 byte-order mark, or neither, is UTF-8.
+const char* encodingToDecode(const QByteArray& bytes, qsizetype* mark, QByteArray* named)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        *mark = 2;
+        return bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
+    }
+    if (bytes.startsWith(QByteArray("<\0", 2)) || bytes.startsWith(QByteArray("\0<", 2)))
+        return bytes[0] == '<' ? "UTF-16LE" : "UTF-16BE";
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return nullptr;
+    *named = declaredEncoding(bytes);
+    const QByteArray upper = named->toUpper();
+    return named->isEmpty() || upper == "UTF-8" || upper == "UTF8" ? nullptr : named->constData();
+}
+
+// The document as UTF-8 text in *text, which is what libxml2 is given, so that the limits are
+// counted on exactly what it parses; `decoded` when the bytes are that already, else they are
+// decoded from the encoding encodingToDecode tells. What libxml2 would still tell from the first
+// bytes to be another encoding (EBCDIC, UCS-4), which the program never writes, is refused.
+bool documentText(const QByteArray& bytes, bool decoded, QByteArray* text, UnicodeString* error)
+{
+    qsizetype mark = 0;
+    QByteArray named;
+    const char* from = decoded ? nullptr : encodingToDecode(bytes, &mark, &named);
+    if (!from)
+        *text = bytes;
+    else if (const UnicodeString failed = convertToUtf8(from, bytes.constData() + mark, size_t(bytes.size() - mark), text);
+             !failed.isEmpty()) {
+        *error = failed;
+        return false;
+    }
+    const int start = int(std::min<qsizetype>(text->size(), 4));
+    const xmlCharEncoding told = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(text->constData()), start);
+    if (told != XML_CHAR_ENCODING_NONE && told != XML_CHAR_ENCODING_UTF8) {
+        *error = QStringLiteral("the document is in an encoding the program does not read");
+        return false;
     }
     return true;
 }
@@ -372,15 +434,17 @@ void TXMLDocument::Swap(TXMLDocument& other) noexcept
     std::swap(error_, other.error_);
 }
 
-bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
+bool TXMLDocument::parse(const QByteArray& bytes, bool decoded)
 {
-    static_assert(kXMLMaxDocumentBytes <= std::numeric_limits<int>::max(), "libxml2 takes the size as an int");
     if (bytes.size() > kXMLMaxDocumentBytes) {
         error_ = XMLDocumentTooLarge();
         return false;
     }
-    if (!attributesWithinLimit(bytes)) {
-        error_ = QStringLiteral("an element of the document has more than %1 attributes").arg(kXMLMaxAttributes);
+    QByteArray text;
+    if (!documentText(bytes, decoded, &text, &error_))
+        return false;
+    if (const UnicodeString beyond = attributesBeyondLimit(text); !beyond.isEmpty()) {
+        error_ = beyond;
         return false;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -390,29 +454,32 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool ignoreDeclaredEncoding)
     }
     ctxt->sax->entityDecl = refuseEntityDecl;
     ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
-    ctxt->sax->startElementNs = startElementWithinDepth;
+    ctxt->sax->startElementNs = startElementWithinLimits;
     ctxt->sax->startDocument = startDocumentWithoutIds;
     entityDeclared = false;
     nestedTooDeep = false;
+    tooManyAttributes = false;
     // XML_PARSE_HUGE lifts libxml2's 10 MB limit on one text (a page's picture is one); the
     // document's size and depth are bounded above instead, and entities are refused, so nothing
     // expands. No entity substitution, no DTD loading, no network.
-    // Text already decoded is UTF-8 whatever its declaration says. That is told by ignoring the
-    // declaration, not by naming UTF-8: a named encoding makes libxml2 convert the input piece by
-    // piece, and then a document over 10 MB fails its look-ahead limit.
+    // The text is UTF-8 whatever its declaration says. That is told by ignoring the declaration,
+    // not by naming UTF-8: a named encoding makes libxml2 convert the input piece by piece, and
+    // then a document over 10 MB fails its look-ahead limit.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT |
-                        XML_PARSE_HUGE | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0);
+                        XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
     // The tree takes about sixteen times the text (a report document's item has an attribute
     // node and a text node for each of its twenty attributes): the heap is given room for it
     // ahead, in large pages, instead of faulting it in page by page.
-    ReserveHeap(size_t(bytes.size()) * 18);
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
-    const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared && !nestedTooDeep;
+    ReserveHeap(size_t(text.size()) * 18);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.constData(), int(text.size()), nullptr, nullptr, options);
+    const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared && !nestedTooDeep && !tooManyAttributes;
     if (!wellFormed) {
         if (entityDeclared) {
             error_ = QStringLiteral("the document declares entities");
         } else if (nestedTooDeep) {
             error_ = QStringLiteral("the document nests elements deeper than %1").arg(kXMLMaxDepth);
+        } else if (tooManyAttributes) {
+            error_ = tooManyAttributesError();
         } else {
             const xmlError* err = xmlCtxtGetLastError(ctxt);
             error_ = err && err->message ? QString::fromUtf8(err->message).trimmed()

@@ -21,7 +21,8 @@ struct _xmlDoc;
 constexpr qint64 kXMLMaxDocumentBytes = qint64(64) << 20;
 // The deepest nesting of elements read (the report document itself nests four deep).
 constexpr int kXMLMaxDepth = 256;
-// The most attributes one element may have: the report document's richest element, Item,
+// The most attributes one element may have, given and defaulted together, and the most the
+// document type may declare for one element: the report document's richest element, Item,
 // declares 29, and a few more leave room for namespace declarations.
 constexpr int kXMLMaxAttributes = 32;
 // The error a document beyond kXMLMaxDocumentBytes gets.
@@ -69,7 +70,8 @@ public:
     TXMLDocument(const TXMLDocument&) = delete;
     TXMLDocument& operator=(const TXMLDocument&) = delete;
 
-    // Parses a file (its byte-order mark or declaration names the encoding). On failure the
+    // Parses a file (its byte-order mark or declaration names the encoding, else it is UTF-8;
+    // an encoding libxml2 would tell otherwise, EBCDIC or UCS-4, is refused). On failure the
     // document is unchanged and ParseError says why.
     bool LoadFromFile(const UnicodeString& fileName);
     // Parses bytes as a file would hold them.
@@ -97,7 +99,7 @@ public:
     void Clear();
 
 private:
-    bool parse(const QByteArray& bytes, bool ignoreDeclaredEncoding);
+    bool parse(const QByteArray& bytes, bool decoded);
     _xmlDoc* doc_ = nullptr;
     UnicodeString error_;
 };

@@ -132,8 +132,10 @@ void TQRDBText::Print(int OfsX, int OfsY)
 {
     if (!IsEnabled())
         return;
-    FPrintCaption = fieldText();
-    DoneFormat = false;
+    if (!CountsPagesOnly()) {
+        FPrintCaption = fieldText();
+        DoneFormat = false;
+    }
     TQRCustomLabel::Print(OfsX, OfsY);
 }
 
@@ -276,7 +278,10 @@ void TQRExpr::Print(int OfsX, int OfsY)
 {
     if (!IsEnabled())
         return;
-    FPrintCaption = ValueText(GetValue());
+    // The value is taken on every pass (a function may count its calls); only its text waits.
+    const TQREvResult value = GetValue();
+    if (!CountsPagesOnly())
+        FPrintCaption = ValueText(value);
     TQRCustomLabel::Print(OfsX, OfsY);
     if (FResetAfterPrint)
         Reset();

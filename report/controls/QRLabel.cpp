@@ -457,6 +457,18 @@ void TQRCustomLabel::AddWord(UnicodeString W, LineState& state)
 
 // -- Printing ----------------------------------------------------------------------------------
 
+bool TQRCustomLabel::CountsPagesOnly() const
+{
+    // A pass that counts pages neither draws nor exports; what it needs of a text is how far it
+    // grows its band. One that cannot stretch grows it by nothing, whatever its lines. A print
+    // handler still sees the text. A centred text that sizes itself keeps formatting: its place
+    // moves by the halves of whole pixels that each new width rounds away, and the next run starts
+    // from where this one left it.
+    if (!FParentReport || !FParentReport->CountingPages() || FAutoStretch || OnPrint)
+        return false;
+    return !(FAutoSize && mirrored(FAlignment, UseRightToLeftAlignment()) == taCenter);
+}
+
 void TQRCustomLabel::Print(int OfsX, int OfsY)
 {
     if (!IsEnabled())
@@ -466,6 +478,11 @@ void TQRCustomLabel::Print(int OfsX, int OfsY)
     TCanvas* canvas = FQRPrinter ? FQRPrinter->GetCanvas() : nullptr;
     if (!canvas)
         return;
+    if (CountsPagesOnly()) {
+        // As a text that cannot stretch ends every print.
+        FPrintFinished = true;
+        return;
+    }
     canvas->SetFont(Font());
     PrintToCanvas(canvas, FSize->Left() + OfsX, FSize->Top() + OfsY, FSize->Width(), FSize->Height(),
                   canvas->TextHeight(QStringLiteral("W")) / FQRPrinter->YFactor(), FAutoStretch);

@@ -116,6 +116,9 @@ protected:
     Extended FormattedHeight();
     // The width of a line (screen pixels at the zoom) by the label's measure.
     int MeasureLine(const UnicodeString& S) const;
+    // True when this print only counts pages and the text cannot move a page break: the text is
+    // then neither made, formatted nor measured (see the source).
+    bool CountsPagesOnly() const;
 
     bool FCaptionBased = true;
     bool DoneFormat = false;

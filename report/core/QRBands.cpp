@@ -406,12 +406,17 @@ void TQRCustomBand::Print()
             if (FPreCaluculateBandHeight)
                 ExpandedHeight(h);
             const Extended saved = FSize->Length();
-            FSize->SetValue(TQRBandValue::Length, h);
+            // A length that stays is neither set nor set back: each setting resizes the band and
+            // asks each of its controls whether it follows the band.
+            const bool resized = h != saved;
+            if (resized)
+                FSize->SetValue(TQRBandValue::Length, h);
             BandFrameRect = Rect(X(R->CurrentX()), Y(R->CurrentY()), X(R->CurrentX() + FSize->Width()),
                                  Y(R->CurrentY() + h));
             if (R->Exporting() && R->ExportFilter())
                 exportBackground();
-            FSize->SetValue(TQRBandValue::Length, saved);
+            if (resized)
+                FSize->SetValue(TQRBandValue::Length, saved);
         }
         // 11. The controls, over as many columns as they need.
         if (Height() != 0 && Enabled())
@@ -542,7 +547,9 @@ void TQRCustomBand::printControls()
         first = false;
     }
     AdvancePaper();
-    FSize->SetValue(TQRBandValue::Length, S);
+    // Back to the length the band had, when a control changed it.
+    if (FSize->Length() != S)
+        FSize->SetValue(TQRBandValue::Length, S);
 }
 
 TQRPrintable* TQRCustomBand::AddPrintable(const std::function<TQRPrintable*(TComponent* Owner)>& create)

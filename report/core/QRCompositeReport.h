@@ -68,7 +68,7 @@ public:
     TCompositeEvent OnCompositePreview;
     TCompositeEvent OnStartReport;
     TNotifyEvent OnFinished;
-    TQuickRepOptions Options;
+    TQRReportOptions Options;
     UnicodeString ReportTitle;
 
 private:

@@ -16,26 +16,41 @@ TQRExportServices& services()
     return registered;
 }
 
+// The filter's interfaces, tested once: a filter is fully made before any run tests it, and its
+// class does not change.
+const TQRExportFilter::TInterfaces& interfacesOf(TQRExportFilter& filter)
+{
+    TQRExportFilter::TInterfaces& found = filter.FInterfaces;
+    if (!found.known) {
+        found.html = dynamic_cast<IQRHTMLDocumentFilter*>(&filter);
+        found.pdf = dynamic_cast<IQRPDFDocumentFilter*>(&filter);
+        found.xlsx = dynamic_cast<IQRXLSXDocumentFilter*>(&filter);
+        found.xdoc = dynamic_cast<IQRXDocumentFilter*>(&filter);
+        found.known = true;
+    }
+    return found;
+}
+
 } // namespace
 
 IQRHTMLDocumentFilter* AsHTMLDocumentFilter(TQRExportFilter* filter)
 {
-    return dynamic_cast<IQRHTMLDocumentFilter*>(filter);
+    return filter ? interfacesOf(*filter).html : nullptr;
 }
 
 IQRPDFDocumentFilter* AsPDFDocumentFilter(TQRExportFilter* filter)
 {
-    return dynamic_cast<IQRPDFDocumentFilter*>(filter);
+    return filter ? interfacesOf(*filter).pdf : nullptr;
 }
 
 IQRXLSXDocumentFilter* AsXLSXDocumentFilter(TQRExportFilter* filter)
 {
-    return dynamic_cast<IQRXLSXDocumentFilter*>(filter);
+    return filter ? interfacesOf(*filter).xlsx : nullptr;
 }
 
 IQRXDocumentFilter* AsXDocumentFilter(TQRExportFilter* filter)
 {
-    return dynamic_cast<IQRXDocumentFilter*>(filter);
+    return filter ? interfacesOf(*filter).xdoc : nullptr;
 }
 
 void RegisterExportServices(const TQRExportServices& registered)

@@ -33,7 +33,7 @@ const std::vector<std::pair<const char*, TXLNumFormat>> numberFormats = {
 
 const std::vector<std::pair<const char*, TPrinterOrientation>> orientations = {{"poPortrait", poPortrait},
                                                                              {"poLandscape", poLandscape}};
-const std::vector<std::pair<const char*, TQuickRepOption>> reportOptions = {
+const std::vector<std::pair<const char*, TQRReportOption>> reportOptions = {
     {"FirstPageHeader", FirstPageHeader}, {"LastPageFooter", LastPageFooter}, {"Compression", Compression}};
 const std::vector<std::pair<const char*, TFormStyle>> formStyles = {
     {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
@@ -195,7 +195,7 @@ void registerReport()
         .Bool("PrintIfEmpty", [](TCustomRororAvu* r, bool v) { r->SetPrintIfEmpty(v); },
               [](TCustomRororAvu* r) { return r->PrintIfEmpty(); })
         .BoolField("ShowingPreview", &TCustomRororAvu::ShowingPreview)
-        .Set<TQuickRepOption>("Options", reportOptions, [](TCustomRororAvu* r, TQuickRepOptions v) { r->Options = v; },
+        .Set<TQRReportOption>("Options", reportOptions, [](TCustomRororAvu* r, TQRReportOptions v) { r->Options = v; },
                               [](TCustomRororAvu* r) { return r->Options; })
         .HandlerField<TQRAfterPrintEvent>("AfterPrint", &TCustomRororAvu::AfterPrint)
         .HandlerField<TQRAfterPreviewEvent>("AfterPreview", &TCustomRororAvu::AfterPreview)

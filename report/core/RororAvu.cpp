@@ -6,6 +6,7 @@
 #include "report/expr/QREnvironment.h"
 
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/TextMeasure.h"
 
 #include <algorithm>
 
@@ -378,18 +379,28 @@ void TCustomRororAvu::Loaded()
     SetBandValues();
 }
 
+namespace {
+
+// The measure a fresh screen canvas would take `font` in, without a canvas, pen, brush and font
+// made and freed for each line measured. The copy is this thread's own, as is the measure it
+// finds: a run may be on a worker thread while the same controls paint on the screen's.
+TFontMeasure& screenMeasure(const TFont* font)
+{
+    thread_local TFont screen;
+    screen.Assign(font);
+    return screen.Measure();
+}
+
+} // namespace
+
 int TCustomRororAvu::TextWidth(TFont* Font, const UnicodeString& Text) const
 {
-    TCanvas measure;
-    measure.SetFont(Font);
-    return measure.TextWidth(Text) + 1;
+    return screenMeasure(Font).Width(Text) + 1;
 }
 
 int TCustomRororAvu::TextHeight(TFont* Font, const UnicodeString&) const
 {
-    TCanvas measure;
-    measure.SetFont(Font);
-    return measure.TextHeight(QStringLiteral("A"));
+    return screenMeasure(Font).Metrics().height();
 }
 
 // -- The report's controller -----------------------------------------------------------------

@@ -32,8 +32,8 @@ class TQREvElement;
 class TPageItemRec;
 
 // Options of a report's pages.
-enum TQuickRepOption { FirstPageHeader, LastPageFooter, Compression };
-using TQuickRepOptions = SmallSet<TQuickRepOption>;
+enum TQRReportOption { FirstPageHeader, LastPageFooter, Compression };
+using TQRReportOptions = SmallSet<TQRReportOption>;
 // The file type the preview's Save proposes.
 enum TPrevSaveType { stVOR, stPDF, stXL, stHTML, stRTF, stCSV, stASCII, stXML, stXLSX };
 
@@ -171,6 +171,8 @@ public:
     // Forgets the filter a composite export leaves with its members, which may be gone since.
     void ClearExportFilter() { FExportFilter = nullptr; }
     bool FinalPass() const { return FFinalPass; }
+    // True during the pass that only counts the pages ahead of a run: it neither draws nor exports.
+    bool CountingPages() const { return !FFinalPass && !FExporting; }
     bool Available() const { return FAvailable; }
     // The output device of the current or last run; the report frees it when it goes, unless a
     // preview still shows it.
@@ -242,7 +244,7 @@ public:
     // -- Published properties ---------------------------------------------------------------
     bool PrintIfEmpty() const;
     virtual void SetPrintIfEmpty(bool Value);
-    TQuickRepOptions Options = {FirstPageHeader, LastPageFooter};
+    TQRReportOptions Options = {FirstPageHeader, LastPageFooter};
     UnicodeString ReportTitle;
     // Show the progress window while printing or exporting.
     bool ShowProgress = true;

@@ -12,6 +12,10 @@
 
 class TQRPrinter;
 class TFont;
+class IQRHTMLDocumentFilter;
+class IQRPDFDocumentFilter;
+class IQRXLSXDocumentFilter;
+class IQRXDocumentFilter;
 
 // How a spreadsheet filter takes a control's text.
 enum TExportType { exptText, exptNumeric, exptFormula };
@@ -91,6 +95,17 @@ public:
     TComponent* FOwner = nullptr;
     // Scratch lines for descendants (owned).
     TStringList* finalDoc = nullptr;
+
+    // The document interfaces the filter has, found by the first class test on it (the engine's
+    // AsHTMLDocumentFilter and the like): a run tests its filter for every line it prints.
+    struct TInterfaces {
+        bool known = false;
+        IQRHTMLDocumentFilter* html = nullptr;
+        IQRPDFDocumentFilter* pdf = nullptr;
+        IQRXLSXDocumentFilter* xlsx = nullptr;
+        IQRXDocumentFilter* xdoc = nullptr;
+    };
+    TInterfaces FInterfaces;
 };
 
 // A filter class as the registry and the preview keep it: its name and how to make one.

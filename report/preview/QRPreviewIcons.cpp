@@ -172,11 +172,11 @@ void draw(TCanvas* c, TQRPreviewIcon icon)
 
 } // namespace
 
-std::vector<std::unique_ptr<TBitmap>> QRPreviewToolBarPictures()
+std::vector<std::unique_ptr<TBitmap>> QRPreviewToolBarPictures(double scale)
 {
     std::vector<std::unique_ptr<TBitmap>> pictures;
     for (int i = 0; i < piIconCount; ++i) {
-        std::unique_ptr<TBitmap> bitmap = glyph::blank(QRPreviewIconSize, QRPreviewIconSize, QRPreviewIconMask);
+        std::unique_ptr<TBitmap> bitmap = glyph::blank(QRPreviewIconSize, QRPreviewIconSize, QRPreviewIconMask, scale);
         draw(bitmap->Canvas(), TQRPreviewIcon(i));
         pictures.push_back(std::move(bitmap));
     }

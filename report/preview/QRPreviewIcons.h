@@ -19,5 +19,6 @@ constexpr int QRPreviewIconSize = 32;
 // The colour around each picture, to be taken as transparent by the image list.
 constexpr TColor QRPreviewIconMask = clFuchsia;
 
-// One 32 x 32 picture per TQRPreviewIcon, in that order, on the mask colour.
-std::vector<std::unique_ptr<TBitmap>> QRPreviewToolBarPictures();
+// One 32 x 32 picture per TQRPreviewIcon, in that order, on the mask colour; at a scale above 1
+// drawn with that many pixels to each of its own, for a high-density screen.
+std::vector<std::unique_ptr<TBitmap>> QRPreviewToolBarPictures(double scale = 1);

@@ -1,5 +1,8 @@
 #include "report/preview/QRPrintDialogs.h"
 
+#include "report/device/QREngineServices.h"
+
+#include "platform/gui/Application.h"
 #include "platform/print/Printers.h"
 
 #include <algorithm>
@@ -115,5 +118,34 @@ bool TQRPrinterSetupDialog::Execute()
     if (!RunDialog(dialog, FPrinter))
         return false;
     SetPrinter(dialog.PrinterName, dialog.DeviceMode);
+    return true;
+}
+
+bool QRRunPrintDialog(TQRPrintDialogChoice& choice)
+{
+    TQRPrintDialog dialog(Application);
+    dialog.SetMinPage(choice.MinPage);
+    dialog.SetMaxPage(choice.MaxPage);
+    dialog.SetFromPage(choice.FromPage);
+    dialog.SetToPage(choice.ToPage);
+    dialog.SetOptions({poPageNums, poWarning});
+    dialog.SetOrientation(choice.Orientation);
+    dialog.SetNumCopies(choice.Copies);
+    if (!dialog.Execute())
+        return false;
+    choice.MinPage = dialog.MinPage();
+    choice.MaxPage = dialog.MaxPage();
+    choice.FromPage = dialog.FromPage();
+    choice.ToPage = dialog.ToPage();
+    choice.PrintRange = dialog.PrintRange();
+    choice.Orientation = dialog.Orientation();
+    choice.Copies = dialog.Copies();
+    choice.Collate = dialog.Collate();
+    choice.OutputBin = dialog.OutputBin();
+    choice.DuplexCode = dialog.DuplexCode();
+    choice.Duplex = dialog.Duplex();
+    choice.PrintQuality = dialog.PrintQuality();
+    choice.ColorOption = dialog.ColorOption();
+    choice.PaperSize = dialog.PaperSize();
     return true;
 }

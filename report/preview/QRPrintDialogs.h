@@ -8,6 +8,7 @@
 #include "platform/print/PrintDialogs.h"
 
 class TPrinter;
+struct TQRPrintDialogChoice;
 
 // Base of the engine's dialogs: the events around the dialog's window.
 class TQRCommonDialog : public TComponent {
@@ -155,3 +156,8 @@ public:
     // Shows the dialog; when accepted the printer object takes the settings.
     bool Execute() override;
 };
+
+// A report's print dialog, lent to the engine's core (TQREngineServices::RunPrintDialog): offers
+// the choice's page range (a page range may be chosen, a wrong one is warned of), orientation
+// and copies; true, the choice then filled from the dialog, when the user accepts it.
+bool QRRunPrintDialog(TQRPrintDialogChoice& choice);

@@ -76,7 +76,8 @@ TQRStandardPreview::TQRStandardPreview(TComponent* AOwner, TQRPrinter* aQRPrinte
     RegisterField("CancelButton", CancelButton);
     RegisterField("QRPreview", QRPreview);
     LoadDescription("QRStandardPreview");
-    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures())
+    // Drawn for the screen's density, so that they are sharp on a high-density one too.
+    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures(Screen()->PixelRatio()))
         Images->AddMasked(picture.get(), QRPreviewIconMask);
 
     // Texts of the program's string table.
@@ -227,6 +228,16 @@ void TQRStandardPreview::Show()
 {
     TForm::Show();
     UpdateInfo();
+}
+
+void TQRStandardPreview::VisibleChanged()
+{
+    // The window's keys turn and scroll the page, and they are ignored while the thumbnails
+    // have the focus; so the page, not the thumbnail grid first in the tab order, has the
+    // keyboard when the window first shows.
+    if (Visible() && !ActiveControl() && QRPreview->CanFocus())
+        QRPreview->SetFocus();
+    TForm::VisibleChanged();
 }
 
 bool TQRStandardPreview::offerAction(TStandPrevEventType eventType, const UnicodeString& contName)

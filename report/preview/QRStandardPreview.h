@@ -162,6 +162,8 @@ public:
 protected:
     // Forgets the report or the window it was opened from when that one goes first.
     void Notification(TComponent* component, TOperation operation) override;
+    // Showing for the first time, the page takes the keyboard (see the source).
+    void VisibleChanged() override;
 
 private:
     // Offers an action to the report's OnStandPrevEvent; true when the report took it over.

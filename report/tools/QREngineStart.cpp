@@ -9,6 +9,7 @@
 #include "report/core/QRExportServices.h"
 #include "report/device/QREngineServices.h"
 #include "report/device/QRPrinter.h"
+#include "report/preview/QRPrintDialogs.h"
 #include "report/preview/QRProgress.h"
 #include "report/preview/QRStandardPreview.h"
 #include "report/tools/QRReportClasses.h"
@@ -21,6 +22,7 @@ TQREngineServices lentServices()
 {
     TQREngineServices services;
     services.CreateProgressForm = [](TQRPrinter* device) { return QRCreateProgressForm(device); };
+    services.RunPrintDialog = [](TQRPrintDialogChoice& choice) { return QRRunPrintDialog(choice); };
     services.CreateShape = [](TComponent* owner) -> std::unique_ptr<TControl> {
         return std::make_unique<TQRShape>(owner);
     };

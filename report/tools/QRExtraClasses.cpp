@@ -88,10 +88,10 @@ void registerCompositeReport()
         .HandlerField<TCompositeEvent>("OnCompositePreview", &TQRCompositeReport::OnCompositePreview)
         .HandlerField<TCompositeEvent>("OnStartReport", &TQRCompositeReport::OnStartReport)
         .HandlerField<TNotifyEvent>("OnFinished", &TQRCompositeReport::OnFinished)
-        .Set<TQuickRepOption>("Options",
+        .Set<TQRReportOption>("Options",
                               {{"FirstPageHeader", FirstPageHeader}, {"LastPageFooter", LastPageFooter},
                                {"Compression", Compression}},
-                              [](TQRCompositeReport* r, TQuickRepOptions v) { r->Options = v; },
+                              [](TQRCompositeReport* r, TQRReportOptions v) { r->Options = v; },
                               [](TQRCompositeReport* r) { return r->Options; })
         .Object("PrinterSettings", "TQRCompositePrinterSettings", [](TQRCompositeReport* r) { return r->PrinterSettings(); })
         .StrField("ReportTitle", &TQRCompositeReport::ReportTitle)

@@ -1,6 +1,7 @@
 // The version box: the system and version texts, the loads read from fixture files, the
 // timer's refresh, reopening, and the links.
-#include "ViewTestSupport.h"
+#include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 
 #include "app/AboutForm.h"
 #include "tests/common/TestSupport.h"
@@ -19,7 +20,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(AboutBox, SystemNamesByPlatformAndVersion)
 
 TEST(AboutBox, VersionTextsFromTheProgramFilesVersionInformation)
 {
-    ViewWindow w;
+    MainWindow w;
     TAboutBox box(w.form.get());
     const struct {
         const char* fileVersion;  // nullptr: no FileVersion string
@@ -109,7 +110,7 @@ TEST(AboutBox, VersionTextsFromTheProgramFilesVersionInformation)
 // number, the count of commits that led to the checkout that was built.
 TEST(AboutBox, ShowsTheProjectVersionAndTheBuildNumber)
 {
-    ViewWindow w;
+    MainWindow w;
     const QRegularExpressionMatch project =
         QRegularExpression(u"project\\(Ledgrin VERSION (\\d+\\.\\d+\\.\\d+)"_qs).match(QString::fromUtf8(testsupport::readFile(testsupport::sourcePath(u"CMakeLists.txt"_qs))));
     ASSERT_TRUE(project.hasMatch());
@@ -130,7 +131,7 @@ TEST(AboutBox, ShowsTheProjectVersionAndTheBuildNumber)
 
 TEST(AboutBox, LoadsFromTheSystemFilesRefreshedWhileOpenAndTheProcessorShownAgainOnReopening)
 {
-    ViewWindow w;
+    MainWindow w;
     const QString meminfo = w.path(QStringLiteral("meminfo"));
     const QString stat = w.path(QStringLiteral("stat"));
     testsupport::writeFile(meminfo, "MemTotal: 1000 kB\nMemAvailable: 250 kB\n");
@@ -143,7 +144,7 @@ TEST(AboutBox, LoadsFromTheSystemFilesRefreshedWhileOpenAndTheProcessorShownAgai
     TAboutBox box(w.form.get());
     EXPECT_FALSE(box.CPULbl->Visible());
     for (int showing = 0; showing < 2; ++showing) {
-        testsupport::RunModal(box, [&] {
+        apptest::RunModal(box, [&] {
             // The version reported has no Windows name, so the line names the system it runs on.
             EXPECT_EQ(box.OSLbl->Caption(), QStringLiteral("Debian GNU/Linux 12 (Kernel:%1)").arg(kernelVersion()));
             EXPECT_LE(box.OSLbl->Left() + box.OSLbl->Width(), box.Panel1->ClientWidth()) << "the line shows whole";
@@ -209,9 +210,9 @@ TEST(AboutBox, TheRunningSystemsNameFromItsReleaseFile)
 
 TEST(AboutBox, ThePictureAreaShowsTheProgramsIcon)
 {
-    ViewWindow w;
+    MainWindow w;
     TAboutBox box(w.form.get());
-    testsupport::RunModal(box, [&] {
+    apptest::RunModal(box, [&] {
         const QImage shown = box.ProgramIcon->Parent()->Widget()->grab().toImage();
         const QRect area(box.ProgramIcon->Left(), box.ProgramIcon->Top(), box.ProgramIcon->Width(), box.ProgramIcon->Height());
         // The icon's sheet is white and its seal vermilion, on the area's pale ground.
@@ -230,14 +231,14 @@ TEST(AboutBox, ThePictureAreaShowsTheProgramsIcon)
 
 TEST(AboutBox, TheLinksOpenTheMakersPagesAndTheMenuShowsTheBox)
 {
-    ViewWindow w;
+    MainWindow w;
     SetHomePageAddress(QStringLiteral("https://maker.example"));
     TAboutBox box(w.form.get());
     SetHomePageAddress(QStringLiteral("https://www.brindlecove.co.jp/"));
     EXPECT_EQ(box.URLLabel->Cursor(), crHandPoint);
     EXPECT_EQ(box.URLLabel->Font()->Color(), clBlue);
     EXPECT_TRUE(box.Label6->Font()->Style().Contains(fsUnderline));
-    testsupport::RunModal(box, [&] {
+    apptest::RunModal(box, [&] {
         for (TLabel* link : {box.URLLabel, box.Label6}) {
             const QPoint centre(link->Left() + link->Width() / 2, link->Top() + link->Height() / 2);
             QTest::mouseClick(link->Parent()->Widget(), Qt::LeftButton, Qt::NoModifier, centre);
@@ -254,6 +255,6 @@ TEST(AboutBox, TheLinksOpenTheMakersPagesAndTheMenuShowsTheBox)
         shown = box.Visible();
         box.SetModalResult(mrOk);
     });
-    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("バージョン情報(&A)")});
+    w.chooseMenu({QStringLiteral("ヘルプ(&H)"), QStringLiteral("バージョン情報(&A)")});
     EXPECT_TRUE(shown);
 }

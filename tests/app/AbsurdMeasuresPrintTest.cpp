@@ -2,8 +2,8 @@
 // planets) still previews and writes its PDF: the measures are bounded where they enter the
 // report, so no conversion to pixels overflows (the sanitizer build aborted on one).
 #include "FileTestSupport.h"
+#include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
-#include "PageTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "model/Catalogue.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using filetest::FileWindow;
+using apptest::MainWindow;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -39,10 +39,10 @@ TEST(AbsurdMeasuresPrint, PreviewAndPdfOfADocumentWithAbsurdMeasuresRunThrough)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FileWindow w;
-        w.typeWork();
+        MainWindow w;
+        apptest::typeWork(w);
         for (const char* name : {"NameEdit", "MoneyEdit", "BillLabel", "Grid", "D_00_05", "NoteShape", "StampImage1"}) {
-            typDocCompo* record = pagetest::PageFixture::Record(name);
+            typDocCompo* record = apptest::record(name);
             if (!record)
                 continue;
             record->Left = c.left;
@@ -53,13 +53,11 @@ TEST(AbsurdMeasuresPrint, PreviewAndPdfOfADocumentWithAbsurdMeasuresRunThrough)
         w.form->RebuildPage();
 
         int pages = -1;
-        modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+        apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
                                                   [&](TQRStandardPreview* preview) { pages = preview->QRPrinter()->PageCount(); });
         EXPECT_EQ(pages, 1);
 
-        const QString pdf = w.path(QStringLiteral("absurd.pdf"));
-        w.answers.push_back({pdf});
-        w.click(w.form->PDFBtn);
+        const QString pdf = w.pdf(QStringLiteral("absurd.pdf"));
         EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
         QString report;
         EXPECT_TRUE(testsupport::QpdfCheck(pdf, &report)) << report.toStdString();

@@ -1,7 +1,7 @@
 // The date picker over the real main window: a day clicked in the month reaches the three date
 // fields without leading zeros, the document counts as changed, and the dialog's size.
-#include "EntryTestSupport.h"
-#include "DialogTestSupport.h"
+#include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 
 #include "app/CalendarForm.h"
 #include "platform/gui/ExtCtrls.h"
@@ -40,12 +40,12 @@ bool clickDay(TMonthCalendar* calendar, int day)
 
 TEST(CalendarForm, APickedDateReachesTheDateFieldsAndMarksTheDocument)
 {
-    entrytest::ShownMainWindow w;
+    apptest::MainWindow w;
     TCalendarForm calendar(w.form.get());
     EXPECT_EQ(calendar.MonthCalendar->Date(), Date()) << "today at first";
 
     calendar.MonthCalendar->SetDate(EncodeDate(2024, 3, 1));
-    testsupport::RunModal(calendar, [&] {
+    apptest::RunModal(calendar, [&] {
         ASSERT_TRUE(clickDay(calendar.MonthCalendar, 5));
         QTest::mouseClick(calendar.OKBtn->Widget(), Qt::LeftButton);
     });
@@ -57,7 +57,7 @@ TEST(CalendarForm, APickedDateReachesTheDateFieldsAndMarksTheDocument)
 
     // The next showing starts at the last pick; the same date again changes nothing.
     Document.Modified = false;
-    const int result = testsupport::RunModal(calendar, [&] {
+    const int result = apptest::RunModal(calendar, [&] {
         EXPECT_EQ(calendar.MonthCalendar->Date(), EncodeDate(2024, 3, 5));
         QTest::mouseClick(calendar.OKBtn->Widget(), Qt::LeftButton);
     });
@@ -65,7 +65,7 @@ TEST(CalendarForm, APickedDateReachesTheDateFieldsAndMarksTheDocument)
     EXPECT_FALSE(Document.Modified);
 
     // Cancel writes nothing.
-    testsupport::RunModal(calendar, [&] {
+    apptest::RunModal(calendar, [&] {
         ASSERT_TRUE(clickDay(calendar.MonthCalendar, 20));
         QTest::mouseClick(calendar.CancelBtn->Widget(), Qt::LeftButton);
     });
@@ -75,10 +75,10 @@ TEST(CalendarForm, APickedDateReachesTheDateFieldsAndMarksTheDocument)
 
 TEST(CalendarForm, TheSmallSizeWhereTheMonthFitsAndTheDesignedOneOnVersionSix)
 {
-    entrytest::ShownMainWindow w;
+    apptest::MainWindow w;
     {
         TCalendarForm calendar(w.form.get());
-        testsupport::RunModal(calendar, [&] {
+        apptest::RunModal(calendar, [&] {
             const QSize needed = calendar.MonthCalendar->Calendar()->minimumSizeHint();
             EXPECT_GE(calendar.MonthCalendar->Width(), needed.width());
             EXPECT_GE(calendar.MonthCalendar->Height(), needed.height());

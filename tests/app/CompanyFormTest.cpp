@@ -1,6 +1,7 @@
 // The company profiles dialog against a private registry file: what it shows, what "登録" and
 // "ｷｬﾝｾﾙ" leave in the file, the tax edits' filter, and the postal lookup of the active sheet.
-#include "ViewTestSupport.h"
+#include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 
 #include "app/CompanyForm.h"
 #include "model/CompanyInfo.h"
@@ -9,7 +10,7 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/StdCtrls.h"
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -34,14 +35,14 @@ void typeInto(TEdit* edit, const QString& text)
 
 TEST(CompanyForm, RegisterWritesWhatWasTypedAndCancelLeavesTheFileAlone)
 {
-    ViewWindow w;
+    MainWindow w;
     {
         LGRegIni ini;
         ini.WriteString(Section2, QStringLiteral("COMPANYNAME"), QStringLiteral("旧社名"));
         ini.WriteString(Section2, QStringLiteral("TAXRATIO"), QStringLiteral(" 5 "));
     }
     TCompanyInfoForm dialog(w.form.get());
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         EXPECT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[0]);
         EXPECT_EQ(dialog.ActiveControl(), dialog.SheetEdits(0)[0]);
         EXPECT_EQ(dialog.SheetEdits(1)[0]->Text(), QStringLiteral("旧社名"));
@@ -71,12 +72,12 @@ TEST(CompanyForm, RegisterWritesWhatWasTypedAndCancelLeavesTheFileAlone)
 
     // Cancel: the file as it was, and the next showing shows what is stored.
     const QByteArray before = w.registry.contents();
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         typeInto(dialog.SheetEdits(0)[0], QStringLiteral("Abandoned"));
         QTest::keyClick(dialog.SheetEdits(0)[0]->Widget(), Qt::Key_Escape);
     });
     EXPECT_EQ(w.registry.contents(), before);
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         EXPECT_EQ(dialog.SheetEdits(0)[0]->Text(), QString());
         EXPECT_EQ(dialog.SheetEdits(1)[1]->Text(), QStringLiteral("Taro"));
     });
@@ -84,9 +85,9 @@ TEST(CompanyForm, RegisterWritesWhatWasTypedAndCancelLeavesTheFileAlone)
 
 TEST(CompanyForm, AStoreThatCannotBeWrittenKeepsTheDialogOpenWithTheTypedTexts)
 {
-    ViewWindow w;
+    MainWindow w;
     TCompanyInfoForm dialog(w.form.get());
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         typeInto(dialog.SheetEdits(0)[0], QStringLiteral("Kept"));
         w.registry.seed("damaged\n");
         QTest::keyClick(dialog.SheetEdits(0)[0]->Widget(), Qt::Key_Return);  // Enter presses "登録"
@@ -102,10 +103,10 @@ TEST(CompanyForm, AStoreThatCannotBeWrittenKeepsTheDialogOpenWithTheTypedTexts)
 
 TEST(CompanyForm, TheActiveSheetsButtonLooksUpItsOwnPostalCode)
 {
-    ViewWindow w;
+    MainWindow w;
     w.zipTable(QStringLiteral("1230004,東京都,足立区,舎人\n"));
     TCompanyInfoForm dialog(w.form.get());
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         for (int s = 0; s < 3; ++s) {
             dialog.SheetEdits(s)[2]->SetText(QStringLiteral("〒１２３－０００４"));
             dialog.SheetEdits(s)[3]->SetText(QStringLiteral("前"));

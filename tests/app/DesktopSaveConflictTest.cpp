@@ -3,7 +3,7 @@
 // it drops the other's save; cancel leaves the file as the other saved it, and overwriting is
 // the user's choice. The file is read back with cabextract.
 #include "DesktopSessionSupport.h"
-#include "EntryTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "model/DocFile.h"
 
@@ -48,7 +48,7 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
         GTEST_SKIP() << "the program is not built";
 
     // This process lays out the same page offscreen, so that it knows where the fields are.
-    entrytest::ShownMainWindow layout;
+    apptest::MainWindow layout;
     QTemporaryDir dir;
     const QString document = dir.filePath(QStringLiteral("shared.lgd"));
     ASSERT_TRUE(SaveDocFile(Document, document));
@@ -87,21 +87,23 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
     desktop.clickIn(windowA, at(layout.field("NoEdit"), QPoint(10, 5)));
     desktop.type(QStringLiteral("A-17"));
     desktop.keys(windowA, {QStringLiteral("ctrl+s")});
-    const QString question = desktop.windowOf(a, windowA, 10000);
+    const QString question = desktop.windowOf(a, windowA);
     ASSERT_FALSE(question.isEmpty()) << "no question came up";
     if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
         desktop.grab(folder + QStringLiteral("/save-conflict-question.png"));
     before = modified(document);
     desktop.keys(question, {QStringLiteral("Escape")});
-    QThread::msleep(500);
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(question); })) << "Escape left the question open";
+
+    // Saving again asks again: the program has done with the cancelled save once it takes the
+    // next one, and nothing was written by then.
+    desktop.keys(windowA, {QStringLiteral("ctrl+s")});
+    const QString again = desktop.windowOf(a, windowA);
+    ASSERT_FALSE(again.isEmpty()) << "no question came up the second time";
     EXPECT_EQ(modified(document), before);
     EXPECT_TRUE(settingsText(document).contains("Bolt"));
     EXPECT_FALSE(settingsText(document).contains("A-17"));
-
-    // Saving again asks again; Yes writes A's version over it, as the user chose.
-    desktop.keys(windowA, {QStringLiteral("ctrl+s")});
-    const QString again = desktop.windowOf(a, windowA, 10000);
-    ASSERT_FALSE(again.isEmpty()) << "no question came up the second time";
+    // Yes writes A's version over it, as the user chose.
     desktop.keys(again, {QStringLiteral("Return")});
     ASSERT_TRUE(writtenAfter(document, before));
     EXPECT_TRUE(settingsText(document).contains("A-17"));

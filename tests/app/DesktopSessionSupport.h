@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMargins>
 #include <QProcess>
@@ -157,13 +159,33 @@ public:
         x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(p.x()), QString::number(p.y()),
                                       QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(200);
+        settle();
     }
     // Types text into the window with the keyboard focus.
     void type(const QString& text)
     {
         x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
-        QThread::msleep(200);
+        settle();
+    }
+
+    // Waits until the desktop has taken in what was sent to it: the X server, the window manager
+    // and every program started on it waiting, none of their threads running or in the kernel,
+    // at three looks in a row. That takes a moment on an idle machine and longer on a busy one;
+    // a desktop still busy after SettleLimit is left to go on, as a user goes on typing.
+    void settle() const
+    {
+        const QDeadlineTimer deadline(SettleLimit);
+        for (int quiet = 0; quiet < 3 && !deadline.hasExpired();) {
+            QThread::msleep(20);
+            quiet = allWaiting() ? quiet + 1 : 0;
+        }
+    }
+    static constexpr int SettleLimit = 10000;
+
+    // True while the window is mapped and viewable.
+    bool shown(const QString& id) const
+    {
+        return x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains("Map State: IsViewable");
     }
 
     // Waits for the program to end; true when it ended by itself.
@@ -207,7 +229,7 @@ public:
     QRect frameBecomes(const QString& id, const std::function<bool(const QRect&)>& wanted)
     {
         QRect now;
-        waitFor([&] { return wanted(now = frame(id)); }, 5000);
+        waitFor([&] { return wanted(now = frame(id)); });
         return now;
     }
 
@@ -217,7 +239,7 @@ public:
         x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         for (const QString& k : keys) {
             x(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
-            QThread::msleep(200);
+            settle();
         }
     }
     // Types text into the window as the keyboard would.
@@ -225,7 +247,7 @@ public:
     {
         x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("60"), text});
-        QThread::msleep(200);
+        settle();
     }
     // The id of the window that has the keyboard focus.
     QString focusedWindow() { return QString::fromLatin1(x(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed()); }
@@ -242,11 +264,12 @@ public:
         x(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
         for (int step = 1; step <= 4; ++step) {
             const QPoint p = from + (to - from) * step / 4;
-            QThread::msleep(60);
+            settle();
             x(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
         }
-        QThread::msleep(60);
+        settle();
         x(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        settle();
     }
     // Saves the whole screen as a picture (for a person to look at).
     void grab(const QString& path) { x(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}); }
@@ -276,6 +299,33 @@ private:
                      StartLimit))
             return QStringLiteral("openbox did not take display ") + display_;
         return QString();
+    }
+
+    // True when every process of the session waits: none of its threads runnable or in an
+    // uninterruptible sleep (the states of /proc/<pid>/task/<tid>/stat).
+    bool allWaiting() const
+    {
+        std::vector<qint64> pids;
+        for (const QProcess* p : {&server_, &wm_, &program_})
+            if (p->state() == QProcess::Running)
+                pids.push_back(p->processId());
+        for (const std::unique_ptr<QProcess>& p : others_)
+            if (p->state() == QProcess::Running)
+                pids.push_back(p->processId());
+        for (const qint64 pid : pids) {
+            const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;  // the thread has ended
+                // "pid (name) state ...": the name may hold blanks and brackets of its own.
+                const QByteArray line = stat.readAll();
+                const qsizetype after = line.lastIndexOf(')') + 2;
+                if (after >= 2 && after < line.size() && (line[after] == 'R' || line[after] == 'D'))
+                    return false;
+            }
+        }
+        return true;
     }
 
     QProcessEnvironment environment() const

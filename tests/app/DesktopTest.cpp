@@ -1,6 +1,6 @@
 // The main window as a desktop user meets it: one menu for one right click on an entry field,
 // file dialogs that open in the user's folders, and a status bar whose texts fit their panels.
-#include "EntryTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "tests/common/ModalWatch.h"
 
@@ -15,7 +15,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-using entrytest::ShownMainWindow;
+using apptest::MainWindow;
 using testsupport::whenModalShows;
 
 namespace {
@@ -49,7 +49,7 @@ private:
 
 TEST(Desktop, OneRightClickOnAnEntryFieldOpensTheProgramsMenuOnly)
 {
-    ShownMainWindow w;
+    MainWindow w;
     int programMenus = 0;
     TScopedPopupMenuHandler menus([&](TPopupMenu* menu, int, int) {
         EXPECT_EQ(menu, w.form->ModifyLabelPopupMenu);
@@ -77,7 +77,9 @@ TEST(Desktop, OneRightClickOnAnEntryFieldOpensTheProgramsMenuOnly)
 TEST(Desktop, FileDialogsOpenInTheDocumentsFolderThenInTheLastOneUsed)
 {
     FreshHome home;
-    ShownMainWindow w;
+    MainWindow w;
+    // The desktop's own file dialogs, not the test's answers.
+    const TScopedFileDialogHandler desktopDialogs{TFileDialogHandler()};
     QDir(home.path(u"work"_qs)).mkpath(u"."_qs);
     const QString saved = home.path(u"work/請求 A.lgd"_qs);
     QString firstStart, secondStart;
@@ -104,7 +106,7 @@ TEST(Desktop, FileDialogsOpenInTheDocumentsFolderThenInTheLastOneUsed)
 
 TEST(Desktop, StatusBarTextsFitTheirPanels)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TStatusBar* bar = w.form->StatusBar;
     TCanvas* canvas = bar->Canvas();
     canvas->SetFont(bar->Font());

@@ -32,6 +32,27 @@ int stored(const char* key)
     return ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QString::fromLatin1(key), -99999);
 }
 
+// Saves the document with Ctrl+S, typing the name into the file dialog, and returns the text the
+// saved file holds as cabextract unpacks it (empty, with a failure, when no file came).
+QByteArray saveByKeyboard(DesktopSession& desktop, const QString& main, const QString& path)
+{
+    desktop.keys(main, {QStringLiteral("ctrl+s")});
+    if (!desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000)) {
+        ADD_FAILURE() << "no file dialog came";
+        return QByteArray();
+    }
+    desktop.typeText(desktop.focusedWindow(), path);
+    desktop.keys(desktop.focusedWindow(), {QStringLiteral("Return")});
+    if (!desktoptest::waitFor([&] { return QFileInfo(path).size() > 0; }, 15000)) {
+        ADD_FAILURE() << "the document was not saved";
+        return QByteArray();
+    }
+    QProcess cab;
+    cab.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), path});
+    EXPECT_TRUE(cab.waitForFinished(10000));
+    return cab.readAllStandardOutput();
+}
+
 // A desktop of its own with private settings that have seen the first-run message; skips where
 // the desktop tools or the program are missing.
 class DesktopWindows : public ::testing::Test {
@@ -146,15 +167,7 @@ TEST_F(DesktopWindows, TheKeyboardWalksThePageAndTheMenusAsTheyShow)
     desktop.keys(main, {QStringLiteral("Tab")});
     shot(desktop, "keyboard walk");
     // Saving asks for a name, which the file dialog takes from the keyboard.
-    desktop.keys(main, {QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000));
-    desktop.typeText(desktop.focusedWindow(), saved);
-    desktop.keys(desktop.focusedWindow(), {QStringLiteral("Return")});
-    ASSERT_TRUE(desktoptest::waitFor([&] { return QFileInfo(saved).size() > 0; }, 15000)) << "the document was not saved";
-    QProcess cab;
-    cab.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), saved});
-    ASSERT_TRUE(cab.waitForFinished(10000));
-    const QByteArray ini = cab.readAllStandardOutput();
+    const QByteArray ini = saveByKeyboard(desktop, main, saved);
     for (const char* typed : {"YearEdit=2031", "MonthEdit=11", "DayEdit=29", "NoEdit=N4x", "NameEdit=C5x", "ItemEdit=S6x", "MoneyEdit=7", "g1", "g2"})
         EXPECT_TRUE(ini.contains(typed)) << typed << " did not reach its own field or cell";
 
@@ -176,6 +189,46 @@ TEST_F(DesktopWindows, TheKeyboardWalksThePageAndTheMenusAsTheyShow)
     desktop.keys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
     shot(desktop, "about box");
     desktop.keys(main, {QStringLiteral("Return")});
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
+
+TEST_F(DesktopWindows, TheViewFollowsTheKeyboardAndWhatIsTypedIsKept)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("kept.lgd"));
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // Shift+Tab from the year goes round to the total at the foot of the page, which the view
+    // scrolls down to; the digit lands there.
+    desktop.keys(main, {QStringLiteral("shift+Tab")});
+    desktop.typeText(main, QStringLiteral("9"));
+    shot(desktop, "total by shift-tab");
+    // Tab goes round to the year, and the view back up to it; on to the day. (Full-width digits
+    // are typed by the offscreen tests: the X tool maps such a character to a spare key only for
+    // the moment of its press, which a busy program reads too late.)
+    desktop.keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+    desktop.typeText(main, QStringLiteral("15"));
+    desktop.keys(main, {QStringLiteral("Return")});
+    shot(desktop, "day after the wrap");
+    // The company dialog turns its sheets by the keyboard.
+    desktop.keys(main, {QStringLiteral("alt+s"), QStringLiteral("c")});
+    const QString company = desktop.window(QStringLiteral("^自社情報$"));
+    ASSERT_FALSE(company.isEmpty());
+    desktop.keys(company, {QStringLiteral("ctrl+Tab")});
+    shot(desktop, "second company sheet");
+    desktop.keys(company, {QStringLiteral("Escape")});
+    // The version box closes on Escape.
+    desktop.keys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000));
+    const QString about = desktop.focusedWindow();
+    desktop.keys(about, {QStringLiteral("Escape")});
+    EXPECT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() == main; }, 10000)) << "Escape left the version box open";
+
+    const QByteArray ini = saveByKeyboard(desktop, main, saved);
+    for (const char* typed : {"TotalEdit=9", "DayEdit=15"})
+        EXPECT_TRUE(ini.contains(typed)) << typed << " is not in the file";
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }

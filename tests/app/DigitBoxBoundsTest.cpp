@@ -1,7 +1,7 @@
 // Digit-box counts where they enter the program: a document asking for millions of boxes, counts
 // typed into the grid settings, and a figure column with separator lines but no box, which
 // prints as the screen draws it.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "app/FormatDialogs.h"
 #include "app/PageRecords.h"
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 using namespace testsupport;
 
 TEST(DigitBoxBounds, ADocumentAskingForMillionsOfBoxesOpensWithThePagesBound)
@@ -30,9 +30,9 @@ TEST(DigitBoxBounds, ADocumentAskingForMillionsOfBoxesOpensWithThePagesBound)
     w.click(w.form->OpenFileSettingSpBtn);
     ASSERT_EQ(Document.FileName, file);
     EXPECT_TRUE(w.boxTexts().isEmpty());
-    EXPECT_EQ(EditWindow::record("MoneyEdit")->Figures, MaxDigitBoxes);
-    EXPECT_EQ(EditWindow::record("D_00_05")->Figures, MaxDigitBoxes);
-    EXPECT_EQ(EditWindow::record("D_00_02")->Figures, 0);
+    EXPECT_EQ(apptest::record("MoneyEdit")->Figures, MaxDigitBoxes);
+    EXPECT_EQ(apptest::record("D_00_05")->Figures, MaxDigitBoxes);
+    EXPECT_EQ(apptest::record("D_00_02")->Figures, 0);
     EXPECT_EQ(w.field("MoneyEdit")->ColSeparateNum(), MaxDigitBoxes);
     // The page with the amount column in boxes paints at once.
     (void)w.page()->grab();
@@ -68,7 +68,7 @@ TEST(DigitBoxBounds, CountsTypedInTheGridSettingsAreBoundedAsTheScreenBoundsThem
         });
         w.choose = QStringLiteral("GridSettingMenu");
         w.clickAt(w.inside(w.grid()), Qt::RightButton);
-        EXPECT_EQ(EditWindow::record("D_00_05")->Figures, c.stored);
+        EXPECT_EQ(apptest::record("D_00_05")->Figures, c.stored);
     }
 }
 
@@ -77,16 +77,14 @@ TEST(DigitBoxBounds, AFigureColumnWithLinesButNoBoxPrintsItsFiguresAsTheScreenSh
     if (!PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
     EditWindow w;
-    typDocCompo* quantity = EditWindow::record("D_00_02");
+    typDocCompo* quantity = apptest::record("D_00_02");
     quantity->FigureLine = true;
     quantity->Figures = 0;
     w.typeCell(1, 1, QStringLiteral("bolt"));
     w.typeCell(1, 2, QStringLiteral("37"));
     EXPECT_EQ(w.grid()->GetCellText(2, 1), QStringLiteral("37"));
 
-    const QString file = w.path(QStringLiteral("nobox.pdf"));
-    w.answers.push_back({file});
-    w.click(w.form->PDFBtn);
+    const QString file = w.pdf(QStringLiteral("nobox.pdf"));
     ASSERT_TRUE(QFileInfo::exists(file));
     QStringList words;
     for (const PdfWord& word : PdfWords(file, 1))
@@ -100,9 +98,9 @@ TEST(DigitBoxBounds, AFigureColumnWithLinesButNoBoxPrintsItsFiguresAsTheScreenSh
 TEST(DigitBoxBounds, ADocumentAskingForAThousandRowsOpensWithTheRowsTheProgramMakes)
 {
     EditWindow w;
-    EditWindow::record("Grid")->RowNum = 1000;
-    EditWindow::record("Grid")->ColNum = 40;
-    EditWindow::record("D_00_05")->Figures = MaxDigitBoxes;
+    apptest::record("Grid")->RowNum = 1000;
+    apptest::record("Grid")->ColNum = 40;
+    apptest::record("D_00_05")->Figures = MaxDigitBoxes;
     const QString file = w.path(QStringLiteral("rows.lgd"));
     ASSERT_TRUE(SaveDocFile(Document, file));
     QByteArray listing;
@@ -115,8 +113,8 @@ TEST(DigitBoxBounds, ADocumentAskingForAThousandRowsOpensWithTheRowsTheProgramMa
     w.answers.push_back({file});
     w.click(w.form->OpenFileSettingSpBtn);
     ASSERT_EQ(Document.FileName, file);
-    EXPECT_EQ(EditWindow::record("Grid")->RowNum, MaxGridRows);
-    EXPECT_EQ(EditWindow::record("Grid")->ColNum, 6);
+    EXPECT_EQ(apptest::record("Grid")->RowNum, MaxGridRows);
+    EXPECT_EQ(apptest::record("Grid")->ColNum, 6);
     EXPECT_EQ(w.grid()->RowCount(), 50);
     EXPECT_EQ(w.grid()->ColCount(), 6);
 }

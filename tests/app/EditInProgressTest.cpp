@@ -2,9 +2,9 @@
 // reads the page (the PDF file, the preview, the printer, a kind, zoom or paper change, format
 // editing), and opening a document over it is no edit of the opened document. Printing shows
 // the engine's progress window, whose Cancel leaves no job behind.
+#include "FileTestSupport.h"
 #include "ModalTestSupport.h"
 #include "PrintTestSupport.h"
-#include "ViewTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "model/DocFile.h"
@@ -26,7 +26,7 @@
 
 #include <functional>
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 using namespace testsupport;
 
 // Named: the unity build puts this file beside others with helpers of the same names.
@@ -48,7 +48,7 @@ QString storedPageText(TQRPrinter* device)
     return text;
 }
 
-struct TypingWindow : ViewWindow {
+struct TypingWindow : MainWindow {
     // Clicks into the number field and types the number, staying in the field.
     void typeNumber()
     {
@@ -61,10 +61,8 @@ struct TypingWindow : ViewWindow {
     // Writes the page through the PDF button; the text of its page.
     QString pdfText(const QString& name)
     {
-        const QString file = path(name);
-        answers.push_back({file});
-        click(form->PDFBtn);
-        return QFileInfo::exists(file) ? printtest::squeezedText(file) : QString();
+        const QString file = pdf(name);
+        return QFileInfo::exists(file) ? apptest::squeezedText(file) : QString();
     }
 };
 
@@ -95,16 +93,16 @@ TEST(EditInProgress, EveryRoadThatReadsThePageTakesTheTextBeingTyped)
         {"preview",
          [](TypingWindow& w) {
              QString text;
-             modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+             apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
                                             [&](TQRStandardPreview* preview) { text = typing::storedPageText(preview->QRPrinter()); });
              return text;
          }},
         {"print key",
          [](TypingWindow& w) {
              const QString printed = w.path(QStringLiteral("printed.pdf"));
-             const printtest::ScopedPdfPrinter printer(printed);
+             const apptest::ScopedPdfPrinter printer(printed);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-             return QFileInfo::exists(printed) ? printtest::squeezedText(printed) : QString();
+             return QFileInfo::exists(printed) ? apptest::squeezedText(printed) : QString();
          }},
         {"kind switch",
          [](TypingWindow& w) {
@@ -114,12 +112,12 @@ TEST(EditInProgress, EveryRoadThatReadsThePageTakesTheTextBeingTyped)
          }},
         {"zoom",
          [](TypingWindow& w) {
-             w.choose({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), QStringLiteral("50%")});
+             w.chooseMenu({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), QStringLiteral("50%")});
              return w.pdfText(QStringLiteral("zoom.pdf"));
          }},
         {"paper",
          [&](TypingWindow& w) {
-             w.choose({paperPath, QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")});
+             w.chooseMenu({paperPath, QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")});
              return w.pdfText(QStringLiteral("paper.pdf"));
          }},
         {"format mode",
@@ -158,7 +156,7 @@ TEST(EditInProgress, ADocumentOpenedOverAFieldBeingTypedIntoIsNotModified)
         {"dropped file",
          [](TypingWindow& w, const QString& file) {
              w.boxes.Answer(IDNO);
-             w.drop({file});
+             apptest::drop(w, {file});
          }},
     };
     for (const auto& r : roads) {
@@ -202,40 +200,12 @@ TEST(EditInProgress, ADocumentOpenedOverAFieldBeingTypedIntoIsNotModified)
     }
 }
 
-namespace typing {
-
-// A printer whose jobs outlive it: each run's device makes and frees a printer of its own.
-class LoggedPrinterBackend : public TFakePrinterBackend {
-public:
-    explicit LoggedPrinterBackend(std::vector<Job>* log) : TFakePrinterBackend({OfficePrinter()}), log_(log) {}
-    ~LoggedPrinterBackend() override { log_->insert(log_->end(), Jobs().begin(), Jobs().end()); }
-
-private:
-    std::vector<Job>* log_;
-};
-
-// Every printer object made while it lives is such a printer, logging into `log`.
-struct ScopedLoggedPrinters {
-    explicit ScopedLoggedPrinters(std::vector<TFakePrinterBackend::Job>* log)
-    {
-        SetPrinterBackendFactory([log] { return std::make_unique<LoggedPrinterBackend>(log); });
-        SetPrinter(nullptr);
-    }
-    ~ScopedLoggedPrinters()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
-};
-
-} // namespace typing
-
 TEST(EditInProgress, PrintingShowsTheProgressWindowWhoseCancelSendsNothing)
 {
     TypingWindow w;
     w.typeNumber();
     std::vector<TFakePrinterBackend::Job> jobs;
-    const typing::ScopedLoggedPrinters printers(&jobs);
+    const apptest::ScopedKeptJobs printers(&jobs, OfficePrinter());
     // Looks for the run's progress window whenever the run lets messages through.
     bool cancel = false;
     bool shown = false;

@@ -1,7 +1,7 @@
 // The page's entry fields as a user types into them: the billed amount made plain on entry, the
 // edit colour, Return and Up through the tab order, the money key filter, the display of each
 // figure by its option slot with the yen sign, and the totals a typed change recomputes.
-#include "EntryTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "app/SubSelectForm.h"
 #include "controls/PaintPanel.h"
@@ -18,11 +18,11 @@
 
 #include <set>
 
-using namespace entrytest;
+using apptest::MainWindow;
 
 TEST(EntryFieldsTest, BilledAmountTurnsPlainOnEntryKeepingItsSignAndPoint)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TBorderEdit* billed = w.field("MoneyEdit");
     struct Case {
         QString text;
@@ -59,7 +59,7 @@ TEST(EntryFieldsTest, BilledAmountTurnsPlainOnEntryKeepingItsSignAndPoint)
 
 TEST(EntryFieldsTest, TheFieldBeingEditedIsYellowUntilTheFocusGoesElsewhereThanThePage)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TBorderEdit* name = w.field("NameEdit");
     name->SetFocus();
     EXPECT_EQ(name->Color(), EditingColor);
@@ -81,7 +81,7 @@ TEST(EntryFieldsTest, TheFieldBeingEditedIsYellowUntilTheFocusGoesElsewhereThanT
 
 TEST(EntryFieldsTest, ReturnAndUpWalkThePagesTabStopsRoundInBothDirections)
 {
-    ShownMainWindow w;
+    MainWindow w;
     // Return from every stop in turn: each field and the grid once, then back to the start.
     TBorderEdit* start = w.field("YearEdit");
     start->SetFocus();
@@ -93,7 +93,7 @@ TEST(EntryFieldsTest, ReturnAndUpWalkThePagesTabStopsRoundInBothDirections)
             at->SetFocus();  // Return in the grid moves between cells: leave it by the walk
             w.form->SelectNext(w.form->Grid, true, true);
         } else {
-            ShownMainWindow::key(Qt::Key_Return);
+            MainWindow::key(Qt::Key_Return);
         }
         at = w.form->ActiveControl();
         if (auto* parent = dynamic_cast<TBorderEdit*>(at ? at->Parent() : nullptr))
@@ -113,23 +113,23 @@ TEST(EntryFieldsTest, ReturnAndUpWalkThePagesTabStopsRoundInBothDirections)
     };
     forward.front()->SetFocus();
     for (size_t i = forward.size(); i > 0 && forward[i % forward.size()] != w.form->Grid; --i) {
-        ShownMainWindow::key(Qt::Key_Up);
+        MainWindow::key(Qt::Key_Up);
         EXPECT_EQ(stop(), forward[i - 1]) << i;
     }
     // Return types nothing into a plain field.
     w.field("NameEdit")->SetFocus();
-    ShownMainWindow::keys(QStringLiteral("ab"));
+    MainWindow::keys(QStringLiteral("ab"));
     EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("ab"));
 }
 
 TEST(EntryFieldsTest, MoneyFieldsTakeDigitsSignsAndPointsFromKeysAndInputMethodWhilePasteStaysUnfiltered)
 {
-    ShownMainWindow w;
+    MainWindow w;
     w.typeField("TaxEdit", QStringLiteral("1a2-x.3,4 "));
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("12-.3,4"));
-    ShownMainWindow::commit(QStringLiteral("5ｂ6円"));
+    MainWindow::commit(QStringLiteral("5ｂ6円"));
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("12-.3,456"));
-    ShownMainWindow::key(Qt::Key_Backspace);
+    MainWindow::key(Qt::Key_Backspace);
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("12-.3,45"));
     Clipboard()->SetAsText(QStringLiteral("¥9"));
     w.field("TaxEdit")->SelectAll();
@@ -137,13 +137,13 @@ TEST(EntryFieldsTest, MoneyFieldsTakeDigitsSignsAndPointsFromKeysAndInputMethodW
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("¥9"));
     // Plain fields take everything the user types.
     w.typeField("NoEdit", QStringLiteral("A-1"));
-    ShownMainWindow::commit(QStringLiteral("号"));
+    MainWindow::commit(QStringLiteral("号"));
     EXPECT_EQ(w.field("NoEdit")->Text(), QStringLiteral("A-1号"));
 }
 
 TEST(EntryFieldsTest, EachMoneyFieldShowsItsFigureByItsOwnSlot)
 {
-    ShownMainWindow w;
+    MainWindow w;
     w.field("NameEdit")->SetFocus();
     struct Case {
         const char* field;
@@ -167,7 +167,7 @@ TEST(EntryFieldsTest, EachMoneyFieldShowsItsFigureByItsOwnSlot)
         {"TotalEdit", 5, 0, 1, QString(130, QChar(u'1')), QString()},
     };
     for (const Case& c : cases) {
-        ShownMainWindow::setSlot(c.slot, c.decimals, c.mode);
+        MainWindow::setSlot(c.slot, c.decimals, c.mode);
         w.field(c.field)->SetText(c.text);
         EXPECT_EQ(w.field(c.field)->GetDispStr(), c.shown) << c.field << " " << c.text.toStdString();
     }
@@ -175,7 +175,7 @@ TEST(EntryFieldsTest, EachMoneyFieldShowsItsFigureByItsOwnSlot)
 
 TEST(EntryFieldsTest, BilledAmountDrawsARealYenSignNotABackslash)
 {
-    ShownMainWindow w;
+    MainWindow w;
     w.field("NameEdit")->SetFocus();
     TBorderEdit* billed = w.field("MoneyEdit");
     billed->SetText(QStringLiteral("8"));
@@ -202,7 +202,7 @@ TEST(EntryFieldsTest, BilledAmountDrawsARealYenSignNotABackslash)
 
 TEST(EntryFieldsTest, TypingIntoSubtotalTaxAndTotalRecomputesWhatFollows)
 {
-    ShownMainWindow w;
+    MainWindow w;
     w.typeField("SubtotalEdit", QStringLiteral("1234"));
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("123"));
     EXPECT_EQ(w.field("TotalEdit")->Text(), QStringLiteral("1,357"));
@@ -214,12 +214,12 @@ TEST(EntryFieldsTest, TypingIntoSubtotalTaxAndTotalRecomputesWhatFollows)
     // The total's text goes to the billed amount as typed, keystroke by keystroke.
     w.typeField("TotalEdit", QStringLiteral("9"));
     EXPECT_EQ(w.field("MoneyEdit")->Text(), QStringLiteral("9"));
-    ShownMainWindow::keys(QStringLiteral(".5"));
+    MainWindow::keys(QStringLiteral(".5"));
     EXPECT_EQ(w.field("MoneyEdit")->Text(), QStringLiteral("9.5"));
     // Emptying the subtotal empties the tax; the typed tax is gone with it.
     w.field("SubtotalEdit")->SetFocus();
     w.field("SubtotalEdit")->SelectAll();
-    ShownMainWindow::key(Qt::Key_Delete);
+    MainWindow::key(Qt::Key_Delete);
     EXPECT_EQ(w.field("TaxEdit")->Text(), QString());
     EXPECT_EQ(w.field("TotalEdit")->Text(), QString());
     EXPECT_EQ(w.field("MoneyEdit")->Text(), QString());
@@ -233,7 +233,7 @@ TEST(EntryFieldsTest, TypingIntoSubtotalTaxAndTotalRecomputesWhatFollows)
 
 TEST(EntryFieldsTest, DoubleClickOnNameOrSubjectOffersTheHistoryAndTheChoiceMarksTheDocument)
 {
-    ShownMainWindow w;
+    MainWindow w;
     InputHistory.Clear();
     InputHistory.AddEntry(QStringLiteral("NameEdit"), QStringLiteral("山田商店"));
     InputHistory.AddEntry(QStringLiteral("ItemEdit"), QStringLiteral("工事代金"));

@@ -1,5 +1,5 @@
 // Values go between the page and the document at command boundaries; boxes go into records.
-#include "PageTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/WinLabel.h"
@@ -12,23 +12,24 @@
 #include "platform/win/MessageBoxScript.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-using namespace pagetest;
+using namespace apptest;
 
 TEST(ExchangeTest, FieldTextsBecomeDatesAndAmounts)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     struct Case {
         const char* year;
         typNullInt stored;
     };
     for (const Case& c : {Case{"2,024", 2024}, Case{"２０２４", NullIntValue}, Case{"-5", -5}, Case{"5-", NullIntValue}, Case{"", NullIntValue}}) {
-        page.Control<TBorderEdit>("YearEdit")->SetText(QString::fromUtf8(c.year));
+        page.control<TBorderEdit>("YearEdit")->SetText(QString::fromUtf8(c.year));
         page.form->StoreScreenToDocument();
         EXPECT_EQ(Document.CurrentData().Year, c.stored) << c.year;
     }
@@ -45,14 +46,14 @@ TEST(ExchangeTest, FieldTextsBecomeDatesAndAmounts)
         {QString(130, QChar('1')), NullAmountValue, ""},
     };
     for (const AmountCase& c : amounts) {
-        page.Control<TBorderEdit>("MoneyEdit")->SetText(c.text);
+        page.control<TBorderEdit>("MoneyEdit")->SetText(c.text);
         page.form->StoreScreenToDocument();
         EXPECT_EQ(Document.CurrentData().Money, c.stored) << c.text.toStdString();
         page.form->ShowDocumentOnScreen();
-        EXPECT_EQ(page.Control<TBorderEdit>("MoneyEdit")->Text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(page.control<TBorderEdit>("MoneyEdit")->Text(), QString::fromUtf8(c.shown));
     }
-    page.Control<TBorderEdit>("NameEdit")->SetText(QStringLiteral("山田商店"));
-    page.Control<TWinLabel>("NoteLabel")->SetCaption(QStringLiteral("備考：至急"));
+    page.control<TBorderEdit>("NameEdit")->SetText(QStringLiteral("山田商店"));
+    page.control<TWinLabel>("NoteLabel")->SetCaption(QStringLiteral("備考：至急"));
     page.form->StoreScreenToDocument();
     EXPECT_EQ(Document.CurrentData().CustomerName, QStringLiteral("山田商店"));
     EXPECT_EQ(Document.CurrentData().Labels[20], QStringLiteral("備考：至急"));
@@ -61,7 +62,7 @@ TEST(ExchangeTest, FieldTextsBecomeDatesAndAmounts)
 
 TEST(ExchangeTest, RowsBeyondTheGridAreKept)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     for (int i = 0; i < 20; ++i) {
         auto* row = new typDocRow;
         row->ItemName = QStringLiteral("品%1").arg(i);
@@ -84,14 +85,14 @@ TEST(ExchangeTest, RowsBeyondTheGridAreKept)
 
 TEST(ExchangeTest, ColumnsAGridDoesNotShowKeepTheirValues)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     auto* row = new typDocRow;
     row->ItemName = QStringLiteral("鉛筆");
     row->Quantity = 3;
     row->UnitPrice = 120;
     row->Amount = 360;
     Document.CurrentData().Rows.Add(row);
-    typDocCompo* grid = AddRecord("Grid", otGrid, 10, 100, 120, 80);
+    typDocCompo* grid = apptest::addRecord("Grid", otGrid, 10, 100, 120, 80);
     grid->RowNum = 15;
     grid->ColNum = 3;
     page.form->RebuildPage();
@@ -107,7 +108,7 @@ TEST(ExchangeTest, ColumnsAGridDoesNotShowKeepTheirValues)
 
 TEST(ExchangeTest, AnEmptyDocumentStoresOneRowPerGridRow)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     page.form->StoreScreenToDocument();
     const typDocData& data = Document.CurrentData();
@@ -117,7 +118,7 @@ TEST(ExchangeTest, AnEmptyDocumentStoresOneRowPerGridRow)
 
 TEST(ExchangeTest, StoringEndsAnOpenCellEdit)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     page.form->Show();
     XnsGrid* grid = page.form->Grid;
@@ -133,7 +134,7 @@ TEST(ExchangeTest, StoringEndsAnOpenCellEdit)
 
 TEST(ExchangeTest, AGridBoxBecomesColumnRecords)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     XnsGrid* grid = page.form->Grid;
     const int widths[] = {40, 138, 40, 68, 68, 64};
@@ -144,11 +145,11 @@ TEST(ExchangeTest, AGridBoxBecomesColumnRecords)
     ASSERT_TRUE(page.form->StoreControlToCompo(grid));
     const int lefts[] = {16, 56, 194, 234, 302, 370};
     for (int c = 0; c < 6; ++c) {
-        const typDocCompo* column = PageFixture::Record(QStringLiteral("D_00_%1").arg(c, 2, 10, QChar('0')).toUtf8().constData());
+        const typDocCompo* column = apptest::record(QStringLiteral("D_00_%1").arg(c, 2, 10, QChar('0')).toUtf8().constData());
         ASSERT_NE(column, nullptr);
         EXPECT_DOUBLE_EQ(double(column->Left), double(page.form->PixelToMmX(lefts[c])));
     }
-    const typDocCompo* last = PageFixture::Record("D_00_05");
+    const typDocCompo* last = apptest::record("D_00_05");
     EXPECT_DOUBLE_EQ(double(last->Width), double(page.form->PixelToMmX(370 + 63) - page.form->PixelToMmX(370)));
     // Laid out again from the records, the grid keeps its columns.
     EXPECT_EQ(grid->Left(), 16);
@@ -158,10 +159,10 @@ TEST(ExchangeTest, AGridBoxBecomesColumnRecords)
 
 TEST(ExchangeTest, MovingALabelChangesOnlyItsBox)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
-    auto* label = page.Control<TWinLabel>("TitleLabel");
-    typDocCompo* record = PageFixture::Record("TitleLabel");
+    auto* label = page.control<TWinLabel>("TitleLabel");
+    typDocCompo* record = apptest::record("TitleLabel");
     const typFontInfo font = record->Font;
     record->Caption = QStringLiteral("件名");
     label->SetBounds(100, 200, label->Width(), label->Height());
@@ -175,13 +176,21 @@ TEST(ExchangeTest, MovingALabelChangesOnlyItsBox)
     EXPECT_FALSE(page.form->StoreControlToCompo(nullptr));
 }
 
-TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePage)
+TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePageAndLeavesTheOpenDocumentsBackupAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("layout.lgd"));
-    PageFixture page;
+    MainWindow page{Unshown{}};
+    // The open document has a file, and saves keep a backup of it.
+    const QString open = dir.filePath(QStringLiteral("open.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, open));
+    const auto restore = qScopeGuard([] {
+        OptionSettings.BackupFile = false;
+        Document.FileName.clear();
+    });
+    OptionSettings.BackupFile = true;
     page.form->RebuildPage();
-    page.Control<TBorderEdit>("NameEdit")->SetText(QStringLiteral("株式会社テスト"));
+    page.control<TBorderEdit>("NameEdit")->SetText(QStringLiteral("株式会社テスト"));
     {
         TScopedFileDialogHandler answer([&](TFileDialogRequest& request) {
             request.FileName = path;
@@ -189,8 +198,10 @@ TEST(ExchangeTest, TheLayoutExportRebuildsTheSamePage)
         });
         page.form->SaveFromDispInfoMenuClick(nullptr);
     }
+    EXPECT_FALSE(QFile::exists(open + QStringLiteral(".bak"))) << "the layout is no save of the open document";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
     typDocument layout;
-    ASSERT_TRUE(LoadDocFile(layout, path));
+    ASSERT_TRUE(LoadDocFile(layout, path, {}));
     const typDocCompo* grid = nullptr;
     const typDocCompo* name = nullptr;
     int cells = 0;
@@ -217,7 +228,7 @@ TEST(ExchangeTest, ALayoutExportThatCannotBeWrittenIsReported)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no such folder/layout.lgd"));
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     TMessageBoxScript boxes;
     TScopedFileDialogHandler answer([&](TFileDialogRequest& request) {

@@ -1,8 +1,8 @@
 // Figures follow their rules at once: the options dialog's rounding, a company profile's or
 // another kind's tax ratio, and cells pasted or cut in the grid recompute the rows and the
 // total chain as typing does, and mark the document modified when a figure changed.
-#include "DialogTestSupport.h"
-#include "ViewTestSupport.h"
+#include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 
 #include "app/SettingForm.h"
 #include "model/CompanyInfo.h"
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int Qty = 2, Price = 4, Amount = 5;
 
 // Opens the options through the Settings menu and, in the dialog, types the decimals of the
 // quantity slot and presses OK.
-void setQuantityDecimals(ViewWindow& w, TSettingForm& settings, const QString& decimals)
+void setQuantityDecimals(MainWindow& w, TSettingForm& settings, const QString& decimals)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
@@ -35,7 +35,7 @@ void setQuantityDecimals(ViewWindow& w, TSettingForm& settings, const QString& d
         QTest::mouseClick(settings.OkBtn->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
         ran = true;
     });
-    w.choose({QStringLiteral("設定(&S)"), QStringLiteral("オプション(&O)...")});
+    w.chooseMenu({QStringLiteral("設定(&S)"), QStringLiteral("オプション(&O)...")});
     EXPECT_TRUE(ran);
 }
 
@@ -43,7 +43,7 @@ void setQuantityDecimals(ViewWindow& w, TSettingForm& settings, const QString& d
 
 TEST(FiguresFollowRules, RoundingChangedInTheOptionsDialogRecomputesAmountsAndTotals)
 {
-    ViewWindow w;
+    MainWindow w;
     auto* settings = SettingForm ? SettingForm : new TSettingForm(w.form.get());
     // 2.5 shows as 2 at no decimals: 2 x 3,980.
     w.typeCell(1, Qty, QStringLiteral("2.5"));
@@ -74,7 +74,7 @@ TEST(FiguresFollowRules, RoundingChangedInTheOptionsDialogRecomputesAmountsAndTo
 
 TEST(FiguresFollowRules, AnotherTaxRatioFromACompanyProfileOrAKindRecomputesTheTax)
 {
-    ViewWindow w;
+    MainWindow w;
     CompanyInfo[1] = typCompanyInfo();
     CompanyInfo[1].TaxRatio = QStringLiteral("8");
     Document.Data[1].TaxRatio = QStringLiteral("10");
@@ -82,7 +82,7 @@ TEST(FiguresFollowRules, AnotherTaxRatioFromACompanyProfileOrAKindRecomputesTheT
     w.typeCell(1, Amount, QStringLiteral("1000"));
     ASSERT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("100"));
 
-    w.choose({QStringLiteral("編集(&E)"), QStringLiteral("自社情報の反映(&C)"), QStringLiteral("自社情報２")});
+    w.chooseMenu({QStringLiteral("編集(&E)"), QStringLiteral("自社情報の反映(&C)"), QStringLiteral("自社情報２")});
     EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("80"));
     EXPECT_EQ(w.field("MoneyEdit")->Text(), QStringLiteral("1,080"));
     EXPECT_EQ(Document.Data[0].Tax, 80) << "stored with the profile";
@@ -106,7 +106,7 @@ TEST(FiguresFollowRules, AnotherTaxRatioFromACompanyProfileOrAKindRecomputesTheT
 
 TEST(FiguresFollowRules, PastedAndCutCellsCountAsTyped)
 {
-    ViewWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     struct Case {
         const char* clipboard;
@@ -128,7 +128,7 @@ TEST(FiguresFollowRules, PastedAndCutCellsCountAsTyped)
         g->SetFocus();
         g->SetRow(1);
         g->SetCol(Qty);
-        ViewWindow::key(Qt::Key_V, Qt::ControlModifier);
+        MainWindow::key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(g->GetCellText(Qty, 1), QString::fromUtf8(c.quantity)) << c.clipboard;
         EXPECT_EQ(g->GetCellText(Price, 1), QString::fromUtf8(c.price)) << c.clipboard;
         EXPECT_EQ(g->GetCellText(Amount, 1), QString::fromUtf8(c.amount)) << c.clipboard;
@@ -153,7 +153,7 @@ TEST(FiguresFollowRules, PastedAndCutCellsCountAsTyped)
     g->SetFocus();
     g->SetRow(2);
     g->SetCol(Qty);
-    ViewWindow::key(Qt::Key_X, Qt::ControlModifier);
+    MainWindow::key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("2"));
     EXPECT_EQ(g->GetCellText(Amount, 2), QString());
     EXPECT_EQ(w.field("SubtotalEdit")->Text(), QStringLiteral("180"));

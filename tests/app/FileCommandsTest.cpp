@@ -19,14 +19,18 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <functional>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using filetest::DialogAnswer;
-using filetest::FileWindow;
+using apptest::DialogAnswer;
+using apptest::MainWindow;
 
 const QString Question = QStringLiteral("[%1]は変更されています、保存しますか？");
 const QString CannotOpen = QStringLiteral("Ledgrinファイル[%1]を開けませんでした。");
@@ -39,7 +43,7 @@ QString registryHistory(int n)
     return ini.ReadString(QStringLiteral("HISTRY"), QStringLiteral("HISTRY_%1").arg(n, 2, 10, QLatin1Char('0')), QString());
 }
 
-QString copyFixture(const FileWindow& w, const QString& name, const QString& as)
+QString copyFixture(const MainWindow& w, const QString& name, const QString& as)
 {
     const QString target = w.path(as);
     QFile::remove(target);
@@ -48,7 +52,7 @@ QString copyFixture(const FileWindow& w, const QString& name, const QString& as)
 }
 
 // Triggers a visible item of the File menu by its text, as a mouse click on it does.
-void triggerFileItem(FileWindow& w, const QString& text)
+void triggerFileItem(MainWindow& w, const QString& text)
 {
     QMenu* menu = w.openFileMenu();
     for (QAction* a : menu->actions()) {
@@ -64,8 +68,8 @@ void triggerFileItem(FileWindow& w, const QString& text)
 
 TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
 {
-    FileWindow w;
-    w.typeWork();
+    MainWindow w;
+    apptest::typeWork(w);
     w.answers.push_back({w.path(QStringLiteral("請求 A"))});
     triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
 
@@ -83,7 +87,7 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
 
     // Read back by the reader and listed by an independent cabinet tool.
     typDocument back;
-    ASSERT_TRUE(LoadDocFile(back, saved));
+    ASSERT_TRUE(LoadDocFile(back, saved, {}));
     EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
     EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("bolt"));
     QByteArray listing;
@@ -110,8 +114,8 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
     w.ctrlKey(Qt::Key_S);
     EXPECT_EQ(w.dialogs.size(), 1u);
     EXPECT_FALSE(Document.Modified);
-    EXPECT_EQ(w.recent(), (QStringList{w.path(QStringLiteral("other.lgd")), saved}));
-    ASSERT_TRUE(LoadDocFile(back, saved));
+    EXPECT_EQ(apptest::recent(), (QStringList{w.path(QStringLiteral("other.lgd")), saved}));
+    ASSERT_TRUE(LoadDocFile(back, saved, {}));
     EXPECT_EQ(back.Data[0].Subject, QStringLiteral("second"));
 
     // Save as starts in the file's folder with its name; a cancel changes nothing.
@@ -129,25 +133,25 @@ TEST(FileCommands, SaveAsWritesTheDocumentAndSaveOverLeavesTheRecentList)
 // that; "another name" saves elsewhere and leaves the file alone, and so does a cancel.
 TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAlone)
 {
-    FileWindow w;
+    MainWindow w;
     const QString file = w.path(QStringLiteral("shared.lgd"));
-    w.typeWork();
+    apptest::typeWork(w);
     w.answers.push_back({file});
     triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
     ASSERT_EQ(Document.FileName, file);
-    const auto otherProgramSaves = [&] {
+    const auto otherProgramSaves = [&](const QString& subject) {
         typDocument other;
-        ASSERT_TRUE(LoadDocFile(other, file));
-        other.Data[0].Subject = QStringLiteral("theirs");
+        ASSERT_TRUE(LoadDocFile(other, file, {}));
+        other.Data[0].Subject = subject;
         ASSERT_TRUE(SaveDocFile(other, file));
     };
     const auto subjectInFile = [&] {
         typDocument back;
-        return LoadDocFile(back, file) ? back.Data[0].Subject : QStringLiteral("<unreadable>");
+        return LoadDocFile(back, file, {}) ? back.Data[0].Subject : QStringLiteral("<unreadable>");
     };
 
     // Another name: the dialog, and the document goes there; the other's save stays.
-    otherProgramSaves();
+    otherProgramSaves(QStringLiteral("theirs"));
     w.typeField("ItemEdit", QStringLiteral("mine"));
     w.boxes.Answer(IDNO);
     const QString elsewhere = w.path(QStringLiteral("mine.lgd"));
@@ -160,20 +164,95 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
     EXPECT_FALSE(Document.Modified);
 
     // Back on the shared file, save as onto its own name asks the same; cancel writes nothing.
-    ASSERT_TRUE(LoadDocFile(Document, file));
-    otherProgramSaves();
+    ASSERT_TRUE(LoadDocFile(Document, file, {}));
+    otherProgramSaves(QStringLiteral("theirs again"));
     w.boxes.Answer(IDCANCEL);
     w.answers.push_back({file});
     triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
     EXPECT_EQ(w.boxes.Boxes().size(), 2u);
-    EXPECT_EQ(subjectInFile(), QStringLiteral("theirs"));
+    EXPECT_EQ(subjectInFile(), QStringLiteral("theirs again"));
+}
+
+// What happens to the open document's file behind the program decides the question, not its
+// time or its inode: a touch or the same bytes copied over it save without a question, and a
+// rewrite that keeps size and time (a clock of whole seconds, a time set back) asks.
+TEST(FileCommands, TheSaveAsksExactlyWhenTheFilesBytesChanged)
+{
+    MainWindow w;
+    const QString file = w.path(QStringLiteral("same.lgd"));
+    const QByteArray native = QFile::encodeName(file);
+    apptest::typeWork(w);
+    w.answers.push_back({file});
+    triggerFileItem(w, QStringLiteral("名前を付けて保存(&A)..."));
+    ASSERT_EQ(Document.FileName, file);
+    // Sets the file's modification time `seconds` from what it is.
+    const auto shiftTime = [&](int seconds) {
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + seconds, st.st_mtim.tv_nsec}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"rewritten in place with its size and time kept",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(native.constData(), &st), 0);
+             QByteArray bytes = testsupport::readFile(file);
+             bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x20);
+             ASSERT_TRUE(testsupport::writeFile(file, bytes));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+         },
+         true},
+        {"touched", [&] { shiftTime(5); }, false},
+        {"the same bytes copied over it", [&] { ASSERT_TRUE(testsupport::writeFile(file, testsupport::readFile(file))); }, false},
+        {"the same bytes renamed over it",
+         [&] {
+             const QString copy = w.path(QStringLiteral("copy.lgd"));
+             ASSERT_TRUE(testsupport::writeFile(copy, testsupport::readFile(file)));
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), native.constData()), 0);
+         },
+         false},
+    };
+    int edit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const QByteArray there = testsupport::readFile(file);
+        const size_t boxes = w.boxes.Boxes().size();
+        w.typeField("ItemEdit", QStringLiteral("edit %1").arg(++edit));
+        if (c.asks)
+            w.boxes.Answer(IDCANCEL);
+        w.ctrlKey(Qt::Key_S);
+        if (!c.asks) {
+            EXPECT_EQ(w.boxes.Boxes().size(), boxes) << "asked";
+            EXPECT_FALSE(Document.Modified);
+            EXPECT_NE(testsupport::readFile(file), there);
+            continue;
+        }
+        EXPECT_EQ(w.boxes.Boxes().size(), boxes + 1) << "not asked";
+        if (w.boxes.Boxes().size() == boxes)
+            continue;
+        EXPECT_TRUE(w.boxes.Boxes().back().Text.contains(QStringLiteral("[%1]は、開いた後にほかのプログラムで保存されています。").arg(file)));
+        EXPECT_TRUE(Document.Modified);
+        EXPECT_EQ(testsupport::readFile(file), there);
+        // Written over as the user then chooses: the next case starts from the program's save.
+        w.boxes.Answer(IDYES);
+        w.ctrlKey(Qt::Key_S);
+        ASSERT_FALSE(Document.Modified);
+    }
 }
 
 // A scanned stamp does not compress: its blocks are packed longer than they unpack, and the
 // document must open again all the same.
 TEST(FileCommands, AStampThatDoesNotCompressIsSavedAndOpensAgain)
 {
-    FileWindow w;
+    MainWindow w;
     QImage noise(150, 150, QImage::Format_RGB32);
     QRandomGenerator random(150);
     for (int y = 0; y < noise.height(); ++y) {
@@ -210,14 +289,14 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
     struct Case {
         const char* what;
         // Prepares the window and the folder; returns the path the save fails on.
-        std::function<QString(FileWindow&)> prepare;
+        std::function<QString(MainWindow&)> prepare;
         // Runs the save; false when it should answer false.
-        std::function<bool(FileWindow&)> save;
+        std::function<bool(MainWindow&)> save;
     };
-    auto saveAs = [](FileWindow& w) { return w.form->SaveAs(); };
+    auto saveAs = [](MainWindow& w) { return w.form->SaveAs(); };
     const Case cases[] = {
         {"a path through a plain file",
-         [](FileWindow& w) {
+         [](MainWindow& w) {
              EXPECT_TRUE(testsupport::writeFile(w.path(QStringLiteral("plain")), "x"));
              const QString p = w.path(QStringLiteral("plain/doc.lgd"));
              w.answers.push_back({p});
@@ -225,7 +304,7 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
          },
          saveAs},
         {"a target that is a folder",
-         [](FileWindow& w) {
+         [](MainWindow& w) {
              EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.lgd/inner")));
              const QString p = w.path(QStringLiteral("folder.lgd"));
              w.answers.push_back({p});
@@ -233,28 +312,28 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
          },
          saveAs},
         {"the document's folder removed meanwhile",
-         [](FileWindow& w) {
+         [](MainWindow& w) {
              EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("gone")));
              const QString p = w.path(QStringLiteral("gone/doc.lgd"));
              EXPECT_TRUE(SaveDocFile(Document, p));
              w.form->UpdateCaption();
-             w.typeWork();
+             apptest::typeWork(w);
              EXPECT_TRUE(QDir(w.path(QStringLiteral("gone"))).removeRecursively());
              return p;
          },
-         [](FileWindow& w) {
+         [](MainWindow& w) {
              w.ctrlKey(Qt::Key_S);
              return Document.Modified == false;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileWindow w;
-        w.typeWork();
+        MainWindow w;
+        apptest::typeWork(w);
         const QString target = c.prepare(w);
         const QString nameBefore = Document.FileName;
         const QString caption = w.form->Caption();
-        const QStringList recent = w.recent();
+        const QStringList recent = apptest::recent();
 
         EXPECT_FALSE(c.save(w));
 
@@ -262,9 +341,9 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
         EXPECT_TRUE(w.boxTexts()[0].startsWith(CannotSave.arg(target) + QLatin1Char('\n'))) << w.boxTexts()[0].toStdString();
         EXPECT_EQ(Document.FileName, nameBefore);
         EXPECT_EQ(w.form->Caption(), caption);
-        EXPECT_EQ(w.recent(), recent);
+        EXPECT_EQ(apptest::recent(), recent);
         EXPECT_EQ(w.form->StatusBar->Panels()->Items(2)->Text(), QStringLiteral("変更"));
-        w.expectWorkKept();
+        apptest::expectWorkKept(w);
         EXPECT_TRUE(QFileInfo(w.path(QStringLiteral("folder.lgd/inner"))).isDir() || QString(c.what) != "a target that is a folder");
     }
 }
@@ -289,8 +368,8 @@ TEST(FileCommands, TheSaveQuestionInFrontOfNewAndEachAnswer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileWindow w;
-        w.typeWork();
+        MainWindow w;
+        apptest::typeWork(w);
         w.boxes.Answer(c.answer);
         for (DialogAnswer a : c.dialog) {
             if (!a.Cancel)
@@ -306,7 +385,7 @@ TEST(FileCommands, TheSaveQuestionInFrontOfNewAndEachAnswer)
         EXPECT_EQ(w.boxes.Boxes()[0].Text, Question.arg(QStringLiteral("無題")));
         EXPECT_EQ(w.boxes.Boxes()[0].Type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
         if (c.outcome == Kept) {
-            w.expectWorkKept();
+            apptest::expectWorkKept(w);
             EXPECT_EQ(Document.FileName, QString());
         } else {
             EXPECT_EQ(w.field("NameEdit")->Text(), QString());
@@ -317,12 +396,12 @@ TEST(FileCommands, TheSaveQuestionInFrontOfNewAndEachAnswer)
         }
         if (c.answer == IDYES && c.outcome == Replaced) {
             typDocument back;
-            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("saved.lgd"))));
+            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("saved.lgd")), {}));
             EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
         }
     }
     // An unmodified document is replaced without a question.
-    FileWindow w;
+    MainWindow w;
     w.click(w.form->NewBtn);
     EXPECT_TRUE(w.boxes.Boxes().empty());
 }
@@ -342,10 +421,10 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        FileWindow w;
+        MainWindow w;
         const QString path = QString(c.fixture) == "missing.lgd" ? w.path(QStringLiteral("missing.lgd"))
                                                                   : copyFixture(w, QString::fromLatin1(c.fixture), QString::fromLatin1(c.fixture));
-        w.typeWork();
+        apptest::typeWork(w);
         w.boxes.Answer(IDNO);
         w.answers.push_back({path});
         w.click(w.form->OpenFileSettingSpBtn);
@@ -360,33 +439,33 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
             EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("納品先"));
             EXPECT_FALSE(Document.Modified);
             EXPECT_EQ(w.form->Caption(), QStringLiteral("current.lgd - Ledgrin プロ版"));
-            EXPECT_EQ(w.recent(), QStringList{path});
+            EXPECT_EQ(apptest::recent(), QStringList{path});
         } else {
             EXPECT_EQ(w.boxTexts(), (QStringList{Question.arg(QStringLiteral("無題")), c.message->arg(path)}));
-            w.expectWorkKept();
+            apptest::expectWorkKept(w);
             EXPECT_EQ(Document.KindIndex, 0);
             EXPECT_EQ(Document.FileName, QString());
-            EXPECT_TRUE(w.recent().isEmpty());
+            EXPECT_TRUE(apptest::recent().isEmpty());
         }
     }
 }
 
 TEST(FileCommands, TheQuestionNamesTheWholePathAndCancelStopsTheOpen)
 {
-    FileWindow w;
+    MainWindow w;
     const QString path = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("doc.lgd"));
     ASSERT_TRUE(SaveDocFile(Document, path));
-    w.typeWork();
+    apptest::typeWork(w);
     w.boxes.Answer(IDCANCEL);
     triggerFileItem(w, QStringLiteral("開く(&O)..."));
     EXPECT_EQ(w.boxTexts(), QStringList{Question.arg(path)});
     EXPECT_TRUE(w.dialogs.empty());
-    w.expectWorkKept();
+    apptest::expectWorkKept(w);
 }
 
 TEST(FileCommands, RecentFilesInTheMenusReopenAndKeepAMissingEntry)
 {
-    FileWindow w;
+    MainWindow w;
     // Empty list: the reopen item is disabled and the arrow shows nothing.
     w.openFileMenu();
     EXPECT_FALSE(w.form->ReopenMenu->Enabled());
@@ -407,9 +486,9 @@ TEST(FileCommands, RecentFilesInTheMenusReopenAndKeepAMissingEntry)
     const QString lower = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("case.lgd"));
     for (const QString& p : {w.path(QStringLiteral("1.lgd")), w.path(QStringLiteral("2.lgd")), upper, w.path(QStringLiteral("3.lgd")), lower, amp})
         w.form->AddRecentFile(p);
-    EXPECT_EQ(w.recent(), (QStringList{amp, lower, w.path(QStringLiteral("3.lgd")), upper, w.path(QStringLiteral("2.lgd"))}));
+    EXPECT_EQ(apptest::recent(), (QStringList{amp, lower, w.path(QStringLiteral("3.lgd")), upper, w.path(QStringLiteral("2.lgd"))}));
     w.form->AddRecentFile(upper);
-    EXPECT_EQ(w.recent(), (QStringList{upper, amp, lower, w.path(QStringLiteral("3.lgd")), w.path(QStringLiteral("2.lgd"))}));
+    EXPECT_EQ(apptest::recent(), (QStringList{upper, amp, lower, w.path(QStringLiteral("3.lgd")), w.path(QStringLiteral("2.lgd"))}));
     EXPECT_EQ(registryHistory(1), upper);
     EXPECT_EQ(registryHistory(5), w.path(QStringLiteral("2.lgd")));
 
@@ -428,50 +507,50 @@ TEST(FileCommands, RecentFilesInTheMenusReopenAndKeepAMissingEntry)
     EXPECT_EQ(w.form->PRP2->Caption(), amp);
     EXPECT_EQ(Document.FileName, amp);
     EXPECT_EQ(Document.KindIndex, 1);
-    EXPECT_EQ(w.recent().first(), amp);
+    EXPECT_EQ(apptest::recent().first(), amp);
 
     // A file deleted meanwhile: the message, the document and the entry stay.
     ASSERT_TRUE(QFile::remove(lower));
-    w.typeWork();
+    apptest::typeWork(w);
     w.openFileMenu();
     ASSERT_EQ(w.form->RP3->Caption(), lower);
     w.form->RP3->Click();
     EXPECT_EQ(w.boxTexts(), QStringList{Missing.arg(lower)});
     EXPECT_EQ(Document.FileName, amp);
-    EXPECT_TRUE(w.recent().contains(lower));
-    w.expectWorkKept();
+    EXPECT_TRUE(apptest::recent().contains(lower));
+    apptest::expectWorkKept(w);
 }
 
 TEST(FileCommands, ADroppedDocumentOpensAndOtherFilesAreIgnored)
 {
-    FileWindow w;
+    MainWindow w;
     const QString text = w.path(QStringLiteral("notes.txt"));
     ASSERT_TRUE(testsupport::writeFile(text, "hello"));
     ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.lgd")));
     const QString doc = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("DOC.LGD"));
     const QString second = copyFixture(w, QStringLiteral("v1.lgd"), QStringLiteral("second.lgd"));
 
-    w.drop({text});
+    apptest::drop(w, {text});
     EXPECT_EQ(Document.FileName, QString());
 
-    w.typeWork();
+    apptest::typeWork(w);
     w.boxes.Answer(IDCANCEL);
-    w.drop({w.path(QStringLiteral("folder.lgd")), text, doc, second});
+    apptest::drop(w, {w.path(QStringLiteral("folder.lgd")), text, doc, second});
     EXPECT_EQ(w.boxTexts(), QStringList{Question.arg(QStringLiteral("無題"))});
-    w.expectWorkKept();
+    apptest::expectWorkKept(w);
 
     w.boxes.Answer(IDNO);
-    w.drop({w.path(QStringLiteral("folder.lgd")), text, doc, second});
+    apptest::drop(w, {w.path(QStringLiteral("folder.lgd")), text, doc, second});
     EXPECT_EQ(Document.FileName, doc);
     EXPECT_EQ(Document.KindIndex, 1);
-    EXPECT_EQ(w.recent(), QStringList{doc});
+    EXPECT_EQ(apptest::recent(), QStringList{doc});
 
     // A dropped file that is no document is reported and changes nothing.
     const QString bad = copyFixture(w, QStringLiteral("notcab.lgd"), QStringLiteral("bad.lgd"));
-    w.drop({bad});
+    apptest::drop(w, {bad});
     EXPECT_EQ(w.boxTexts().last(), CannotOpen.arg(bad));
     EXPECT_EQ(Document.FileName, doc);
-    EXPECT_EQ(w.recent(), QStringList{doc});
+    EXPECT_EQ(apptest::recent(), QStringList{doc});
 }
 
 TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
@@ -493,7 +572,7 @@ TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileWindow w;
+        MainWindow w;
         if (c.edit == TypedField)
             w.typeField("NameEdit", QStringLiteral("Acme"));
         if (c.edit == OpenCellEdit) {
@@ -524,7 +603,7 @@ TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
         }
         if (c.edit == OpenCellEdit && c.answer == IDYES) {
             typDocument back;
-            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("closed.lgd"))));
+            ASSERT_TRUE(LoadDocFile(back, w.path(QStringLiteral("closed.lgd")), {}));
             EXPECT_EQ(back.Data[0].Rows.GetItem(0)->ItemName, QStringLiteral("nut"));
         }
     }
@@ -532,9 +611,9 @@ TEST(FileCommands, CloseAsksOnlyForChangesAndKeepsTheWindowUnlessItMayGo)
 
 TEST(FileCommands, TheSystemsSaveDialogAsksBeforeOverwritingAndSavesUnderTheTypedName)
 {
-    FileWindow w;
+    MainWindow w;
     const TScopedFileDialogHandler platformDialog{TFileDialogHandler()};
-    w.typeWork();
+    apptest::typeWork(w);
     bool confirmsOverwrite = false;
     QTimer poll;
     poll.setInterval(20);
@@ -561,18 +640,18 @@ TEST(FileCommands, TheSystemsSaveDialogAsksBeforeOverwritingAndSavesUnderTheType
 
 TEST(FileCommands, TheFileMenuOpensByKeyboardWithItsRecentItemsSetUp)
 {
-    FileWindow w;
+    MainWindow w;
     w.form->AddRecentFile(w.path(QStringLiteral("kept.lgd")));
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     QTest::keyClick(w.form->Widget(), Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     EXPECT_TRUE(w.form->ReopenMenu->Enabled());
     EXPECT_TRUE(w.form->RP1->Visible());
     EXPECT_FALSE(w.form->RP2->Visible());
     EXPECT_EQ(w.form->RP1->Caption(), w.path(QStringLiteral("kept.lgd")));
     w.answers.push_back({QString(), true});
     QTest::keyClick(file, Qt::Key_O);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.dialogs.empty(); }, apptest::Patience));
     EXPECT_FALSE(w.dialogs.front().Save);
     if (file->isVisible())
         file->close();
@@ -582,7 +661,7 @@ TEST(FileCommands, TheFileMenuOpensByKeyboardWithItsRecentItemsSetUp)
 // the page's own controls, each showing what its file holds and nothing of the one before.
 TEST(FileCommands, DocumentsOnTheDefaultPageOpenIntoTheSameControlsShowingOnlyTheirOwn)
 {
-    FileWindow w;
+    MainWindow w;
     const auto save = [&](const char* name, const QString& customer, const QString& title, int stampWidth) {
         typDocument document;
         document.PaperIndex = Document.PaperIndex;
@@ -634,7 +713,7 @@ TEST(FileCommands, DocumentsOnTheDefaultPageOpenIntoTheSameControlsShowingOnlyTh
 
 TEST(FileCommands, ADocumentOnTheDefaultPageShowsNoFaceOrColourOfTheDocumentBefore)
 {
-    FileWindow w;
+    MainWindow w;
     const auto fieldLook = [&]() {
         const TFont* font = w.field("NameEdit")->Font();
         return std::make_tuple(font->Name(), font->Size(), font->Color(), font->Style().Contains(fsBold));

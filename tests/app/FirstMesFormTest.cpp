@@ -3,7 +3,7 @@
 #include "app/FirstMesForm.h"
 #include "app/MainForm.h"
 
-#include "DialogTestSupport.h"
+#include "ModalTestSupport.h"
 
 #include "tests/common/RegistryTestSupport.h"
 
@@ -24,7 +24,7 @@
 
 namespace {
 
-using testsupport::RunModal;
+using apptest::RunModal;
 
 QString storedFirstRun()
 {
@@ -92,7 +92,6 @@ TEST(FirstMesForm, TheMainWindowsFirstRunTickShowsItOnce)
         window->Show();
         ASSERT_TRUE(window->FirstTimer->Enabled()) << "a fresh registry is a first start";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && !welcome.Visible(); }));
-        QTest::qWait(5);
         window->Close();
     }
     EXPECT_EQ(shown, 1);
@@ -129,7 +128,6 @@ TEST(FirstMesForm, TheProgramsStartMakesItAtTheFirstRunTickOnly)
         window->Show();
         ASSERT_TRUE(window->FirstTimer->Enabled()) << "a fresh registry is a first start";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && shown == 1 && !FirstMesForm->Visible(); }));
-        QTest::qWait(5);
         window->Close();
     }
     EXPECT_EQ(FirstMesForm, nullptr) << "the window's own, gone with it";

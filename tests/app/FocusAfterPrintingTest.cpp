@@ -1,6 +1,6 @@
 // Typing on in the main window after the preview or the printing's progress window closed: with
 // no window manager to hand the activation back, the window that ran the command takes it.
-#include "FileTestSupport.h"
+#include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
@@ -14,17 +14,8 @@
 namespace afterprinting {
 
 // The main window on a printer that keeps its jobs in memory.
-struct PrintingWindow : filetest::FileWindow {
-    PrintingWindow()
-    {
-        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector{OfficePrinter()}); });
-        SetPrinter(nullptr);
-    }
-    ~PrintingWindow()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
+struct PrintingWindow : apptest::MainWindow {
+    const ScopedFakePrinters printers{{OfficePrinter()}};
 };
 
 // A command that shows a window of its own over the main window, run as the user runs it.
@@ -43,7 +34,7 @@ TEST(FocusAfterPrinting, TypingGoesOnInTheMainWindowOnceThePreviewOrTheProgressW
         {"preview button",
          [](PrintingWindow& w) {
              bool shown = false;
-             modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
+             apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); },
                                                        [&](TQRStandardPreview*) { shown = true; });
              EXPECT_TRUE(shown);
          }},
@@ -56,7 +47,7 @@ TEST(FocusAfterPrinting, TypingGoesOnInTheMainWindowOnceThePreviewOrTheProgressW
         road.run(w);
         EXPECT_EQ(LedgrinPrintForm, nullptr);
         // The activation comes as the window system's event, before the user's next key.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), 1000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
         // Straight on with the next field, by the input method and by keys, each left with Return.
         w.commitField("ItemEdit", QStringLiteral("部品納入"));
         w.key(Qt::Key_Return);

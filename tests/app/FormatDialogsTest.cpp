@@ -1,10 +1,10 @@
 // The format dialogs: digit count, grid settings (their alignment lists fitting their rows),
 // display settings and the page-object list.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
+#include "ModalTestSupport.h"
 
 #include "app/FormatDialogs.h"
 #include "app/PageRecords.h"
-#include "DialogTestSupport.h"
 #include "platform/gui/ApplicationEvents.h"
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/ComboBoxEx.h"
@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
-using testsupport::RunModal;
+using apptest::EditWindow;
+using apptest::RunModal;
 
 TEST(FormatDialogs, DigitAndRowCountsAtTheirBoundsAndBeyond)
 {
@@ -50,7 +50,7 @@ TEST(FormatDialogs, DigitAndRowCountsAtTheirBoundsAndBeyond)
     }
 
     TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
-    typDocCompo* gridRec = EditWindow::record("Grid");
+    typDocCompo* gridRec = apptest::record("Grid");
     const std::int32_t rowsBefore = gridRec->RowNum;
     for (const Case& c : {Case{"1", false}, Case{"51", false}, Case{"", false}, Case{"2", true}, Case{"50", true}}) {
         SCOPED_TRACE(c.text);
@@ -117,7 +117,7 @@ TEST(FormatDialogs, TheDisplayListLeavesOutTheGridAndAnUntickedObjectIsGoneAfter
         QTest::mouseClick(disp->OkBtn->Widget(), Qt::LeftButton);
     });
     EXPECT_EQ(result, mrOk);
-    EXPECT_FALSE(EditWindow::record("TitleLabel")->Visible);
+    EXPECT_FALSE(apptest::record("TitleLabel")->Visible);
     w.form->RebuildPage();
     EXPECT_FALSE(w.object("TitleLabel")->Visible());
 }
@@ -160,7 +160,7 @@ TEST(FormatDialogs, TheComponentsListShowsEachObjectOncePerKindAndThePositionDia
         QTest::mouseClick(list->FormatBtn->Widget(), Qt::LeftButton);
         list->Close();
     });
-    const typDocCompo* rec = EditWindow::record("TitleLabel");
+    const typDocCompo* rec = apptest::record("TitleLabel");
     EXPECT_DOUBLE_EQ(double(rec->Left), 12.5);
     EXPECT_DOUBLE_EQ(double(rec->Top), 30.0);
     EXPECT_DOUBLE_EQ(double(rec->Width), 0.0);

@@ -1,5 +1,5 @@
 // The object popup's contents and the attribute commands, through the popup as a user opens it.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "app/FormatDialogs.h"
 #include "controls/BorderEdit.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 
 namespace {
 
@@ -25,13 +25,13 @@ QStringList sorted(QStringList l)
 TEST(FormatEditPopup, ItemsAndTicksByObjectModeAndSelection)
 {
     EditWindow w;
-    EditWindow::record("TitleLabel")->Alignment = 2;
-    EditWindow::record("TitleLabel")->Border = true;
-    EditWindow::record("MoneyEdit")->FigureLine = true;
-    EditWindow::record("MoneyEdit")->Alignment = 1;
-    EditWindow::record("MoneyEdit")->Border = true;
-    EditWindow::record("StampImage1")->Print = false;
-    EditWindow::record("StampImage1")->Border = true;
+    apptest::record("TitleLabel")->Alignment = 2;
+    apptest::record("TitleLabel")->Border = true;
+    apptest::record("MoneyEdit")->FigureLine = true;
+    apptest::record("MoneyEdit")->Alignment = 1;
+    apptest::record("MoneyEdit")->Border = true;
+    apptest::record("StampImage1")->Print = false;
+    apptest::record("StampImage1")->Border = true;
     XnsGrid* g = w.grid();
     const QPoint header = w.inside(g);
     const QPoint dataRow(g->Left() + 10, g->Top() + g->RowHeights(0) + g->RowHeights(1) + 3);
@@ -102,8 +102,8 @@ TEST(FormatEditAttributes, EachCommandChangesItsRecordTheControlAndTheModifiedFl
     EditWindow w;
     auto* label = dynamic_cast<TWinLabel*>(w.object("TitleLabel"));
     auto* money = dynamic_cast<TBorderEdit*>(w.object("MoneyEdit"));
-    typDocCompo* labelRec = EditWindow::record("TitleLabel");
-    typDocCompo* moneyRec = EditWindow::record("MoneyEdit");
+    typDocCompo* labelRec = apptest::record("TitleLabel");
+    typDocCompo* moneyRec = apptest::record("MoneyEdit");
     labelRec->Border = false;
     moneyRec->Border = true;
     moneyRec->FigureLine = true;
@@ -184,7 +184,7 @@ TEST(FormatEditAttributes, TheLabelTextDialogChangesTextKeepsUntouchedTextsAndCa
     w.choose = QStringLiteral("ModifyValueMenu");
     w.clickAt(w.inside(label), Qt::RightButton);
     EXPECT_EQ(label->Caption(), QStringLiteral("請求書 控"));
-    EXPECT_EQ(EditWindow::record("TitleLabel")->Caption, QStringLiteral("請求書 控"));
+    EXPECT_EQ(apptest::record("TitleLabel")->Caption, QStringLiteral("請求書 控"));
     EXPECT_TRUE(Document.Modified);
 
     // Confirmed as shown, a line break and a character outside the code page stay.
@@ -200,7 +200,7 @@ TEST(FormatEditAttributes, TheFontDialogStartsFromTheDefaultForSeveralAndReaches
 {
     EditWindow w;
     w.formatMode(true);
-    EditWindow::record("TitleLabel")->Font.Size = 20;
+    apptest::record("TitleLabel")->Font.Size = 20;
     QString offeredFace;
     int offeredSize = 0;
     TScopedFontDialogHandler fonts([&](TFont& font) {
@@ -218,8 +218,8 @@ TEST(FormatEditAttributes, TheFontDialogStartsFromTheDefaultForSeveralAndReaches
     EXPECT_EQ(offeredFace, QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(offeredSize, 9);
     for (const char* name : {"TitleLabel", "SubTotalLabel"}) {
-        EXPECT_EQ(EditWindow::record(name)->Font.Size, 14) << name;
-        EXPECT_TRUE(EditWindow::record(name)->Font.Bold) << name;
+        EXPECT_EQ(apptest::record(name)->Font.Size, 14) << name;
+        EXPECT_TRUE(apptest::record(name)->Font.Bold) << name;
         EXPECT_TRUE(dynamic_cast<TWinLabel*>(w.object(name))->Font()->Style().Contains(fsBold)) << name;
     }
     EXPECT_TRUE(Document.Modified);
@@ -230,7 +230,7 @@ TEST(FormatEditAttributes, TheDigitCountReachesTheRecordAndTheFieldsDigitBoxes)
 {
     EditWindow w;
     auto* money = dynamic_cast<TBorderEdit*>(w.object("MoneyEdit"));
-    typDocCompo* rec = EditWindow::record("MoneyEdit");
+    typDocCompo* rec = apptest::record("MoneyEdit");
     rec->Border = true;
     rec->FigureLine = true;
     rec->Figures = 7;

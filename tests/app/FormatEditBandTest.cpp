@@ -1,9 +1,9 @@
 // The rubber band and the key hook of format-edit mode, driven with the mouse and keys.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
+#include "ModalTestSupport.h"
 
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
-#include "DialogTestSupport.h"
 #include "platform/gui/ApplicationEvents.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST(FormatEditBand, EscapeCancelsTheBandAndTheStripsAreDotted)
     EXPECT_GT(leftBlack, 10);
     EXPECT_LT(leftBlack, left.height());
 
-    EditWindow::keyOnWindow(w.form->Widget(), Qt::Key_Escape);
+    QTest::keyClick(w.form->Widget(), Qt::Key_Escape);
     EXPECT_FALSE(w.form->RubberBand1->Visible());
     EXPECT_TRUE(a->Enabled());
     w.release(from + QPoint(80, 60));
@@ -160,7 +160,7 @@ TEST(FormatEditKeys, ArrowsNudgeTheGroupAndEveryOtherKeyIsTakenWhileObjectsAreSe
     };
     for (const Step& s : steps) {
         const TRect before = a->BoundsRect(), beforeB = b->BoundsRect();
-        EditWindow::keyOnWindow(win, s.key, s.mods);
+        QTest::keyClick(win, s.key, s.mods);
         EXPECT_EQ(a->Left() - before.Left, s.dx);
         EXPECT_EQ(a->Top() - before.Top, s.dy);
         EXPECT_EQ(a->Width() - before.Width(), s.dw);
@@ -173,18 +173,18 @@ TEST(FormatEditKeys, ArrowsNudgeTheGroupAndEveryOtherKeyIsTakenWhileObjectsAreSe
 
     // Sizes stop at one pixel.
     for (int i = 0; i < ra.Width() + 5; ++i)
-        EditWindow::keyOnWindow(win, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(win, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(a->Width(), 1);
     for (int i = 0; i < ra.Width() - 1; ++i)
-        EditWindow::keyOnWindow(win, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(win, Qt::Key_Right, Qt::ShiftModifier);
 
     // F-keys, Ctrl shortcuts and typing do nothing; Shift+Esc keeps the selection.
     const bool modified = Document.Modified;
-    EditWindow::keyOnWindow(win, Qt::Key_F1);
-    EditWindow::keyOnWindow(win, Qt::Key_S, Qt::ControlModifier);
-    EditWindow::keyOnWindow(win, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(win, Qt::Key_F1);
+    QTest::keyClick(win, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(win, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClicks(win, QStringLiteral("abc"));
-    EditWindow::keyOnWindow(win, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::keyClick(win, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_EQ(w.selected().size(), 2);
     EXPECT_TRUE(w.dialogs.empty());
     EXPECT_TRUE(w.boxTexts().isEmpty());
@@ -200,7 +200,7 @@ TEST(FormatEditKeys, ArrowsNudgeTheGroupAndEveryOtherKeyIsTakenWhileObjectsAreSe
     EXPECT_FALSE(handled);
 
     // Esc clears the selection.
-    EditWindow::keyOnWindow(win, Qt::Key_Escape);
+    QTest::keyClick(win, Qt::Key_Escape);
     EXPECT_TRUE(w.selected().isEmpty());
 }
 
@@ -277,6 +277,6 @@ TEST(FormatEditKeys, TypingInADialogStaysInTheDialogAndLeavesTheSelectionWhereIt
     // Back on the main window the arrows move the selection again.
     w.form->Widget()->activateWindow();
     (void)QTest::qWaitForWindowActive(w.form->Widget());
-    EditWindow::keyOnWindow(w.form->Widget(), Qt::Key_Right);
+    QTest::keyClick(w.form->Widget(), Qt::Key_Right);
     EXPECT_EQ(label->Left(), before.Left + 1);
 }

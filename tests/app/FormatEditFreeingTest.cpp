@@ -3,7 +3,7 @@
 // while the window system still sends the windows the mouse crosses their enter and leave
 // events. Every road is driven through the window, with the mouse moved between the steps; the
 // program must live on and the next click must do what a click does.
-#include "WindowUserSupport.h"
+#include "WindowSystemSupport.h"
 
 #include "model/DocFile.h"
 
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using windowuser::UserWindow;
+using apptest::UserWindow;
 
 namespace {
 
@@ -36,16 +36,16 @@ TEST(FormatEditFreeing, EveryRoadThatFreesOrRefitsFramesLeavesTheWindowWorking)
         {"border on the title, Esc from the status bar", {"BillLabel"},
          [](UserWindow& w) {
              ASSERT_TRUE(w.popupPick(w.onObject("BillLabel"), {QStringLiteral("枠線の使用")}));
-             EXPECT_TRUE(UserWindow::record("BillLabel")->Border);
+             EXPECT_TRUE(apptest::record("BillLabel")->Border);
              w.mouseTo(w.onStatusBar());
-             w.press(Qt::Key_Escape);
+             w.pressKey(Qt::Key_Escape);
              EXPECT_TRUE(w.selected().isEmpty());
          },
          "BillLabel", true},
         {"separator lines on the billed amount, then a click beside the page", {"MoneyEdit"},
          [](UserWindow& w) {
              ASSERT_TRUE(w.popupPick(w.onObject("MoneyEdit"), {QStringLiteral("桁区切り線を使用")}));
-             EXPECT_TRUE(UserWindow::record("MoneyEdit")->FigureLine);
+             EXPECT_TRUE(apptest::record("MoneyEdit")->FigureLine);
              w.clickOn(w.leftOfPage());
              w.mouseTo(w.onStatusBar());
          },
@@ -68,7 +68,7 @@ TEST(FormatEditFreeing, EveryRoadThatFreesOrRefitsFramesLeavesTheWindowWorking)
              ASSERT_TRUE(w.popupPick(where, {QStringLiteral("非表示にする")}));
              w.mouseTo(where);
              w.mouseTo(w.onStatusBar());
-             w.press(Qt::Key_Escape);
+             w.pressKey(Qt::Key_Escape);
          },
          "BillLabel", true},
         {"another kind with a grip under the mouse", {"BillLabel", "MoneyEdit"},

@@ -1,6 +1,6 @@
 // Format commands on selected objects keep what the user did before them: a font chosen for the
 // grid, a move made with the arrow keys, and a hidden object leaves no frame behind.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "app/FormatDialogs.h"
 #include "controls/ResizeGrip.h"
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 using namespace testsupport;
 
 namespace {
@@ -36,9 +36,9 @@ int shownFramesAndGrips(const EditWindow& w)
 void nudge(EditWindow& w, int right, int down)
 {
     for (int i = 0; i < right; ++i)
-        EditWindow::keyOnWindow(w.form->Widget(), Qt::Key_Right);
+        QTest::keyClick(w.form->Widget(), Qt::Key_Right);
     for (int i = 0; i < down; ++i)
-        EditWindow::keyOnWindow(w.form->Widget(), Qt::Key_Down);
+        QTest::keyClick(w.form->Widget(), Qt::Key_Down);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ TEST(FormatEditKeeps, AFontChosenForTheSelectedGridReachesThePageAndThePdf)
     dynamic_cast<TMenuItem*>(w.form->FindComponent(QStringLiteral("Z60_Menu")))->Click();
     ASSERT_EQ(ZoomDefs[Document.ZoomIndex].Percent, 60);
     w.formatMode(true);
-    ASSERT_NE(EditWindow::record("Grid")->Font.Name, QStringLiteral("ＭＳ 明朝"));
+    ASSERT_NE(apptest::record("Grid")->Font.Name, QStringLiteral("ＭＳ 明朝"));
     TScopedFontDialogHandler fonts([](TFont& font) {
         font.SetName(QStringLiteral("ＭＳ 明朝"));
         font.SetSize(12);
@@ -64,7 +64,7 @@ TEST(FormatEditKeeps, AFontChosenForTheSelectedGridReachesThePageAndThePdf)
     ASSERT_EQ(w.selected(), QStringList({"Grid"}));
     w.click(w.form->FontBtn);
 
-    const typDocCompo* rec = EditWindow::record("Grid");
+    const typDocCompo* rec = apptest::record("Grid");
     EXPECT_EQ(rec->Font.Name, QStringLiteral("ＭＳ 明朝"));
     EXPECT_EQ(rec->Font.Size, 12);
     EXPECT_TRUE(rec->Font.Bold);
@@ -72,9 +72,7 @@ TEST(FormatEditKeeps, AFontChosenForTheSelectedGridReachesThePageAndThePdf)
     EXPECT_EQ(w.selected(), QStringList({"Grid"}));
 
     // The PDF leaves format editing first; the table's header is in the chosen face.
-    const QString file = w.path(QStringLiteral("font.pdf"));
-    w.answers.push_back({file});
-    w.click(w.form->PDFBtn);
+    const QString file = w.pdf(QStringLiteral("font.pdf"));
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(rec->Font.Name, QStringLiteral("ＭＳ 明朝"));
     EXPECT_EQ(rec->Font.Size, 12);
@@ -127,8 +125,8 @@ TEST(FormatEditKeeps, GridSettingsAndACompanyProfileKeepAMoveOfTheSelection)
         w.formatMode(false);
         EXPECT_EQ(object->Left(), before.Left + 6);
         EXPECT_EQ(object->Top(), before.Top + 4);
-        EXPECT_EQ(w.form->MmToPixelX(EditWindow::record(c.object)->Left), before.Left + 6);
-        EXPECT_EQ(w.form->MmToPixelY(EditWindow::record(c.object)->Top), before.Top + 4);
+        EXPECT_EQ(w.form->MmToPixelX(apptest::record(c.object)->Left), before.Left + 6);
+        EXPECT_EQ(w.form->MmToPixelY(apptest::record(c.object)->Top), before.Top + 4);
         EXPECT_TRUE(Document.Modified);
     }
 }
@@ -146,13 +144,13 @@ TEST(FormatEditKeeps, HidingASelectedObjectTakesItsFrameAndGripsAway)
     w.choose = QStringLiteral("NonDispObjectMenu");
     w.clickAt(w.inside(title), Qt::RightButton);
 
-    EXPECT_FALSE(EditWindow::record("TitleLabel")->Visible);
+    EXPECT_FALSE(apptest::record("TitleLabel")->Visible);
     EXPECT_FALSE(title->Visible());
     EXPECT_TRUE(w.selected().isEmpty());
     EXPECT_EQ(shownFramesAndGrips(w), 0);
     EXPECT_TRUE(Document.Modified);
     // The move made before hiding is kept for when it is shown again.
-    EXPECT_EQ(w.form->MmToPixelX(EditWindow::record("TitleLabel")->Left), left);
+    EXPECT_EQ(w.form->MmToPixelX(apptest::record("TitleLabel")->Left), left);
     // The edit toolbar follows the empty selection.
     EXPECT_FALSE(w.form->FontBtn->Enabled());
 }

@@ -1,5 +1,5 @@
 // Format-edit mode switches and the layout commands on the selected objects.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "app/PageRecords.h"
 #include "platform/gui/Buttons.h"
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 
 TEST(FormatEditLayout, AlignAndSizeCommandsAsATable)
 {
@@ -75,14 +75,14 @@ TEST(FormatEditLayout, FrontAndBackChangeStackingAndOrderNumbers)
     Document.Modified = false;
     w.form->BringToFrontMenuClick(nullptr);
     EXPECT_TRUE(Document.Modified);
-    const std::int32_t top = EditWindow::record("TitleLabel")->ZOrder;
+    const std::int32_t top = apptest::record("TitleLabel")->ZOrder;
     for (typDocCompo* r : Document.Compos) {
         if (r->KindIndex == Document.KindIndex && r->PaperIndex == Document.PaperIndex && r->Name != QStringLiteral("TitleLabel")) {
             EXPECT_LT(r->ZOrder, top) << r->Name.toStdString();
         }
     }
     w.form->SendToBackMenuClick(nullptr);
-    EXPECT_EQ(EditWindow::record("TitleLabel")->ZOrder, 1);
+    EXPECT_EQ(apptest::record("TitleLabel")->ZOrder, 1);
     EXPECT_LT(indexOf(a), indexOf(w.object("SubTotalLabel")));
 }
 
@@ -146,7 +146,7 @@ TEST(FormatEditLayout, PositionsCopyToTheOtherKindsWithTheGridsCells)
     w.clickObject("TitleLabel");
     w.clickAt(w.inside(g), Qt::LeftButton, Qt::ShiftModifier);
     for (int i = 0; i < 5; ++i)
-        EditWindow::keyOnWindow(w.form->Widget(), Qt::Key_Right);
+        QTest::keyClick(w.form->Widget(), Qt::Key_Right);
     // Opened on the frame of a selected object: every selected object, as on the screen.
     w.choose = QStringLiteral("LabelAnotherSamePositionMenu");
     w.clickAt(w.inside(a), Qt::RightButton);

@@ -1,6 +1,6 @@
 // What format editing leaves on paper: a PDF written right after a drag, and objects hidden or
 // taken out of printing with the object popup, read back with poppler.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "model/Catalogue.h"
 #include "tests/common/PdfTools.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 using namespace testsupport;
 
 namespace {
@@ -20,7 +20,7 @@ void caption(const char* name, const char* text)
 {
     const typCompoDef* def = FindCompoDef(QString::fromLatin1(name));
     Document.CurrentData().Labels[size_t(def->Id)] = QString::fromLatin1(text);
-    EditWindow::record(name)->Caption = QString::fromLatin1(text);
+    apptest::record(name)->Caption = QString::fromLatin1(text);
     MainForm->ShowDocumentOnScreen();
 }
 
@@ -50,23 +50,21 @@ TEST(FormatEditPrint, APdfRightAfterADragShowsTheObjectsWhereTheyWereDropped)
     w.clickObject("TELLabel", Qt::RightButton);
     w.choose = QStringLiteral("PrintObjectMenu");
     w.clickObject("FAXLabel", Qt::RightButton);
-    ASSERT_FALSE(EditWindow::record("TELLabel")->Visible);
-    ASSERT_FALSE(EditWindow::record("FAXLabel")->Print);
+    ASSERT_FALSE(apptest::record("TELLabel")->Visible);
+    ASSERT_FALSE(apptest::record("FAXLabel")->Print);
 
     w.formatMode(true);
     TControl* moved = w.object("ChargedAmountLabel");
-    const Extended oldLeft = EditWindow::record("ChargedAmountLabel")->Left;
-    const Extended oldTop = EditWindow::record("ChargedAmountLabel")->Top;
+    const Extended oldLeft = apptest::record("ChargedAmountLabel")->Left;
+    const Extended oldTop = apptest::record("ChargedAmountLabel")->Top;
     w.clickObject("ChargedAmountLabel");
     const QPoint start = w.inside(moved);
     w.drag(start, start + QPoint(120, 60));
     ASSERT_EQ(w.selected(), QStringList({"ChargedAmountLabel"}));
 
-    const QString file = w.path(QStringLiteral("moved.pdf"));
-    w.answers.push_back({file});
-    w.click(w.form->PDFBtn);
+    const QString file = w.pdf(QStringLiteral("moved.pdf"));
     ASSERT_TRUE(QFileInfo::exists(file));
-    const typDocCompo* rec = EditWindow::record("ChargedAmountLabel");
+    const typDocCompo* rec = apptest::record("ChargedAmountLabel");
     EXPECT_GT(rec->Left, oldLeft + 20);
     EXPECT_GT(rec->Top, oldTop + 10);
     const QRectF box = wordBox(file, "MOVED");

@@ -1,6 +1,6 @@
 // Selecting page objects in format-edit mode with the mouse, moving them as a group, and the
 // edit toolbar that follows the selection, on the real window offscreen.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/ImageControl.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 
 TEST(FormatEditSelection, ClicksShiftClicksAndRightClicksBuildTheSelection)
 {
@@ -47,7 +47,7 @@ TEST(FormatEditSelection, ClicksShiftClicksAndRightClicksBuildTheSelection)
     EXPECT_EQ(w.selected(), QStringList({"SubTotalLabel"}));
 
     // With nothing selected a right-click selects the object and opens the popup for it.
-    w.keyOnWindow(w.form->Widget(), Qt::Key_Escape);
+    QTest::keyClick(w.form->Widget(), Qt::Key_Escape);
     EXPECT_TRUE(w.selected().isEmpty());
     w.clickObject("TitleLabel", Qt::RightButton);
     EXPECT_EQ(w.selected(), QStringList({"TitleLabel"}));
@@ -73,7 +73,7 @@ TEST(FormatEditSelection, DraggingMovesTheGroupAndClearingStoresMillimetresAndKe
     TControl* a = w.object("TitleLabel");
     TControl* b = w.object("SubTotalLabel");
     const TRect ra = a->BoundsRect(), rb = b->BoundsRect();
-    const Extended recordLeft = EditWindow::record("TitleLabel")->Left;
+    const Extended recordLeft = apptest::record("TitleLabel")->Left;
     w.clickObject("TitleLabel");
     w.clickObject("SubTotalLabel", Qt::LeftButton, Qt::ShiftModifier);
     Document.Modified = false;
@@ -86,7 +86,7 @@ TEST(FormatEditSelection, DraggingMovesTheGroupAndClearingStoresMillimetresAndKe
     EXPECT_EQ(b->Top(), rb.Top + 8);
     EXPECT_EQ(a->Width(), ra.Width());
     // The records learn the move only when the selection is cleared.
-    EXPECT_EQ(EditWindow::record("TitleLabel")->Left, recordLeft);
+    EXPECT_EQ(apptest::record("TitleLabel")->Left, recordLeft);
 
     // Shift held at the release drops the dragged object from the selection; the group moved.
     const QPoint second = w.inside(b);
@@ -95,12 +95,12 @@ TEST(FormatEditSelection, DraggingMovesTheGroupAndClearingStoresMillimetresAndKe
     EXPECT_EQ(a->Top(), ra.Top + 12);
     EXPECT_EQ(b->Top(), rb.Top + 12);
 
-    w.keyOnWindow(w.form->Widget(), Qt::Key_Escape);
+    QTest::keyClick(w.form->Widget(), Qt::Key_Escape);
     EXPECT_TRUE(w.selected().isEmpty());
-    const typDocCompo* r = EditWindow::record("TitleLabel");
+    const typDocCompo* r = apptest::record("TitleLabel");
     EXPECT_DOUBLE_EQ(double(r->Left), double(w.form->PixelToMmX(a->Left())));
     EXPECT_DOUBLE_EQ(double(r->Top), double(w.form->PixelToMmY(a->Top())));
-    EXPECT_DOUBLE_EQ(double(EditWindow::record("SubTotalLabel")->Top), double(w.form->PixelToMmY(rb.Top + 12)));
+    EXPECT_DOUBLE_EQ(double(apptest::record("SubTotalLabel")->Top), double(w.form->PixelToMmY(rb.Top + 12)));
     EXPECT_EQ(a->Left(), ra.Left + 12);
     EXPECT_TRUE(Document.Modified);
     EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("Acme"));
@@ -120,11 +120,11 @@ TEST(FormatEditSelection, AGroupStopsObjectByObjectAtThePageEdgeAndTheGridIsRefi
     w.drag(start, QPoint(start.x() - 1000 < 0 ? 0 : start.x() - 1000, start.y()));
     // Drag further with the keyboard until both have stopped.
     for (int i = 0; i < 1000; ++i)
-        w.keyOnWindow(w.form->Widget(), Qt::Key_Left);
+        QTest::keyClick(w.form->Widget(), Qt::Key_Left);
     EXPECT_EQ(a->Left() + a->Width(), 4);
     EXPECT_EQ(b->Left() + b->Width(), 4);
     EXPECT_NE(b->Left() - a->Left(), gap);
-    w.keyOnWindow(w.form->Widget(), Qt::Key_Escape);
+    QTest::keyClick(w.form->Widget(), Qt::Key_Escape);
 
     // The grid's rows follow its height at every step.
     XnsGrid* g = w.grid();
@@ -132,7 +132,7 @@ TEST(FormatEditSelection, AGroupStopsObjectByObjectAtThePageEdgeAndTheGridIsRefi
     ASSERT_EQ(w.selected(), QStringList({"Grid"}));
     const int height = g->Height();
     for (int i = 0; i < 15; ++i)
-        w.keyOnWindow(w.form->Widget(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(w.form->Widget(), Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(g->Height(), height + 15);
     int rows = 0;
     for (int r = 0; r < g->RowCount(); ++r)
@@ -145,12 +145,12 @@ TEST(FormatEditSelection, TheEditToolbarFollowsWhatIsSelected)
 {
     EditWindow w;
     w.formatMode(true);
-    EditWindow::record("TitleLabel")->Alignment = 2;
-    EditWindow::record("TitleLabel")->Border = true;
-    EditWindow::record("MoneyEdit")->FigureLine = true;
-    EditWindow::record("MoneyEdit")->Alignment = 1;
-    EditWindow::record("NoEdit")->Alignment = 0;
-    EditWindow::record("StampImage1")->Border = false;
+    apptest::record("TitleLabel")->Alignment = 2;
+    apptest::record("TitleLabel")->Border = true;
+    apptest::record("MoneyEdit")->FigureLine = true;
+    apptest::record("MoneyEdit")->Alignment = 1;
+    apptest::record("NoEdit")->Alignment = 0;
+    apptest::record("StampImage1")->Border = false;
     struct Case {
         std::vector<const char*> names;
         // enabled: left, centre, right, border, separator, font; then down of the same.

@@ -1,7 +1,7 @@
 // The free edition's history import over the real main window: a history brought over as a
 // registry editor export, the folder picked, every entry written and readable, and each way
 // the command stops or reports.
-#include "ViewTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "model/DocFile.h"
 #include "model/FreeHistory.h"
@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -22,7 +22,7 @@ const QString Item = QStringLiteral("Ledgrin フリー版のデータ取り込�
 const QString Done = QStringLiteral("Ledgrin フリー版のデータ取り込みが完了しました。");
 
 // A window whose folder picker answers with `folder` (empty: cancelled) and counts its calls.
-struct ImportWindow : ViewWindow {
+struct ImportWindow : MainWindow {
     QString folder;
     int pickerCalls = 0;
     ImportWindow()
@@ -36,7 +36,7 @@ struct ImportWindow : ViewWindow {
         });
     }
     ~ImportWindow() { SetFolderDialogHandler(nullptr); }
-    void runImport() const { choose({Menu, Item}); }
+    void runImport() const { chooseMenu({Menu, Item}); }
     QStringList written() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 };
 
@@ -49,7 +49,7 @@ TEST(FreeHistoryImport, EveryEntryBecomesADocumentFileReadableByTheProgramAndCab
     QTemporaryDir out;
     w.folder = out.path();
     w.form->EstimateBtnClick(nullptr);
-    w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("B5横")});
+    w.chooseMenu({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("B5横")});
     w.typeField("NameEdit", QStringLiteral("unsaved"));
     w.form->ResizeEnableBtn->SetDown(true);
     w.boxes.Answer(IDNO);   // the save question: go on without saving
@@ -75,7 +75,7 @@ TEST(FreeHistoryImport, EveryEntryBecomesADocumentFileReadableByTheProgramAndCab
     for (const QString& name : w.written()) {
         SCOPED_TRACE(name.toStdString());
         typDocument doc;
-        ASSERT_TRUE(LoadDocFile(doc, out.filePath(name)));
+        ASSERT_TRUE(LoadDocFile(doc, out.filePath(name), {}));
         for (const typDocData& data : doc.Data)
             EXPECT_EQ(data.Rows.GetCount(), 14);
         EXPECT_EQ(doc.Data[0].CustomerName, doc.Data[2].CustomerName);
@@ -86,7 +86,7 @@ TEST(FreeHistoryImport, EveryEntryBecomesADocumentFileReadableByTheProgramAndCab
         EXPECT_TRUE(listing.contains("TEMP_LGD.ini")) << listing.toStdString();
     }
     typDocument first;
-    ASSERT_TRUE(LoadDocFile(first, out.filePath(QStringLiteral("20090407-山田商店-文具.lgd"))));
+    ASSERT_TRUE(LoadDocFile(first, out.filePath(QStringLiteral("20090407-山田商店-文具.lgd")), {}));
     EXPECT_EQ(first.Data[1].Number, QStringLiteral("No.15"));
     EXPECT_EQ(double(first.Data[1].Money), 12345.5);
     EXPECT_EQ(double(first.Data[1].Total), 1000.0);

@@ -1,7 +1,7 @@
 // The item grid as a user types into it: figures normalised and shown by their option slots,
 // the chain from a row's amount to the billed amount, the grid's keys, the digit boxes and
 // column widths dragged by the user.
-#include "EntryTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "controls/ResizeCtrl.h"
 #include "model/CatalogueLookup.h"
@@ -9,7 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-using namespace entrytest;
+using apptest::MainWindow;
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int Qty = 2, Price = 4, Amount = 5;
 
 TEST(ItemGridTest, TypedFiguresAreKeptPlainAndShownByTheirSlots)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     struct Case {
         QString quantity, price;
@@ -44,7 +44,7 @@ TEST(ItemGridTest, TypedFiguresAreKeptPlainAndShownByTheirSlots)
         {QStringLiteral("4"), QString(), false, 0, "4", "4", "", ""},
     };
     for (const Case& c : cases) {
-        ShownMainWindow::setSlot(QuantitySlot, c.slot1Decimals, 1);
+        MainWindow::setSlot(QuantitySlot, c.slot1Decimals, 1);
         g->SetCellText(Price, 1, QString());
         w.typeCell(1, Qty, c.quantity, c.byInputMethod);
         if (!c.price.isEmpty())
@@ -63,7 +63,7 @@ TEST(ItemGridTest, TypedFiguresAreKeptPlainAndShownByTheirSlots)
 
 TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
 {
-    ShownMainWindow w;
+    MainWindow w;
     // 2.345 and -2.345 at 0, 1 and 2 decimals, rounded up, cut and rounded half up.
     struct Expect {
         int decimals, mode;
@@ -89,8 +89,8 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
         for (const Expect& e : table) {
             // The other slots cut at two decimals, so a wrong slot shows.
             for (int other = 1; other <= 5; ++other)
-                ShownMainWindow::setSlot(other, 2, 1);
-            ShownMainWindow::setSlot(slot, e.decimals, e.mode);
+                MainWindow::setSlot(other, 2, 1);
+            MainWindow::setSlot(slot, e.decimals, e.mode);
             EXPECT_EQ(shown(slot, QStringLiteral("2.345")), QString::fromUtf8(e.positive)) << slot << " " << e.decimals << e.mode;
             EXPECT_EQ(shown(slot, QStringLiteral("-2.345")), QString::fromUtf8(e.negative)) << slot << " " << e.decimals << e.mode;
         }
@@ -103,11 +103,11 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
         for (const Value& v : {Value{"2.5", 0, 0, "3"}, Value{"2.5", 0, 1, "2"}, Value{"2.5", 0, 2, "3"}, Value{"-2.5", 0, 0, "-2"},
                                Value{"-2.5", 0, 2, "-3"}, Value{"1.1", 1, 0, "1.1"}, Value{"-1.1", 1, 0, "-1.1"}, Value{"1.1", 2, 0, "1.1"},
                                Value{"0.29", 2, 1, "0.29"}, Value{"1.005", 2, 2, "1.01"}, Value{"1,234,567.891", 2, 1, "1,234,567.89"}}) {
-            ShownMainWindow::setSlot(slot, v.decimals, v.mode);
+            MainWindow::setSlot(slot, v.decimals, v.mode);
             EXPECT_EQ(shown(slot, QString::fromLatin1(v.text)), QString::fromLatin1(v.shown)) << slot << " " << v.text << " " << v.decimals << v.mode;
         }
         if (slot == AmountSlot) {
-            ShownMainWindow::setSlot(slot, 2, 2);
+            MainWindow::setSlot(slot, 2, 2);
             w.grid()->SetCellText(Amount, 1, QStringLiteral("-2.345"));
             EXPECT_EQ(w.grid()->GetDispCellStr(1, Amount), QStringLiteral("-2.35"));
         }
@@ -117,7 +117,7 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
 TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
 {
     Document.ResetAllData();
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     w.typeCell(1, Qty, QStringLiteral("3"));
     w.typeCell(1, Price, QStringLiteral("333.5"));
@@ -140,7 +140,7 @@ TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
         const char* tax;
     };
     for (const TaxCase& c : {TaxCase{"-1005", 2, "-101"}, TaxCase{"-1004", 2, "-100"}, TaxCase{"-1005", 1, "-100"}}) {
-        ShownMainWindow::setSlot(TaxSlot, 0, c.mode);
+        MainWindow::setSlot(TaxSlot, 0, c.mode);
         g->SetCellText(Amount, 1, QString());
         w.typeCell(14, Amount, QString::fromLatin1(c.amount));
         EXPECT_EQ(w.field("TaxEdit")->Text(), QString::fromLatin1(c.tax)) << c.amount << " mode " << c.mode;
@@ -161,7 +161,7 @@ TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
     g->SetFocus();
     g->SetRow(14);
     g->SetCol(Amount);
-    ShownMainWindow::key(Qt::Key_Delete);
+    MainWindow::key(Qt::Key_Delete);
     EXPECT_EQ(g->GetCellText(Amount, 14), QString());
     for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"})
         EXPECT_EQ(w.field(name)->Text(), QString()) << name;
@@ -172,7 +172,7 @@ TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
     EXPECT_EQ(w.field("TotalEdit")->Text(), QStringLiteral("11"));
     g->SetRow(2);
     g->SetCol(Qty);
-    ShownMainWindow::key(Qt::Key_Backspace);
+    MainWindow::key(Qt::Key_Backspace);
     EXPECT_EQ(g->GetCellText(Amount, 2), QString());
     EXPECT_EQ(w.field("MoneyEdit")->Text(), QString());
 }
@@ -180,7 +180,7 @@ TEST(ItemGridTest, ARowsFiguresRunThroughSubtotalTaxTotalAndBilledAmount)
 TEST(ItemGridTest, RowsBeyondTheShownGridAreCounted)
 {
     Document.ResetAllData();
-    ShownMainWindow w;
+    MainWindow w;
     for (int i = 0; i < 16; ++i) {
         auto* row = new typDocRow;
         row->Amount = 100;
@@ -193,7 +193,7 @@ TEST(ItemGridTest, RowsBeyondTheShownGridAreCounted)
 
 TEST(ItemGridTest, KeysMoveBetweenCellsAndOutToTheTotalFields)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     const int lastRow = g->RowCount() - 1;
     const int lastCol = g->ColCount() - 1;
@@ -215,30 +215,30 @@ TEST(ItemGridTest, KeysMoveBetweenCellsAndOutToTheTotalFields)
     };
     for (const Case& c : moves) {
         at(c.row, c.col);
-        ShownMainWindow::key(c.key);
+        MainWindow::key(c.key);
         EXPECT_EQ(g->Row(), c.toRow) << c.row << "," << c.col << " key " << c.key;
         EXPECT_EQ(g->Col(), c.toCol) << c.row << "," << c.col << " key " << c.key;
         EXPECT_FALSE(g->EditorMode());
     }
     at(1, 3);
-    ShownMainWindow::key(Qt::Key_Up);
+    MainWindow::key(Qt::Key_Up);
     EXPECT_EQ(w.form->ActiveControl()->Parent(), w.field("MoneyEdit"));
     at(lastRow, 3);
-    ShownMainWindow::key(Qt::Key_Down);
+    MainWindow::key(Qt::Key_Down);
     EXPECT_EQ(w.form->ActiveControl()->Parent(), w.field("SubtotalEdit"));
 
     // Ctrl+Shift opens the editor on the cell's text; with the editor open Right moves the caret.
     g->SetCellText(1, 1, QStringLiteral("品名"));
     at(1, 1);
-    ShownMainWindow::key(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    MainWindow::key(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(g->EditorMode());
     EXPECT_EQ(g->InplaceEditor()->Text(), QStringLiteral("品名"));
     EXPECT_EQ(g->InplaceEditor()->Alignment(), taLeftJustify);
     g->InplaceEditor()->SetSelStart(0);
-    ShownMainWindow::key(Qt::Key_Right);
+    MainWindow::key(Qt::Key_Right);
     EXPECT_EQ(g->Col(), 1);
     EXPECT_EQ(g->InplaceEditor()->SelStart(), 1);
-    ShownMainWindow::key(Qt::Key_Escape);
+    MainWindow::key(Qt::Key_Escape);
     // Figures and units are edited right-aligned.
     for (int col : {2, 3, 4}) {
         at(1, col);
@@ -252,7 +252,7 @@ TEST(ItemGridTest, KeysMoveBetweenCellsAndOutToTheTotalFields)
     w.form->SelectedFrames.Add(frame);
     at(2, 2);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down})
-        ShownMainWindow::key(key);
+        MainWindow::key(key);
     EXPECT_EQ(g->Row(), 2);
     EXPECT_EQ(g->Col(), 2);
     EXPECT_EQ(w.form->ActiveControl(), g);
@@ -261,7 +261,7 @@ TEST(ItemGridTest, KeysMoveBetweenCellsAndOutToTheTotalFields)
 
 TEST(ItemGridTest, TheCurrentCellIsYellowWhileTheGridHasTheFocus)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     g->SetFocus();
     EXPECT_EQ(g->ActiveCellColor(), EditingColor);
@@ -271,7 +271,7 @@ TEST(ItemGridTest, TheCurrentCellIsYellowWhileTheGridHasTheFocus)
 
 TEST(ItemGridTest, DigitBoxesShowTheCellsOwnTextOneCharacterABoxFromTheRight)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     typDocCompo* column = FindCompo(QStringLiteral("D_00_05"));
     ASSERT_NE(column, nullptr);
@@ -317,7 +317,7 @@ TEST(ItemGridTest, DigitBoxesShowTheCellsOwnTextOneCharacterABoxFromTheRight)
 
 TEST(ItemGridTest, ColumnWidthsDraggedWithSizingOnGoIntoTheRecords)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     g->SetOptions(g->Options() << goColSizing);
     const int before0 = g->ColWidths(0);

@@ -2,16 +2,19 @@
 // gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
 // dialog controls without a tab stop left out, access keys as the menus show them, and digits-only
 // edits that refuse a character aloud.
-#include "FileTestSupport.h"
+#include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
+#include "PrintTestSupport.h"
 
-#include "DialogTestSupport.h"
-
+#include "app/AboutForm.h"
 #include "app/CompanyForm.h"
+#include "app/FirstMesForm.h"
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
 #include "platform/gui/BalloonTip.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
 
@@ -23,7 +26,7 @@
 #include <algorithm>
 #include <functional>
 
-using entrytest::ShownMainWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -69,7 +72,7 @@ QString nameOf(const TControl* c)
 }
 
 // The page's controls that Tab stops at, in the tab order the page was given.
-std::vector<TWinControl*> pageTabOrder(const ShownMainWindow& w)
+std::vector<TWinControl*> pageTabOrder(const MainWindow& w)
 {
     std::vector<TWinControl*> order;
     TWinControl* page = w.form->MainPanel;
@@ -97,7 +100,7 @@ QWidget* balloonWindow()
 
 TEST(Keyboard, TabAndShiftTabWalkThePageInItsTabOrder)
 {
-    ShownMainWindow w;
+    MainWindow w;
     const std::vector<TWinControl*> order = pageTabOrder(w);
     ASSERT_GE(order.size(), 10u);
     // The order runs top to bottom, left to right, over the fields a user sees.
@@ -135,7 +138,7 @@ TEST(Keyboard, TabAndShiftTabWalkThePageInItsTabOrder)
 
 TEST(Keyboard, TabMovesThroughTheItemCellsAndOnAlongThePage)
 {
-    ShownMainWindow w;
+    MainWindow w;
     XnsGrid* g = w.grid();
     const std::vector<TWinControl*> order = pageTabOrder(w);
     const auto at = std::find(order.begin(), order.end(), g);
@@ -170,9 +173,9 @@ TEST(Keyboard, TabMovesThroughTheItemCellsAndOnAlongThePage)
 
 TEST(Keyboard, DialogTabPassesOverControlsWithoutATabStop)
 {
-    ShownMainWindow w;
+    MainWindow w;
     TCompanyInfoForm dialog(w.form.get());
-    testsupport::RunModal(dialog, [&] {
+    apptest::RunModal(dialog, [&] {
         const auto& edits = dialog.SheetEdits(0);
         ASSERT_FALSE(dialog.ZipButtons[0]->TabStop());
         edits[2]->SetFocus();  // the postal code, beside its conversion button
@@ -185,7 +188,7 @@ TEST(Keyboard, DialogTabPassesOverControlsWithoutATabStop)
 
 TEST(Keyboard, EveryLetterInBracketsOfAMenuCaptionIsItsAccessKey)
 {
-    ShownMainWindow w;
+    MainWindow w;
     const QRegularExpression bracketed(u"\\(([A-Z])\\)"_qs);
     std::function<void(TMenuItem*)> walk = [&](TMenuItem* item) {
         for (int i = 0; i < item->Count(); ++i) {
@@ -208,18 +211,18 @@ TEST(Keyboard, EveryLetterInBracketsOfAMenuCaptionIsItsAccessKey)
 
 TEST(Keyboard, AltFThenROpensTheRecentFiles)
 {
-    filetest::FileWindow w;
+    apptest::MainWindow w;
     const QString kept = w.path(u"kept.lgd"_qs);
     w.form->AddRecentFile(kept);
     QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     QTest::keyClick(file, Qt::Key_R);
     QMenu* recent = nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         recent = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return recent && recent != file;
-    }, 2000)) << "R opened nothing";
+    }, apptest::Patience)) << "R opened nothing";
     if (recent && recent != file) {
         ASSERT_FALSE(recent->actions().isEmpty());
         EXPECT_EQ(recent->actions().at(0)->text().replace(u"&&"_qs, u"&"_qs), kept);
@@ -233,14 +236,14 @@ TEST(Keyboard, AltFThenROpensTheRecentFiles)
 // balloon at the field says what it takes (in the desktop's language) and the desktop beeps.
 TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
 {
-    ShownMainWindow w;
+    MainWindow w;
     int beeps = 0;
     TScopedBeepHandler beep([&] { ++beeps; });
     const QString numbers = testsupport::inDesktopLanguage(u"ここには数字しか入力できません。"_qs, u"You can only type a number here."_qs);
     const QString title = testsupport::inDesktopLanguage(u"使用できない文字です"_qs, u"Unacceptable Character"_qs);
     auto refuses = [&](TForm& dialog, TEdit* edit, const QString& said, const std::function<void()>& prepare = {}) {
         SCOPED_TRACE(edit->Name().toStdString());
-        testsupport::RunModal(dialog, [&] {
+        apptest::RunModal(dialog, [&] {
             if (prepare)
                 prepare();
             edit->SetFocus();
@@ -280,4 +283,155 @@ TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
     TSettingForm settings(w.form.get());
     refuses(settings, settings.RatioEdits[0],
             testsupport::inDesktopLanguage(u"ここに入力できるのは次の文字だけです: 0 1 2"_qs, u"You can only type these characters here: 0 1 2"_qs));
+}
+
+namespace {
+
+// True when the part of a control (client coordinates) lies wholly in the view of the main
+// window's scroll box, where the user sees it.
+bool inView(const MainWindow& w, const TWinControl* c, const TRect& part)
+{
+    const TScrollBox* box = w.form->ScrollBox;
+    const int border = box->BorderStyle() == bsSingle ? 2 : 0;
+    const QRect view(box->Widget()->mapToGlobal(QPoint(border, border)), QSize(box->ClientWidth(), box->ClientHeight()));
+    const QRect shown(c->Widget()->mapToGlobal(QPoint(part.Left, part.Top)), QSize(part.Width(), part.Height()));
+    return view.contains(shown);
+}
+
+} // namespace
+
+// In the window of a first start the page is taller than the view: wherever the keyboard goes,
+// the view follows, and the grid marks the cell that takes the next key.
+TEST(Keyboard, TheFieldOrCellThatTakesTheKeysComesIntoViewAndIsMarked)
+{
+    MainWindow w;
+    XnsGrid* g = w.grid();
+    ASSERT_LT(w.form->ScrollBox->ClientHeight(), w.form->MainPanel->Height()) << "the page is taller than the view";
+    // Shift+Tab from the year wraps round to the total at the foot of the page.
+    w.field("YearEdit")->SetFocus();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(holder(), w.field("TotalEdit"));
+    EXPECT_TRUE(inView(w, w.field("TotalEdit"), w.field("TotalEdit")->ClientRect()));
+    // Tab from the year down the page and through every item cell.
+    w.field("YearEdit")->SetFocus();
+    EXPECT_TRUE(inView(w, w.field("YearEdit"), w.field("YearEdit")->ClientRect()));
+    for (int i = 0; i < 40 && holder() != g; ++i)
+        press(Qt::Key_Tab);
+    const int cells = (g->RowCount() - g->FixedRows()) * g->ColCount();
+    for (int i = 0; i < cells; ++i) {
+        SCOPED_TRACE("cell " + std::to_string(g->Col()) + ", row " + std::to_string(g->Row()));
+        ASSERT_EQ(holder(), g);
+        EXPECT_TRUE(inView(w, g, g->CellRect(g->Col(), g->Row())));
+        // The current cell shows light yellow, a neighbour in its row white.
+        const QImage shot = g->Widget()->grab().toImage();
+        const TRect cell = g->CellRect(g->Col(), g->Row());
+        EXPECT_EQ(shot.pixelColor(cell.Left + 3, cell.Top + 3), QColor(255, 255, 128));
+        const TRect other = g->CellRect(g->Col() == 0 ? 1 : 0, g->Row());
+        EXPECT_EQ(shot.pixelColor(other.Left + 3, other.Top + 3), QColor(Qt::white));
+        press(Qt::Key_Tab);
+    }
+    // On past the grid through the totals.
+    for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit"}) {
+        while (holder() != w.field(name) && holder() != w.field("YearEdit"))
+            press(Qt::Key_Tab);
+        ASSERT_EQ(holder(), w.field(name));
+        EXPECT_TRUE(inView(w, w.field(name), w.field(name)->ClientRect())) << name;
+    }
+}
+
+TEST(Keyboard, AfterOpeningByTheMenuTheKeysGoWhereTheyGoAfterAStart)
+{
+    apptest::MainWindow w;
+    const TControl* atStart = holder();
+    ASSERT_NE(atStart, nullptr);
+    ASSERT_NE(dynamic_cast<const TBorderEdit*>(atStart), nullptr) << "a field has the keyboard at start, not " << nameOf(atStart).toStdString();
+    const QString saved = w.path(u"open.lgd"_qs);
+    w.answers.push_back({saved});
+    ASSERT_TRUE(w.form->SaveAs());
+    w.field("DayEdit")->SetFocus();
+    // ファイル › 開く with the keyboard, as a user opens a document.
+    w.answers.push_back({saved});
+    TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
+    QTest::keyClick(file, Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialogs.size() == 2 && !file->isVisible(); }, apptest::Patience));
+    QApplication::processEvents();
+    EXPECT_EQ(holder(), atStart) << "the keyboard is on " << nameOf(holder()).toStdString();
+    // Keys typed now land in that field and nowhere else.
+    type(u"7"_qs);
+    EXPECT_EQ(dynamic_cast<const TBorderEdit*>(atStart)->Text(), u"7"_qs);
+    EXPECT_EQ(w.field("DayEdit")->Text(), DateFieldText(Document.CurrentData().Day));
+}
+
+TEST(Keyboard, CtrlTabAndCtrlPageDownTurnTheCompanyDialogsSheets)
+{
+    MainWindow w;
+    TCompanyInfoForm dialog(w.form.get());
+    apptest::RunModal(dialog, [&] {
+        ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[0]);
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int sheet;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1},
+            {Qt::Key_PageDown, Qt::ControlModifier, 2},
+            {Qt::Key_Tab, Qt::ControlModifier, 0},  // round to the first
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+            {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        };
+        for (const auto& step : steps) {
+            press(step.key, step.modifiers);
+            ASSERT_EQ(dialog.CPageCtrl->ActivePage(), dialog.Sheets[size_t(step.sheet)]) << "sheet " << step.sheet + 1;
+            // The keyboard goes with the sheet shown: typing lands in its first edit.
+            EXPECT_EQ(dialog.ActiveControl(), dialog.SheetEdits(step.sheet)[0]);
+        }
+        dialog.SheetEdits(1)[0]->SetText(QString());
+        type(u"x"_qs);
+        EXPECT_EQ(dialog.SheetEdits(1)[0]->Text(), u"x"_qs);
+    });
+}
+
+TEST(Keyboard, EscapeClosesTheGridSettingsAndTheVersionBoxAsTheirCloseBoxes)
+{
+    MainWindow w;
+    TGridPropertyForm* grid = TGridPropertyForm::Instance(w.form.get());
+    EXPECT_EQ(apptest::RunModal(*grid, [&] { press(Qt::Key_Escape); }), mrCancel);
+    TAboutBox about(w.form.get());
+    EXPECT_EQ(apptest::RunModal(about, [&] { press(Qt::Key_Escape); }), mrCancel);
+}
+
+TEST(Keyboard, ASharedAccessKeyMovesToTheNextItemAndReturnRunsIt)
+{
+    apptest::MainWindow w;
+    const QString printed = w.path(u"printed.pdf"_qs);
+    const apptest::ScopedPdfPrinter printer(printed);
+    QMenu* file = w.form->MainMenu->Bar()->actions().at(0)->menu();
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
+    // 用紙選択(&P) and 印刷(&P) share P: each press moves on, opening and running nothing.
+    const QString highlighted[] = {u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs, u"用紙選択(&P)"_qs, u"印刷(&P)..."_qs};
+    for (const QString& expected : highlighted) {
+        QTest::keyClick(file, Qt::Key_P);
+        ASSERT_NE(file->activeAction(), nullptr);
+        EXPECT_EQ(file->activeAction()->text().section(u'\t', 0, 0), expected);
+        EXPECT_EQ(QApplication::activePopupWidget(), file) << "no sub-menu opened";
+    }
+    EXPECT_FALSE(QFileInfo::exists(printed));
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, apptest::Patience)) << "Return printed";
+}
+
+TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
+{
+    MainWindow w;
+    TFirstMesForm welcome(w.form.get());
+    EXPECT_EQ(apptest::RunModal(welcome, [&] {
+        EXPECT_EQ(welcome.ActiveControl(), welcome.CloseBtn);
+        EXPECT_TRUE(welcome.CloseBtn->Focused());
+        EXPECT_TRUE(welcome.Widget()->testAttribute(Qt::WA_KeyboardFocusChange)) << "the button draws its focus frame";
+        press(Qt::Key_Return);
+    }), mrCancel);
 }

@@ -29,7 +29,7 @@ TEST(KindSwitch, CarriesDataAndRowsWhileTheTargetKeepsItsLabelsPicturesAndTaxRat
 {
     for (const bool modifiedBefore : {true, false}) {
         SCOPED_TRACE(modifiedBefore);
-        filetest::FileWindow w;
+        apptest::MainWindow w;
         typDocData& estimate = Document.Data[2];
         estimate.Labels[0] = QStringLiteral("御 見 積 書");
         estimate.TaxRatio = QStringLiteral("8");
@@ -37,7 +37,7 @@ TEST(KindSwitch, CarriesDataAndRowsWhileTheTargetKeepsItsLabelsPicturesAndTaxRat
         estimate.Rows.Add(new typDocRow());
         estimate.Rows.GetItem(0)->ItemName = QStringLiteral("old row");
         estimate.Stamp1->SetSize(3, 2);
-        w.typeWork();
+        apptest::typeWork(w);
         const QString name = freshName();
         w.typeField("NameEdit", name);
         // A row beyond the grid's rows travels too.
@@ -74,7 +74,7 @@ TEST(KindSwitch, CarriesDataAndRowsWhileTheTargetKeepsItsLabelsPicturesAndTaxRat
 
 TEST(KindSwitch, TheKindShownDoesNothing)
 {
-    filetest::FileWindow w;
+    apptest::MainWindow w;
     w.typeField("NameEdit", freshName());
     const int namesBefore = historyCount("NameEdit");
     w.click(w.form->BillBtn);

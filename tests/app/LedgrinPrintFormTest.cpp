@@ -3,37 +3,18 @@
 #include "app/LedgrinPrintForm.h"
 #include "app/PrintControls.h"
 #include "model/Catalogue.h"
-#include "platform/print/FakePrinterBackend.h"
-#include "platform/print/Printers.h"
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRShape.h"
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
+#include "tests/report/FakePrinters.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// No printer installed: preparing needs none.
-struct NoPrinters {
-    NoPrinters()
-    {
-        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-        SetPrinter(nullptr);
-    }
-    ~NoPrinters()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
-};
-
-} // namespace
-
 TEST(LedgrinPrintForm, OneRunHandsEveryControlOfTheBandOverForPageZero)
 {
-    const NoPrinters printers;
+    const ScopedFakePrinters noPrinters;  // preparing needs no printer
     TLedgrinPrintForm form(nullptr);
     EXPECT_EQ(form.LedgrinRep->ReportTitle, QStringLiteral("Ledgrin プロ版"));
     SetUpPrintPaper(form, PaperDefs[2], 300);
@@ -76,7 +57,7 @@ TEST(LedgrinPrintForm, OneRunHandsEveryControlOfTheBandOverForPageZero)
 
 TEST(LedgrinPrintForm, TheCollectorGetsEachPapersCodeAndTheA6SizesInMillimetres)
 {
-    const NoPrinters printers;
+    const ScopedFakePrinters noPrinters;  // preparing needs no printer
     const struct {
         int paper;
         int code;

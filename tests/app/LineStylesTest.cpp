@@ -2,7 +2,8 @@
 // digit boxes stay dotted on paper and in every reader's drawing of the PDF, the solid frame
 // around them solid, as the page shows them.
 #include "PicturePageSupport.h"
-#include "WindowUserSupport.h"
+#include "PrintTestSupport.h"
+#include "WindowSystemSupport.h"
 
 #include "tests/common/PdfTools.h"
 #include "model/CatalogueLookup.h"
@@ -53,23 +54,15 @@ LineInk VerticalLine(const QImage& image, int x, int top, int bottom, int reach)
     return line;
 }
 
-struct LinesWindow : windowuser::UserWindow {
+struct LinesWindow : apptest::UserWindow {
     std::vector<TFakePrinterBackend::Job> jobs;
-    LinesWindow()
-    {
-        SetPrinterBackendFactory([this] { return std::make_unique<picturetest::KeptJobsPrinter>(&jobs, Dpi); });
-        SetPrinter(nullptr);
-    }
-    ~LinesWindow()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
+    const apptest::ScopedKeptJobs printers{&jobs, apptest::MarginlessPrinter(Dpi)};
+
     // The page the printer got with F4, drawn on white at its resolution.
     QImage printed()
     {
         const size_t before = jobs.size();
-        press(Qt::Key_F4);
+        pressKey(Qt::Key_F4);
         form->Widget()->activateWindow();
         SetPrinter(nullptr);
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())

@@ -1,5 +1,5 @@
 // The main window's tool-bar glyphs and menu pictures, as a user sees them offscreen.
-#include "PageTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "app/MainFormIcons.h"
 
@@ -54,7 +54,7 @@ void expectGlyphs(TToolBar* bar, const std::vector<TSpeedButton*>& buttons, cons
 
 TEST(MainFormIconsTest, ToolBarButtonsShowTheirPictures)
 {
-    pagetest::PageFixture fixture;
+    apptest::MainWindow fixture{apptest::Unshown{}};
     TMainForm* f = fixture.form.get();
     f->Show();
     expectGlyphs(f->MainToolBar,
@@ -87,7 +87,7 @@ TEST(MainFormIconsTest, PicturesAreDistinctAndDrawnOnTheirMask)
 
 TEST(MainFormIconsTest, PopupItemsPointAtPicturesOfTheirLists)
 {
-    pagetest::PageFixture fixture;
+    apptest::MainWindow fixture{apptest::Unshown{}};
     TMainForm* f = fixture.form.get();
     ASSERT_EQ(f->PopupImageList->Count(), int(miIconCount));
     ASSERT_EQ(f->EditMenuImageList->Count(), int(miIconCount));

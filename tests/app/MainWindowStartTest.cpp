@@ -1,5 +1,7 @@
 // The main window's start and close as a user meets them: the real window offscreen, a private
 // settings file, scripted message boxes.
+#include "MainWindowSupport.h"
+
 #include "app/MainForm.h"
 
 #include "tests/common/RegistryTestSupport.h"
@@ -25,6 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,8 +127,11 @@ TEST_F(MainWindowStartTest, MaximisedWindowIsRememberedByItsLastNormalRectangle)
             form->Widget()->showMaximized();
         else
             form->SetWindowState(wsMaximized);
-        QTest::qWait(10);
         EXPECT_EQ(form->WindowState(), wsMaximized);
+        // The window system's maximised window has left the normal rectangle, which the close
+        // must still store.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QRect(form->Left(), form->Top(), form->Width(), form->Height()) != QRect(30, 20, 760, 580); },
+                                    apptest::Patience));
         form->Close();
         LGRegIni ini;
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("WINDOW_LEFT"), 0), 30) << byWindowSystem;
@@ -209,6 +218,57 @@ TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
     EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(registry_.path()));
     EXPECT_EQ(registry_.contents(), damaged);
     EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+}
+
+// Records with each box whether the settings file was written and free of its lock as it showed.
+class SettingsFreeBoxes : public TMessageBoxScript {
+public:
+    explicit SettingsFreeBoxes(const QString& settingsFile) : file_(settingsFile) {}
+    int Show(HWND owner, const UnicodeString& text, const UnicodeString& caption, UINT type) override
+    {
+        bool free = true;
+        const int fd = ::open(QFile::encodeName(file_ + QStringLiteral(".lock")).constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        }
+        FreeAndWritten.push_back(free && QFile::exists(file_));
+        return TMessageBoxScript::Show(owner, text, caption, type);
+    }
+    std::vector<bool> FreeAndWritten;
+
+private:
+    QString file_;
+};
+
+// A first start makes the program's key, stores its path and the document it opened as the
+// newest recent file: one replacement of the settings file, not three. A message at start comes
+// after that write, so that no other program waits on the settings file while the user reads.
+TEST_F(MainWindowStartTest, AFirstStartWritesTheSettingsFileOnceAndBeforeAnyMessage)
+{
+    QTemporaryDir dir;
+    const QString opens = dir.filePath(QStringLiteral("請求.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, opens));
+    const struct {
+        QString document;
+        std::size_t boxes;
+        bool remembered;  // as the newest recent file
+    } cases[] = {{opens, 0, true}, {dir.filePath(QStringLiteral("missing.lgd")), 1, false}};
+    for (const auto& c : cases) {
+        testsupport::ScopedRegistryFile fresh;
+        testsupport::FileWatch watch(fresh);
+        ASSERT_TRUE(watch.ok());
+        SettingsFreeBoxes boxes(fresh.path());
+        SetCommandLineArguments({c.document});
+        start();
+        EXPECT_EQ(watch.take().second, 1) << c.document.toStdString();
+        ASSERT_EQ(boxes.FreeAndWritten.size(), c.boxes) << c.document.toStdString();
+        for (bool ok : boxes.FreeAndWritten)
+            EXPECT_TRUE(ok) << c.document.toStdString();
+        EXPECT_EQ(readString("SYSTEM_SETTING", "INSTALL_EXE"), GetProgramFileName()) << c.document.toStdString();
+        EXPECT_EQ(readString("HISTRY", "HISTRY_01") == c.document, c.remembered) << c.document.toStdString();
+        form_.reset();
+    }
 }
 
 // Records with each box whether the window showed the page of the document behind it.

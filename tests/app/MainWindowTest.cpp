@@ -1,18 +1,14 @@
 // The main window as a user meets it: built offscreen from its description.
-#include "app/MainForm.h"
-
-#include "tests/common/RegistryTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "controls/XnsGrid.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 TEST(MainWindowTest, BuildsFromItsDescription)
 {
-    testsupport::ScopedRegistryFile registry;
-    auto form = std::make_unique<TMainForm>(nullptr);
+    const apptest::MainWindow w{apptest::Unshown{}};
+    const TMainForm* form = w.form.get();
     EXPECT_EQ(form->Caption(), QStringLiteral("Ledgrin"));
     EXPECT_EQ(form->ClientWidth(), 702);
     EXPECT_EQ(form->Grid->ColCount(), 6);

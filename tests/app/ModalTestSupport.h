@@ -1,17 +1,41 @@
-// Answering a modal window of the program from a test: the command that opens it runs its own
-// event loop, so the test looks for the window from a timer while the command waits.
+// Modal windows of the program driven from a test: a form shown modally with the test's steps
+// run inside its message loop, and a window a command opens answered while the command waits.
 #pragma once
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/WinControl.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 #include <functional>
 
-namespace modaltest {
+namespace apptest {
 
-// Runs `step` on the first modal window of class W that comes up during `command`, then closes it.
+// Shows `form` modally, runs `steps` once it is up and active, and returns what ShowModal
+// answered. Steps that leave the dialog open have it closed with mrAbort, so a failing test
+// ends instead of waiting for a user.
+inline int RunModal(TForm& form, const std::function<void()>& steps)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        form.Widget()->activateWindow();
+        (void)QTest::qWaitForWindowActive(form.Widget());
+        steps();
+        ran = true;
+        if (form.Visible() && form.ModalResult() == mrNone)
+            form.SetModalResult(mrAbort);
+    });
+    const int result = form.ShowModal();
+    EXPECT_TRUE(ran);
+    return result;
+}
+
+// Runs `step` on the first modal window of class W that comes up during `command`, then closes
+// it: the command runs its own event loop, so the window is looked for from a timer.
 template <class W>
 void whileModal(const std::function<void()>& command, const std::function<void(W*)>& step)
 {
@@ -29,4 +53,4 @@ void whileModal(const std::function<void()>& command, const std::function<void(W
     command();
 }
 
-} // namespace modaltest
+} // namespace apptest

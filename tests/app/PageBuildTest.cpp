@@ -1,5 +1,6 @@
 // The page is built from the document's records and, where they are missing, from the A4 templates.
-#include "PageTestSupport.h"
+#include "MainWindowSupport.h"
+#include "PrintTestSupport.h"
 
 #include "app/PaperTemplates.h"
 #include "controls/BorderEdit.h"
@@ -19,18 +20,18 @@
 #include <limits>
 #include <utility>
 
-using namespace pagetest;
+using namespace apptest;
 
 TEST(PageBuildTest, ANewDocumentGetsTheFortyEightDefaultObjectsOnA4)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     EXPECT_EQ(page.form->PageWidth, 794);
     EXPECT_EQ(page.form->PageHeight, 1123);
     EXPECT_EQ(page.form->PaperWidth, 210.0L);
     EXPECT_EQ(page.form->MainPanel->Width(), 794);
     for (const typCompoDef& def : CompoDefs) {
-        const typDocCompo* record = PageFixture::Record(def.Name.toUtf8().constData());
+        const typDocCompo* record = apptest::record(def.Name.toUtf8().constData());
         ASSERT_NE(record, nullptr) << def.Name.toStdString();
         EXPECT_EQ(record->ObjectType, def.ObjectType) << def.Name.toStdString();
         EXPECT_EQ(record->Visible, def.Shown) << def.Name.toStdString();
@@ -39,24 +40,24 @@ TEST(PageBuildTest, ANewDocumentGetsTheFortyEightDefaultObjectsOnA4)
         EXPECT_EQ(control->Visible(), def.Shown) << def.Name.toStdString();
     }
     // Template 25, 66, 197 x 14 at 100 % with the divisor 60.
-    auto* name = page.Control<TBorderEdit>("NameEdit");
+    auto* name = page.control<TBorderEdit>("NameEdit");
     EXPECT_EQ(name->Left(), 41);
     EXPECT_EQ(name->Top(), 110);
     EXPECT_EQ(name->Width(), (25 + 197 - 1) * 100 / 60 + 1 - 41);
     EXPECT_EQ(name->Height(), (66 + 14 - 1) * 100 / 60 + 1 - 110);
     // 11 pt in the template becomes 18 at this scale, stored as the size at 100 %.
-    EXPECT_EQ(PageFixture::Record("NameEdit")->Font.Size, 18);
+    EXPECT_EQ(apptest::record("NameEdit")->Font.Size, 18);
     EXPECT_EQ(name->Font()->Size(), 18);
     // Pictures are made as picture boxes although the template holds plain images.
-    EXPECT_NE(page.Control<TImageControl>("LogoImage"), nullptr);
+    EXPECT_NE(page.control<TImageControl>("LogoImage"), nullptr);
     // Money fields start with seven digit boxes; the customer fields are hidden.
-    EXPECT_EQ(PageFixture::Record("MoneyEdit")->Figures, 7);
-    EXPECT_FALSE(page.Control<TBorderEdit>("CustomerFAXEdit")->Visible());
+    EXPECT_EQ(apptest::record("MoneyEdit")->Figures, 7);
+    EXPECT_FALSE(page.control<TBorderEdit>("CustomerFAXEdit")->Visible());
     // The grid and its six column records.
     EXPECT_EQ(page.form->Grid->Left(), 24 * 100 / 60);
     EXPECT_EQ(page.form->Grid->RowCount(), 15);
     for (int c = 0; c < 6; ++c) {
-        const typDocCompo* column = PageFixture::Record(QStringLiteral("D_00_%1").arg(c, 2, 10, QChar('0')).toUtf8().constData());
+        const typDocCompo* column = apptest::record(QStringLiteral("D_00_%1").arg(c, 2, 10, QChar('0')).toUtf8().constData());
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(page.form->Grid->GetCellText(c, 0), GridColDefs[c].Header);
     }
@@ -77,7 +78,7 @@ TEST(PageBuildTest, TemplateBoxesScaleByPaperAndZoom)
         {10, 3, 80, 69, "A4P_Form"},   // B5 portrait at 80 %
     };
     for (const Case& c : cases) {
-        PageFixture page(c.paper, c.zoomIndex);
+        MainWindow page(Unshown{c.paper, c.zoomIndex});
         page.form->RebuildPage();
         const TPaperTemplate paperTemplate(QString::fromLatin1(c.templ));
         for (const char* name : {"NameEdit", "BillLabel", "SubtotalEdit", "Grid"}) {
@@ -97,9 +98,9 @@ TEST(PageBuildTest, TemplateBoxesScaleByPaperAndZoom)
 TEST(PageBuildTest, TextsAtTheSmallestZoomStayTiny)
 {
     // 9 points at 10 % would be 0 points, which a font takes as its default size.
-    PageFixture page(2, 10);
+    MainWindow page(Unshown{2, 10});
     for (const auto& [name, type] : {std::pair{"BillLabel", otLabel}, std::pair{"NameEdit", otEdit}})
-        AddRecord(name, type, 10, 10, 40, 8)->Font.Size = 9;
+        apptest::addRecord(name, type, 10, 10, 40, 8)->Font.Size = 9;
     page.form->RebuildPage();
     for (const char* name : {"BillLabel", "NameEdit", "SubtotalEdit", "Grid"}) {
         TControl* control = page.form->FindPageControl(QString::fromUtf8(name));
@@ -113,12 +114,12 @@ TEST(PageBuildTest, TextsAtTheSmallestZoomStayTiny)
 
 TEST(PageBuildTest, SwitchingTheKindReusesControlsAndAppliesItsRecords)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     TControl* before = page.form->FindPageControl("NoteLabel");
     Document.KindIndex = 2;
     page.form->RebuildPage();
-    PageFixture::Record("NoteLabel")->Visible = false;
+    apptest::record("NoteLabel")->Visible = false;
     page.form->RebuildPage();
     EXPECT_EQ(page.form->FindPageControl("NoteLabel"), before);
     EXPECT_FALSE(before->Visible());
@@ -139,12 +140,12 @@ TEST(PageBuildTest, UntypedLinesTakeTheDirectionOfTheirBox)
         {30, 10, otUnknown, 113, 38},  // a box stays a box
     };
     for (const Case& c : cases) {
-        PageFixture page;
-        AddRecord("NoteShape", otUnknown, 10, 10, c.width, c.height);
+        MainWindow page{Unshown{}};
+        apptest::addRecord("NoteShape", otUnknown, 10, 10, c.width, c.height);
         page.form->RebuildPage();
-        auto* shape = page.Control<TWinShape>("NoteShape");
+        auto* shape = page.control<TWinShape>("NoteShape");
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(PageFixture::Record("NoteShape")->ObjectType, c.type) << c.width;
+        EXPECT_EQ(apptest::record("NoteShape")->ObjectType, c.type) << c.width;
         EXPECT_EQ(shape->Width(), c.pxWidth) << c.width;
         EXPECT_EQ(shape->Height(), c.pxHeight) << c.width;
     }
@@ -152,20 +153,20 @@ TEST(PageBuildTest, UntypedLinesTakeTheDirectionOfTheirBox)
 
 TEST(PageBuildTest, ControlsAreKeptWhenTheirClassFitsAndReplacedOtherwise)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     TControl* year = page.form->FindPageControl("YearEdit");
     // An entry-field record keeps the field made for money.
-    ASSERT_TRUE(page.form->ApplyCompoToControl(PageFixture::Record("YearEdit")));
+    ASSERT_TRUE(page.form->ApplyCompoToControl(apptest::record("YearEdit")));
     EXPECT_EQ(page.form->FindPageControl("YearEdit"), year);
     // A record of type UNKNOWN takes its control's kind.
-    PageFixture::Record("BillLabel")->ObjectType = otUnknown;
+    apptest::record("BillLabel")->ObjectType = otUnknown;
     TControl* bill = page.form->FindPageControl("BillLabel");
-    ASSERT_TRUE(page.form->ApplyCompoToControl(PageFixture::Record("BillLabel")));
-    EXPECT_EQ(PageFixture::Record("BillLabel")->ObjectType, otLabel);
+    ASSERT_TRUE(page.form->ApplyCompoToControl(apptest::record("BillLabel")));
+    EXPECT_EQ(apptest::record("BillLabel")->ObjectType, otLabel);
     EXPECT_EQ(page.form->FindPageControl("BillLabel"), bill);
     // A record outside the catalogue without a control of its type is skipped.
-    typDocCompo* stranger = AddRecord("Stranger", otUnknown, 1, 1, 5, 5);
+    typDocCompo* stranger = apptest::addRecord("Stranger", otUnknown, 1, 1, 5, 5);
     EXPECT_FALSE(page.form->ApplyCompoToControl(stranger));
     EXPECT_EQ(page.form->FindPageControl("Stranger"), nullptr);
     // The control lookup is exact.
@@ -174,11 +175,11 @@ TEST(PageBuildTest, ControlsAreKeptWhenTheirClassFitsAndReplacedOtherwise)
 
 TEST(PageBuildTest, StackingFollowsTheOrderNumbers)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
-    PageFixture::Record("NameEdit")->ZOrder = 30;
-    PageFixture::Record("BillLabel")->ZOrder = 20;
-    PageFixture::Record("LogoImage")->ZOrder = 10;
+    apptest::record("NameEdit")->ZOrder = 30;
+    apptest::record("BillLabel")->ZOrder = 20;
+    apptest::record("LogoImage")->ZOrder = 10;
     page.form->RestoreZOrder();
     TPaintPanel* panel = page.form->MainPanel;
     auto indexOf = [panel](const char* name) {
@@ -193,12 +194,12 @@ TEST(PageBuildTest, StackingFollowsTheOrderNumbers)
 
 TEST(PageBuildTest, TabOrderRunsTopToBottomThenLeftToRight)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     // The first tab stop is the uppermost field; the year comes before the month on its line.
-    auto* year = page.Control<TBorderEdit>("YearEdit");
-    auto* month = page.Control<TBorderEdit>("MonthEdit");
-    auto* name = page.Control<TBorderEdit>("NameEdit");
+    auto* year = page.control<TBorderEdit>("YearEdit");
+    auto* month = page.control<TBorderEdit>("MonthEdit");
+    auto* name = page.control<TBorderEdit>("NameEdit");
     EXPECT_LT(year->TabOrder(), month->TabOrder());
     EXPECT_LT(month->TabOrder(), name->TabOrder());
     EXPECT_EQ(SetTabOrderByPosition(page.form->MainPanel), year);
@@ -220,17 +221,17 @@ TEST(PageBuildTest, RecordsFromAFileAreLaidOutWithinBounds)
         {-5, -5, -20, 0, true},
     };
     for (const Case& c : cases) {
-        PageFixture page;
-        typDocCompo* grid = AddRecord("Grid", otGrid, double(c.left), 20, double(c.width), 80);
+        MainWindow page{Unshown{}};
+        typDocCompo* grid = apptest::addRecord("Grid", otGrid, double(c.left), 20, double(c.width), 80);
         grid->RowNum = c.rows;
         grid->ColNum = c.cols;
         grid->Font.Size = 2'000'000'000;
         if (c.columns)
             for (int col = 0; col < 6; ++col)
-                AddRecord(QStringLiteral("D_00_%1").arg(col, 2, 10, QChar('0')).toUtf8().constData(), otCell, double(c.left) + col * 10, 20,
+                apptest::addRecord(QStringLiteral("D_00_%1").arg(col, 2, 10, QChar('0')).toUtf8().constData(), otCell, double(c.left) + col * 10, 20,
                           -3, std::nan(""));
-        AddRecord("NameEdit", otEdit, std::nan(""), 1e300, -40, 0);
-        AddRecord("NoteShape", otCLine, 10, 10, double(inf), 0);
+        apptest::addRecord("NameEdit", otEdit, std::nan(""), 1e300, -40, 0);
+        apptest::addRecord("NoteShape", otCLine, 10, 10, double(inf), 0);
         page.form->RebuildPage();
         XnsGrid* g = page.form->Grid;
         EXPECT_GE(g->RowCount(), 2);
@@ -266,7 +267,7 @@ TEST(PageBuildTest, TheGridsHeightIsSpreadOverItsRows)
         {2, 1, 1, 0},
         {10000, 0, 1, 0},
     };
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     XnsGrid* grid = page.form->Grid;
     for (const Case& c : cases) {
@@ -284,18 +285,18 @@ TEST(PageBuildTest, TheGridsHeightIsSpreadOverItsRows)
 
 TEST(PageBuildTest, TheBuiltPageShowsItsLinesAndTexts)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
     page.form->Show();
-    const QImage image = grab(page.form->MainPanel);
+    const QImage image = pagetest::grab(page.form->MainPanel);
     auto dark = [](QColor c) { return c.lightness() < 100; };
     TControl* note = page.form->FindPageControl("NoteShape");
-    const QRect line = boundsOf(image, dark, QRect(note->Left(), note->Top() - 2, note->Width(), 5));
+    const QRect line = pagetest::boundsOf(image, dark, QRect(note->Left(), note->Top() - 2, note->Width(), 5));
     EXPECT_EQ(line.width(), note->Width());
     EXPECT_EQ(line.height(), 1);
     // The invoice's title stands in the title label.
     TControl* bill = page.form->FindPageControl("BillLabel");
-    EXPECT_FALSE(boundsOf(image, dark, QRect(bill->Left(), bill->Top(), bill->Width(), bill->Height())).isNull());
+    EXPECT_FALSE(pagetest::boundsOf(image, dark, QRect(bill->Left(), bill->Top(), bill->Width(), bill->Height())).isNull());
 }
 
 TEST(PageBuildTest, BuildingPagesOfEveryPaperAsksThePrintSystemNothing)
@@ -303,13 +304,12 @@ TEST(PageBuildTest, BuildingPagesOfEveryPaperAsksThePrintSystemNothing)
     // A fresh shared printer would be made through this factory: the count tells whether any
     // page build reached the print system (with printers installed or not, start-up waits on it).
     int printSystemsMade = 0;
-    SetPrinterBackendFactory([&printSystemsMade] {
+    const apptest::ScopedPrinters printers([&printSystemsMade] {
         ++printSystemsMade;
         return std::make_unique<TFakePrinterBackend>();
     });
-    SetPrinter(nullptr);
     {
-        PageFixture page(2, 1);
+        MainWindow page(Unshown{2, 1});
         page.form->RebuildPage();
         for (int paper = 0; paper < PaperDefCount; ++paper) {
             Document.PaperIndex = paper;
@@ -319,6 +319,4 @@ TEST(PageBuildTest, BuildingPagesOfEveryPaperAsksThePrintSystemNothing)
         EXPECT_NE(page.form->FindPageControl(QStringLiteral("NameEdit")), nullptr);
     }
     EXPECT_EQ(printSystemsMade, 0);
-    SetPrinterBackendFactory(nullptr);
-    SetPrinter(nullptr);
 }

@@ -1,8 +1,8 @@
 // Texts the print road sends to a printer against the page: a caption that fits its box on the
 // page keeps every character on paper, on the smallest paper too.
+#include "MainWindowSupport.h"
 #include "PicturePageSupport.h"
 #include "PrintTestSupport.h"
-#include "ViewTestSupport.h"
 
 #include "controls/WinLabel.h"
 #include "model/Catalogue.h"
@@ -24,17 +24,17 @@ TEST(PaperTexts, TheUnitLabelKeepsItsLastCharacterOnEveryPaper)
     // The engine runs zoomed to 300 %; on A5 the 8-point "単位:円" is 106 of its box's 108
     // pixels wide, where the screen font's whole pixels times the zoom made 114, and "円" went
     // to a second line the box has no room for.
-    viewtest::ViewWindow w;
+    apptest::MainWindow w;
     const QString printed = w.path(QStringLiteral("printed.pdf"));
-    const printtest::ScopedPdfPrinter printer(printed);
+    const apptest::ScopedPdfPrinter printer(printed);
     for (const int paper : {4, 8, 2, 0}) {
         SCOPED_TRACE(PaperDefs[paper].Code.toStdString());
-        ASSERT_TRUE(w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), PaperDefs[paper].DisplayText}));
+        ASSERT_TRUE(w.chooseMenu({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), PaperDefs[paper].DisplayText}));
         QFile::remove(printed);
         QTest::keyClick(w.form->Widget(), Qt::Key_F4);
         w.form->Widget()->activateWindow();
         ASSERT_TRUE(QFileInfo::exists(printed));
-        const QString text = printtest::squeezedText(printed);
+        const QString text = apptest::squeezedText(printed);
         EXPECT_TRUE(text.contains(QStringLiteral("単位:円"))) << text.toStdString();
         // B4 is the JIS sheet a printer loads, 257 x 364 mm.
         if (paper == 8) {
@@ -61,7 +61,7 @@ QString PrintedText(const QPicture& page, const QString& pdf)
         QPainter p(&writer);
         p.drawPicture(0, 0, page);
     }
-    return printtest::squeezedText(pdf);
+    return apptest::squeezedText(pdf);
 }
 
 } // namespace
@@ -73,23 +73,13 @@ TEST(PaperTexts, EveryLabelOfTheDefaultPageKeepsItsWholeTextOnPaperAndInThePdf)
     // A label sized to its text on the page ("No." on its caption's box) lost its last
     // character at the printer's metrics: the period went to a second line the box has no room for.
     std::vector<TFakePrinterBackend::Job> jobs;
-    SetPrinterBackendFactory([&jobs] { return std::make_unique<picturetest::KeptJobsPrinter>(&jobs, 300); });
-    SetPrinter(nullptr);
-    struct Restore {
-        ~Restore()
-        {
-            SetPrinterBackendFactory(nullptr);
-            SetPrinter(nullptr);
-        }
-    } restore;
-    viewtest::ViewWindow w;
+    const apptest::ScopedKeptJobs printers(&jobs, apptest::MarginlessPrinter(300));
+    apptest::MainWindow w;
     for (TSpeedButton* kind : {w.form->BillBtn, w.form->DeliveredBtn, w.form->EstimateBtn}) {
         w.click(kind);
         SCOPED_TRACE(Document.KindIndex);
-        const QString pdf = w.path(QStringLiteral("page.pdf"));
-        w.answers.push_back({pdf});
-        w.click(w.form->PDFBtn);
-        const QString written = printtest::squeezedText(pdf);
+        const QString pdf = w.pdf(QStringLiteral("page.pdf"));
+        const QString written = apptest::squeezedText(pdf);
         const size_t before = jobs.size();
         QTest::keyClick(w.form->Widget(), Qt::Key_F4);
         w.form->Widget()->activateWindow();

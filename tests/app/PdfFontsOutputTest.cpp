@@ -2,8 +2,7 @@
 // documents, with what the page shows read back by independent tools: pdffonts (every face
 // embedded as a subset), pdftotext (the page's texts as typed), qpdf, and poppler, MuPDF and
 // Ghostscript drawing the file without a warning.
-#include "FileTestSupport.h"
-#include "PageTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "tests/common/PdfTools.h"
@@ -17,15 +16,14 @@
 
 #include <gtest/gtest.h>
 
-using filetest::FileWindow;
-using pagetest::PageFixture;
+using apptest::MainWindow;
 using namespace testsupport;
 
 namespace {
 
 // The main window with a page filled as a customer's invoice is: Latin text with blanks, full-
 // width brackets, the yen sign and hyphens.
-struct FilledWindow : FileWindow {
+struct FilledWindow : MainWindow {
     FilledWindow()
     {
         commitField("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
@@ -33,14 +31,6 @@ struct FilledWindow : FileWindow {
         typeCell(1, 1, QStringLiteral("六角ボルト M6 × 20"), true);
         typeCell(1, 2, QStringLiteral("3"));
         typeCell(1, 4, QStringLiteral("1200"));
-    }
-    // Writes the page as a PDF file through the tool bar button; the file's path.
-    QString pdf(const QString& name)
-    {
-        const QString p = path(name);
-        answers.push_back({p});
-        click(form->PDFBtn);
-        return p;
     }
 };
 
@@ -64,8 +54,8 @@ TEST(PdfFontsOutput, TheThreeDocumentsCarryTheirFontsAndCopyOutAsTyped)
         w.click(d.kind);
         // The title in bold Mincho, as the font dialog leaves it.
         w.form->StoreScreenToDocument();
-        PageFixture::Record("BillLabel")->Font.Name = QStringLiteral("ＭＳ 明朝");
-        PageFixture::Record("BillLabel")->Font.Bold = true;
+        apptest::record("BillLabel")->Font.Name = QStringLiteral("ＭＳ 明朝");
+        apptest::record("BillLabel")->Font.Bold = true;
         w.form->RebuildPage();
         const QString file = w.pdf(QString::fromLatin1(d.name));
         ASSERT_TRUE(QFileInfo::exists(file)) << d.name << " " << w.boxTexts().join(u'\n').toStdString();

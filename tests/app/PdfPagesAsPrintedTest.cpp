@@ -5,9 +5,9 @@
 // print road's ink where it lies; the words carry that ink within half a millimetre, and the
 // readers draw the page with the print road's ink and no other (no crossed box where the page
 // has a blank, no text moved).
-#include "PageTestSupport.h"
+#include "MainWindowSupport.h"
 #include "PicturePageSupport.h"
-#include "ViewTestSupport.h"
+#include "PrintTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "tests/common/PdfTools.h"
@@ -33,7 +33,7 @@ using namespace testsupport;
 
 namespace asprinted {
 
-using namespace picturetest;
+using namespace apptest;
 
 // The resolution the readers draw at, and the print road's page is shown at.
 constexpr int Dpi = 100;
@@ -67,19 +67,10 @@ QImage TakenDown(const QImage& fine, const QSize& size)
 
 // The main window with a page filled as a customer's document is: Latin text with blanks,
 // full-width brackets, a title in bold Mincho, a stamp larger than its box and a logo smaller.
-struct PagesWindow : viewtest::ViewWindow {
+struct PagesWindow : apptest::MainWindow {
     std::vector<TFakePrinterBackend::Job> jobs;
+    const apptest::ScopedKeptJobs printers{&jobs, apptest::MarginlessPrinter(PrinterDpi)};
 
-    PagesWindow()
-    {
-        SetPrinterBackendFactory([this] { return std::make_unique<KeptJobsPrinter>(&jobs, PrinterDpi); });
-        SetPrinter(nullptr);
-    }
-    ~PagesWindow()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
     // Fills the current document as a user does, pictures chosen through the object popup.
     void fill()
     {
@@ -88,29 +79,12 @@ struct PagesWindow : viewtest::ViewWindow {
         typeCell(1, 1, QStringLiteral("六角ボルト M6 × 20"), true);
         typeCell(1, 2, QStringLiteral("3"));
         typeCell(1, 4, QStringLiteral("1200"));
-        choosePicture("StampImage1", CrossedPicture(200, 200, Qt::red), QStringLiteral("stamp.bmp"));
-        choosePicture("LogoImage", CrossedPicture(60, 30, Qt::blue), QStringLiteral("logo.bmp"));
+        choosePicture(*this, "StampImage1", CrossedPicture(200, 200, Qt::red), QStringLiteral("stamp.bmp"));
+        choosePicture(*this, "LogoImage", CrossedPicture(60, 30, Qt::blue), QStringLiteral("logo.bmp"));
         form->StoreScreenToDocument();
-        pagetest::PageFixture::Record("BillLabel")->Font.Name = QStringLiteral("ＭＳ 明朝");
-        pagetest::PageFixture::Record("BillLabel")->Font.Bold = true;
+        apptest::record("BillLabel")->Font.Name = QStringLiteral("ＭＳ 明朝");
+        apptest::record("BillLabel")->Font.Bold = true;
         form->RebuildPage();
-    }
-    void choosePicture(const char* box, const TBitmap& picture, const QString& name)
-    {
-        picture.SaveToFile(path(name));
-        answers.push_back({path(name)});
-        form->ModifyLabelPopupMenu->SetPopupComponent(form->FindPageControl(QString::fromLatin1(box)));
-        auto* item = dynamic_cast<TMenuItem*>(form->FindComponent(QStringLiteral("SetStampImage")));
-        ASSERT_NE(item, nullptr);
-        item->Click();
-    }
-    // Writes the page as a PDF file through the tool bar button; the file's path.
-    QString pdf(const QString& name)
-    {
-        const QString p = path(name);
-        answers.push_back({p});
-        click(form->PDFBtn);
-        return p;
     }
     // Prints the page with F4 and draws the page the printer got on white, taken down to `size`
     // pixels at `Dpi`.
@@ -165,7 +139,7 @@ void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>
 {
     const typPaperDef& paper = PaperDefs[paperIndex];
     PagesWindow w;
-    ASSERT_TRUE(w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), paper.DisplayText}));
+    ASSERT_TRUE(w.chooseMenu({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), paper.DisplayText}));
     ASSERT_EQ(Document.PaperIndex, paperIndex);
     const struct {
         TSpeedButton* kind;
@@ -202,7 +176,7 @@ void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>
 // A picture box's rectangle on a page drawn at `Dpi`.
 QRect BoxPixels(const char* name)
 {
-    const typDocCompo* r = pagetest::PageFixture::Record(name);
+    const typDocCompo* r = apptest::record(name);
     const auto px = [](Extended mm) { return int(std::lround(double(mm) * Dpi / 25.4)); };
     return QRect(QPoint(px(r->Left), px(r->Top)), QPoint(px(r->Left + r->Width) - 1, px(r->Top + r->Height) - 1));
 }

@@ -1,8 +1,8 @@
-// What the tests of pictures on the page share: a printer whose jobs outlive it, a picture that
-// shows which part of it is drawn, and finding such a picture on a drawing of the page.
+// What the tests of pictures on the page share: a picture that shows which part of it is drawn,
+// chosen for a box as a user chooses it, and finding such a picture on a drawing of the page.
 #pragma once
 
-#include "tests/report/FakePrinters.h"
+#include "MainWindowSupport.h"
 
 #include "platform/graphics/Bitmap.h"
 
@@ -12,26 +12,7 @@
 #include <functional>
 #include <vector>
 
-namespace picturetest {
-
-// A printer without unprintable margins, whose jobs outlive it: each run's device makes and frees
-// a printer of its own.
-class KeptJobsPrinter : public TFakePrinterBackend {
-public:
-    KeptJobsPrinter(std::vector<Job>* kept, int dpi) : TFakePrinterBackend({printer(dpi)}), kept_(kept) {}
-    ~KeptJobsPrinter() override { kept_->insert(kept_->end(), Jobs().begin(), Jobs().end()); }
-
-private:
-    static Printer printer(int dpi)
-    {
-        Printer p = OfficePrinter(dpi);
-        p.offset = QPoint(0, 0);
-        p.endMargin = QPoint(0, 0);
-        p.paperListKnown = false;
-        return p;
-    }
-    std::vector<Job>* kept_;
-};
+namespace apptest {
 
 // A picture of one colour with a black cross through its middle, so that which part of it shows
 // can be told.
@@ -46,6 +27,18 @@ inline TBitmap CrossedPicture(int width, int height, QColor colour)
     TBitmap bitmap;
     bitmap.SetImage(image);
     return bitmap;
+}
+
+// Chooses a picture for a box through the object menu's item, as a user does: the picture saved
+// into the test's folder and picked in the file dialog.
+inline void choosePicture(MainWindow& w, const char* box, const TBitmap& picture, const QString& name)
+{
+    picture.SaveToFile(w.path(name));
+    w.answers.push_back({w.path(name)});
+    w.form->ModifyLabelPopupMenu->SetPopupComponent(w.form->FindPageControl(QString::fromLatin1(box)));
+    auto* item = dynamic_cast<TMenuItem*>(w.form->FindComponent(QStringLiteral("SetStampImage")));
+    ASSERT_NE(item, nullptr);
+    item->Click();
 }
 
 // Pixels of a picture's colour (a JPEG's edges included), and of its black cross.
@@ -94,4 +87,4 @@ inline QPoint CrossMiddle(const QImage& page, const QRect& picture)
     return QPoint(run(true, area.top() + 2).x(), run(false, area.left() + 2).y());
 }
 
-} // namespace picturetest
+} // namespace apptest

@@ -1,10 +1,10 @@
 // The stamp and the logo on the main window's page and in the preview window set beside the page
 // the print road draws: a stamp larger than its box and a logo smaller show the same part of
 // themselves at the same place of the page, at their own size, and nothing beyond their boxes.
+#include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
-#include "PageTestSupport.h"
 #include "PicturePageSupport.h"
-#include "ViewTestSupport.h"
+#include "PrintTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "tests/common/PdfTools.h"
@@ -24,7 +24,7 @@
 
 namespace onscreen {
 
-using namespace picturetest;
+using namespace apptest;
 
 // The printer's resolution: the page it gets is drawn at this many pixels per inch.
 constexpr int PrinterDpi = 300;
@@ -40,37 +40,21 @@ struct PictureCase {
 const PictureCase Pictures[] = {{"StampImage1", Reddish}, {"LogoImage", Bluish}};
 
 // The main window with an invoice whose stamp and logo were chosen through the object popup.
-struct PicturesWindow : viewtest::ViewWindow {
+struct PicturesWindow : apptest::MainWindow {
     std::vector<TFakePrinterBackend::Job> jobs;
+    const apptest::ScopedKeptJobs printers{&jobs, apptest::MarginlessPrinter(PrinterDpi)};
 
     PicturesWindow()
     {
-        SetPrinterBackendFactory([this] { return std::make_unique<KeptJobsPrinter>(&jobs, PrinterDpi); });
-        SetPrinter(nullptr);
         commitField("NameEdit", QStringLiteral("ACME Trading Co., Ltd."));
-    }
-    ~PicturesWindow()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
-    // Chooses a picture for a box through the object popup, as a user does.
-    void choosePicture(const char* box, const TBitmap& picture, const QString& name)
-    {
-        picture.SaveToFile(path(name));
-        answers.push_back({path(name)});
-        form->ModifyLabelPopupMenu->SetPopupComponent(form->FindPageControl(QString::fromLatin1(box)));
-        auto* item = dynamic_cast<TMenuItem*>(form->FindComponent(QStringLiteral("SetStampImage")));
-        ASSERT_NE(item, nullptr);
-        item->Click();
     }
     // Chooses the paper through the File menu and the stamp and the logo on it.
     void fill(int paperIndex)
     {
-        ASSERT_TRUE(choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), PaperDefs[paperIndex].DisplayText}));
+        ASSERT_TRUE(chooseMenu({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), PaperDefs[paperIndex].DisplayText}));
         ASSERT_EQ(Document.PaperIndex, paperIndex);
-        choosePicture("StampImage1", CrossedPicture(200, 200, Qt::red), QStringLiteral("stamp.bmp"));
-        choosePicture("LogoImage", CrossedPicture(60, 30, Qt::blue), QStringLiteral("logo.bmp"));
+        choosePicture(*this, "StampImage1", CrossedPicture(200, 200, Qt::red), QStringLiteral("stamp.bmp"));
+        choosePicture(*this, "LogoImage", CrossedPicture(60, 30, Qt::blue), QStringLiteral("logo.bmp"));
     }
     // Prints the page with F4; the page the printer got drawn on white at its own resolution.
     QImage printed()
@@ -99,7 +83,7 @@ struct PicturesWindow : viewtest::ViewWindow {
     QImage preview(int zoom)
     {
         QImage shown;
-        modaltest::whileModal<TQRStandardPreview>([&] { click(form->PrintBtn); }, [&](TQRStandardPreview* window) {
+        apptest::whileModal<TQRStandardPreview>([&] { click(form->PrintBtn); }, [&](TQRStandardPreview* window) {
             // Large enough to show the whole page at the zooms asked for.
             window->SetBounds(0, 0, 2400, 2400);
             if (zoom > 0)
@@ -118,7 +102,7 @@ struct PicturesWindow : viewtest::ViewWindow {
 // A picture box's rectangle on a page of `paper` millimetres drawn `size` pixels large.
 QRect BoxPixels(const char* name, const QSizeF& paper, const QSize& size)
 {
-    const typDocCompo* r = pagetest::PageFixture::Record(name);
+    const typDocCompo* r = apptest::record(name);
     const double kx = size.width() / paper.width(), ky = size.height() / paper.height();
     const auto x = [kx](double mm) { return int(std::lround(mm * kx)); };
     const auto y = [ky](double mm) { return int(std::lround(mm * ky)); };
@@ -163,7 +147,7 @@ void ExpectPicturesAsOnPaper(const QString& name, const QImage& shown, const QIm
         EXPECT_EQ(drawn.outside, 0) << "ink beyond the box";
         // A frame lies in front of its picture's edge, a printer's pixel wide on paper and a
         // pixel or two of the preview's: the picture shows up to a pixel less each way there.
-        const int framed = pagetest::PageFixture::Record(picture.box)->Border ? 2 : 0;
+        const int framed = apptest::record(picture.box)->Border ? 2 : 0;
         for (const QPoint& moved : {drawn.inside.topLeft() - onPaper.inside.topLeft(),
                                     drawn.inside.bottomRight() - onPaper.inside.bottomRight(),
                                     CrossMiddle(shown, drawn.inside) - CrossMiddle(paper, onPaper.inside)})
@@ -185,7 +169,7 @@ TEST(PicturesOnScreen, ThePageShowsTheStampAndTheLogoAsPaperDoesAtEveryZoom)
         w.fill(paper);
         const QImage printed = w.printed();
         for (const QString& zoom : {QStringLiteral("200%"), QStringLiteral("100%"), QStringLiteral("50%")}) {
-            ASSERT_TRUE(w.choose({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), zoom}));
+            ASSERT_TRUE(w.chooseMenu({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), zoom}));
             ExpectPicturesAsOnPaper(PaperDefs[paper].Code + QStringLiteral("-screen-") + QString(zoom).remove(u'%'),
                                     w.screen(), printed, w.paper());
         }
@@ -241,20 +225,18 @@ TEST(PicturesOnScreen, AFramedStampKeepsItsFrameInFrontOnPaperAndInThePdfAsOnThe
     PicturesWindow w;
     w.fill(2);
     // 枠線の使用 from the stamp's object menu, when the stamp has no frame yet.
-    if (!pagetest::PageFixture::Record("StampImage1")->Border) {
+    if (!apptest::record("StampImage1")->Border) {
         w.form->ModifyLabelPopupMenu->SetPopupComponent(w.form->FindPageControl(QStringLiteral("StampImage1")));
         dynamic_cast<TMenuItem*>(w.form->FindComponent(QStringLiteral("BorderMenu")))->Click();
     }
-    ASSERT_TRUE(pagetest::PageFixture::Record("StampImage1")->Border);
+    ASSERT_TRUE(apptest::record("StampImage1")->Border);
 
     const QImage page = w.screen();
     EXPECT_TRUE(FrameInFront(page, BoxPixels("StampImage1", w.paper(), page.size()), 1)) << "on the page";
     const QImage printed = w.printed();
     ASSERT_FALSE(printed.isNull());
     EXPECT_TRUE(FrameInFront(printed, BoxPixels("StampImage1", w.paper(), printed.size()), 3)) << "on paper";
-    const QString pdf = w.path(QStringLiteral("framed.pdf"));
-    w.answers.push_back({pdf});
-    w.click(w.form->PDFBtn);
+    const QString pdf = w.pdf(QStringLiteral("framed.pdf"));
     const QString folder = w.path(QStringLiteral("renders"));
     QDir().mkpath(folder);
     for (const auto& r : pagerenders::RenderWithThreeReaders(pdf, PrinterDpi, folder)) {

@@ -1,9 +1,8 @@
 // The print, preview and PDF commands on the real window offscreen: the page filled as a user
 // fills it, the commands reached through the tool bar and the File menu, and what they produce
 // read back with poppler and qpdf; printing goes to a printer that writes PDF files.
-#include "FileTestSupport.h"
+#include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
-#include "PageTestSupport.h"
 #include "PrintTestSupport.h"
 
 #include "app/LedgrinPrintForm.h"
@@ -12,7 +11,6 @@
 #include "model/Catalogue.h"
 #include "platform/gui/ToolBar.h"
 #include "platform/print/FakePrinterBackend.h"
-#include "platform/print/PdfFilePrinterBackend.h"
 #include "platform/print/Printers.h"
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
@@ -32,18 +30,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using filetest::FileWindow;
-using pagetest::PageFixture;
-using printtest::ScopedPdfPrinter;
-using printtest::squeezedText;
+using apptest::MainWindow;
+using apptest::ScopedPdfPrinter;
+using apptest::squeezedText;
 using namespace testsupport;
 
 namespace {
 
 const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました。");
+// The File menu's print item.
+const QStringList PrintItem = {QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")};
 
 // The main window with a filled invoice: customer, subject, one item row and its totals.
-struct PrintWindow : FileWindow {
+struct PrintWindow : MainWindow {
     PrintWindow()
     {
         commitField("NameEdit", QStringLiteral("株式会社アクメ"));
@@ -51,24 +50,6 @@ struct PrintWindow : FileWindow {
         typeCell(1, 1, QStringLiteral("六角ボルト"), true);
         typeCell(1, 2, QStringLiteral("3"));
         typeCell(1, 4, QStringLiteral("1200"));
-    }
-    // Triggers a File menu item by its text.
-    void fileItem(const QString& text)
-    {
-        for (QAction* a : openFileMenu()->actions())
-            if (a->text() == text) {
-                a->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no item " << text.toStdString();
-    }
-    // Writes the page as a PDF file through the tool bar button; the file's path.
-    QString pdf(const QString& name = QStringLiteral("page.pdf"))
-    {
-        const QString p = path(name);
-        answers.push_back({p});
-        click(form->PDFBtn);
-        return p;
     }
 };
 
@@ -113,7 +94,7 @@ TEST(PrintCommand, PrintAndF4PrintAtOnceToTheDefaultPrinter)
     const ScopedPdfPrinter printer(printed);
     // The menu item, then F4's road (the window itself as the sender).
     const std::function<void()> roads[] = {
-        [&] { w.fileItem(QStringLiteral("印刷(&P)...")); },
+        [&] { EXPECT_NE(w.chooseMenu(PrintItem), nullptr); },
         [&] { w.form->PrintBtnClick(w.form.get()); },
     };
     for (const auto& road : roads) {
@@ -137,17 +118,14 @@ TEST(PrintCommand, WithoutAPrinterPrintingSaysSoAndPreviewAndPdfStillWork)
     if (!PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
     PrintWindow w;
-    SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(); });
-    SetPrinter(nullptr);
-    w.fileItem(QStringLiteral("印刷(&P)..."));
+    const ScopedFakePrinters noPrinters;
+    EXPECT_NE(w.chooseMenu(PrintItem), nullptr);
     EXPECT_EQ(w.boxTexts(), QStringList{NoPrinterMessage()});
     EXPECT_EQ(LedgrinPrintForm, nullptr);
     EXPECT_FALSE(w.form->ResizeEnableBtn->Down());
 
     const QString file = w.pdf();
     EXPECT_EQ(PdfPageCount(PdfInfo(file)), 1);
-    SetPrinterBackendFactory(nullptr);
-    SetPrinter(nullptr);
 }
 
 TEST(PrintCommand, ThePdfButtonAsksThePrintSystemNothingWhilePrintingStillDoes)
@@ -160,18 +138,10 @@ TEST(PrintCommand, ThePdfButtonAsksThePrintSystemNothingWhilePrintingStillDoes)
     int printSystemsMade = 0;
     TFakePrinterBackend::Printer office;
     office.name = QStringLiteral("Office");
-    SetPrinterBackendFactory([&printSystemsMade, office] {
+    const apptest::ScopedPrinters printers([&printSystemsMade, office] {
         ++printSystemsMade;
         return std::make_unique<TFakePrinterBackend>(std::vector{office});
     });
-    SetPrinter(nullptr);
-    struct Restore {
-        ~Restore()
-        {
-            SetPrinterBackendFactory(nullptr);
-            SetPrinter(nullptr);
-        }
-    } restore;
     for (int paper : {2, 1, 8}) {
         SCOPED_TRACE(PaperDefs[paper].Code.toStdString());
         Document.PaperIndex = paper;
@@ -188,7 +158,7 @@ TEST(PrintCommand, ThePdfButtonAsksThePrintSystemNothingWhilePrintingStillDoes)
     EXPECT_TRUE(w.boxTexts().isEmpty());
 
     // Printing asks it, and finds the printer.
-    w.fileItem(QStringLiteral("印刷(&P)..."));
+    EXPECT_NE(w.chooseMenu(PrintItem), nullptr);
     EXPECT_GT(printSystemsMade, 0);
     EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
 }
@@ -239,7 +209,7 @@ TEST(PrintCommand, ThePreviewButtonShowsOnePageOfTheDocumentsPaper)
         Document.PaperIndex = paper;
         w.form->RebuildPage();
         int pages = -1, width = 0, length = 0;
-        modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
+        apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
             pages = preview->QRPrinter()->PageCount();
             width = preview->QRPrinter()->PaperWidthValue();
             length = preview->QRPrinter()->PaperLengthValue();
@@ -345,20 +315,20 @@ TEST(PrintCommand, HiddenAndUnprintableObjectsAreLeftOutAndLongTextsKeptWhole)
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
     PrintWindow w;
     w.form->StoreScreenToDocument();
-    PageFixture::Record("NoteLabel")->Print = false;
-    PageFixture::Record("UnitLabel")->Visible = false;
+    apptest::record("NoteLabel")->Print = false;
+    apptest::record("UnitLabel")->Visible = false;
     // A text three times wider than its label, whose box has room for its lines.
     const QString longText = QStringLiteral("お振込手数料は誠に恐れ入りますが貴社にてご負担くださいますようお願い申し上げます");
     Document.CurrentData().Labels[21] = longText;  // TransferLabel1
-    PageFixture::Record("TransferLabel1")->Width = 40;
-    PageFixture::Record("TransferLabel1")->Height = 30;
+    apptest::record("TransferLabel1")->Width = 40;
+    apptest::record("TransferLabel1")->Height = 30;
     w.form->RebuildPage();
     // The customer's field dropped 20 mm further right, as a move frame stores it when let go.
-    const double originalLeft = PageFixture::Record("NameEdit")->Left;
+    const double originalLeft = apptest::record("NameEdit")->Left;
     TControl* nameField = w.field("NameEdit");
     nameField->SetLeft(nameField->Left() + w.form->MmToPixelX(20) - w.form->MmToPixelX(0));
     ASSERT_TRUE(w.form->StoreControlToCompo(nameField));
-    ASSERT_NEAR(PageFixture::Record("NameEdit")->Left, originalLeft + 20, 0.5);
+    ASSERT_NEAR(apptest::record("NameEdit")->Left, originalLeft + 20, 0.5);
     const QString file = w.pdf();
     const QString text = squeezedText(file);
     EXPECT_FALSE(text.contains(QStringLiteral("備考"))) << "not printed";
@@ -369,7 +339,7 @@ TEST(PrintCommand, HiddenAndUnprintableObjectsAreLeftOutAndLongTextsKeptWhole)
 
     // The customer's name where its field was dropped: left-aligned at the field's left edge
     // (inset inside a border), vertically within the field.
-    const typDocCompo* name = PageFixture::Record("NameEdit");
+    const typDocCompo* name = apptest::record("NameEdit");
     const double mm = 72 / 25.4;
     bool found = false;
     for (const PdfWord& word : PdfWords(file, 1)) {
@@ -406,20 +376,20 @@ TEST(PrintCommand, PrintedLinesDigitBoxesAndTableCellsLandWhereTheirRecordsSay)
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
     PrintWindow w;
     w.form->StoreScreenToDocument();
-    typDocCompo* money = PageFixture::Record("MoneyEdit");
+    typDocCompo* money = apptest::record("MoneyEdit");
     money->FigureLine = true;
     money->Figures = 8;
     w.form->RebuildPage();
     const QString printed = w.path(QStringLiteral("printed.pdf"));
     const ScopedPdfPrinter printer(printed);
-    w.fileItem(QStringLiteral("印刷(&P)..."));
+    EXPECT_NE(w.chooseMenu(PrintItem), nullptr);
     const int dpi = 150;
     const QImage page = renderPage(printed, dpi);
     ASSERT_FALSE(page.isNull());
     auto px = [&](double mm) { return int(std::lround(mm * dpi / 25.4)); };
 
     // The line under the customer's name: dark across its width within 0.5 mm below its top.
-    const typDocCompo* line = PageFixture::Record("NameUnderShape");
+    const typDocCompo* line = apptest::record("NameUnderShape");
     int darkColumns = 0, columns = 0;
     for (int x = px(line->Left + 2); x <= px(line->Left + line->Width - 2); ++x, ++columns) {
         bool any = false;
@@ -452,10 +422,10 @@ TEST(PrintCommand, PrintedLinesDigitBoxesAndTableCellsLandWhereTheirRecordsSay)
     EXPECT_EQ(solid, 1);
 
     // Adjacent item-table cells share one edge: a single thin dark run across each column border.
-    const typDocCompo* table = PageFixture::Record("Grid");
+    const typDocCompo* table = apptest::record("Grid");
     const double rowMiddle = table->Top + table->Height * 2.5 / table->RowNum;
     for (int c = 1; c < 6; ++c) {
-        const typDocCompo* column = PageFixture::Record(QStringLiteral("D_00_%1").arg(c, 2, 10, QLatin1Char('0')).toUtf8().constData());
+        const typDocCompo* column = apptest::record(QStringLiteral("D_00_%1").arg(c, 2, 10, QLatin1Char('0')).toUtf8().constData());
         const int x = px(column->Left);
         EXPECT_EQ(darkRunsInRow(page, px(rowMiddle), x - 4, x + 4), 1) << "column " << c;
         int width = 0;

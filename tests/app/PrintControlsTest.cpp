@@ -1,6 +1,6 @@
 // Page objects turned into report controls on the printing form's band: vertical placement of
 // text, insets, digit boxes and the item table, read off the band without running the report.
-#include "PageTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "app/LedgrinPrintForm.h"
 #include "app/PrintControls.h"
@@ -15,7 +15,7 @@
 
 #include <vector>
 
-using namespace pagetest;
+using namespace apptest;
 
 namespace {
 
@@ -230,25 +230,23 @@ TEST(PrintControls, AdjacentFramesShareTheirPixelEdgesOnEveryPaper)
 
 TEST(PrintControls, TheItemTableIsDrawnCellByCell)
 {
-    PageFixture page;
+    MainWindow page{Unshown{}};
     page.form->RebuildPage();
-    typDocCompo* table = PageFixture::Record("Grid");
+    typDocCompo* table = apptest::record("Grid");
     ASSERT_NE(table, nullptr);
     // Column 1 right-aligned (its header still centred); quantity with digit boxes, amount without.
-    PageFixture::Record("D_00_01")->Alignment = 1;
-    typDocCompo* quantity = PageFixture::Record("D_00_02");
+    apptest::record("D_00_01")->Alignment = 1;
+    typDocCompo* quantity = apptest::record("D_00_02");
     quantity->FigureLine = true;
     quantity->Figures = 4;
-    PageFixture::Record("D_00_05")->FigureLine = false;
+    apptest::record("D_00_05")->FigureLine = false;
     page.form->Grid->SetCellText(2, 1, QStringLiteral("12"));
     page.form->Grid->SetCellText(1, 1, QStringLiteral("ボルト"));
 
     TLedgrinPrintForm form(nullptr);
     SetUpPrintPaper(form, PaperDefs[Document.PaperIndex], 300);
     AddProbeShape(form.PrintBand);
-    LedgrinPrintForm = &form;
-    page.form->AddGridToReport();
-    LedgrinPrintForm = nullptr;
+    page.form->AddGridToReport(form);
 
     const int cols = page.form->Grid->ColCount();
     const int rows = page.form->Grid->RowCount();
@@ -277,7 +275,7 @@ TEST(PrintControls, TheItemTableIsDrawnCellByCell)
     EXPECT_NE(labelWith(QStringLiteral("2")), nullptr);
     // Each cell label is inset 1 mm in its cell, in the table's font.
     TQRLabel* cell = labelWith(QStringLiteral("ボルト"));
-    const typDocCompo* column = PageFixture::Record("D_00_01");
+    const typDocCompo* column = apptest::record("D_00_01");
     EXPECT_NEAR(boxOf(cell).left, column->Left + 1.0, 0.05);
     EXPECT_NEAR(boxOf(cell).top, table->Top + table->Height * 1 / rows + 1.0, 0.05);
     EXPECT_EQ(cell->Font()->Size(), table->Font.Size);

@@ -1,7 +1,7 @@
 // The print command through the system's own print scheduler, on a queue that writes PDF files
 // (the cups-pdf backend): where such a queue is configured the printed page is read back with
 // poppler; elsewhere the test skips and says why.
-#include "FileTestSupport.h"
+#include "MainWindowSupport.h"
 
 #include "platform/print/Printers.h"
 #include "tests/common/PdfTools.h"
@@ -93,7 +93,7 @@ TEST(PrintCupsPdf, ThePrintCommandReachesACupsPdfQueue)
     SetPrinterBackendFactory(nullptr);
     SetPrinter(nullptr);
 
-    filetest::FileWindow w;
+    apptest::MainWindow w;
     w.typeField("NameEdit", QStringLiteral("CUPS-PDF test customer"));
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     w.form->PrintBtnClick(w.form.get());

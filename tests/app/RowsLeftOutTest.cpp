@@ -1,22 +1,20 @@
 // Item rows that the grid of the page cannot show: they count in the totals on every paper, and
 // printing, preview and PDF say which rows the paper leaves out and may be called off.
-#include "PageTestSupport.h"
-#include "ViewTestSupport.h"
-#include "WindowUserSupport.h"
+#include "MainWindowSupport.h"
+#include "PrintTestSupport.h"
+#include "WindowSystemSupport.h"
 
 #include "app/FormatDialogs.h"
 #include "app/LeftOutRows.h"
 #include "model/DocFileLimits.h"
 #include "platform/gui/Clipboard.h"
 #include "tests/common/PdfTools.h"
-#include "platform/print/PdfFilePrinterBackend.h"
-#include "platform/print/Printers.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -24,7 +22,7 @@ const QStringList PortraitA4 = {QStringLiteral("ファイル(&F)"), QStringLiter
 const QStringList LandscapeA4 = {QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")};
 
 // The main window with twelve rows typed on A4 portrait: item "品n", quantity n, price 100.
-struct TwelveRows : ViewWindow {
+struct TwelveRows : MainWindow {
     TwelveRows()
     {
         for (int r = 1; r <= 12; ++r) {
@@ -38,23 +36,9 @@ struct TwelveRows : ViewWindow {
     QString shown(const char* name) const { return field(name)->GetDispStr(); }
 };
 
-// Every printer object made while it lives prints to one PDF file.
-struct PrinterWritingPdf {
-    explicit PrinterWritingPdf(const QString& path)
-    {
-        SetPrinterBackendFactory([path] { return std::make_unique<TPdfFilePrinterBackend>(path); });
-        SetPrinter(nullptr);
-    }
-    ~PrinterWritingPdf()
-    {
-        SetPrinterBackendFactory(nullptr);
-        SetPrinter(nullptr);
-    }
-};
-
 // The main window driven with the mouse and keys: rows set in 表の設定, lines pasted from a
 // spreadsheet with Ctrl+V on the first item row.
-struct PastingWindow : windowuser::UserWindow {
+struct PastingWindow : apptest::UserWindow {
     // Sets the grid's rows through the object menu's 表の設定, as a user does.
     void setRows(int rows)
     {
@@ -144,7 +128,7 @@ TEST(RowsLeftOut, TotalsCountEveryRowAcrossAPaperChangeAndBack)
     // 1 + 2 + ... + 12 = 78 pieces at 100.
     EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("7,800"));
 
-    w.choose(LandscapeA4);
+    w.chooseMenu(LandscapeA4);
     ASSERT_EQ(w.shownRows(), 11);
     EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("7,800"));
     // An edit on the smaller grid still counts row 12.
@@ -153,12 +137,12 @@ TEST(RowsLeftOut, TotalsCountEveryRowAcrossAPaperChangeAndBack)
     EXPECT_EQ(w.shown("TaxEdit"), QStringLiteral("790"));
     EXPECT_EQ(w.shown("MoneyEdit"), QStringLiteral("¥8,690"));
 
-    w.choose(PortraitA4);
+    w.chooseMenu(PortraitA4);
     EXPECT_EQ(w.grid()->GetCellText(1, 12), QStringLiteral("品12"));
     EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("7,900"));
     EXPECT_EQ(w.shown("TotalEdit"), QStringLiteral("8,690"));
     // Rows below the grid are rounded as the grid would show them.
-    w.choose(LandscapeA4);
+    w.chooseMenu(LandscapeA4);
     Document.CurrentData().Rows[11]->Amount = 1200.75L;
     w.typeCell(1, 2, QStringLiteral("1"));
     EXPECT_EQ(w.shown("SubtotalEdit"), QStringLiteral("7,800"));
@@ -171,7 +155,7 @@ TEST(RowsLeftOut, OutputAsksWhichRowsThePaperLeavesOutAndNoCallsItOff)
     TwelveRows w;
     w.typeCell(13, 1, QStringLiteral("品13"), true);
     w.typeCell(14, 1, QStringLiteral("  "));
-    w.choose(LandscapeA4);
+    w.chooseMenu(LandscapeA4);
 
     // No: nothing asked further, nothing written or printed.
     const QString pdf = w.path(QStringLiteral("out.pdf"));
@@ -186,7 +170,7 @@ TEST(RowsLeftOut, OutputAsksWhichRowsThePaperLeavesOutAndNoCallsItOff)
     EXPECT_FALSE(QFile::exists(pdf));
     const QString printed = w.path(QStringLiteral("printed.pdf"));
     {
-        PrinterWritingPdf printer(printed);
+        const apptest::ScopedPdfPrinter printer(printed);
         w.boxes.Answer(IDNO);
         w.form->PrintBtnClick(w.form.get());
     }
@@ -204,7 +188,7 @@ TEST(RowsLeftOut, OutputAsksWhichRowsThePaperLeavesOutAndNoCallsItOff)
     EXPECT_TRUE(text.contains(QStringLiteral("¥8,580"))) << text.toStdString();
 
     // A grid that shows every row asks nothing.
-    w.choose(PortraitA4);
+    w.chooseMenu(PortraitA4);
     const int before = int(w.boxTexts().size());
     w.answers.push_back({w.path(QStringLiteral("portrait.pdf"))});
     w.click(w.form->PDFBtn);

@@ -18,7 +18,7 @@
 
 namespace {
 
-using filetest::FileWindow;
+using apptest::MainWindow;
 
 const QString CannotSave = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
 
@@ -34,7 +34,7 @@ struct BackupOption {
 };
 
 // The one message box shown says the save failed on `path`, for the given system reason.
-void expectSaveFailure(const FileWindow& w, const QString& path, int error)
+void expectSaveFailure(const MainWindow& w, const QString& path, int error)
 {
     const QStringList texts = w.boxTexts();
     ASSERT_EQ(texts.size(), 1);
@@ -48,7 +48,7 @@ TEST(SaveFailure, CtrlSOnAFullDiskKeepsTheDocumentAndItsBackupAndSaysWhy)
 {
     for (const bool backup : {true, false}) {
         SCOPED_TRACE(backup ? "backup on" : "backup off");
-        FileWindow w;
+        MainWindow w;
         const BackupOption option(backup);
         testsupport::SmallDisk disk(w.path(QStringLiteral("disk")));
         SKIP_WITHOUT_SMALL_DISK(disk);
@@ -56,7 +56,7 @@ TEST(SaveFailure, CtrlSOnAFullDiskKeepsTheDocumentAndItsBackupAndSaysWhy)
         const QString bak = doc + QStringLiteral(".bak");
 
         // Saved once under a name, then once more, which leaves a backup of the first.
-        w.typeWork();
+        apptest::typeWork(w);
         w.answers.push_back({doc});
         w.ctrlKey(Qt::Key_S);
         ASSERT_EQ(Document.FileName, doc);
@@ -104,7 +104,7 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileWindow w;
+        MainWindow w;
         const BackupOption option(true);
         ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("real")));
         const QString real = w.path(QStringLiteral("real/doc.lgd"));
@@ -118,11 +118,11 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         const QString bak = opened + QStringLiteral(".bak");
         ASSERT_TRUE(testsupport::writeFile(bak, "an older backup"));
         setMode(bak, 0644);
-        w.drop({opened});
+        apptest::drop(w, {opened});
         ASSERT_EQ(Document.FileName, opened);
         const QByteArray before = testsupport::readFile(real);
 
-        w.typeWork();
+        apptest::typeWork(w);
         w.ctrlKey(Qt::Key_S);
 
         EXPECT_EQ(testsupport::fileMode(real), c.mode);
@@ -139,7 +139,7 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
         EXPECT_TRUE(w.boxTexts().isEmpty());
         EXPECT_NE(testsupport::readFile(real), before);
         typDocument back;
-        ASSERT_TRUE(LoadDocFile(back, real));
+        ASSERT_TRUE(LoadDocFile(back, real, {}));
         EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Acme"));
         EXPECT_EQ(testsupport::readFile(bak), before);
         EXPECT_EQ(testsupport::fileMode(bak), c.mode);

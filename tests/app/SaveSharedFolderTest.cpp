@@ -1,7 +1,8 @@
 // Ctrl+S and the PDF button on the real window offscreen where the document's folder or name is
-// out of the ordinary: a shared sticky folder in which another user planted links (run as an
-// ordinary user, since the superuser ignores modes), a name at the file system's limit, and the
-// temporaries that a save killed half-way left behind.
+// out of the ordinary: a shared sticky folder in which another user planted links or swaps a
+// folder during the save (run as an ordinary user, since the superuser ignores modes), a FAT
+// volume that keeps no modes, a name at the file system's limit, and the temporaries that a save
+// killed half-way left behind.
 #include "FileTestSupport.h"
 
 #include "model/DocFile.h"
@@ -14,17 +15,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-using filetest::FileWindow;
+using apptest::MainWindow;
 
 const QString SaveRefused = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
 const QByteArray Private = "the user's private notes\n";
@@ -44,14 +50,23 @@ QStringList entriesOf(const QString& folder)
 // the texts of the boxes shown; the document is still modified after them.
 QStringList typeAndSave(const QString& doc)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
-    w.drop({doc});
+    apptest::drop(w, {doc});
     EXPECT_EQ(Document.FileName, doc);
-    w.typeWork();
+    apptest::typeWork(w);
     w.ctrlKey(Qt::Key_S);
     EXPECT_TRUE(Document.Modified) << "not saved";
     return w.boxTexts();
+}
+
+// The settings text inside a saved document, as cabextract unpacks it.
+QByteArray savedSettingsText(const QString& document)
+{
+    QProcess p;
+    p.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), document});
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput();
 }
 
 } // namespace
@@ -126,8 +141,8 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
         << boxes[0].toStdString();
 
     // The PDF button's file goes the same road.
-    FileWindow w;
-    w.typeWork();
+    MainWindow w;
+    apptest::typeWork(w);
     const QString pdf = shared + QStringLiteral("/invoice.pdf");
     w.answers.push_back({pdf});
     w.click(w.form->PDFBtn);
@@ -141,14 +156,14 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
 // name would pass the limit, the user is asked and may save without it.
 TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
     const long limit = ::pathconf(QFile::encodeName(w.dir.path()).constData(), _PC_NAME_MAX);
     // 84 characters, the name that failed (244 bytes), and a name whose backup is too long.
     const QString japanese = w.path(QString(80, QChar(0x8ACB)) + QStringLiteral(".lgd"));
     const QString longest = w.path(QString(int(limit) - 4, u'x') + QStringLiteral(".lgd"));
 
-    w.typeWork();
+    apptest::typeWork(w);
     w.answers.push_back({japanese});
     w.ctrlKey(Qt::Key_S);
     ASSERT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
@@ -181,7 +196,7 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
     ASSERT_EQ(w.boxTexts().size(), 2);
     EXPECT_FALSE(Document.Modified);
     typDocument back;
-    ASSERT_TRUE(LoadDocFile(back, longest));
+    ASSERT_TRUE(LoadDocFile(back, longest, {}));
     EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Third"));
     EXPECT_EQ(testsupport::readFile(japanese), first);
     for (const QString& name : entriesOf(w.dir.path()))
@@ -192,10 +207,10 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
 // save removes them, and nothing else.
 TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
 {
-    FileWindow w;
+    MainWindow w;
     const BackupWanted option(true);
     const QString doc = w.path(QStringLiteral("請求 A.lgd"));
-    w.typeWork();
+    apptest::typeWork(w);
     w.answers.push_back({doc});
     w.ctrlKey(Qt::Key_S);
     ASSERT_EQ(Document.FileName, doc);
@@ -223,4 +238,126 @@ TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
     EXPECT_TRUE(w.boxTexts().isEmpty());
     EXPECT_EQ(entriesOf(w.dir.path()),
               (QStringList{QStringLiteral("notes.~1-1"), QStringLiteral("請求 A.lgd"), QStringLiteral("請求 A.lgd.bak")}));
+}
+
+// On a FAT volume mounted through FUSE, which keeps no modes or owners, the first save under a
+// new name and every Ctrl+S after it save, each keeping the version before as the backup byte
+// for byte, and leave nothing else beside the document.
+TEST(SaveSharedFolder, EveryCtrlSSavesOnAVolumeThatKeepsNoModes)
+{
+    MainWindow w;
+    const BackupWanted option(true);
+    testsupport::FatDisk stick(w.path(QStringLiteral("stick")));
+    SKIP_WITHOUT_FAT_DISK(stick);
+    // This file system takes no name beyond ASCII.
+    const QString doc = stick.path(QStringLiteral("invoice A.lgd"));
+    apptest::typeWork(w);
+    w.answers.push_back({doc});
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(Document.FileName, doc);
+    for (const QString& name : {QStringLiteral("Second"), QStringLiteral("Third")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray before = testsupport::readFile(doc);
+        w.typeField("NameEdit", name);
+        w.ctrlKey(Qt::Key_S);
+        EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+        EXPECT_FALSE(Document.Modified);
+        EXPECT_EQ(testsupport::readFile(doc + QStringLiteral(".bak")), before);
+        EXPECT_TRUE(savedSettingsText(doc).contains("=" + name.toUtf8())) << savedSettingsText(doc).constData();
+    }
+    EXPECT_EQ(entriesOf(stick.path(QString())), (QStringList{QStringLiteral("invoice A.lgd"), QStringLiteral("invoice A.lgd.bak")}));
+}
+
+// In a shared sticky folder the document lies in another user's folder, which that user swaps
+// for a link to another of the user's folders while Ctrl+S writes the backup and the document,
+// and back after each: nothing is written into that other folder, and the backup and the new
+// document land in the folder the save began in.
+TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
+{
+    const QString argument = testsupport::asUserArgument();
+    if (argument.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        if (QStandardPaths::findExecutable(QStringLiteral("cabextract")).isEmpty())
+            GTEST_SKIP() << "cabextract is not installed";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
+        const QString proj = shared + QStringLiteral("/proj"), away = shared + QStringLiteral("/proj.real");
+        const QString other = home + QStringLiteral("/other");
+        ASSERT_TRUE(QDir().mkpath(proj) && QDir().mkpath(other));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(proj).constData(), 0777), 0);
+        ASSERT_TRUE(testsupport::giveTo(proj, testsupport::OtherUser));
+        ASSERT_TRUE(testsupport::writeFile(other + QStringLiteral("/notes.txt"), Private));
+        for (const QString& mine : {home, other, other + QStringLiteral("/notes.txt")})
+            ASSERT_TRUE(testsupport::giveTo(mine, testsupport::TestUser));
+        const QString doc = proj + QStringLiteral("/doc.lgd");
+        typDocument saved;
+        ASSERT_TRUE(SaveDocFile(saved, doc));
+        ASSERT_TRUE(testsupport::giveTo(doc, testsupport::TestUser));
+        const QByteArray before = testsupport::readFile(doc);
+
+        // The other user's swaps, each when the saving program asks for it: "a" away to the
+        // link, "b" back.
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+        const QByteArray nativeProj = QFile::encodeName(proj), nativeAway = QFile::encodeName(away);
+        const QByteArray nativeOther = QFile::encodeName(other);
+        std::thread swapper([&] {
+            char step = 0;
+            while (::read(ends[0], &step, 1) == 1) {
+                if (step == 'a') {
+                    (void)::rename(nativeProj.constData(), nativeAway.constData());
+                    (void)::symlink(nativeOther.constData(), nativeProj.constData());
+                    (void)::lchown(nativeProj.constData(), testsupport::OtherUser, testsupport::OtherUser);
+                } else if (QFileInfo(proj).isSymLink()) {
+                    (void)::unlink(nativeProj.constData());
+                    (void)::rename(nativeAway.constData(), nativeProj.constData());
+                }
+                if (::write(ends[0], "k", 1) != 1)
+                    break;
+            }
+        });
+        const int status = testsupport::runCurrentTestAs(testsupport::TestUser, home,
+                                                         dir.path() + u'|' + QString::number(ends[1]));
+        ::close(ends[1]);
+        swapper.join();
+        ::close(ends[0]);
+        EXPECT_EQ(status, 0);
+
+        ASSERT_FALSE(QFileInfo(proj).isSymLink());
+        EXPECT_EQ(entriesOf(other), QStringList{QStringLiteral("notes.txt")}) << "written into the other folder";
+        EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/notes.txt")), Private);
+        EXPECT_EQ(entriesOf(proj), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak")}));
+        EXPECT_EQ(testsupport::readFile(doc + QStringLiteral(".bak")), before);
+        EXPECT_TRUE(savedSettingsText(doc).contains("=Acme")) << savedSettingsText(doc).constData();
+        return;
+    }
+    // The user's own run: the save asks for a swap when its folder is found and for the swap
+    // back once its file is in place, for the backup and for the document.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString base = argument.section(u'|', 0, 0);
+    const int swapper = argument.section(u'|', 1).toInt();
+    const QString doc = base + QStringLiteral("/shared/proj/doc.lgd");
+    MainWindow w;
+    const BackupWanted option(true);
+    apptest::drop(w, {doc});
+    ASSERT_EQ(Document.FileName, doc);
+    apptest::typeWork(w);
+    int swaps = 0;
+    SetReplacementStepHook([&](TReplacementStep step, const std::string& target) {
+        if (step == TReplacementStep::Written || QFile::decodeName(target.c_str()).indexOf(QStringLiteral("/shared/proj")) < 0)
+            return;
+        char ok = 0;
+        if (::write(swapper, step == TReplacementStep::Placed ? "a" : "b", 1) == 1 && ::read(swapper, &ok, 1) == 1)
+            ++swaps;
+    });
+    w.ctrlKey(Qt::Key_S);
+    SetReplacementStepHook({});
+    EXPECT_EQ(swaps, 4);
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(Document.Modified);
 }

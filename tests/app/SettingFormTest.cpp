@@ -2,7 +2,7 @@
 // options, what OK stores, and that cancelling stores nothing.
 #include "app/SettingForm.h"
 
-#include "DialogTestSupport.h"
+#include "ModalTestSupport.h"
 
 #include "tests/common/RegistryTestSupport.h"
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-using testsupport::RunModal;
+using apptest::RunModal;
 
 class SettingFormTest : public ::testing::Test {
 protected:

@@ -1,9 +1,10 @@
-// The settings file removed under the running program, as a user found it: options confirmed,
-// then the company dialog and the company profile applied to the document. Nothing the program
-// held may be dropped, and a profile never filled in does not blank the document's company
-// block without the user saying so.
+// The settings file removed or replaced under the running program, as users found it: options
+// confirmed, then the company dialog and the company profile applied to the document. Nothing
+// the program held may be dropped when the file goes, a complete file put in its place stands as
+// written, and a profile never filled in does not blank the document's company block without
+// the user saying so.
 #include "ModalTestSupport.h"
-#include "WindowUserSupport.h"
+#include "WindowSystemSupport.h"
 
 #include "app/CompanyForm.h"
 #include "app/SettingForm.h"
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using windowuser::UserWindow;
+using apptest::UserWindow;
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(SettingsFileGone, ItsProfilesComeBackAndAnEmptyProfileAsksBeforeBlanking)
 
     // The file goes; the options are confirmed with OK.
     ASSERT_TRUE(QFile::remove(w.registry.path()));
-    modaltest::whileModal<TSettingForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("オプション(O)...")}); },
+    apptest::whileModal<TSettingForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("オプション(O)...")}); },
                                         [&](TSettingForm* dialog) { QTest::mouseClick(dialog->OkBtn->Widget(), Qt::LeftButton); });
     const QString written = w.registry.text();
     EXPECT_TRUE(written.contains(QStringLiteral("COMPANY_INFO_01]"))) << written.toStdString();
@@ -55,7 +56,7 @@ TEST(SettingsFileGone, ItsProfilesComeBackAndAnEmptyProfileAsksBeforeBlanking)
 
     // The company dialog shows the profile.
     QString shown;
-    modaltest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
+    apptest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
                                             [&](TCompanyInfoForm* dialog) { shown = dialog->SheetEdits(0)[0]->Text(); });
     EXPECT_EQ(shown, QStringLiteral("ブリンドル商会"));
 
@@ -76,4 +77,45 @@ TEST(SettingsFileGone, ItsProfilesComeBackAndAnEmptyProfileAsksBeforeBlanking)
     w.boxes.Answer(IDYES);
     ASSERT_TRUE(w.menuBarPick(QStringLiteral("編集(E)"), {QStringLiteral("自社情報の反映(C)"), QStringLiteral("自社情報２")}));
     EXPECT_EQ(labelText(w, "CompanyNameLabel"), QString());
+}
+
+// Another program puts a complete settings file in the place of the one the program runs with,
+// holding only the first profile's name and tax rate (another company's): the company dialog
+// shows that company alone, and applying the profile puts nothing of the earlier company on the
+// invoice.
+TEST(SettingsFileGone, ACompleteFileOfAnotherCompanyStandsAsWritten)
+{
+    ProfilesReset reset;
+    UserWindow w;
+    CompanyInfo[0].CompanyName = QStringLiteral("ブリンドル商会");
+    CompanyInfo[0].Represent = QStringLiteral("山田太郎");
+    CompanyInfo[0].Address1 = QStringLiteral("東京都港区1-2-3");
+    CompanyInfo[0].Tel = QStringLiteral("03-1234-5678");
+    SaveCompanyInfo();
+
+    const QString replacement = w.registry.folder() + QStringLiteral("/other.reg");
+    QFile other(replacement);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01]\n"
+                               "\"COMPANYNAME\"=\"ミナト工業\"\n\"TAXRATIO\"=\"8\"\n\n")
+                    .toUtf8());
+    other.close();
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(w.registry.path()).constData()), 0);
+
+    QStringList shown;
+    apptest::whileModal<TCompanyInfoForm>([&] { w.menuBarPick(QStringLiteral("設定(S)"), {QStringLiteral("自社情報の設定(C)")}); },
+                                            [&](TCompanyInfoForm* dialog) {
+                                                for (const TEdit* edit : dialog->SheetEdits(0))
+                                                    shown << edit->Text();
+                                            });
+    ASSERT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown[0], QStringLiteral("ミナト工業"));
+    EXPECT_EQ(shown.mid(1, 5), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(shown[9], QStringLiteral("8"));
+
+    ASSERT_TRUE(w.menuBarPick(QStringLiteral("編集(E)"), {QStringLiteral("自社情報の反映(C)"), QStringLiteral("自社情報１")}));
+    EXPECT_EQ(labelText(w, "CompanyNameLabel"), QStringLiteral("ミナト工業"));
+    for (const char* label : {"PersonLabel", "AddressLabel1", "TELLabel"})
+        EXPECT_EQ(labelText(w, label), QString()) << label;
 }

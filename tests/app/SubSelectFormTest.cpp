@@ -2,7 +2,7 @@
 // double click, OK with nothing selected, deleting, and cancelling.
 #include "app/SubSelectForm.h"
 
-#include "DialogTestSupport.h"
+#include "ModalTestSupport.h"
 
 #include "model/InputHistory.h"
 #include "platform/gui/ListControls.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using testsupport::RunModal;
+using apptest::RunModal;
 
 const QString Name = QString::fromUtf16(InputKeyName);
 const QString Subject = QString::fromUtf16(InputKeySubject);

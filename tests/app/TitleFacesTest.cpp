@@ -1,7 +1,7 @@
 // A title's face and style as the user chose them, on the page at every zoom and in the preview:
 // the face through the font dialog as a user picks it, the screen grabbed to pictures and read
 // back for the resolved face and the weight of its strokes.
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 #include "ModalTestSupport.h"
 
 #include "model/Catalogue.h"
@@ -25,7 +25,7 @@
 
 #include <cstring>
 
-using formatedit::EditWindow;
+using apptest::EditWindow;
 
 namespace titlefaces {
 
@@ -75,25 +75,6 @@ double inkOfFile(const QString& file, const QRect& area = QRect())
     return sum / 255;
 }
 
-// Chooses an item of the main menu along its captions, opening each menu on the way.
-void chooseMenu(const EditWindow& w, const QStringList& path)
-{
-    QList<QAction*> actions = w.form->MainMenu->Bar()->actions();
-    QAction* found = nullptr;
-    for (const QString& caption : path) {
-        found = nullptr;
-        for (QAction* a : actions)
-            if (a->text() == caption)
-                found = a;
-        ASSERT_NE(found, nullptr) << caption.toStdString();
-        if (QMenu* menu = found->menu()) {
-            Q_EMIT menu->aboutToShow();
-            actions = menu->actions();
-        }
-    }
-    found->trigger();
-}
-
 // Picks the title's face and style in the font dialog, the title selected in format mode.
 void chooseTitleFont(EditWindow& w, const QString& face, bool bold)
 {
@@ -112,7 +93,7 @@ void chooseTitleFont(EditWindow& w, const QString& face, bool bold)
 // The title on the page at a zoom step, grabbed to a file and read back.
 TitleShot titleOnPage(EditWindow& w, const QString& zoom, const QString& file)
 {
-    chooseMenu(w, {QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), zoom});
+    EXPECT_NE(w.chooseMenu({QStringLiteral("表示(&V)"), QStringLiteral("ズーム(&Z)"), zoom}), nullptr) << zoom.toStdString();
     auto* title = dynamic_cast<TWinLabel*>(w.object("BillLabel"));
     TitleShot shot;
     if (!title)
@@ -162,8 +143,8 @@ std::vector<PageFont> pageFonts(const TMetafile& page)
 TitleShot titleInPreview(EditWindow& w, const QString& file)
 {
     TitleShot shot;
-    const typDocCompo* record = EditWindow::record("BillLabel");
-    modaltest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
+    const typDocCompo* record = apptest::record("BillLabel");
+    apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
         TQRPreviewImage* image = preview->QRPreview->PreviewImage();
         const std::unique_ptr<TMetafile> page = preview->QRPrinter()->GetPage(1);
         // The page is drawn on its scroll box's window, where it lies.
@@ -210,8 +191,8 @@ TEST(TitleFaces, AMinchoBoldTitleIsBoldMinchoAtEveryZoomAndInThePreviewAfterAFon
     std::map<std::pair<bool, int>, TitleShot> shots;
     for (const bool bold : {false, true}) {
         chooseTitleFont(w, Mincho, bold);
-        ASSERT_EQ(EditWindow::record("BillLabel")->Font.Name, Mincho);
-        ASSERT_EQ(EditWindow::record("BillLabel")->Font.Bold, bold);
+        ASSERT_EQ(apptest::record("BillLabel")->Font.Name, Mincho);
+        ASSERT_EQ(apptest::record("BillLabel")->Font.Bold, bold);
         for (int i = 0; i < 3; ++i) {
             const QString file = w.path(QStringLiteral("title-%1-%2.png").arg(bold).arg(i));
             shots[{bold, i}] = roads[i].zoom.isEmpty() ? titleInPreview(w, file) : titleOnPage(w, roads[i].zoom, file);

@@ -1,7 +1,8 @@
 // The view, help and other commands of the main window, driven through its menus, keys and
 // mouse: zoom and paper, the function keys, the page area, the desktop's opener, pictures,
 // company profiles and the postal lookup.
-#include "ViewTestSupport.h"
+#include "MainWindowSupport.h"
+#include "PrintTestSupport.h"
 
 #include "app/CalendarForm.h"
 #include "app/FormatDialogs.h"
@@ -15,14 +16,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/ListView.h"
 #include "platform/gui/ScrollBox.h"
-#include "platform/print/PdfFilePrinterBackend.h"
-#include "platform/print/Printers.h"
 
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
-using viewtest::ViewWindow;
+using apptest::MainWindow;
 
 namespace {
 
@@ -39,7 +38,7 @@ void closeWhenShown(TForm* form, bool* shown, TModalResult result = mrCancel)
 }
 
 // Chooses an item of the object popup as if it had opened on `control`.
-void popupCommand(ViewWindow& w, TControl* control, const char* item)
+void popupCommand(MainWindow& w, TControl* control, const char* item)
 {
     w.form->ModifyLabelPopupMenu->SetPopupComponent(control);
     auto* menuItem = dynamic_cast<TMenuItem*>(w.form->FindComponent(QString::fromLatin1(item)));
@@ -51,41 +50,41 @@ void popupCommand(ViewWindow& w, TControl* control, const char* item)
 
 TEST(ViewCommands, ZoomAndPaperMenusRebuildCheckAndLeaveTheFlag)
 {
-    ViewWindow w;
+    MainWindow w;
     TControl* label = w.form->FindPageControl(QStringLiteral("CompanyNameLabel"));
     ASSERT_NE(label, nullptr);
     const int left = label->Left();
 
     // The step in use is rebuilt all the same: a control moved on screen only goes back.
     label->SetLeft(left + 37);
-    w.choose({ZoomPath, ZoomMenuCaption, QStringLiteral("100%")});
+    w.chooseMenu({ZoomPath, ZoomMenuCaption, QStringLiteral("100%")});
     label = w.form->FindPageControl(QStringLiteral("CompanyNameLabel"));
     EXPECT_EQ(label->Left(), left);
     EXPECT_FALSE(Document.Modified);
 
-    w.choose({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")});
+    w.chooseMenu({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")});
     EXPECT_EQ(ZoomDefs[Document.ZoomIndex].Percent, 50);
     label = w.form->FindPageControl(QStringLiteral("CompanyNameLabel"));
     EXPECT_NEAR(label->Left(), left / 2, 1);
     // Opening the menu again puts the mark on the new step only.
-    EXPECT_TRUE(w.find({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")})->isChecked());
-    EXPECT_FALSE(w.find({ZoomPath, ZoomMenuCaption, QStringLiteral("100%")})->isChecked());
+    EXPECT_TRUE(w.menuItem({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")})->isChecked());
+    EXPECT_FALSE(w.menuItem({ZoomPath, ZoomMenuCaption, QStringLiteral("100%")})->isChecked());
     EXPECT_FALSE(Document.Modified);
 
     // A modified document stays modified.
     w.typeField("NameEdit", QStringLiteral("Acme"));
     ASSERT_TRUE(Document.Modified);
-    w.choose({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")});
+    w.chooseMenu({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")});
     EXPECT_EQ(PaperDefs[Document.PaperIndex].Code, QStringLiteral("A4L"));
     EXPECT_TRUE(Document.Modified);
     EXPECT_EQ(w.field("NameEdit")->Text(), QStringLiteral("Acme")) << "the screen was stored before the rebuild";
-    EXPECT_TRUE(w.find({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")})->isChecked());
-    EXPECT_FALSE(w.find({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4縦")})->isChecked());
+    EXPECT_TRUE(w.menuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4横")})->isChecked());
+    EXPECT_FALSE(w.menuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("用紙選択(&P)"), QStringLiteral("A4縦")})->isChecked());
 }
 
 TEST(ViewCommands, FunctionKeysReachTheirCommands)
 {
-    ViewWindow w;
+    MainWindow w;
     w.programInTestFolder();
     w.field("NameEdit")->SetFocus();
 
@@ -109,12 +108,11 @@ TEST(ViewCommands, FunctionKeysReachTheirCommands)
 
     // F4 prints at once, without a dialog, to the default printer (one that writes a PDF file).
     const QString printed = w.path(QStringLiteral("printed.pdf"));
-    SetPrinterBackendFactory([printed] { return std::make_unique<TPdfFilePrinterBackend>(printed); });
-    SetPrinter(nullptr);
     const size_t dialogsBefore = w.dialogs.size();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-    SetPrinterBackendFactory(nullptr);
-    SetPrinter(nullptr);
+    {
+        const apptest::ScopedPdfPrinter printer(printed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    }
     EXPECT_TRUE(QFileInfo::exists(printed));
     EXPECT_EQ(w.dialogs.size(), dialogsBefore);
     EXPECT_EQ(w.boxTexts().size(), 2);
@@ -134,7 +132,7 @@ TEST(ViewCommands, FunctionKeysReachTheirCommands)
 
 TEST(ViewCommands, ClicksBesideThePageEndEditingAndTheWheelMovesEightPixels)
 {
-    ViewWindow w;
+    MainWindow w;
     w.form->SetHeight(400);  // the page is taller than the window
     QApplication::processEvents();
     w.field("NameEdit")->SetFocus();
@@ -162,9 +160,9 @@ TEST(ViewCommands, ClicksBesideThePageEndEditingAndTheWheelMovesEightPixels)
 
 TEST(ViewCommands, TheSidewaysBarAndThePageMoveTogetherThroughResizesAndRebuilds)
 {
-    ViewWindow w;
+    MainWindow w;
     w.form->SetBounds(50, 50, 500, 600);
-    w.choose({ZoomPath, ZoomMenuCaption, QStringLiteral("200%")});
+    w.chooseMenu({ZoomPath, ZoomMenuCaption, QStringLiteral("200%")});
     TControlScrollBar* bar = w.form->ScrollBox->HorzScrollBar();
     QScrollBar* shown = nullptr;
     for (QScrollBar* b : w.form->ScrollBox->Widget()->findChildren<QScrollBar*>())
@@ -193,7 +191,7 @@ TEST(ViewCommands, TheSidewaysBarAndThePageMoveTogetherThroughResizesAndRebuilds
     EXPECT_EQ(page->Left(), 4 - shown->value());
 
     // Narrower than the window the page is centred and there is nothing to scroll.
-    w.choose({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")});
+    w.chooseMenu({ZoomPath, ZoomMenuCaption, QStringLiteral("50%")});
     EXPECT_FALSE(shown->isVisible());
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_EQ(page->Left(), (w.form->ScrollBox->Width() - page->Width()) / 2);
@@ -201,12 +199,12 @@ TEST(ViewCommands, TheSidewaysBarAndThePageMoveTogetherThroughResizesAndRebuilds
 
 TEST(ViewCommands, OptionsKeepFormatEditModeWhileTheCompanyDialogLeavesIt)
 {
-    ViewWindow w;
+    MainWindow w;
     auto* settings = SettingForm ? SettingForm : new TSettingForm(w.form.get());
     w.form->ResizeEnableBtn->SetDown(true);
     bool shown = false;
     closeWhenShown(settings, &shown);
-    w.choose({QStringLiteral("設定(&S)"), QStringLiteral("オプション(&O)...")});
+    w.chooseMenu({QStringLiteral("設定(&S)"), QStringLiteral("オプション(&O)...")});
     EXPECT_TRUE(shown);
     EXPECT_TRUE(w.form->ResizeEnableBtn->Down());
     delete settings;
@@ -214,7 +212,7 @@ TEST(ViewCommands, OptionsKeepFormatEditModeWhileTheCompanyDialogLeavesIt)
 
 TEST(ViewCommands, HelpPagesAndFolderOpenThroughTheDesktop)
 {
-    ViewWindow w;
+    MainWindow w;
     w.programInTestFolder();
     SetHomePageAddress(QStringLiteral("https://maker.example/"));
     const QString help = w.path("LedgrinPro.chm");
@@ -222,24 +220,24 @@ TEST(ViewCommands, HelpPagesAndFolderOpenThroughTheDesktop)
         QFile f(help);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Ledgrin プロ版 ヘルプ(&H)")});
+    w.chooseMenu({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Ledgrin プロ版 ヘルプ(&H)")});
     EXPECT_TRUE(w.boxTexts().isEmpty());
     // No program for the file: the same message as a missing one.
     w.desktopOpens = false;
-    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Ledgrin プロ版 ヘルプ(&H)")});
+    w.chooseMenu({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Ledgrin プロ版 ヘルプ(&H)")});
     EXPECT_EQ(w.boxTexts(), QStringList{QStringLiteral("ヘルプファイル[%1]のオープンに失敗しました。").arg(help)});
 
     // The pages report nothing when they do not open.
-    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Brindlecoveホームページ(&S)")});
-    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Ledgrin プロ版 サポートページ(&P)")});
-    w.choose({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Brindlecoveへお問合せ(&Q)")});
+    w.chooseMenu({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Brindlecoveホームページ(&S)")});
+    w.chooseMenu({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Ledgrin プロ版 サポートページ(&P)")});
+    w.chooseMenu({QStringLiteral("ヘルプ(&H)"), QStringLiteral("Brindlecoveへお問合せ(&Q)")});
     EXPECT_EQ(w.boxTexts().size(), 1);
 
     // An untitled document has no folder to open; a saved one opens its own.
     w.desktopOpens = true;
-    w.choose({ZoomPath, QStringLiteral("ファイル格納フォルダ(&F)")});
+    w.chooseMenu({ZoomPath, QStringLiteral("ファイル格納フォルダ(&F)")});
     Document.FileName = w.path(QStringLiteral("見積 1.lgd"));
-    w.choose({ZoomPath, QStringLiteral("ファイル格納フォルダ(&F)")});
+    w.chooseMenu({ZoomPath, QStringLiteral("ファイル格納フォルダ(&F)")});
     EXPECT_EQ(w.opened, (QStringList{QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded),
                                      QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded),
                                      QStringLiteral("https://maker.example/"), QStringLiteral("https://maker.example/Ledgrin/"),
@@ -251,7 +249,7 @@ TEST(ViewCommands, HelpPagesAndFolderOpenThroughTheDesktop)
 
 TEST(ViewCommands, StampsAndLogoComeFromBitmapsOnlyAndGoOneAtATime)
 {
-    ViewWindow w;
+    MainWindow w;
     auto* stamp = dynamic_cast<TImageControl*>(w.form->FindPageControl(QStringLiteral("StampImage1")));
     auto* logo = dynamic_cast<TImageControl*>(w.form->FindPageControl(QStringLiteral("LogoImage")));
     ASSERT_NE(stamp, nullptr);
@@ -302,13 +300,13 @@ TEST(ViewCommands, StampsAndLogoComeFromBitmapsOnlyAndGoOneAtATime)
 
 TEST(ViewCommands, ACompanyProfileGoesOntoTheCurrentKindOnly)
 {
-    ViewWindow w;
+    MainWindow w;
     CompanyInfo[1] = {QStringLiteral("株式会社テスト"), QStringLiteral("代表 一郎"), QStringLiteral("100-0001"),
                       QStringLiteral("東京都千代田区"), QStringLiteral("1-1"), QStringLiteral("03-0000-0000"),
                       QStringLiteral("03-0000-0001"), QStringLiteral("銀行A"), QStringLiteral("銀行B"), QStringLiteral("8")};
     const QString invoiceName = Document.Data[0].Labels[size_t(FindCompoDef(QStringLiteral("CompanyNameLabel"))->Id)];
     w.form->DeliveredBtnClick(nullptr);
-    w.choose({QStringLiteral("編集(&E)"), QStringLiteral("自社情報の反映(&C)"), QStringLiteral("自社情報２")});
+    w.chooseMenu({QStringLiteral("編集(&E)"), QStringLiteral("自社情報の反映(&C)"), QStringLiteral("自社情報２")});
 
     const char* labels[] = {"CompanyNameLabel", "PersonLabel", "ZipCodeLabel", "AddressLabel1", "AddressLabel2",
                             "TELLabel", "FAXLabel", "TransferLabel1", "TransferLabel2"};
@@ -330,7 +328,7 @@ TEST(ViewCommands, ACompanyProfileGoesOntoTheCurrentKindOnly)
 
 TEST(ViewCommands, PostalCodeLookupOnThePage)
 {
-    ViewWindow w;
+    MainWindow w;
     w.zipTable(QStringLiteral("1230004,東京都,足立区,舎人\n1000001,東京都,千代田区,千代田\n"));
     const struct {
         const char16_t* code;
@@ -369,7 +367,7 @@ TEST(ViewCommands, PostalCodeLookupOnThePage)
 
 TEST(ViewCommands, DisplaySettingsRebuildThePageOnOkOnly)
 {
-    ViewWindow w;
+    MainWindow w;
     TDispSettingForm* dialog = TDispSettingForm::Instance(w.form.get());
     const auto untickCompanyName = [&](bool ok) {
         QTimer::singleShot(0, [=] {
@@ -380,7 +378,7 @@ TEST(ViewCommands, DisplaySettingsRebuildThePageOnOkOnly)
             }
             QTest::mouseClick((ok ? dialog->OkBtn : dialog->CancelBtn)->Widget(), Qt::LeftButton);
         });
-        w.choose({QStringLiteral("編集(&E)"), QStringLiteral("書類部品表示設定(&D)")});
+        w.chooseMenu({QStringLiteral("編集(&E)"), QStringLiteral("書類部品表示設定(&D)")});
     };
     w.form->ResizeEnableBtn->SetDown(true);
     untickCompanyName(false);
@@ -395,7 +393,7 @@ TEST(ViewCommands, DisplaySettingsRebuildThePageOnOkOnly)
 
 TEST(ViewCommands, DoubleClicksOnAPictureAndADateFieldOpenTheirDialogs)
 {
-    ViewWindow w;
+    MainWindow w;
     auto* stamp = dynamic_cast<TImageControl*>(w.form->FindPageControl(QStringLiteral("StampImage2")));
     ASSERT_NE(stamp, nullptr);
     w.answers.push_back({testsupport::fixturePath(QStringLiteral("bmp/info-8.bmp"))});

@@ -22,7 +22,8 @@ QString asUserArgument();
 
 // Runs the current test again in a new process of this program as `uid` and its group, without
 // other groups, handed `argument` (see asUserArgument). The process's home, configuration,
-// cache, temporary folder and settings file are made in `home`, which is given to `uid`.
+// cache, temporary folder and settings file are made in `home`, which is given to `uid`; a
+// process of this program's own user (any user, then) only moves into that home.
 // Returns the test's exit status: 0 when it passed.
 int runCurrentTestAs(uid_t uid, const QString& home, const QString& argument);
 

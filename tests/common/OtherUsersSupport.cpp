@@ -89,7 +89,8 @@ int runCurrentTestAs(uid_t uid, const QString& home, const QString& argument)
         for (const std::string& v : variables)
             ::putenv(const_cast<char*>(v.c_str()));
         const gid_t gid = static_cast<gid_t>(uid);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0
+        const bool other = uid != ::geteuid();
+        if ((other && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
             || ::chdir(nativeHome.constData()) != 0)
             ::_exit(126);
         char* const args[] = {const_cast<char*>("test"), const_cast<char*>(filter.c_str()), nullptr};

@@ -1,10 +1,17 @@
-// Points the registry at a fresh file for one test and restores the previous setting after it.
+// Points the registry at a fresh file for one test and restores the previous setting after it,
+// and counts from the file system's side how often the file is read and replaced.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <cstring>
+#include <utility>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -49,6 +56,49 @@ private:
     QTemporaryDir dir_;
     bool hadOld_;
     QByteArray old_;
+};
+
+// Counts, from the file system's side, how often the registry file is read and how often a new
+// one is renamed into its place.
+class FileWatch {
+public:
+    explicit FileWatch(const ScopedRegistryFile& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // The temporaries' renames are watched too: the kernel merges an event with an identical
+        // one queued just before it, so rewrites in a row would otherwise count as one.
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(file.folder()).constData(), IN_ACCESS | IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~FileWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    // Reads and rewrites of "registry.reg" since the last call.
+    std::pair<int, int> take()
+    {
+        int reads = 0;
+        int rewrites = 0;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && std::strcmp(e->name, "registry.reg") == 0) {
+                    reads += (e->mask & IN_ACCESS) != 0;
+                    rewrites += (e->mask & IN_MOVED_TO) != 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return {reads, rewrites};
+    }
+
+private:
+    int fd_;
 };
 
 } // namespace testsupport

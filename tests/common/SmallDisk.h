@@ -1,4 +1,5 @@
-// A small file system of the test's own, to make a disk full on purpose.
+// Small file systems of the test's own: a tmpfs to make a disk full on purpose, and a FAT volume
+// mounted as desktops mount sticks and shares.
 #pragma once
 
 #include <QString>
@@ -33,6 +34,28 @@ private:
     QString why_;
 };
 
+// A FAT volume in an image file of the test's own, mounted through FUSE on a fresh folder for one
+// scope (fusefat, writable), as desktops mount sticks and shares: it keeps no modes and no owners,
+// and times in whole seconds. Needs /dev/fuse, mkfs.vfat and fusefat, and the right to mount;
+// without them mounted() is false and why() says what is missing.
+class FatDisk {
+public:
+    explicit FatDisk(const QString& folder, int megabytes = 8);
+    ~FatDisk();
+    FatDisk(const FatDisk&) = delete;
+    FatDisk& operator=(const FatDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+    QString path(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
+
+private:
+    QString folder_;
+    QString image_;
+    bool mounted_ = false;
+    QString why_;
+};
+
 } // namespace testsupport
 
 // Skips the test when no small disk could be mounted.
@@ -40,3 +63,9 @@ private:
     if (!(disk).mounted())                                                                             \
     GTEST_SKIP() << "cannot mount a small tmpfs to fill (" << (disk).why().toStdString()              \
                  << "); the full-disk behaviour is not tested here"
+
+// Skips the test when no FAT volume could be mounted.
+#define SKIP_WITHOUT_FAT_DISK(disk)                                                                    \
+    if (!(disk).mounted())                                                                             \
+    GTEST_SKIP() << "cannot mount a FAT volume through FUSE (" << (disk).why().toStdString()            \
+                 << "); saving where the file system keeps no modes is not tested here"

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <iconv.h>
+
 namespace testsupport {
 
 QString fixturePath(const QString& name)
@@ -29,6 +31,23 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+QByteArray encodedIn(const QString& text, const char* encoding)
+{
+    const iconv_t cd = iconv_open(encoding, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out(utf8.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(utf8.constData());
+    char* to = out.data();
+    size_t inLeft = size_t(utf8.size()), outLeft = size_t(out.size());
+    iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv(cd, nullptr, nullptr, &to, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - qsizetype(outLeft));
+    return out;
 }
 
 int runProgram(const QString& program, const QStringList& args, QByteArray* out, const QString& workDir)

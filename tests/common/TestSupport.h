@@ -28,6 +28,10 @@ QByteArray readFile(const QString& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// The text in an encoding glibc's converters know ("UTF-7", "IBM037", "Windows-31J"); empty when
+// they do not know it.
+QByteArray encodedIn(const QString& text, const char* encoding);
+
 // Runs a program and returns its exit code (-1 when it could not start); output goes to *out.
 int runProgram(const QString& program, const QStringList& args, QByteArray* out = nullptr,
                const QString& workDir = QString());

@@ -2,8 +2,8 @@
 // kept inside their fields, CR LF and each byte-order mark, the shared encoding setting.
 #include "ExportRun.h"
 
-#include "report/export/QRExportComponents.h"
 #include "report/export/QRExportSettings.h"
+#include "report/export/register/QRExportComponents.h"
 #include "report/export/text/QRCommaSeparatedFilter.h"
 
 #include <QTemporaryDir>

@@ -6,11 +6,11 @@
 
 #include "tests/report/FakePrinters.h"
 
-#include "report/export/QRExportClasses.h"
 #include "report/export/QRExportSettings.h"
 #include "report/export/html/QRHTMLDocumentFilter.h"
 #include "report/export/html/QRHTMLFilter.h"
 #include "report/export/pdf/QRPDFFilter.h"
+#include "report/export/register/QRExportClasses.h"
 #include "report/export/text/QRXLSXFilter.h"
 #include "report/export/xdoc/QRXMLSFilter.h"
 

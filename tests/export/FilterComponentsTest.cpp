@@ -1,6 +1,6 @@
 // Filter components make their filter classes known to the engine's registry while they exist.
-#include "report/export/QRExportComponents.h"
 #include "report/export/QRExportSettings.h"
+#include "report/export/register/QRExportComponents.h"
 #include "report/export/text/QRXLSXFilter.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // progress window takes.
 #include "ExportRun.h"
 
-#include "report/export/QRExportComponents.h"
 #include "report/export/QRExportSettings.h"
+#include "report/export/register/QRExportComponents.h"
 #include "report/export/text/QRRTFExportFilter.h"
 #include "report/export/text/QRWMFExportFilter.h"
 #include "report/export/text/QRXLSFilter.h"

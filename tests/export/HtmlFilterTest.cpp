@@ -44,7 +44,8 @@ QStringList latinLines(const QString& path)
     return QString::fromLatin1(readFile(path)).split(QStringLiteral("\r\n"));
 }
 
-// A filter with the options a test sets after making it, as the Part's callers do.
+// The options a test gives the filter once it is made: the HTML filters' shared settings, which a
+// form's HTML filter component sets the same way.
 struct Options {
     bool multiPage = false;
     bool links = false;

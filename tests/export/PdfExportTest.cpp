@@ -299,7 +299,13 @@ TEST_F(PdfExport, FontsEmbeddedFromTheListSubstitutedAndFromACollection)
     expectValid(substituted);
     const QStringList standard{QStringLiteral("Helvetica Type 1 WinAnsi no"), QStringLiteral("Times-Bold Type 1 WinAnsi no"),
                                QStringLiteral("Courier Type 1 WinAnsi no"), QStringLiteral("Courier Type 1 WinAnsi no")};
-    EXPECT_EQ(testsupport::PdfFonts(substituted), standard);
+    // The Japanese texts the standard fonts' encoding lacks come from embedded faces.
+    const QStringList fonts = testsupport::PdfFonts(substituted);
+    EXPECT_EQ(fonts.mid(0, 4), standard);
+    EXPECT_FALSE(fonts.mid(4).isEmpty());
+    for (const QString& f : fonts.mid(4))
+        EXPECT_TRUE(f.startsWith(QLatin1String("Fallback")) && f.endsWith(QLatin1String("Identity-H yes"))) << f.toStdString();
+    EXPECT_TRUE(testsupport::PdfPageText(substituted, 1).contains(QString::fromUtf16(u"ソ表ｱ(1)")));
 
     // A face of a collection built from two installed faces, embedded on its own.
     const QString ttc = dir.filePath(QStringLiteral("two.ttc"));
@@ -530,6 +536,12 @@ TEST_F(PdfExport, EveryCharacterADataSetHoldsReachesThePdfTextThroughTheFilterAn
         TQRPDFDocumentFilter filter(pdf);
         report->ExportToFilter(&filter);
     }
+    const QString embedded = dir.filePath(QStringLiteral("embedded.pdf")), standard = dir.filePath(QStringLiteral("standard.pdf"));
+    for (const auto& [file, handling] : {std::pair{embedded, fhAutoEmbed}, {standard, fhSubstitute}}) {
+        TQRPDFDocumentFilter filter(file);
+        filter.FontHandling = handling;
+        report->ExportToFilter(&filter);
+    }
     const QString qrx = dir.filePath(QStringLiteral("data.qrx"));
     {
         TQRXDocumentFilter filter(qrx);
@@ -541,15 +553,26 @@ TEST_F(PdfExport, EveryCharacterADataSetHoldsReachesThePdfTextThroughTheFilterAn
     document.SaveAsPDFFile(converted);
     QString squeezedHeld = held;
     squeezedHeld.remove(u' ');
-    for (const QString& file : {pdf, converted}) {
+    // Each font handling and the conversion, read by poppler and MuPDF.
+    for (const QString& file : {pdf, embedded, standard, converted}) {
         expectValid(file);
-        const QStringList lines = testsupport::PdfPageText(file, 1).remove(u' ').split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(lines.count(squeezedHeld), 2) << file.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        QStringList texts{testsupport::PdfPageText(file, 1)};
+        if (pdfreaders::ReadersAvailable()) {
+            QByteArray out;
+            testsupport::runProgram(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                                                               QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), file},
+                                    &out);
+            texts << QString::fromUtf8(out);
+        }
+        for (QString& text : texts) {
+            const QStringList lines = text.remove(u' ').split(u'\n', Qt::SkipEmptyParts);
+            EXPECT_EQ(lines.count(squeezedHeld), 2) << file.toStdString() << "\n" << lines.join(u'\n').toStdString();
+        }
         // 𠮷 and the emoji drawn by the faces the desktop falls back to, embedded.
         if (!FontFileForCharacter(QStringLiteral("Arial"), U'\U00020BB7').FileName.isEmpty() &&
             pdfreaders::ReadersAvailable()) {
             const QStringList rows = pdfreaders::FontRows(file);
-            EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Fallback\\d+ .* yes \\S+ yes$"))).size(), 2)
+            EXPECT_GE(rows.filter(QRegularExpression(QStringLiteral("^Fallback\\d+ .* yes \\S+ yes$"))).size(), 2)
                 << rows.join(u'\n').toStdString();
         }
     }

@@ -31,6 +31,7 @@ QStringList reportLines()
     // Printable ASCII in two lines, so that each fits the page.
     return {printableAscii().left(47), printableAscii().mid(47),
             QString::fromUtf16(u"Price \u00A5 1,200 \\ path ~ ` ^ | _"),
+            QString::fromUtf16(u"\u00DCn\u00EFc\u00F6d\u00E9 caf\u00E9"),
             QString::fromUtf16(u"ＡＢＣ１２３！＃￥＄％＆（）＝～＼"),
             QString::fromUtf16(u"ひらがな カタカナ ｶﾀｶﾅ"),
             QString::fromUtf16(u"御請求書 納品書 見積書 合計金額"),
@@ -146,6 +147,7 @@ TEST_F(PdfTextRoundTrip, EveryCharacterComesBackOutOfEachFontRoad)
         {"japanese mincho, not embedded", fhNoEmbedding, "IPAMincho", SHIFTJIS_CHARSET},
         {"western face, not embedded", fhNoEmbedding, "DejaVu Sans", DEFAULT_CHARSET},
         {"western face, embedded", fhAutoEmbed, "DejaVu Sans", DEFAULT_CHARSET},
+        {"standard fonts", fhSubstitute, "Arial", SHIFTJIS_CHARSET},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,4 +195,93 @@ TEST_F(PdfTextRoundTrip, TheXmlDocumentsConversionKeepsEveryCharacter)
     const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
     document.SaveAsPDFFile(pdf);
     expectText(pdf);
+}
+
+// A decomposed が (か and U+3099, as text pasted from some systems arrives) draws composed, as
+// the screen shows it, and joiners and variation selectors draw as nothing, on each font road
+// and through the XML document's conversion; the text copies out as it is held.
+TEST_F(PdfTextRoundTrip, ComposedAndJoinedCharactersDrawAsTheScreenShowsThem)
+{
+    const QString held = QString::fromUtf16(u"か\u3099き\u3099 \u2702\uFE0E\u2764\uFE0F a\u200Db 𠮷野家");
+    const QString shown = QString::fromUtf16(u"がぎ \u2702\u2764 ab 𠮷野家");
+    const auto drawn = [&](const QString& pdf) {
+        const QString prefix = pdf.left(pdf.size() - 4);
+        testsupport::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                                             QStringLiteral("-png"), pdf, prefix});
+        return QImage(prefix + QStringLiteral(".png"));
+    };
+    struct Road {
+        const char* name;
+        std::function<void(const QString& path, const QString& text)> write;
+    };
+    const auto filter = [](TFontHandling handling) {
+        return [handling](const QString& path, const QString& text) {
+            TQRPDFDocumentFilter f(path);
+            f.FontHandling = handling;
+            const auto font = MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), 14, {}, SHIFTJIS_CHARSET);
+            RunPages(f, {[&](TQRPDFDocumentFilter& page) { page.TextOut(200, 200, font.get(), clWhite, taLeftJustify, text); }});
+        };
+    };
+    const auto converted = [](const QString& path, const QString& text) {
+        const QString qrx = path + QStringLiteral(".qrx");
+        {
+            TQRXDocumentFilter writer(qrx);
+            TFont font;
+            font.SetSize(14);
+            xdoctest::RunPages(writer, {[&](TQRXDocumentFilter& f) { xdoctest::SendText(f, 200, 200, text, &font); }});
+        }
+        TQRXDocument document(nullptr);
+        ASSERT_TRUE(document.LoadFromFile(qrx));
+        document.SaveAsPDFFile(path);
+    };
+    const Road roads[] = {{"fonts described", filter(fhNoEmbedding)}, {"fonts embedded", filter(fhAutoEmbed)},
+                          {"standard fonts", filter(fhSubstitute)}, {"xml conversion", converted}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString name = QString::fromLatin1(road.name).replace(u' ', u'_');
+        const QString typed = dir.filePath(name + QStringLiteral("_held.pdf")), composed = dir.filePath(name + QStringLiteral("_shown.pdf"));
+        road.write(typed, held);
+        road.write(composed, shown);
+        QString report;
+        ASSERT_TRUE(testsupport::QpdfCheck(typed, &report)) << report.toStdString();
+        EXPECT_EQ(testsupport::PdfPageText(typed, 1).trimmed(), held);
+        const QImage a = drawn(typed), b = drawn(composed);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_TRUE(a == b) << "the held text does not draw as the screen shows it";
+    }
+}
+
+// A described face's Western letters outside ASCII take their own widths: a line of them is as
+// wide as with the face embedded, not spread out by an em for each accented letter.
+TEST_F(PdfTextRoundTrip, AccentedLettersOfADescribedFaceKeepTheirWidths)
+{
+    const QString text = QString::fromUtf16(u"\u00DCn\u00EFc\u00F6d\u00E9 caf\u00E9 \u00C0 la cr\u00E8me");
+    const auto inkedRight = [&](TFontHandling handling) {
+        const QString path = dir.filePath(QStringLiteral("width%1.pdf").arg(int(handling)));
+        TQRPDFDocumentFilter filter(path);
+        filter.FontHandling = handling;
+        const auto font = MakeFont(QStringLiteral("ＭＳ Ｐゴシック"), 14, {}, SHIFTJIS_CHARSET);
+        RunPages(filter, {[&](TQRPDFDocumentFilter& f) { f.TextOut(200, 200, font.get(), clWhite, taLeftJustify, text); }});
+        if (haveMutool()) {
+            QStringList read = mutoolText(path).split(u'\n');
+            read.removeIf([](const QString& l) { return l.startsWith(QLatin1String("warning:")) || l.trimmed().isEmpty(); });
+            EXPECT_EQ(read.join(u'\n'), text) << int(handling);
+        }
+        const QString prefix = dir.filePath(QStringLiteral("width%1").arg(int(handling)));
+        testsupport::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                                             QStringLiteral("-gray"), path, prefix});
+        const QImage page(prefix + QStringLiteral(".pgm"));
+        int right = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) < 128)
+                    right = std::max(right, x);
+            }
+        }
+        return right;
+    };
+    const int embedded = inkedRight(fhAutoEmbed);
+    const int described = inkedRight(fhNoEmbedding);
+    ASSERT_GT(embedded, 0);
+    EXPECT_NEAR(described, embedded, 3);
 }

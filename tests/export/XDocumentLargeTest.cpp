@@ -102,3 +102,43 @@ TEST(XDocumentLarge, BeyondTheReadersLimitsALoadFailsWithAClearError)
     EXPECT_TRUE(document.LoadError.isEmpty());
     EXPECT_EQ(document.GetPageCount(), 2);
 }
+
+// Documents past the limits only once decoded, or through their document type, read from their
+// files as the viewer and the conversions read them: each is refused at once with a clear error,
+// and the document loaded first stays.
+TEST(XDocumentLarge, DocumentsPastTheLimitsOnceDecodedOrDeclaredAreRefusedFromTheirFiles)
+{
+    QTemporaryDir dir;
+    TQRXDocument document(nullptr);
+    ASSERT_TRUE(document.LoadQXDString(DocText(QStringLiteral("<Page Number=\"1\"></Page>"))));
+    QString wide = QStringLiteral("<Page Number=\"1\"><Item");
+    for (int i = 0; i < 40; ++i)
+        wide += QStringLiteral(" a%1=\"1\"").arg(i);
+    const QString text = DocText(wide + QStringLiteral("/></Page>"));
+    const QString afterDeclaration = text.mid(text.indexOf(u'\n') + 1);
+    // The format's own declarations and ten more defaults for an item.
+    QString declaredMore = DocText(QStringLiteral("<Page Number=\"1\"><Item/></Page>"));
+    QString more;
+    for (int i = 0; i < 10; ++i)
+        more += QStringLiteral("<!ATTLIST Item a%1 CDATA \"1\">\n").arg(i);
+    declaredMore.replace(QStringLiteral("]>"), more + QStringLiteral("]>"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"UTF-7, the markup in base64",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n" + testsupport::encodedIn(afterDeclaration, "UTF-7"),
+         "an element of the document has more than 32 attributes"},
+        {"EBCDIC", testsupport::encodedIn(QStringLiteral("<?xml version=\"1.0\" encoding=\"IBM037\"?>\n") + afterDeclaration, "IBM037"),
+         "the document is in an encoding the program does not read"},
+        {"defaults", declaredMore.toUtf8(), "the document type declares more than 32 attributes for an element"},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("hostile.qrx"));
+        ASSERT_TRUE(testsupport::writeFile(file, c.bytes));
+        EXPECT_FALSE(document.LoadFromFile(file)) << c.what;
+        EXPECT_EQ(document.LoadError, QLatin1String(c.error)) << c.what;
+        EXPECT_EQ(document.GetPageCount(), 1) << c.what;
+    }
+}

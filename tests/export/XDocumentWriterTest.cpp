@@ -1,5 +1,5 @@
 // The XML report document writer driven by the calls of a report run; xmllint validates every
-// document against its own declarations and reads the values back.
+// document against its own declarations and reads the values back, and so does the program.
 #include "XDocumentSupport.h"
 
 #include "report/export/pdf/Lzw.h"
@@ -154,6 +154,12 @@ TEST_F(WriterTest, EveryEncodingGivesAValidDocumentWithTheSameTexts)
         // Characters the encoding lacks travel as character references, never as "?".
         EXPECT_EQ(XPath(file, QStringLiteral("//Item[@CID='Japanese']")), QString::fromUtf16(u"御請求書 ñ €")) << int(c.encoding);
         EXPECT_EQ(XPath(file, QStringLiteral("/QXDocument/Header/Author")), QString::fromUtf16(u"山田 ñ")) << int(c.encoding);
+        // The program reads back what it wrote.
+        TQRXDocument document(nullptr);
+        ASSERT_TRUE(document.LoadFromFile(file)) << int(c.encoding) << document.LoadError.toStdString();
+        EXPECT_EQ(document.GetPage(0).ElementsByTagName(QStringLiteral("Item")).front().Attribute(QStringLiteral("Op")),
+                  QStringLiteral("1")) << "a declared default";
+        EXPECT_TRUE(document.GetPage(0).Text().contains(QString::fromUtf16(u"御請求書 ñ €"))) << int(c.encoding);
     }
 }
 

@@ -233,10 +233,23 @@ TEST(XViewerActions, OpeningAnUnreadableFileKeepsTheDocumentAndNamesTheFile)
     EXPECT_EQ(f.doc.GetPageCount(), 5);
     EXPECT_TRUE(f.ShowsPage(2)) << "the page shown stays";
 
+    // So does one whose item has more attributes than the format has, written in UTF-7, which
+    // puts the item's markup in base64.
+    QString wide = QStringLiteral("<QXDocument><Header Pagewidth=\"210\" Pageheight=\"297\"/><Page><Item");
+    for (int i = 0; i < 40; ++i)
+        wide += QStringLiteral(" a%1=\"1\"").arg(i);
+    chosen = f.dir.filePath(QStringLiteral("wide.qrx"));
+    ASSERT_TRUE(testsupport::writeFile(chosen, "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n" +
+                                                   testsupport::encodedIn(wide + QStringLiteral("/></Page></QXDocument>"), "UTF-7")));
+    ClickTool(w->LoadReport);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_TRUE(boxes.Boxes()[1].Text.contains(chosen)) << boxes.Boxes()[1].Text.toStdString();
+    EXPECT_EQ(f.doc.GetPageCount(), 5);
+
     // A readable one replaces it, shown from its first page.
     chosen = f.WriteDocument(QStringLiteral("other.qrx"), ViewerDocText(3));
     ClickTool(w->LoadReport);
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(f.doc.GetPageCount(), 3);
     EXPECT_EQ(f.Panel(1), u"Page: 1 of 3");
     EXPECT_TRUE(f.ShowsPage(1));

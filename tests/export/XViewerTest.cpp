@@ -51,9 +51,11 @@ TEST(XViewer, PageKeysAndButtonsMoveByPageAndStopAtTheEnds)
     ViewerFixture f;
     TQRXStandardViewer* w = f.Open();
     ASSERT_NE(w, nullptr);
-    QWidget* window = w->Widget();
+    // The keys go where a user's go: to the control that has the keyboard as the window opens.
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
     for (const PageKeyStep& s : FivePageKeySteps()) {
-        QTest::keyClick(window, s.key, s.modifiers);
+        QTest::keyClick(keyboard, s.key, s.modifiers);
         EXPECT_EQ(w->PageNumber, s.page) << s.key << " " << s.modifiers;
         EXPECT_TRUE(f.ShowsPage(s.page)) << s.page;
         EXPECT_EQ(w->ThumbGrid->Row(), s.page - 1) << "the thumbnail follows";
@@ -79,7 +81,7 @@ TEST(XViewer, PageKeysAndButtonsMoveByPageAndStopAtTheEnds)
     EXPECT_EQ(f.Panel(1), u"Page: 3 of 5");
 
     // Esc closes the window, which frees itself.
-    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(keyboard, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(f.watch.freed);
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -139,6 +140,66 @@ TEST(OnePixelLine, EveryPatternAndDirectionCoversThePixelsOfItsWalk)
                 for (int x = 0; x < W; ++x)
                     differing += drawn.pixel(x, y) != expected.pixel(x, y);
             EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+TEST(OnePixelLine, OnAScreenOfMorePixelsLinesKeepTheirWeightAndDotsTheirLook)
+{
+    // A page drawn for a screen at 1.5 or 2 device pixels a pixel: a solid line has no gaps and
+    // is as thick as one page pixel there; a dotted one has as many dots as at scale 1.
+    constexpr int W = 90, H = 40;
+    // The screen's scale as the image's pixel ratio, or as the painter's own enlargement (the
+    // road the page's window takes).
+    bool byPainter = false;
+    const auto draw = [&byPainter](qreal scale, QPointF origin, TPenStyle style, QPoint from, QPoint to) {
+        QImage image(int(std::ceil(W * scale)), int(std::ceil(H * scale)), QImage::Format_RGB32);
+        if (!byPainter)
+            image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (byPainter)
+            painter.scale(scale, scale);
+        painter.translate(origin);
+        TCanvas canvas;
+        canvas.Attach(&painter);
+        canvas.Pen()->SetStyle(style);
+        canvas.MoveTo(from.x(), from.y());
+        canvas.LineTo(to.x(), to.y());
+        canvas.Attach(nullptr);
+        return image;
+    };
+    const auto inked = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    // Runs of ink along row y of the image.
+    const auto dotsAlong = [&](const QImage& image, int y) {
+        int runs = 0;
+        for (int x = 0; x < image.width(); ++x)
+            runs += inked(image, x, y) && (x == 0 || !inked(image, x - 1, y));
+        return runs;
+    };
+    for (const qreal scale : {1.5, 2.0}) {
+        for (const QPointF origin : {QPointF(0, 0), QPointF(3, 2)}) {
+          for (const bool painterScales : {false, true}) {
+            byPainter = painterScales;
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (byPainter ? " by the painter" : "") << ", origin "
+                                            << origin.x() << "," << origin.y());
+            const QImage solid = draw(scale, origin, psSolid, {5, 10}, {80, 10});
+            const int top = int(std::floor((10 + origin.y()) * scale)), bottom = int(std::ceil((11 + origin.y()) * scale));
+            int gaps = 0, thin = 0;
+            for (int x = int(std::ceil((5 + origin.x()) * scale)); x < int((80 + origin.x()) * scale); ++x) {
+                int rows = 0;
+                for (int y = top; y < bottom; ++y)
+                    rows += inked(solid, x, y);
+                gaps += rows == 0;
+                thin += rows < int(scale);
+            }
+            EXPECT_EQ(gaps, 0);
+            EXPECT_EQ(thin, 0);
+            const QImage dotted = draw(scale, origin, psDot, {5, 10}, {80, 10});
+            byPainter = false;
+            const QImage plain = draw(1, origin, psDot, {5, 10}, {80, 10});
+            EXPECT_EQ(dotsAlong(dotted, int((10.5 + origin.y()) * scale)), dotsAlong(plain, int(10 + origin.y())));
+          }
         }
     }
 }

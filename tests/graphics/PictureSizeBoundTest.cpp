@@ -5,8 +5,13 @@
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PictureLimits.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <vector>
 
 namespace {
 
@@ -21,22 +26,71 @@ QByteArray smallJpeg()
     return jpeg.SaveToBytes();
 }
 
-// The JPEG bytes with the frame header stating another size (the scan data stays as it was).
-QByteArray jpegClaiming(int width, int height)
+// The JPEG bytes with the frame header stating another size (the scan data stays as it was), and
+// the last scan repeated until the picture has `scans` of them.
+QByteArray jpegClaiming(QByteArray bytes, int width, int height, int scans = 1)
 {
-    QByteArray bytes = smallJpeg();
-    qsizetype at = 2;
-    while (at + 4 <= bytes.size()) {
+    qsizetype at = 2, lastScan = -1;
+    int found = 0;
+    while (at + 4 <= bytes.size() && quint8(bytes[at + 1]) != 0xD9) {
         const auto marker = quint8(bytes[at + 1]);
-        const quint16 length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
         if (marker >= 0xC0 && marker <= 0xC2) {
             qToBigEndian<quint16>(quint16(height), bytes.data() + at + 5);
             qToBigEndian<quint16>(quint16(width), bytes.data() + at + 7);
-            return bytes;
         }
-        at += 2 + length;
+        const qsizetype start = at;
+        at += 2 + qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        if (marker == 0xDA) {
+            lastScan = start;
+            ++found;
+            // Coded data: up to the next byte 0xFF that is not stuffing or a restart marker.
+            const auto coded = [&](qsizetype i) {
+                const auto next = quint8(bytes[i + 1]);
+                return quint8(bytes[i]) != 0xFF || next == 0 || (next >= 0xD0 && next <= 0xD7);
+            };
+            while (at + 1 < bytes.size() && coded(at))
+                ++at;
+        }
     }
-    ADD_FAILURE() << "no frame header";
+    EXPECT_GT(found, 0) << "no scan";
+    if (found < scans)
+        bytes.insert(at, bytes.mid(lastScan, at - lastScan).repeated(scans - found));
+    return bytes;
+}
+
+QByteArray jpegClaiming(int width, int height)
+{
+    return jpegClaiming(smallJpeg(), width, height);
+}
+
+// A 16 x 16 picture written progressively by libjpeg's own script of ten scans, its colour at
+// half resolution each way or at full resolution.
+QByteArray progressiveJpeg(bool fullColour)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (fullColour)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(16 * 3, 0);
+    for (int x = 0; x < 16; ++x)
+        row[size_t(x) * 3] = 200;  // red
+    for (JSAMPROW line = row.data(); info.next_scanline < info.image_height;)
+        jpeg_write_scanlines(&info, &line, 1);
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    free(out);
     return bytes;
 }
 
@@ -207,4 +261,54 @@ TEST(PictureSizeBound, ALargePictureIsDecodedAtAReducedScaleAndKeepsItsSize)
     target.Canvas()->FillRect({0, 0, 8192, 16});
     target.Canvas()->Draw(0, 16 - 8192, &jpeg);
     EXPECT_EQ(target.Image().pixelColor(8190, 14), corner);
+}
+
+// A progressive picture is read whole before its first row comes out, each scan a pass over all
+// its blocks and every coefficient kept, at any scale: a file of a few hundred bytes repeating
+// its last scan, or stating the largest size with its colour at full resolution, would take
+// minutes or hundreds of megabytes. Such a picture is refused as a damaged one as soon as it
+// shows what it is; what encoders write still reads, at the largest size too.
+TEST(PictureSizeBound, AProgressivePictureIsBoundedInScansAndMemory)
+{
+    const struct {
+        const char* what;
+        bool fullColour;
+        int side, scans;
+        QSize decoded;  // empty when refused
+        const char* why;
+    } cases[] = {
+        {"as written", false, 16, 10, QSize(16, 16), ""},
+        {"scans to the limit", false, 16, MaxJpegScans, QSize(16, 16), ""},
+        {"one scan more", false, 16, MaxJpegScans + 1, QSize(), "more than 64 scans"},
+        {"2,660 scans", false, 1024, 2660, QSize(), "more than 64 scans"},
+        {"the largest size, colour at half resolution", false, 8192, 10, QSize(4096, 4096), ""},
+        {"the largest size, colour at full resolution", true, 8192, 10, QSize(), "too large to read"},
+        {"half the largest size, colour at full resolution", true, 5792, 10, QSize(2896, 2896), ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The picture a picture control is given, as a file.
+        const QString file = dir.filePath(QStringLiteral("picture.jpg"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(jpegClaiming(progressiveJpeg(c.fullColour), c.side, c.side, c.scans));
+        out.close();
+        TPicture picture;
+        if (c.decoded.isEmpty()) {
+            try {
+                picture.LoadFromFile(file);
+                ADD_FAILURE() << "read";
+            } catch (const EInvalidGraphic& e) {
+                EXPECT_TRUE(e.Message.contains(QLatin1String(c.why))) << e.Message.toStdString();
+            }
+            EXPECT_EQ(picture.Graphic(), nullptr);
+            continue;
+        }
+        picture.LoadFromFile(file);
+        EXPECT_EQ(picture.Width(), c.side);
+        const QImage pixels = picture.Graphic()->ImageForDrawing();
+        EXPECT_EQ(pixels.size(), c.decoded);
+        EXPECT_GT(qRed(pixels.pixel(0, 0)), 150) << "the first blocks as written";
+    }
 }

@@ -2,14 +2,18 @@
 #include "GuiTestSupport.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/BalloonTip.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/VirtualKeys.h"
 
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -225,6 +229,49 @@ TEST(Edit, MaxLengthAndAcceptedCharsHoldForTypingPasteAndInputMethod)
     f.edit->SetAcceptedChars(QString());
     paste(u"請求書"_qs);
     EXPECT_EQ(f.edit->Text(), u"9請求書");
+}
+
+// A digits-only edit that reads full-width digits as digits, however they come; what it still
+// refuses, pasted or typed, is refused aloud.
+TEST(Edit, InputTextChangesWhatTheUserPutsInBeforeItIsJudged)
+{
+    EditForm f;
+    int beeps = 0;
+    TScopedBeepHandler beep([&] { ++beeps; });
+    f.edit->SetNumbersOnly(true);
+    f.edit->SetOnInputText([](TObject*, UnicodeString& text) { text.replace(u'２', u'2'); });
+    auto paste = [&](const QString& text) {
+        Clipboard()->SetAsText(text);
+        QTest::keyClick(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        const char16_t* expected;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"typed full-width", [&] {
+             for (QChar c : u"１２"_qs) {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                 QApplication::sendEvent(f.edit->Widget(), &press);
+             }
+         }, u"2", 1},
+        {"committed full-width", [&] {
+             QInputMethodEvent event;
+             event.setCommitString(u"２２"_qs);
+             QApplication::sendEvent(f.edit->Widget(), &event);
+         }, u"22", 0},
+        {"pasted full-width", [&] { paste(u"２2"_qs); }, u"22", 0},
+        {"pasted with a letter", [&] { paste(u"２x"_qs); }, u"", 1},
+    };
+    for (const Case& c : cases) {
+        f.edit->SetText(QString());
+        const int before = beeps;
+        c.enter();
+        EXPECT_EQ(f.edit->Text(), QString::fromUtf16(c.expected)) << c.name;
+        EXPECT_EQ(beeps - before, c.beeps) << c.name;
+    }
 }
 
 TEST(Edit, ReadOnlyRefusesTheUserAndImeDisableSwitchesTheInputMethodOff)

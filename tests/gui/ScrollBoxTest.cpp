@@ -1,10 +1,12 @@
 // The scroll box: ranges from the children, bars that show when needed, scrolling that moves the
-// children (on screen too), the wheel, dragging the thumb, and its form-description properties.
+// children (on screen too), the wheel, dragging the thumb, the focused control brought into view,
+// and its form-description properties.
 #include "GuiTestSupport.h"
 
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/ScrollBox.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -274,4 +276,26 @@ TEST(ScrollBox, LoadsFromAFormDescription)
     EXPECT_EQ(form.resizes, 0);
     form.SetBounds(0, 0, 400, 320);
     EXPECT_EQ(form.resizes, 1);
+}
+
+TEST(ScrollBox, TheFocusedControlComesIntoViewAndALargeOneThatShowsStays)
+{
+    ShownScrollBox s;
+    std::vector<std::string> log;
+    auto* large = new LoggingControl(&s.form, &log, "large");
+    large->SetParent(s.box);
+    large->SetBounds(0, 0, 180, 400);
+    auto* below = new TEdit(&s.form);
+    below->SetParent(s.box);
+    below->SetBounds(10, 500, 100, 21);
+    below->SetFocus();
+    QApplication::processEvents();
+    EXPECT_GE(below->Top(), 0);
+    EXPECT_LE(below->Top() + below->Height(), s.box->ClientHeight()) << "scrolled as little as needed";
+    EXPECT_GT(below->Top() + below->Height(), s.box->ClientHeight() - 5);
+    // A control larger than the view that shows already keeps the view where it is.
+    s.box->VertScrollBar()->SetPosition(100);
+    large->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.box->VertScrollBar()->Position(), 100);
 }

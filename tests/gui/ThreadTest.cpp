@@ -37,8 +37,10 @@ private:
     std::atomic<bool>* freed_;
 };
 
-// Counts rounds until told to stop; keeps nothing of its own, so it may be freed while running.
+// Counts rounds until told to stop, then says it ended; keeps nothing of its own, so it may be
+// freed while running.
 std::atomic<int> spinnerRounds{0};
+std::atomic<bool> spinnerEnded{false};
 
 class Spinner : public TThread {
 public:
@@ -51,6 +53,7 @@ protected:
             ++spinnerRounds;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        spinnerEnded = true;
     }
 };
 
@@ -106,29 +109,30 @@ TEST(Thread, ExecuteRunsOnItsOwnThreadAndWaitForReturnsItsValue)
 TEST(Thread, FreeingARunningThreadTerminatesItAndWaits)
 {
     spinnerRounds = 0;
+    spinnerEnded = false;
     auto* spinner = new Spinner;
     while (spinnerRounds == 0)
         std::this_thread::yield();
     EXPECT_FALSE(spinner->Finished());
     delete spinner;
-    const int after = spinnerRounds;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(spinnerRounds, after) << "the worker has ended";
+    EXPECT_TRUE(spinnerEnded) << "the worker has ended before the free returned";
 }
 
 TEST(Thread, FreeOnTerminateFreesTheObjectWhenExecuteEnds)
 {
     std::atomic<bool> freed{false};
+    std::atomic<bool> running{false};
     std::atomic<bool> go{false};
     new Worker(
         [&](Worker&) {
+            running = true;
             while (!go)
                 std::this_thread::yield();
             return 0;
         },
         true, &freed);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(freed);
+    EXPECT_TRUE(waitUntil([&] { return running.load(); }));
+    EXPECT_FALSE(freed) << "not while Execute runs";
     go = true;
     EXPECT_TRUE(waitUntil([&] { return freed.load(); }));
 }

@@ -1,7 +1,6 @@
 // The limits of a document file: pictures that do not compress save and open again, files
 // beyond the limits are refused with the open document kept, a file of another kind is refused
 // from its first bytes, and a document beyond the limits is not saved.
-#include "model/CompanyInfo.h"
 #include "model/DocFile.h"
 #include "model/DocFileLimits.h"
 #include "model/Globals.h"
@@ -28,9 +27,6 @@ protected:
         Document.ResetAllData();
         Document.FileName.clear();
         Document.Modified = false;
-        OptionSettings.SetToday = false;
-        OptionSettings.BackupFile = false;
-        CompanyInfo[0].TaxRatio = QStringLiteral("10");
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -71,6 +67,8 @@ protected:
     }
 
     QTemporaryDir dir_;
+    // What the data takes where a file holds none: no date, the company's tax ratio.
+    typDocDataDefaults defaults_{false, QStringLiteral("10")};
 };
 
 QImage noise(int side, quint32 seed)
@@ -145,7 +143,7 @@ TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
         ASSERT_TRUE(SaveDocFile(Document, file, &error)) << error.toStdString();
 
         typDocument back;
-        ASSERT_TRUE(LoadDocFile(back, file));
+        ASSERT_TRUE(LoadDocFile(back, file, defaults_));
         EXPECT_EQ(back.Data[0].Stamp1->Image().convertToFormat(QImage::Format_RGB32), stamp);
         EXPECT_EQ(back.Data[2].Logo->Width(), side / 2);
         QByteArray log;
@@ -154,7 +152,7 @@ TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
     }
     // The same kind of file written by the gcab tool.
     typDocument fromTool;
-    ASSERT_TRUE(LoadDocFile(fromTool, testsupport::fixturePath(QStringLiteral("lgd/noise-stamp.lgd"))));
+    ASSERT_TRUE(LoadDocFile(fromTool, testsupport::fixturePath(QStringLiteral("lgd/noise-stamp.lgd")), defaults_));
     EXPECT_EQ(fromTool.Data[0].Stamp1->Width(), 128);
     EXPECT_EQ(fromTool.Data[0].CustomerName, QStringLiteral("印影"));
 }
@@ -229,13 +227,13 @@ TEST_F(DocFileLimitsTest, FilesBeyondTheLimitsAreRefusedAndTheOpenDocumentKept)
         SCOPED_TRACE(c.what);
         markOpenDocument();
         const QString file = c.file();
-        EXPECT_EQ(LoadDocFile(Document, file), c.opens);
+        EXPECT_EQ(LoadDocFile(Document, file, defaults_), c.opens);
         if (c.opens)
             EXPECT_EQ(Document.FileName, file);
         else
             expectOpenDocumentKept();
     }
-    EXPECT_FALSE(LoadDocBytes(Document, path(QStringLiteral("x.lgd")), QByteArray(qsizetype(MaxDocFileBytes) + 1, 'x')));
+    EXPECT_FALSE(LoadDocBytes(Document, path(QStringLiteral("x.lgd")), QByteArray(qsizetype(MaxDocFileBytes) + 1, 'x'), defaults_));
 }
 
 // A large file is refused from its length and first bytes, without being read through.
@@ -249,7 +247,7 @@ TEST_F(DocFileLimitsTest, ALargeFileIsRefusedFromItsFirstBytes)
         ASSERT_TRUE(QFile(file).resize(large));
         markOpenDocument();
         const qint64 before = bytesReadSoFar();
-        EXPECT_FALSE(LoadDocFile(Document, file));
+        EXPECT_FALSE(LoadDocFile(Document, file, defaults_));
         EXPECT_LT(bytesReadSoFar() - before, 65536);
         expectOpenDocumentKept();
     }

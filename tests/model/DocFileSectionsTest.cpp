@@ -1,7 +1,6 @@
 // The settings text of a document file read from an unpacked folder: the layout sections, the
 // fonts, the data sections with their defaults and rows, and the upgrade of old versions.
 #include "model/Catalogue.h"
-#include "model/CompanyInfo.h"
 #include "model/DocFile.h"
 #include "model/DocFileText.h"
 #include "model/Globals.h"
@@ -29,8 +28,6 @@ protected:
         Document.ResetAllData();
         Document.FileName.clear();
         Document.Modified = true;
-        OptionSettings.SetToday = false;
-        CompanyInfo[0].TaxRatio = QStringLiteral(" 10 ");
     }
     void TearDown() override { SetClockSource({}); }
 
@@ -40,7 +37,7 @@ protected:
         const QString t = QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         EXPECT_TRUE(testsupport::writeFile(dir_.filePath(QStringLiteral("TEMP_LGD.ini")),
                                            EncodeTextFile(t, TTextEncoding::Ansi)));
-        return LoadDocFolder(Document, QStringLiteral("/docs/x.lgd"), dir_.path());
+        return LoadDocFolder(Document, QStringLiteral("/docs/x.lgd"), dir_.path(), defaults_);
     }
 
     std::vector<typDocCompo*> records() const { return {Document.Compos.begin(), Document.Compos.end()}; }
@@ -54,6 +51,8 @@ protected:
     }
 
     QTemporaryDir dir_;
+    // What the data takes where a file holds none: no date, the company's tax ratio.
+    typDocDataDefaults defaults_{false, QStringLiteral(" 10 ")};
 };
 
 TEST_F(DocFileSectionsTest, SettingsCodesAndTheirFallbacks)
@@ -218,7 +217,7 @@ TEST_F(DocFileSectionsTest, FontInfoWrittenAsBeforeAndQuotedOnlyWhenNeeded)
 TEST_F(DocFileSectionsTest, DataDefaultsOfANewDocument)
 {
     Document.Data[0].Stamp1->SetSize(2, 2);
-    ASSERT_TRUE(LoadDocFile(Document, QString()));
+    ASSERT_TRUE(LoadDocFile(Document, QString(), defaults_));
     EXPECT_FALSE(Document.Modified);
     EXPECT_TRUE(Document.FileName.isEmpty());
     EXPECT_EQ(Document.Compos.GetCount(), 0);
@@ -247,9 +246,9 @@ TEST_F(DocFileSectionsTest, DataDefaultsOfANewDocument)
         EXPECT_EQ(d.Labels[9], QString());
     }
 
-    OptionSettings.SetToday = true;
+    defaults_.Today = true;
     SetClockSource([] { return EncodeDate(2024, 3, 5) + 0.5; });
-    ASSERT_TRUE(LoadDocData(Document, QString()));
+    ASSERT_TRUE(LoadDocData(Document, QString(), defaults_));
     for (const typDocData& d : Document.Data) {
         EXPECT_EQ(d.Year, 2024);
         EXPECT_EQ(d.Month, 3);
@@ -260,14 +259,14 @@ TEST_F(DocFileSectionsTest, DataDefaultsOfANewDocument)
 TEST_F(DocFileSectionsTest, DataOfAMissingSettingsFileChangesNothing)
 {
     Document.Data[1].CustomerName = QStringLiteral("keep");
-    EXPECT_FALSE(LoadDocData(Document, dir_.filePath(QStringLiteral("missing.ini"))));
+    EXPECT_FALSE(LoadDocData(Document, dir_.filePath(QStringLiteral("missing.ini")), defaults_));
     EXPECT_TRUE(Document.Modified);
     EXPECT_EQ(Document.Data[1].CustomerName, QStringLiteral("keep"));
 }
 
 TEST_F(DocFileSectionsTest, DataKeysPresentEmptyOrMissing)
 {
-    OptionSettings.SetToday = true;
+    defaults_.Today = true;
     SetClockSource([] { return EncodeDate(2023, 12, 31); });
     ASSERT_TRUE(loadIni(QStringLiteral("[SETTING]\nVERSION=2\n"
                                        "[DELIVERED-DOCDATA]\nYearEdit=\nMonthEdit=4\nBillLabel=\nMoneyEdit=1,234.5\n"
@@ -339,11 +338,11 @@ TEST_F(DocFileSectionsTest, AmountsThatCouldNotBeReadBackAreUnset)
     EXPECT_EQ(bill.Rows[0]->Amount, Extended(1e100));
 
     QList<CabinetMember> members;
-    ASSERT_TRUE(PackDocMembers(Document, Document, &members));
+    ASSERT_TRUE(PackDocMembers(Document, &members));
     QByteArray cabinet;
     UnicodeString error;
     ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
-    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet, defaults_));
     EXPECT_EQ(Document.Data[0].Total, Extended(1e120));
     EXPECT_EQ(Document.Data[0].Rows[0]->Amount, Extended(1e100));
 }
@@ -366,11 +365,11 @@ TEST_F(DocFileSectionsTest, SectionsSavedAsOneGiveTheFirstRecordOnly)
     };
     check();
     QList<CabinetMember> members;
-    ASSERT_TRUE(PackDocMembers(Document, Document, &members));
+    ASSERT_TRUE(PackDocMembers(Document, &members));
     QByteArray cabinet;
     UnicodeString error;
     ASSERT_TRUE(CabinetPack(members, &cabinet, &error));
-    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet, defaults_));
     check();
 }
 
@@ -384,13 +383,13 @@ TEST_F(DocFileSectionsTest, MeasuresSaveAsTheyReadBack)
     compo->Top = 0.1L + 0.2L;
     Document.Compos.Add(compo, true);
     QList<CabinetMember> first;
-    ASSERT_TRUE(PackDocMembers(Document, Document, &first));
+    ASSERT_TRUE(PackDocMembers(Document, &first));
     QByteArray cabinet;
     UnicodeString error;
     ASSERT_TRUE(CabinetPack(first, &cabinet, &error));
-    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/docs/x.lgd"), cabinet, defaults_));
     QList<CabinetMember> second;
-    ASSERT_TRUE(PackDocMembers(Document, Document, &second));
+    ASSERT_TRUE(PackDocMembers(Document, &second));
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(second[0].bytes.toStdString(), first[0].bytes.toStdString());
     EXPECT_TRUE(first[0].bytes.contains("TOP=0.300000"));

@@ -1,7 +1,6 @@
 // Document files as files: round trips through real cabinets, the written form as an
 // independent tool sees it, files made by the gcab tool, broken files and failed saves.
 #include "model/Catalogue.h"
-#include "model/CompanyInfo.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
 #include "model/NumberText.h"
@@ -29,9 +28,6 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         clearDocument(Document);
-        OptionSettings.SetToday = false;
-        OptionSettings.BackupFile = false;
-        CompanyInfo[0].TaxRatio = QStringLiteral("10");
     }
 
     static void clearDocument(typDocument& doc)
@@ -150,6 +146,8 @@ protected:
     }
 
     QTemporaryDir dir_;
+    // What the data takes where a file holds none: no date, the company's tax ratio.
+    typDocDataDefaults defaults_{false, QStringLiteral("10")};
     int unpacked_ = 0;
 };
 
@@ -163,9 +161,9 @@ TEST_F(DocFileTest, EveryFieldOfEveryKindAndRecordRoundTrips)
 {
     typDocument source;
     fillDocument(source);
-    Document.PaperIndex = 3;
-    Document.ZoomIndex = 1;
-    Document.KindIndex = 1;
+    source.PaperIndex = 3;
+    source.ZoomIndex = 1;
+    source.KindIndex = 1;
     const QString file = path(QStringLiteral("round trip.lgd"));
     UnicodeString error;
     ASSERT_TRUE(SaveDocFile(source, file, &error)) << error.toStdString();
@@ -173,7 +171,7 @@ TEST_F(DocFileTest, EveryFieldOfEveryKindAndRecordRoundTrips)
     EXPECT_FALSE(source.Modified);
 
     Document.Modified = true;
-    ASSERT_TRUE(LoadDocFile(Document, file));
+    ASSERT_TRUE(LoadDocFile(Document, file, defaults_));
     EXPECT_FALSE(Document.Modified);
     EXPECT_EQ(Document.FileName, file);
     EXPECT_EQ(Document.PaperIndex, 3);
@@ -278,9 +276,9 @@ TEST_F(DocFileTest, WrittenFileAsCabextractSeesIt)
     row->Amount = 3000;
     row->Unit = QStringLiteral("個");
     doc.Data[0].Rows.Add(row);
-    Document.PaperIndex = 11;
-    Document.ZoomIndex = 0;
-    Document.KindIndex = 2;
+    doc.PaperIndex = 11;
+    doc.ZoomIndex = 0;
+    doc.KindIndex = 2;
 
     const QString file = path(QStringLiteral("plain.lgd"));
     ASSERT_TRUE(SaveDocFile(doc, file));
@@ -318,7 +316,7 @@ TEST_F(DocFileTest, WrittenFileAsCabextractSeesIt)
 TEST_F(DocFileTest, FileMadeByGcabOpens)
 {
     Document.Data[1].Logo->SetSize(4, 4);  // must not survive: the member is unreadable
-    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/current.lgd"))));
+    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/current.lgd")), defaults_));
     EXPECT_EQ(Document.FileName, fixturePath(QStringLiteral("lgd/current.lgd")));
     EXPECT_EQ(Document.PaperIndex, 3);
     EXPECT_EQ(Document.KindIndex, 1);
@@ -349,7 +347,7 @@ TEST_F(DocFileTest, FileMadeByGcabOpens)
 
 TEST_F(DocFileTest, OldFormatsFromGcabAreUpgraded)
 {
-    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/v0.lgd"))));
+    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/v0.lgd")), defaults_));
     EXPECT_EQ(Document.Version, 2);
     EXPECT_EQ(Document.ZoomIndex, 1);
     for (int paper : {2, 10}) {  // A4P and B5P, legacy section names: kind BILL
@@ -363,7 +361,7 @@ TEST_F(DocFileTest, OldFormatsFromGcabAreUpgraded)
     EXPECT_EQ(row.Amount, 1000);
     EXPECT_TRUE(row.Unit.isEmpty());
 
-    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/v1.lgd"))));
+    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/v1.lgd")), defaults_));
     EXPECT_EQ(Document.Version, 2);
     EXPECT_EQ(Document.Compos.GetCount(), 7);
     EXPECT_EQ(Document.Compos[1]->Alignment, 2);  // D_00_00 centred
@@ -373,7 +371,7 @@ TEST_F(DocFileTest, ZeroBytePicturesOpenAsEmpty)
 {
     for (typDocData& d : Document.Data)
         paint(d.Stamp2, 3, 3, qRgb(1, 2, 3));
-    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/empty-pictures.lgd"))));
+    ASSERT_TRUE(LoadDocFile(Document, fixturePath(QStringLiteral("lgd/empty-pictures.lgd")), defaults_));
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("空の印影"));
     for (const typDocData& d : Document.Data)
         EXPECT_TRUE(d.Stamp1->Empty() && d.Stamp2->Empty() && d.Logo->Empty());
@@ -395,7 +393,7 @@ TEST_F(DocFileTest, FilesThatCannotBeOpenedLeaveTheDocumentAsItWas)
     const QImage stamp = Document.Data[0].Stamp1->Image();
     for (const QString& file : cases) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_FALSE(LoadDocFile(Document, file));
+        EXPECT_FALSE(LoadDocFile(Document, file, defaults_));
         EXPECT_EQ(Document.FileName, QStringLiteral("/old/name.lgd"));
         EXPECT_TRUE(Document.Modified);
         EXPECT_EQ(Document.PaperIndex, 3);
@@ -412,7 +410,7 @@ TEST_F(DocFileTest, FilesThatCannotBeOpenedLeaveTheDocumentAsItWas)
 TEST_F(DocFileTest, DocumentBytesOpenFromMemory)
 {
     const QByteArray current = readFile(fixturePath(QStringLiteral("lgd/current.lgd")));
-    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/mail/attached.lgd"), current));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/mail/attached.lgd"), current, defaults_));
     EXPECT_EQ(Document.FileName, QStringLiteral("/mail/attached.lgd"));
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("株式会社テスト"));
     EXPECT_FALSE(Document.Data[1].Stamp1->Empty());
@@ -420,17 +418,17 @@ TEST_F(DocFileTest, DocumentBytesOpenFromMemory)
     // What the document packs in memory opens again to the same fields and pictures.
     fillDocument(Document);
     QByteArray packed;
-    ASSERT_TRUE(PackDocFile(Document, Document, &packed));
+    ASSERT_TRUE(PackDocFile(Document, &packed));
     const QImage logo = Document.Data[1].Logo->Image();
     clearDocument(Document);
-    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/x.lgd"), packed));
+    ASSERT_TRUE(LoadDocBytes(Document, QStringLiteral("/x.lgd"), packed, defaults_));
     EXPECT_EQ(Document.Data[2].Rows.GetCount(), 100);
     EXPECT_EQ(Document.Data[1].Logo->Image(), logo);
 
     Document.FileName = QStringLiteral("/old/name.lgd");
     for (const char* name : {"lgd/notcab.lgd", "lgd/noini.lgd", "lgd/truncated.lgd"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(LoadDocBytes(Document, QStringLiteral("/new.lgd"), readFile(fixturePath(QString::fromUtf8(name)))));
+        EXPECT_FALSE(LoadDocBytes(Document, QStringLiteral("/new.lgd"), readFile(fixturePath(QString::fromUtf8(name))), defaults_));
         EXPECT_EQ(Document.FileName, QStringLiteral("/old/name.lgd"));
         EXPECT_EQ(Document.Data[2].Rows.GetCount(), 100);
     }
@@ -442,7 +440,7 @@ TEST_F(DocFileTest, PipesAreNotWaitedOn)
     const QString pipe = path(QStringLiteral("pipe.lgd"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     Document.FileName = QStringLiteral("/old/name.lgd");
-    EXPECT_FALSE(LoadDocFile(Document, pipe));
+    EXPECT_FALSE(LoadDocFile(Document, pipe, defaults_));
     EXPECT_EQ(Document.FileName, QStringLiteral("/old/name.lgd"));
 
     const QString folder = path(QStringLiteral("unpacked"));
@@ -450,10 +448,10 @@ TEST_F(DocFileTest, PipesAreNotWaitedOn)
     ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/TEMP_LGD.ini"), "[BILL-DOCDATA]\r\nNameEdit=pipe\r\n"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/STAMP1_FILE_00.bmp")).constData(), 0600), 0);
     paint(Document.Data[0].Stamp1, 2, 2, qRgb(1, 2, 3));
-    ASSERT_TRUE(LoadDocFolder(Document, QStringLiteral("/x.lgd"), folder));
+    ASSERT_TRUE(LoadDocFolder(Document, QStringLiteral("/x.lgd"), folder, defaults_));
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("pipe"));
     EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
-    ASSERT_TRUE(LoadDocData(Document, folder + QStringLiteral("/TEMP_LGD.ini")));
+    ASSERT_TRUE(LoadDocData(Document, folder + QStringLiteral("/TEMP_LGD.ini"), defaults_));
     EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
 }
 
@@ -464,7 +462,7 @@ TEST_F(DocFileTest, MemberNamesNeverLeadOutOfTheWorkFolder)
     bool opened = false;
     {
         testsupport::TmpDirScope scope(tmp);
-        opened = LoadDocFile(Document, fixturePath(QStringLiteral("lgd/dotdot.lgd")));
+        opened = LoadDocFile(Document, fixturePath(QStringLiteral("lgd/dotdot.lgd")), defaults_);
     }
     ASSERT_TRUE(opened);
     EXPECT_EQ(Document.Data[0].CustomerName, QStringLiteral("dotdot"));
@@ -486,7 +484,7 @@ TEST_F(DocFileTest, RelativePathsAreTakenFromTheCurrentFolder)
     typDocument doc;
     const bool saved = SaveDocFile(doc, QStringLiteral("rel.lgd"));
     Document.Modified = true;
-    const bool loaded = LoadDocFile(Document, QStringLiteral("./rel.lgd"));
+    const bool loaded = LoadDocFile(Document, QStringLiteral("./rel.lgd"), defaults_);
     QDir::setCurrent(old);
     ASSERT_TRUE(saved && loaded);
     EXPECT_EQ(doc.FileName, path(QStringLiteral("rel.lgd")));
@@ -529,33 +527,36 @@ TEST_F(DocFileTest, FailedSavesKeepTheOldFileTheNameAndTheFlag)
     }
 }
 
-TEST_F(DocFileTest, BackupCopiesTheOpenDocumentsFile)
+TEST_F(DocFileTest, BackupCopiesTheDocumentsOwnFile)
 {
-    OptionSettings.BackupFile = true;
     const QString a = path(QStringLiteral("a.lgd"));
     const QString b = path(QStringLiteral("b.lgd"));
 
     // Never saved: nothing to back up.
-    ASSERT_TRUE(SaveDocFile(Document, a));
+    ASSERT_TRUE(SaveDocFile(Document, a, nullptr, DocBackup::Make));
     EXPECT_FALSE(QFile::exists(a + QStringLiteral(".bak")));
     const QByteArray first = readFile(a);
 
     // Saving over its own file keeps the previous content.
     Document.Data[0].CustomerName = QStringLiteral("second");
-    ASSERT_TRUE(SaveDocFile(Document, a));
+    ASSERT_TRUE(SaveDocFile(Document, a, nullptr, DocBackup::Make));
     EXPECT_EQ(readFile(a + QStringLiteral(".bak")), first);
     const QByteArray second = readFile(a);
     EXPECT_NE(second, first);
 
-    // Save as: the open document's file is backed up, the new target is not.
+    // Save as: the document's file is backed up, the new target is not.
     ASSERT_TRUE(testsupport::writeFile(b, "old b"));
-    ASSERT_TRUE(SaveDocFile(Document, b));
+    ASSERT_TRUE(SaveDocFile(Document, b, nullptr, DocBackup::Make));
     EXPECT_EQ(readFile(a + QStringLiteral(".bak")), second);
     EXPECT_FALSE(QFile::exists(b + QStringLiteral(".bak")));
     EXPECT_EQ(Document.FileName, b);
 
-    OptionSettings.BackupFile = false;
-    ASSERT_TRUE(SaveDocFile(Document, b));
+    // Another document, without a file of its own, backs up nothing.
+    typDocument other;
+    ASSERT_TRUE(SaveDocFile(other, path(QStringLiteral("other.lgd")), nullptr, DocBackup::Make));
+    EXPECT_FALSE(QFile::exists(b + QStringLiteral(".bak")));
+
+    ASSERT_TRUE(SaveDocFile(Document, b, nullptr, DocBackup::Skip));
     EXPECT_FALSE(QFile::exists(b + QStringLiteral(".bak")));
 }
 

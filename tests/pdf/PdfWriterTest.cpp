@@ -37,7 +37,7 @@ protected:
     // An A4 page whose source space is 0.75 points a unit both ways.
     void a4AtThreeQuarters()
     {
-        ASSERT_TRUE(writer.AddPage(3, 0, 0, 0));
+        ASSERT_TRUE(writer.AddPage(PdfWriter::CodeA4, 0, 0, 0));
         writer.SetSourceSize(writer.PageWidth() / 0.75, writer.PageHeight() / 0.75);
     }
     QString saved()
@@ -94,19 +94,19 @@ TEST_F(PdfWriterTest, PagesTakeTheirPaperAndAreMappedOntoIt)
         QSizeF points;
         bool accepted;
     } pages[] = {
-        {2, 0, 0, 0, {841.89, 1190.551}, true},
-        {3, 0, 0, 0, {595.276, 841.89}, true},
-        {3, 1, 0, 0, {841.89, 595.276}, true},
-        {4, 0, 0, 0, {419.528, 595.276}, true},
-        {5, 0, 0, 0, {728.504, 1031.811}, true},   // B4 of the printer's table: JIS, 257 x 364 mm
-        {5, 1, 0, 0, {1031.811, 728.504}, true},
-        {6, 0, 0, 0, {515.906, 728.504}, true},    // B5: 182 x 257 mm
-        {11, 0, 105, 148, {297.638, 419.528}, true},
-        {11, 1, 148, 105, {419.528, 297.638}, true},
-        {11, 0, 210, 297, {595.276, 841.89}, true},
-        {7, 0, 0, 0, {595.276, 841.89}, true},
+        {PdfWriter::CodeA3, 0, 0, 0, {841.89, 1190.551}, true},
+        {PdfWriter::CodeA4, 0, 0, 0, {595.276, 841.89}, true},
+        {PdfWriter::CodeA4, 1, 0, 0, {841.89, 595.276}, true},
+        {PdfWriter::CodeA5, 0, 0, 0, {419.528, 595.276}, true},
+        {PdfWriter::CodeB4, 0, 0, 0, {728.504, 1031.811}, true},   // B4 of the printer's table: JIS, 257 x 364 mm
+        {PdfWriter::CodeB4, 1, 0, 0, {1031.811, 728.504}, true},
+        {PdfWriter::CodeB5, 0, 0, 0, {515.906, 728.504}, true},    // B5: 182 x 257 mm
+        {PdfWriter::CodeCustom, 0, 105, 148, {297.638, 419.528}, true},
+        {PdfWriter::CodeCustom, 1, 148, 105, {419.528, 297.638}, true},
+        {PdfWriter::CodeCustom, 0, 210, 297, {595.276, 841.89}, true},
+        {7, 0, 0, 0, {595.276, 841.89}, true},  // a code of no size: A4
         {0, 1, 0, 0, {841.89, 595.276}, true},
-        {11, 0, 0, 0, {595.276, 841.89}, false},  // refused: the A4 page stays
+        {PdfWriter::CodeCustom, 0, 0, 0, {595.276, 841.89}, false},  // refused: the A4 page stays
     };
     for (const auto& p : pages) {
         EXPECT_EQ(writer.AddPage(p.code, p.landscape, p.wmm, p.hmm), p.accepted) << p.code;
@@ -158,13 +158,13 @@ TEST_F(PdfWriterTest, TextIsJapaneseInEmbeddedSubsetsAlignedAndCentred)
 {
     a4AtThreeQuarters();
     // A 40-point-high box with a 10-point font: the band is the box's middle.
-    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-PGothic"), 13.333, 1, true, QStringLiteral("御請求金額"), 0);
-    writer.DrawText({100, 300, 500, 353}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 2, false, QStringLiteral("中央"), 0);
-    writer.DrawText({100, 400, 500, 453}, QStringLiteral("MS-Gothic,Italic"), 13.333, 3, false, QStringLiteral("左寄せ"), 0);
-    writer.DrawText({100, 500, 500, 553}, QStringLiteral("Unknown Face,BoldItalic"), 13.333, 0, false,
+    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-PGothic"), 13.333, PdfWriter::AlignRight, true, QStringLiteral("御請求金額"), 0);
+    writer.DrawText({100, 300, 500, 353}, QStringLiteral("MS-Mincyo,Bold"), 13.333, PdfWriter::AlignCentre, false, QStringLiteral("中央"), 0);
+    writer.DrawText({100, 400, 500, 453}, QStringLiteral("MS-Gothic,Italic"), 13.333, 3, false, QStringLiteral("左寄せ"), 0);  // no alignment: left
+    writer.DrawText({100, 500, 500, 553}, QStringLiteral("Unknown Face,BoldItalic"), 13.333, PdfWriter::AlignLeft, false,
                     QStringLiteral("代わり"), 0);
-    writer.DrawText({100, 600, 500, 653}, QStringLiteral("MS-PGothic"), 0, 0, false, QStringLiteral("大きさ無し"), 0);
-    writer.DrawText({0, 0, 800, 1100}, QStringLiteral("MS-PGothic"), 900, 0, false, QStringLiteral("巨"), 0);
+    writer.DrawText({100, 600, 500, 653}, QStringLiteral("MS-PGothic"), 0, PdfWriter::AlignLeft, false, QStringLiteral("大きさ無し"), 0);
+    writer.DrawText({0, 0, 800, 1100}, QStringLiteral("MS-PGothic"), 900, PdfWriter::AlignLeft, false, QStringLiteral("巨"), 0);
     const QString file = saved();
 
     // Every face is embedded as a subset with a map back to Unicode; text drawn before its
@@ -221,8 +221,8 @@ TEST_F(PdfWriterTest, TextCopiesOutAsTheCharactersOnThePageAndEveryReaderDrawsIt
     }
     int y = 100;
     for (const QString& line : lines) {
-        writer.DrawText({100, y, 700, y + 20}, QStringLiteral("MS-PGothic"), 16, 0, true, line, 0);
-        writer.DrawText({100, y + 400, 700, y + 420}, QStringLiteral("MS-Mincyo,Bold"), 16, 0, true, line, 0);
+        writer.DrawText({100, y, 700, y + 20}, QStringLiteral("MS-PGothic"), 16, PdfWriter::AlignLeft, true, line, 0);
+        writer.DrawText({100, y + 400, 700, y + 420}, QStringLiteral("MS-Mincyo,Bold"), 16, PdfWriter::AlignLeft, true, line, 0);
         y += 40;
     }
     const QString file = saved();
@@ -246,8 +246,8 @@ TEST_F(PdfWriterTest, CharactersTheFaceLacksComeFromTheFaceTheDesktopFallsBackTo
     // as the missing glyph; all three copy out as typed.
     const QString line = QString::fromUtf16(u"\U00020BB7野家 様 \U0001F600 \U00013000");
     writer.NoteText(QStringLiteral("MS-PGothic"), line);
-    writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, 0, false, line, 0);
-    writer.DrawText({100, 300, 1200, 340}, QStringLiteral("MS-Mincyo,Bold"), 24, 0, false, line, 0);
+    writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, PdfWriter::AlignLeft, false, line, 0);
+    writer.DrawText({100, 300, 1200, 340}, QStringLiteral("MS-Mincyo,Bold"), 24, PdfWriter::AlignLeft, false, line, 0);
     EXPECT_EQ(writer.MissingCharacters(), QString::fromUtf16(u"\U00013000"));
     const QString file = saved();
     QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -268,7 +268,7 @@ TEST_F(PdfWriterTest, ASubsetLibharuWouldRebuildToABlocksEndStillSaves)
 {
     a4AtThreeQuarters();
     const QString text = QStringLiteral("*1:DTaeiloprstvy×ê–椀瀀納退送ｔ");
-    writer.DrawText({100, 100, 1900, 400}, QStringLiteral("MS-PGothic"), 10.5, 0, true, text, 0);
+    writer.DrawText({100, 100, 1900, 400}, QStringLiteral("MS-PGothic"), 10.5, PdfWriter::AlignLeft, true, text, 0);
     const QString copied = PdfPageText(saved(), 1).simplified();
     EXPECT_EQ(copied, text);
 }
@@ -277,9 +277,9 @@ TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded
 {
     const PdfFaceLocator before = SetPdfFaceLocator([](const UnicodeString&) { return PdfFaceFile{}; });
     a4AtThreeQuarters();
-    writer.DrawText({100, 100, 700, 153}, QStringLiteral("MS-PGothic"), 13.333, 0, false, QStringLiteral("御請求 ACME Trading"), 0);
-    writer.DrawText({100, 200, 700, 253}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 0, false, QStringLiteral("件名"), 0);
-    writer.DrawText({100, 300, 700, 353}, QStringLiteral("MS-Gothic"), 13.333, 0, false, QStringLiteral("固定幅"), 0);
+    writer.DrawText({100, 100, 700, 153}, QStringLiteral("MS-PGothic"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("御請求 ACME Trading"), 0);
+    writer.DrawText({100, 200, 700, 253}, QStringLiteral("MS-Mincyo,Bold"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("件名"), 0);
+    writer.DrawText({100, 300, 700, 353}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("固定幅"), 0);
     const QString file = saved();
     SetPdfFaceLocator(before);
 
@@ -296,13 +296,13 @@ TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded
 TEST_F(PdfWriterTest, AWriterCreatedAgainWritesAWholeNewDocument)
 {
     a4AtThreeQuarters();
-    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-Mincyo,Bold"), 13.333, 0, false, QStringLiteral("前の文書"), 0);
-    ASSERT_TRUE(writer.AddPage(4, 1, 0, 0));
+    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-Mincyo,Bold"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("前の文書"), 0);
+    ASSERT_TRUE(writer.AddPage(PdfWriter::CodeA5, 1, 0, 0));
     const QString first = saved();
 
     ASSERT_TRUE(writer.Create());
     a4AtThreeQuarters();
-    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-Gothic"), 13.333, 0, false, QStringLiteral("次の文書"), 0);
+    writer.DrawText({100, 100, 500, 153}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("次の文書"), 0);
     const QString second = path(QStringLiteral("second.pdf"));
     ASSERT_TRUE(writer.SaveToFile(second)) << writer.LastError().toStdString();
     QString report;
@@ -322,15 +322,15 @@ TEST_F(PdfWriterTest, LinesBreakEvenWithoutBlanksAndStopAtTheBox)
 {
     a4AtThreeQuarters();
     // About six 10-point characters fit in 60 points.
-    writer.DrawText({100, 100, 180, 400}, QStringLiteral("MS-Gothic"), 13.333, 0, false,
+    writer.DrawText({100, 100, 180, 400}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false,
                     QStringLiteral("株式会社サンプル商事御中"), 0);
-    writer.DrawText({300, 100, 600, 400}, QStringLiteral("MS-Gothic"), 13.333, 0, false,
+    writer.DrawText({300, 100, 600, 400}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false,
                     QStringLiteral("一行目\r\n二行目"), 0);
     // A box lower than its font still shows the first line, and only that one.
-    writer.DrawText({100, 500, 600, 505}, QStringLiteral("MS-Gothic"), 13.333, 0, false,
+    writer.DrawText({100, 500, 600, 505}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false,
                     QStringLiteral("最初の行\r\n次の行"), 0);
     // A box narrower than one character: one character a line.
-    writer.DrawText({700, 100, 702, 400}, QStringLiteral("MS-Gothic"), 13.333, 0, false, QStringLiteral("縦書"), 0);
+    writer.DrawText({700, 100, 702, 400}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("縦書"), 0);
     const QString file = saved();
     const QString text = PdfPageText(file, 1);
     QString joined = text;
@@ -388,7 +388,7 @@ TEST_F(PdfWriterTest, AnUnreadablePictureIsRefusedWithItsReasonAndTheDocumentSav
         EXPECT_FALSE(writer.DrawImage({0, 0, 100, 100}, dir.filePath(QString::fromLatin1(name)), 100)) << name;
         EXPECT_FALSE(writer.LastError().isEmpty()) << name;
     }
-    writer.DrawText({0, 0, 400, 40}, QStringLiteral("MS-PGothic"), 13, 0, false, QStringLiteral("残る"), 0);
+    writer.DrawText({0, 0, 400, 40}, QStringLiteral("MS-PGothic"), 13, PdfWriter::AlignLeft, false, QStringLiteral("残る"), 0);
     const QString file = saved();
     EXPECT_TRUE(PdfImages(file).isEmpty());
     EXPECT_TRUE(PdfPageText(file, 1).contains(QStringLiteral("残る")));
@@ -432,12 +432,12 @@ TEST_F(PdfWriterTest, AFailedSaveLeavesNothingAndKeepsTheOldFile)
 
 TEST_F(PdfWriterTest, AMarginGoesInsideOnlyWhenTheTextLeavesRoomForIt)
 {
-    ASSERT_TRUE(writer.AddPage(3, 0, 0, 0));
+    ASSERT_TRUE(writer.AddPage(PdfWriter::CodeA4, 0, 0, 0));
     writer.SetSourceSize(writer.PageWidth(), writer.PageHeight());  // one unit a point
     // "ABCDE" at 10 points in MS-Gothic (half-width, 5 points each) is 25 points wide.
-    writer.DrawText({100, 100, 200, 120}, QStringLiteral("MS-Gothic"), 10, 0, false, QStringLiteral("ABCDE"), 10);
-    writer.DrawText({100, 200, 128, 220}, QStringLiteral("MS-Gothic"), 10, 0, false, QStringLiteral("FGHIJ"), 10);
-    writer.DrawText({100, 300, 200, 320}, QStringLiteral("MS-Gothic"), 10, 1, false, QStringLiteral("KLMNO"), 10);
+    writer.DrawText({100, 100, 200, 120}, QStringLiteral("MS-Gothic"), 10, PdfWriter::AlignLeft, false, QStringLiteral("ABCDE"), 10);
+    writer.DrawText({100, 200, 128, 220}, QStringLiteral("MS-Gothic"), 10, PdfWriter::AlignLeft, false, QStringLiteral("FGHIJ"), 10);
+    writer.DrawText({100, 300, 200, 320}, QStringLiteral("MS-Gothic"), 10, PdfWriter::AlignRight, false, QStringLiteral("KLMNO"), 10);
     const auto words = PdfWords(saved(), 1);
     const PdfWord* inset = findWord(words, QStringLiteral("ABC"));
     const PdfWord* dropped = findWord(words, QStringLiteral("FGH"));
@@ -450,12 +450,12 @@ TEST_F(PdfWriterTest, AMarginGoesInsideOnlyWhenTheTextLeavesRoomForIt)
 
 TEST_F(PdfWriterTest, ABoldTextThickensToTheRightAndUpwardsAsPaperDoes)
 {
-    ASSERT_TRUE(writer.AddPage(3, 0, 0, 0));
+    ASSERT_TRUE(writer.AddPage(PdfWriter::CodeA4, 0, 0, 0));
     writer.SetSourceSize(writer.PageWidth(), writer.PageHeight());  // one unit a point
     // The same character of square corners in a face without a bold, plain and bold, 200 points
     // apart.
-    writer.DrawText({100, 100, 300, 200}, QStringLiteral("MS-Mincyo"), 72, 0, false, QStringLiteral("田"), 0);
-    writer.DrawText({100, 300, 300, 400}, QStringLiteral("MS-Mincyo,Bold"), 72, 0, false, QStringLiteral("田"), 0);
+    writer.DrawText({100, 100, 300, 200}, QStringLiteral("MS-Mincyo"), 72, PdfWriter::AlignLeft, false, QStringLiteral("田"), 0);
+    writer.DrawText({100, 300, 300, 400}, QStringLiteral("MS-Mincyo,Bold"), 72, PdfWriter::AlignLeft, false, QStringLiteral("田"), 0);
     const QString file = saved();
     QProcess draw;
     draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-gray"),
@@ -481,4 +481,57 @@ TEST_F(PdfWriterTest, ABoldTextThickensToTheRightAndUpwardsAsPaperDoes)
     EXPECT_NEAR(bold.bottom(), plain.bottom(), 1);
     EXPECT_NEAR(bold.right(), plain.right() + 6, 2);
     EXPECT_NEAR(bold.top(), plain.top() - 6, 2);
+}
+// A composed character typed decomposed (か and U+3099, as text pasted from some systems
+// arrives) draws as the screen shows it, composed; joiners and variation selectors draw as
+// nothing; the text copies out as typed.
+TEST_F(PdfWriterTest, ComposedAndJoinedCharactersDrawAsTheScreenShowsThemAndCopyOutAsTyped)
+{
+    const QString typed = QString::fromUtf16(u"か\u3099き\u3099 \u2702\uFE0E\u2764\uFE0F a\u200Db");
+    const QString shown = QString::fromUtf16(u"がぎ \u2702\u2764 ab");
+    QImage drawn[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString line = k == 0 ? typed : shown;
+        ASSERT_TRUE(writer.Create());
+        a4AtThreeQuarters();
+        writer.NoteText(QStringLiteral("MS-PGothic"), line);
+        writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, PdfWriter::AlignLeft, false, line, 0);
+        const QString file = saved();
+        if (k == 0) {
+            EXPECT_EQ(PdfPageText(file, 1).trimmed(), typed);
+            EXPECT_EQ(writer.MissingCharacters(), QString());
+        }
+        const QString prefix = dir.filePath(QStringLiteral("drawn%1").arg(k));
+        runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
+                                                QStringLiteral("-png"), file, prefix});
+        drawn[k] = QImage(prefix + QStringLiteral(".png"));
+    }
+    ASSERT_FALSE(drawn[0].isNull());
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "the decomposed text does not draw as the composed one";
+}
+
+// Each text sets its font once, and a face is one subset even with characters past the Basic
+// Multilingual Plane that it has itself (𠀋, a JIS X 0213 kanji of the IPA faces).
+TEST_F(PdfWriterTest, EachTextSetsItsFontOnceAndAFaceIsOneSubset)
+{
+    a4AtThreeQuarters();
+    const QStringList lines = {QString::fromUtf16(u"\U0002000B野家 様"), QStringLiteral("ABC 123")};
+    for (const QString& line : lines)
+        writer.NoteText(QStringLiteral("MS-PGothic"), line);
+    int y = 100;
+    for (const QString& line : lines) {
+        writer.DrawText({100, y, 1200, y + 40}, QStringLiteral("MS-PGothic"), 24, PdfWriter::AlignLeft, false, line, 0);
+        y += 100;
+    }
+    const QString file = saved();
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    runProgram(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file, plain});
+    QFile content(plain);
+    ASSERT_TRUE(content.open(QIODevice::ReadOnly));
+    EXPECT_EQ(content.readAll().count(" Tf\n"), lines.size());
+    const QStringList rows = pdfreaders::FontRows(file);
+    EXPECT_EQ(rows.filter(QStringLiteral("IPAPGothic")).size(), 1) << rows.join(u'\n').toStdString();
+    QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    copied.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(copied, lines);
 }

@@ -561,6 +561,134 @@ TEST(LabelSheetCount, EveryPageShowsTheCountOfItsOwnRunAndTheCountLeavesThePages
     EXPECT_TRUE(PageTexts(sheet.report) == preparedTexts);
 }
 
+// The list of data texts and expressions the run benchmark exports: a page header, a group
+// caption per 100 records, five data texts a record, COUNT and SUM of each group, "N / M ページ"
+// in the footer; here also texts the count must still format: a note that stretches its record
+// on every seventh one, a centred caption that sizes itself, a framed right-aligned sum.
+struct ExpressionSheet {
+    ScopedFakePrinters none;
+    TForm form{nullptr};
+    TQRPRororavu* sheet = nullptr;
+    TQRMemDataSet data{QStringLiteral("Items"), &form};
+    std::vector<TQRCustomLabel*> texts;
+
+    explicit ExpressionSheet(int records)
+    {
+        SetQRDefaultUnits(TQRUnit::MM);
+        sheet = new TQRPRororavu(&form);
+        sheet->SetName(QStringLiteral("Sheetloom"));
+        sheet->SetParent(&form);
+        sheet->ShowProgress = false;
+        sheet->SetPrepareAutomatically(true);
+        for (const char* field : {"Code", "Name", "Quantity", "Price", "Group", "Note"})
+            data.AddField(QString::fromLatin1(field), *field == 'N' ? fcWideString : fcInteger);
+        const QString note = QStringLiteral("備考が長いので二行目、三行目へと折り返して明細の帯を伸ばします。").repeated(3);
+        for (int n = 0; n < records; ++n)
+            data.AppendRecord({n + 1, QStringLiteral("品目 %1").arg(n + 1), n % 17 + 1, (n % 250) * 10, n / 100,
+                               n % 7 == 0 ? note : QString()});
+        sheet->SetDataSet(&data);
+
+        TQRBand* header = band(rbPageHeader, 8);
+        text<TQRLabel>(header, 0)->SetCaption(QStringLiteral("品目一覧"));
+        auto* group = new TQRGroup(&form);
+        group->SetParent(sheet);
+        group->SetExpression(QStringLiteral("Group"));
+        group->Size()->SetValue(TQRBandValue::Length, 6);
+        expression(group, 0, "'グループ ' + STR(Group)");
+        TQRCustomLabel* centred = expression(group, 80, "'第' + STR(Group * Group * 7) + '群'");
+        centred->SetAlignment(taCenter);
+        TQRBand* detail = band(rbDetail, 5);
+        int left = 0;
+        for (const char* field : {"Code", "Name", "Quantity", "Price", "Group"}) {
+            auto* t = text<TQRDBText>(detail, left);
+            t->SetDataSet(&data);
+            t->SetDataField(QString::fromLatin1(field));
+            left += 30;
+        }
+        auto* stretching = text<TQRDBText>(detail, left);
+        stretching->SetDataSet(&data);
+        stretching->SetDataField(QStringLiteral("Note"));
+        stretching->SetAutoSize(false);
+        stretching->Size()->SetValue(TQRSizeValue::Width, 40);
+        stretching->Size()->SetValue(TQRSizeValue::Height, 4);
+        stretching->SetWordWrap(true);
+        stretching->SetWrapStyle(BreakAnywhere);
+        stretching->SetAutoStretch(true);
+        TQRBand* groupFooter = band(rbGroupFooter, 6);
+        expression(groupFooter, 0, "'件数 ' + STR(COUNT)")->SetResetAfterPrint(true);
+        auto* sum = expression(groupFooter, 100, "SUM(Price)");
+        sum->SetResetAfterPrint(true);
+        sum->SetMask(QStringLiteral("#,##0"));
+        sum->SetAlignment(taRightJustify);
+        sum->Frame()->SetDrawLeft(true);
+        sum->Frame()->SetDrawBottom(true);
+        group->SetFooterBand(groupFooter);
+        expression(band(rbPageFooter, 8), 90, "STR(PAGENUMBER) + ' / ' + STR(PAGECOUNT) + ' ページ'");
+    }
+    TQRBand* band(TQRBandType type, double length)
+    {
+        TQRBand* b = sheet->CreateBand(type);
+        b->Size()->SetValue(TQRBandValue::Length, length);
+        return b;
+    }
+    template <class T>
+    T* text(TQRCustomBand* band, double left)
+    {
+        auto* t = new T(&form);
+        t->SetParent(band);
+        t->Size()->SetValue(TQRSizeValue::Left, left);
+        t->Size()->SetValue(TQRSizeValue::Top, 1);
+        texts.push_back(t);
+        return t;
+    }
+    TQRExpr* expression(TQRCustomBand* band, double left, const char* source)
+    {
+        auto* e = text<TQRExpr>(band, left);
+        e->SetExpression(QString::fromUtf8(source));
+        return e;
+    }
+    // Exports through a filter that logs every text with its place; the count ahead found
+    // *counted pages.
+    QStringList exported(int* counted)
+    {
+        RecordingFilter filter;
+        sheet->PrepareReportPrint();
+        *counted = sheet->TotalPageCount;
+        sheet->ExportToFilter(&filter);
+        sheet->DoneReportPrint();
+        return filter.log;
+    }
+};
+
+// The count ahead passes over the texts that cannot move a page break; a print handler on every
+// text makes it format and measure them all, as it did before. Both give the count of the pages
+// the export makes, and the export after them is the same, text for text and place for place.
+TEST(LabelSheetCount, TheCountThatPassesOverTextsGivesTheSamePagesAsOneThatFormatsThemAll)
+{
+    // A sheet of its own each time: a centred text that sizes itself starts each run where the
+    // last one left it, and PAGECOUNT reads the first sheet of the name it finds.
+    const auto exported = [](bool handlers, int* counted) {
+        ExpressionSheet list(1000);
+        if (handlers) {
+            for (TQRCustomLabel* text : list.texts)
+                text->OnPrint = [](TObject*, UnicodeString&) {};
+        }
+        return list.exported(counted);
+    };
+    int counted = 0;
+    const QStringList passing = exported(false, &counted);
+    const QStringList footers = passing.filter(QRegularExpression(QStringLiteral(" \\d+ / \\d+ ページ$")));
+    ASSERT_GT(footers.size(), 20) << "a thousand records, a seventh of them stretched";
+    EXPECT_EQ(counted, footers.size());
+    EXPECT_TRUE(footers.last().endsWith(QStringLiteral("%1 / %1 ページ").arg(counted)));
+    EXPECT_EQ(passing.filter(QStringLiteral("NewPage")).size(), counted);
+
+    int countedInFull = 0;
+    const QStringList formatting = exported(true, &countedInFull);
+    EXPECT_EQ(countedInFull, counted);
+    EXPECT_TRUE(formatting == passing);
+}
+
 TEST(LabelSkip, ABackgroundRunKeepsTheSpacersUntilItEnds)
 {
     SkipSheet sheet(27.7);

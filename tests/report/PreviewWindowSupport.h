@@ -40,9 +40,20 @@ inline UnicodeString PageWord(int n)
     return QString::fromUtf8(words[(n - 1) % 6]);
 }
 
-// Draws page n: its band, its number and its word.
+// The framed box on every page, in page pixels, drawn with a one-pixel pen as a form's frames are.
+inline TRect PreviewPageBox()
+{
+    return Rect(100, 650, 700, 950);
+}
+
+// Draws page n: its band, its number and its word, and the framed box.
 inline void DrawPreviewPage(TCanvas* canvas, int n)
 {
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Pen()->SetWidth(1);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(PreviewPageBox());
+    canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(PageBandColor(n));
     canvas->FillRect(Rect(0, 0, 794, 160));
     canvas->Brush()->SetColor(clWhite);

@@ -13,10 +13,17 @@
 #include "platform/win/MessageBoxScript.h"
 #include "report/preview/QRPreviewIcons.h"
 #include "report/preview/QRSearchDlg.h"
+#include "tests/common/OtherUsers.h"
 
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -104,9 +111,12 @@ TEST(PreviewWindow, PageKeysMoveByPageAndToTheEnds)
 {
     PreviewWindowFixture f;
     TQRStandardPreview* w = f.Open();
-    QWidget* window = w->Widget();
+    // The keys go where a user's go: to the control that has the keyboard as the window opens.
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_FALSE(w->ThumbGrid->Focused()) << "the thumbnails, which keep their keys, do not have the keyboard";
     for (const PageKeyStep& s : FivePageKeySteps()) {
-        QTest::keyClick(window, s.key, s.modifiers);
+        QTest::keyClick(keyboard, s.key, s.modifiers);
         EXPECT_EQ(f.Shown(), s.page) << s.key << " " << s.modifiers;
         EXPECT_EQ(w->ThumbGrid->Row(), s.page - 1) << "the thumbnail follows";
     }
@@ -121,19 +131,20 @@ TEST(PreviewWindow, ArrowKeysAndTheWheelScrollAndCrossPageEdges)
     TControlScrollBar* bar = w->QRPreview->VertScrollBar();
     const int bottom = bar->Range() - w->QRPreview->ClientHeight();
     ASSERT_GT(bottom, bar->Increment()) << "a page at 100% is taller than the window";
-    QWidget* window = w->Widget();
-    QTest::keyClick(window, Qt::Key_Down);
+    QWidget* keyboard = QApplication::focusWidget();  // where a user's keys go
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_Down);
     EXPECT_EQ(bar->Position(), bar->Increment());
-    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(keyboard, Qt::Key_Up);
     EXPECT_EQ(f.Shown(), 1) << "Up at the top of page 1 stays there";
     EXPECT_EQ(bar->Position(), 0);
 
     w->SelectPage(2);
     bar->SetPosition(bottom);
-    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(keyboard, Qt::Key_Down);
     EXPECT_EQ(f.Shown(), 3) << "Down at the bottom of page 2 shows page 3 at its top";
     EXPECT_EQ(bar->Position(), 0);
-    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(keyboard, Qt::Key_Up);
     EXPECT_EQ(f.Shown(), 2) << "Up at the top of page 3 shows page 2 near its bottom";
     EXPECT_GT(bar->Position(), bottom - 2 * bar->Increment());
 
@@ -265,4 +276,87 @@ TEST(PreviewWindow, TheSearchDialogHasItsLayoutAndTexts)
     dialog.CheckBox1->SetChecked(true);
     EXPECT_EQ(dialog.GetText(), u"請求");
     EXPECT_TRUE(dialog.GetCase());
+}
+
+// On a high-density screen (1.5 and 2 device pixels a pixel, the test run again in a process of
+// its own for each, as a desktop's scale holds from the start) the window's edges and the page's one-pixel frames are
+// whole lines one pixel of the window thick, at 100 % and at a zoom that shrinks the page, and
+// the tool-bar pictures are drawn for the screen's pixels, not a small picture stretched.
+TEST(PreviewWindow, OnAHighDensityScreenLinesKeepTheirWeightAndPicturesAreSharp)
+{
+    const QString scaleText = testsupport::asUserArgument();
+    if (scaleText.isEmpty()) {
+        for (const char* scale : {"1.5", "2"}) {
+            const QTemporaryDir home;
+            qputenv("QT_SCALE_FACTOR", scale);
+            EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QString::fromLatin1(scale)), 0)
+                << "at a scale of " << scale;
+            qunsetenv("QT_SCALE_FACTOR");
+        }
+        return;
+    }
+    const double scale = scaleText.toDouble();
+    ASSERT_DOUBLE_EQ(qApp->devicePixelRatio(), scale);
+    PreviewWindowFixture f(1);
+    TQRStandardPreview* w = f.Open();
+    w->SetBounds(0, 0, 1000, 900);
+    const auto dark = [](QRgb p, int below = 200) { return qGray(p) < below; };
+
+    // The preview's sunken edge: its two lines side by side, no gap of the window's face.
+    {
+        const QImage shot = w->QRPreview->Widget()->grab().toImage();
+        const int y = shot.height() / 2;
+        for (int x = 0; x < int(2 * scale); ++x)
+            EXPECT_TRUE(dark(shot.pixel(x, y))) << "edge column " << x;
+    }
+    // The page's box: each column along its top line inked, at least one window pixel thick.
+    for (const int zoom : {100, 60}) {
+        SCOPED_TRACE(zoom);
+        w->QRPreview->SetZoom(zoom);
+        QApplication::processEvents();
+        const QImage shot = w->QRPreview->ClientWidget()->grab().toImage();
+        const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
+        const double k = double(sheet.Width() - 4) / 794;  // the page's pixels on the sheet
+        const TRect box = PreviewPageBox();
+        const double top = (sheet.Top + 1 + box.Top * k) * scale;
+        int gaps = 0, thin = 0;
+        for (int x = int((sheet.Left + 1 + (box.Left + 10) * k) * scale); x < int((sheet.Left + 1 + (box.Right - 10) * k) * scale); ++x) {
+            int rows = 0;
+            for (int y = int(top - 3 * scale); y <= int(top + 3 * scale); ++y)
+                rows += dark(shot.pixel(x, y), 128);
+            gaps += rows == 0;
+            thin += rows < int(scale);
+        }
+        EXPECT_EQ(gaps, 0);
+        EXPECT_EQ(thin, 0);
+    }
+    // The pictures: made for the screen's pixels, and shown without blur or blocks.
+    EXPECT_EQ(w->Images->Image(piZoomFit).devicePixelRatio(), scale);
+    EXPECT_EQ(w->Images->Image(piZoomFit).width(), int(std::lround(QRPreviewIconSize * scale)));
+    const QImage plain = QRPreviewToolBarPictures()[size_t(piZoomFit)]->Image();
+    const QImage bar = w->ToolBar1->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TRect button = w->ZoomFit->BoundsRect();
+    const QImage shown = bar.copy(int(button.Left * scale), int(button.Top * scale), int(button.Width() * scale),
+                                  int(button.Height() * scale));
+    // Every colour shown is one of the picture's or the button's own: a stretched picture blurs.
+    QSet<QRgb> palette;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            palette.insert(plain.pixel(x, y) | 0xFF000000);
+    for (int x = 0; x < shown.width(); ++x)
+        palette.insert(shown.pixel(x, 0));
+    int strange = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            strange += !palette.contains(shown.pixel(x, y));
+    EXPECT_EQ(strange, 0) << "colours the picture does not have";
+    // Edges finer than one pixel of the window: a small picture stretched has none.
+    if (scale == 2) {
+        int finer = 0;
+        for (int y = 0; y + 1 < shown.height(); y += 2)
+            for (int x = 0; x + 1 < shown.width(); x += 2)
+                finer += shown.pixel(x, y) != shown.pixel(x + 1, y) || shown.pixel(x, y) != shown.pixel(x, y + 1) ||
+                         shown.pixel(x, y) != shown.pixel(x + 1, y + 1);
+        EXPECT_GT(finer, 10);
+    }
 }

@@ -20,7 +20,7 @@ TEST(ReportComponent, StartsWithTheConstructorsValues)
 {
     FormReport r;
     TestReport* report = r.report;
-    EXPECT_EQ(report->Options, (TQuickRepOptions{FirstPageHeader, LastPageFooter}));
+    EXPECT_EQ(report->Options, (TQRReportOptions{FirstPageHeader, LastPageFooter}));
     EXPECT_TRUE(report->ShowProgress);
     EXPECT_TRUE(report->PrintIfEmpty());
     EXPECT_TRUE(report->Available());

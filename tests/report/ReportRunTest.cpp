@@ -83,7 +83,7 @@ TEST(ReportRun, ARefusedRunDoesNothingElse)
 TEST(ReportRun, PageHeadersAndFootersFollowTheOptions)
 {
     const struct {
-        TQuickRepOptions options;
+        TQRReportOptions options;
         Log expected;
     } cases[] = {
         {{FirstPageHeader, LastPageFooter},

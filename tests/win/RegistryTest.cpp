@@ -2,13 +2,18 @@
 // objects and processes, atomic rewrites and damaged files.
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryStore.h"
+#include "platform/rtl/FileReplacement.h"
 
+#include "tests/common/OtherUsers.h"
 #include "tests/common/RegistryTestSupport.h"
 #include "tests/common/SmallDisk.h"
+#include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,7 +21,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,7 +221,7 @@ TEST(Registry, FailedWriteLeavesTheOldFileWholeAndNoLitter)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(file.contents(), before);
     const QStringList left = QDir(file.folder()).entryList(QDir::Files);
-    EXPECT_EQ(left, (QStringList{"registry.reg", "registry.reg.lock"}));
+    EXPECT_EQ(left, (QStringList{"registry.reg", "registry.reg.last", "registry.reg.lock"}));
 }
 
 TEST(Registry, ReadersNeverSeeAHalfWrittenFile)
@@ -274,46 +278,7 @@ TEST(Registry, ConcurrentWritersLoseNothing)
     EXPECT_EQ(r.ReadInteger("a39") + r.ReadInteger("b39"), 78);
 }
 
-// Counts, from the file system's side, how often the registry file is read and how often a new
-// one is renamed into its place.
-class FileWatch {
-public:
-    explicit FileWatch(const ScopedRegistryFile& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(file.folder()).constData(), IN_ACCESS | IN_MOVED_TO);
-    }
-    ~FileWatch()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    // Reads and rewrites of "registry.reg" since the last call.
-    std::pair<int, int> take()
-    {
-        int reads = 0;
-        int rewrites = 0;
-        alignas(inotify_event) char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (e->len > 0 && std::strcmp(e->name, "registry.reg") == 0) {
-                    reads += (e->mask & IN_ACCESS) != 0;
-                    rewrites += (e->mask & IN_MOVED_TO) != 0;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            }
-        }
-        return {reads, rewrites};
-    }
-
-private:
-    int fd_;
-};
+using testsupport::FileWatch;
 
 TEST(Registry, AFileNobodyElseChangedIsReadOnceAndEachChangeWrittenOnce)
 {
@@ -379,10 +344,10 @@ TEST(Registry, AChangeByAnotherProgramIsSeenAndKept)
     r.WriteString("mine", "3");
     EXPECT_TRUE(file.text().contains("\"mine\"=\"3\"\n\"theirs\"=\"2\""));
 
-    // ... or a hand edits it in place: its values are seen, and what it left out is still held.
+    // ... or a hand edits it in place: the file stands as edited, what it left out gone too.
     file.seed((Header + "[HKEY_CURRENT_USER\\Software\\S]\n\"mine\"=\"edited\"\n\n").toUtf8());
     EXPECT_EQ(r.ReadString("mine"), "edited");
-    EXPECT_EQ(r.ReadString("theirs"), "2");
+    EXPECT_EQ(r.ReadString("theirs"), "");
 
     // A file damaged meanwhile is reported, not served from memory, and left alone.
     const QByteArray broken = (Header + "[HKEY_CURRENT_USER\\Software\\S]\n\"mine\"=dword:zz\n").toUtf8();
@@ -398,12 +363,16 @@ TEST(Registry, AChangeByAnotherProgramIsSeenAndKept)
     EXPECT_EQ(file.contents(), broken);
 }
 
-TEST(Registry, AFileRemovedOrReplacedBehindTheStoreLosesNothingTheProgramHeld)
+// The settings file removed under the running program loses nothing the program held; a
+// complete file another program puts in its place stands as written, one company's profile and
+// not a mix of two.
+TEST(Registry, AFileRemovedLosesNothingAndACompleteOneInItsPlaceStandsAsWritten)
 {
     ScopedRegistryFile file;
     TRegistry r;
     ASSERT_TRUE(r.OpenKey("Software\\P\\COMPANY_INFO_01", true));
     r.WriteString("NAME", "Brindle");
+    r.WriteString("TEL", "03-1111");
     ASSERT_TRUE(r.OpenKey("\\Software\\P\\OPTIONS", true));
     r.WriteString("ROUND", "1");
 
@@ -415,21 +384,255 @@ TEST(Registry, AFileRemovedOrReplacedBehindTheStoreLosesNothingTheProgramHeld)
     EXPECT_TRUE(file.text().contains("\"ROUND\"=\"2\""));
 
     // Removed again, and the next write changes nothing: the held settings go back all the same.
-    ASSERT_TRUE(QFile::remove(file.path()));
-    r.WriteString("ROUND", "2");
-    EXPECT_TRUE(file.text().contains("\"NAME\"=\"Brindle\""));
+    // Left empty, it is as good as removed.
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "left empty" : "removed");
+        ASSERT_TRUE(QFile::remove(file.path()));
+        if (empty) {
+            ASSERT_TRUE(QFile(file.path()).open(QIODevice::WriteOnly));
+        }
+        r.WriteString("ROUND", "2");
+        EXPECT_TRUE(file.text().contains("\"NAME\"=\"Brindle\"")) << file.text().toStdString();
+    }
 
-    // Replaced by another file: its values win, what it lacks is kept.
-    QFile::remove(file.path());
+    // Replaced by another company's complete file: its values and nothing else.
+    const QByteArray theirs = (Header + "[HKEY_CURRENT_USER\\Software\\P\\COMPANY_INFO_01]\n\"NAME\"=\"Other\"\n\n").toUtf8();
     QFile other(file.folder() + QStringLiteral("/other.reg"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write((Header + "[HKEY_CURRENT_USER\\Software\\P\\OPTIONS]\n\"ROUND\"=\"9\"\n\n").toUtf8());
+    other.write(theirs);
     other.close();
-    ASSERT_TRUE(QFile::rename(other.fileName(), file.path()));
-    EXPECT_EQ(r.ReadString("ROUND"), "9");
-    r.WriteString("EXTRA", "x");
-    EXPECT_TRUE(file.text().contains("\"ROUND\"=\"9\""));
-    EXPECT_TRUE(file.text().contains("\"NAME\"=\"Brindle\""));
+    ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(file.path()).constData()), 0);
+    ASSERT_TRUE(r.OpenKey("\\Software\\P\\COMPANY_INFO_01", false));
+    EXPECT_EQ(r.ReadString("NAME"), "Other");
+    EXPECT_EQ(r.ReadString("TEL"), "");
+    EXPECT_FALSE(r.KeyExists("\\Software\\P\\OPTIONS"));
+    EXPECT_EQ(file.contents(), theirs);
+    r.WriteString("FAX", "x");
+    EXPECT_EQ(file.text(), QString::fromUtf8(theirs).replace("\"Other\"\n", "\"Other\"\n\"FAX\"=\"x\"\n"));
+}
+
+// The values the file holds under one key, as the parser alone reads them.
+int valuesInFile(const ScopedRegistryFile& file, const QString& key)
+{
+    const TRegistryTree tree = ParseRegistryText(file.contents(), file.path());
+    const TRegKeyNode* node = tree.FindKey(SplitRegistryPath("HKEY_CURRENT_USER\\" + key));
+    return node ? int(node->Values().size()) : 0;
+}
+
+// The file removed while the store syncs its folder after its own rename: what the store held
+// stays, and the next write puts it all back.
+TEST(Registry, AFileRemovedRightAfterTheStoresOwnWriteLosesNothing)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\Many", true));
+    r.BeginUpdate();
+    for (int i = 0; i < 100; ++i)
+        r.WriteInteger(QString("k%1").arg(i), i);
+    r.EndUpdate();
+    SetReplacementStepHook([&](TReplacementStep step, const std::string& target) {
+        if (step == TReplacementStep::Renamed && QFile::decodeName(target.c_str()).endsWith("/registry.reg"))
+            QFile::remove(file.path());
+    });
+    r.WriteInteger("k100", 100);
+    SetReplacementStepHook({});
+    ASSERT_FALSE(QFile::exists(file.path()));
+    r.WriteInteger("k101", 101);
+    EXPECT_EQ(valuesInFile(file, "Software\\Many"), 102);
+}
+
+// A program looked at the settings while the file was gone; another program then wrote, and the
+// file was removed again before the first looked once more. The first reads what the other
+// wrote, and its next change keeps it.
+TEST(Registry, WhatAnotherProgramWroteWhileTheFileWasGoneIsSeenAndKept)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\G", true));
+    r.WriteString("mine", "1");
+    const QString path = file.path();
+    auto otherWritesAndTheFileGoes = [&path](const char* value) {
+        return inChild([&path, value] {
+            TRegistry other;
+            other.OpenKey("Software\\G", false);
+            other.WriteString("theirs", value);
+            return QFile::remove(path) ? 0 : 1;
+        });
+    };
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(r.ReadString("mine"), "1");
+
+    ASSERT_EQ(otherWritesAndTheFileGoes("2"), 0);
+    EXPECT_EQ(r.ReadString("theirs"), "2");
+
+    ASSERT_EQ(otherWritesAndTheFileGoes("3"), 0);
+    r.WriteString("mine", "4");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"4\"\n\"theirs\"=\"3\"")) << file.text().toStdString();
+}
+
+// A backup links the settings file under another name (which moves the file's change time, as a
+// sync tool's mode or attribute change does), another program reads it, and then the file is
+// removed: the version the stores wrote last is still what a store restores, not an older one.
+TEST(Registry, AFileLinkedByABackupAndThenRemovedLosesNothing)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\B", true));
+    r.WriteString("mine", "1");
+    const QString path = file.path();
+    EXPECT_EQ(inChild([&path] {
+                  TRegistry other;
+                  other.OpenKey("Software\\B", false);
+                  other.WriteString("theirs", "2");
+                  const QByteArray native = QFile::encodeName(path);
+                  if (::link(native.constData(), (native + ".backup").constData()) != 0)
+                      return 1;
+                  if (other.ReadString("theirs") != "2")
+                      return 2;
+                  return QFile::remove(path) ? 0 : 3;
+              }),
+              0);
+    r.WriteString("mine", "3");
+    EXPECT_TRUE(file.text().contains("\"mine\"=\"3\"\n\"theirs\"=\"2\"")) << file.text().toStdString();
+}
+
+// Three programs write while a folder sync removes the file again and again: each program's
+// values are all in the file at the end, the last ones written once the removals stopped.
+TEST(Registry, ThreeWritersLoseNothingWhileTheFileIsRemovedAgainAndAgain)
+{
+    ScopedRegistryFile file;
+    constexpr int Writers = 3;
+    constexpr int Values = 60;
+    int done[2];
+    int go[2];
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    fflush(nullptr);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int code = 0;
+            try {
+                TRegistry mine;
+                mine.OpenKey("Software\\Shared", true);
+                for (int i = 0; i < Values; ++i)
+                    mine.WriteInteger(QString("w%1v%2").arg(w).arg(i), i);
+                char byte = 0;
+                // Told the parent, the writer waits until the removals have stopped.
+                code = ::write(done[1], "d", 1) == 1 && ::read(go[0], &byte, 1) == 1 ? 0 : 2;
+                mine.WriteInteger(QString("w%1last").arg(w), 1);
+            } catch (...) {
+                code = 3;
+            }
+            _exit(code);
+        }
+        writers.push_back(pid);
+    }
+    const pid_t remover = fork();
+    if (remover == 0) {
+        for (;;) {
+            ::unlink(QFile::encodeName(file.path()).constData());
+            ::usleep(2000);
+        }
+    }
+    for (int w = 0; w < Writers; ++w) {
+        char byte = 0;
+        ASSERT_EQ(::read(done[0], &byte, 1), 1);
+    }
+    ::kill(remover, SIGKILL);
+    ::waitpid(remover, nullptr, 0);
+    ASSERT_EQ(::write(go[1], "ggg", Writers), Writers);
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (const int fd : {done[0], done[1], go[0], go[1]})
+        ::close(fd);
+    EXPECT_EQ(valuesInFile(file, "Software\\Shared"), Writers * (Values + 1));
+}
+
+// In a shared sticky folder another user made the settings' lock file a link to the user's
+// private file, and another settings file a link to the user's private settings: neither a
+// change of the settings, nor ledgrin-regmerge, nor a read goes through them, and each says why.
+TEST(Registry, AnotherUsersLinkInASharedFolderIsNeitherLockedNorRead)
+{
+    const QByteArray secret = "the user's private notes\n";
+    const QByteArray secretSettings = (Header + "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
+                                                "\"PIN\"=\"4711\"\n\n").toUtf8();
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath("home"), shared = dir.filePath("shared");
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const struct {
+            QString path;
+            QByteArray bytes;
+        } privateFiles[] = {{home + "/notes.txt", secret}, {home + "/private.reg", secretSettings}};
+        for (const auto& f : privateFiles) {
+            ASSERT_TRUE(testsupport::writeFile(f.path, f.bytes));
+            ASSERT_EQ(::chmod(QFile::encodeName(f.path).constData(), 0600), 0);
+            ASSERT_TRUE(testsupport::giveTo(f.path, testsupport::TestUser));
+        }
+        const struct {
+            QString link, to;
+        } planted[] = {{shared + "/settings.reg.lock", home + "/notes.txt"}, {shared + "/planted.reg", home + "/private.reg"}};
+        for (const auto& p : planted) {
+            ASSERT_EQ(::symlink(QFile::encodeName(p.to).constData(), QFile::encodeName(p.link).constData()), 0);
+            ASSERT_TRUE(testsupport::giveTo(p.link, testsupport::OtherUser));
+        }
+        // The merge command and its input where the user may run and read them.
+        const QString command = QCoreApplication::applicationDirPath() + "/../bin/ledgrin-regmerge";
+        if (QFileInfo::exists(command)) {
+            ASSERT_TRUE(QFile::copy(command, dir.filePath("ledgrin-regmerge")));
+            ASSERT_TRUE(testsupport::writeFile(dir.filePath("merge.reg"),
+                                               (Header + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"b\"\n\n").toUtf8()));
+            ::chmod(QFile::encodeName(dir.filePath("merge.reg")).constData(), 0644);
+        }
+
+        EXPECT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        for (const auto& f : privateFiles) {
+            EXPECT_EQ(testsupport::readFile(f.path), f.bytes) << f.path.toStdString();
+            EXPECT_EQ(testsupport::fileMode(f.path), mode_t(0600));
+        }
+        for (const auto& p : planted)
+            EXPECT_TRUE(QFileInfo(p.link).isSymLink());
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString shared = base + "/shared";
+    const QString refused = QStringLiteral("a link made by another user in a shared folder is not followed");
+    const QByteArray home = qgetenv("LEDGRIN_REGISTRY_FILE");
+
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(shared + "/settings.reg"));
+    TRegistryIniFile ini("Software\\Brindlecove\\LedgrinPro");
+    try {
+        ini.WriteString("SYSTEM_SETTING", "PATH", "/usr/bin/ledgrin");
+        ADD_FAILURE() << "the settings were changed under another user's lock link";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(refused)) << e.Message.toStdString();
+    }
+    if (QFileInfo::exists(base + "/ledgrin-regmerge")) {
+        QByteArray out;
+        EXPECT_EQ(testsupport::runProgram(base + "/ledgrin-regmerge", {base + "/merge.reg"}, &out), 1);
+        EXPECT_TRUE(out.contains(refused.toUtf8())) << out.toStdString();
+    }
+
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(shared + "/planted.reg"));
+    try {
+        EXPECT_NE(ini.ReadString("SETTING", "PIN", ""), "4711");
+        ADD_FAILURE() << "the settings were read through another user's link";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message.contains(refused)) << e.Message.toStdString();
+    }
+    qputenv("LEDGRIN_REGISTRY_FILE", home);
 }
 
 TEST(Registry, WhatAnotherProgramDeletedThroughTheStoreStaysDeleted)

@@ -2,6 +2,8 @@
 // copies between documents, encodings, and parse failures as results.
 #include "platform/xml/XmlDom.h"
 
+#include "tests/common/TestSupport.h"
+
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -86,6 +88,12 @@ TEST(XmlDom, ReadsTheEncodingTheDeclarationNames)
     // Text already decoded ignores the declaration.
     ASSERT_TRUE(doc.LoadXML(QString::fromUtf16(u"<?xml version=\"1.0\" encoding=\"Windows-31J\"?><a>請求</a>")));
     EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf16(u"請求"));
+    // An encoding not known, and bytes that are no text of the one named, are refused.
+    EXPECT_FALSE(doc.LoadFromBytes("<?xml version=\"1.0\" encoding=\"x-none\"?><a/>"));
+    EXPECT_EQ(doc.ParseError(), QStringLiteral("the document's encoding, x-none, is not known"));
+    EXPECT_FALSE(doc.LoadFromBytes("<?xml version=\"1.0\" encoding=\"Windows-31J\"?><a>\x90</a>"));
+    EXPECT_EQ(doc.ParseError(), QStringLiteral("the document is not valid Windows-31J text"));
+    EXPECT_EQ(doc.DocumentElement().Text(), QString::fromUtf16(u"請求"));
 }
 
 TEST(XmlDom, ADocumentOverTenMegabytesLoadsFromTextAsFromBytes)
@@ -166,9 +174,29 @@ TEST(XmlDom, AFileOverTheSizeLimitIsRefusedUnread)
     EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("kept"));
 }
 
-// An element of more attributes than any element of the format has is refused before libxml2
-// parses it (a hundred thousand took minutes there), in every encoding the writer writes; the
-// same count in comments, declarations, character data and quoted values is no attribute.
+namespace {
+
+// The document in the encoding as a file holds it: the Unicode ones with their byte-order mark,
+// the others after a declaration naming them, in ASCII but for EBCDIC.
+QByteArray documentIn(const char* encoding, const QString& body)
+{
+    const QByteArray name(encoding);
+    if (name.startsWith("UTF-16") || name == "UTF-8")
+        return QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(QStringLiteral("<?xml version=\"1.0\"?>") + body);
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
+    if (name == "IBM037")
+        return testsupport::encodedIn(declaration + body, encoding);
+    return declaration.toLatin1() + testsupport::encodedIn(body, encoding);
+}
+
+} // namespace
+
+// An element of more attributes than any element of the format has, given in its tag or by the
+// declarations of the document type, is refused before libxml2 parses it (a hundred thousand
+// took minutes there), in every encoding the writer writes: the limit is counted on the text as
+// libxml2 parses it, after decoding (UTF-7 may write the markup of a tag in base64). The same
+// count in comments, declarations, character data and quoted values is no attribute. EBCDIC,
+// which the program never writes, is not read.
 TEST(XmlDom, AnElementOfTooManyAttributesIsRefusedUnparsed)
 {
     auto element = [](int attributes) {
@@ -177,29 +205,50 @@ TEST(XmlDom, AnElementOfTooManyAttributesIsRefusedUnparsed)
             text += QStringLiteral(" a%1=\"=\"").arg(i);
         return text + QStringLiteral(">x</Item>");
     };
+    // Declarations of the document type: each definition adds one attribute to the element.
+    auto declared = [](int attributes, const QString& definition) {
+        QString text = QStringLiteral("<!DOCTYPE Page [<!ELEMENT Page (Item*)>");
+        for (int i = 0; i < attributes; ++i)
+            text += QStringLiteral("<!ATTLIST Item d%1 %2>").arg(i).arg(definition);
+        return text + QStringLiteral("]>");
+    };
+    // One declared attribute, and no attribute in the comment, instruction and literal.
     const QString noise = QStringLiteral("<!DOCTYPE Page [<!ELEMENT Page (Item*)><!ATTLIST Item Type CDATA \"a=b\">"
-                                         "<!-- [ '=' -->]><?pi a=b c=d?>");
+                                         "<!-- [ '=' --><?pi \" a=b c=d?>]><?pi a=b c=d?>");
     const QString many = QString(40, u'=');
     const QString within = noise + QStringLiteral("<Page><!--") + many + QStringLiteral("--><![CDATA[") + many +
-                           QStringLiteral("]]>") + element(kXMLMaxAttributes) + QStringLiteral("<Item t='") + many +
+                           QStringLiteral("]]>") + element(kXMLMaxAttributes - 1) + QStringLiteral("<Item t='") + many +
                            QStringLiteral("'/>") + many + QStringLiteral("</Page>");
-    const QString beyond = noise + QStringLiteral("<Page>") + element(kXMLMaxAttributes + 1) + QStringLiteral("</Page>");
-    const QString hundredThousand = QStringLiteral("<Page>") + element(100000) + QStringLiteral("</Page>");
-    for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE"}) {
+    const QString tooMany = QStringLiteral("an element of the document has more than 32 attributes");
+    const QString declaredTooMany = QStringLiteral("the document type declares more than 32 attributes for an element");
+    const struct {
+        const char* what;
+        QString body;
+        QString error;
+    } refused[] = {
+        {"given", noise + QStringLiteral("<Page>") + element(kXMLMaxAttributes + 1) + QStringLiteral("</Page>"), tooMany},
+        {"given with the declared one", noise + QStringLiteral("<Page>") + element(kXMLMaxAttributes) + QStringLiteral("</Page>"), tooMany},
+        {"a hundred thousand given", QStringLiteral("<Page>") + element(100000) + QStringLiteral("</Page>"), tooMany},
+        {"declared with defaults", declared(kXMLMaxAttributes + 1, QStringLiteral("CDATA \"1\"")) + QStringLiteral("<Page><Item/></Page>"), declaredTooMany},
+        {"declared identifiers", declared(kXMLMaxAttributes + 1, QStringLiteral("ID #IMPLIED")) + QStringLiteral("<Page/>"), declaredTooMany},
+        {"declared in one list", QStringLiteral("<!DOCTYPE Page [<!ATTLIST Item") + QStringLiteral(" a CDATA #REQUIRED").repeated(kXMLMaxAttributes + 1) + QStringLiteral(">]><Page/>"), declaredTooMany},
+    };
+    for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-7", "Windows-31J", "windows-1252"}) {
         SCOPED_TRACE(encoding);
-        auto bytes = [&](const QString& text) {
-            QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
-            return QByteArray(encoder(QStringLiteral("<?xml version=\"1.0\"?>") + text));
-        };
         TXMLDocument doc;
-        EXPECT_TRUE(doc.LoadFromBytes(bytes(within))) << doc.ParseError().toStdString();
-        EXPECT_EQ(doc.DocumentElement().ElementsByTagName(QStringLiteral("Item")).size(), 2u);
-        for (const QString& text : {beyond, hundredThousand}) {
-            EXPECT_FALSE(doc.LoadFromBytes(bytes(text)));
-            EXPECT_EQ(doc.ParseError(), QStringLiteral("an element of the document has more than 32 attributes"));
+        ASSERT_TRUE(doc.LoadFromBytes(documentIn(encoding, within))) << doc.ParseError().toStdString();
+        ASSERT_EQ(doc.DocumentElement().ElementsByTagName(QStringLiteral("Item")).size(), 2u);
+        for (const auto& c : refused) {
+            EXPECT_FALSE(doc.LoadFromBytes(documentIn(encoding, c.body))) << c.what;
+            EXPECT_EQ(doc.ParseError(), c.error) << c.what;
             EXPECT_EQ(doc.DocumentElement().ElementsByTagName(QStringLiteral("Item")).size(), 2u) << "the tree kept";
         }
     }
     TXMLDocument doc;
-    EXPECT_FALSE(doc.LoadXML(hundredThousand));
+    for (const auto& c : refused) {
+        EXPECT_FALSE(doc.LoadXML(c.body)) << c.what;
+        EXPECT_EQ(doc.ParseError(), c.error) << c.what;
+    }
+    EXPECT_FALSE(doc.LoadFromBytes(documentIn("IBM037", within)));
+    EXPECT_EQ(doc.ParseError(), QStringLiteral("the document is in an encoding the program does not read"));
 }

@@ -2,7 +2,7 @@
 // registry while it exists, and shows the export options as its properties.
 #pragma once
 
-#include "report/export/QRExportComponents.h"
+#include "report/export/QRExportFilterComponent.h"
 
 class TQRHTMLFilter : public TQRExportFilterComponent {
 public:

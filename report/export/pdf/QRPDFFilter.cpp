@@ -7,6 +7,8 @@
 #include "report/core/RororAvu.h"
 #include "report/device/QRPrinter.h"
 
+#include "platform/graphics/DrawnCharacters.h"
+
 #include "platform/rtl/CodePageConvert.h"
 #include "platform/rtl/ReplacedFile.h"
 
@@ -355,11 +357,25 @@ std::vector<std::set<char32_t>> TQRPDFDocumentFilter::CharactersOfFonts(const st
         if (Wanted[n])
             bits[n].assign(0x10000 / 64, 0);
     }
+    const auto drawableIn = [this](int font) { return PDFCharacterDrawable(FReportFonts[font].section(u'\t', 0, 0)); };
     for (const TPDFPage& page : pages_) {
         forEachString(page.Text, [&](int font, int, const char* units, qsizetype length) {
             if (font < 0 || size_t(font) >= Wanted.size() || !Wanted[size_t(font)])
                 return;
             std::vector<std::uint64_t>& fontBits = bits[size_t(font)];
+            // A text with combining marks or characters drawn as nothing draws other characters
+            // than it holds: those are the ones its font needs.
+            if (NeedsDrawnCharacters(units, length)) {
+                UnicodeString text(length, Qt::Uninitialized);
+                std::memcpy(text.data(), units, size_t(2 * length));  // the units lie at any address
+                for (const TDrawnCharacter& d : DrawnCharacters(text, drawableIn(font))) {
+                    if (d.Drawn > 0xFFFF)
+                        characters[size_t(font)].insert(d.Drawn);
+                    else if (d.Drawn)
+                        fontBits[d.Drawn / 64] |= std::uint64_t(1) << (d.Drawn % 64);
+                }
+                return;
+            }
             for (qsizetype i = 0; i < length;) {
                 char16_t u;
                 std::memcpy(&u, units + 2 * i++, sizeof u);

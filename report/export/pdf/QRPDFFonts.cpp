@@ -6,6 +6,7 @@
 
 #include "report/device/QRPrinter.h"
 
+#include "platform/graphics/DrawnCharacters.h"
 #include "platform/graphics/FontData.h"
 #include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/CodePageConvert.h"
@@ -17,6 +18,9 @@
 namespace {
 
 const char* const kBaseFamilies[] = {"Courier", "Helvetica", "Times", "Symbol", "ZapfDingbats"};
+
+// The width of a CID the document gives no width of its own (/DW), in thousandths of an em.
+constexpr int kDefaultCidWidth = 1000;
 
 // Characters whose CIDs a collection's Unicode CMap gives in a run: the widths the font sends.
 struct CidRange {
@@ -134,6 +138,11 @@ QByteArray utf16Hex(char32_t c)
 
 } // namespace
 
+std::function<bool(char32_t)> PDFCharacterDrawable(const UnicodeString& Face)
+{
+    return [Face](char32_t c) { return !FontFileForCharacter(Face, c).FileName.isEmpty(); };
+}
+
 bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage)
 {
     // Whether the printable ASCII characters stand for themselves, once per code page: most
@@ -149,7 +158,8 @@ bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage)
     for (const uint c : text.toUcs4()) {
         if (known->second && c >= 0x20 && c < 0x7F)
             continue;
-        if (exactSingleByte(char32_t(c), codePage).isEmpty())
+        // A character drawn as nothing (a soft hyphen) is not drawn through a byte.
+        if (IsDefaultIgnorable(char32_t(c)) || exactSingleByte(char32_t(c), codePage).isEmpty())
             return false;
     }
     return true;
@@ -280,11 +290,15 @@ void TPDFFontWriter::Plan(int FirstObject)
         }
         next_ += font.embed ? 4 : 2;
     }
-    // The characters of the Type 0 fonts, gathered in one pass over the pages.
-    std::vector<bool> typeZero(fonts_.size());
-    for (size_t n = 0; n < fonts_.size(); ++n)
-        typeZero[n] = fonts_[n].kind == CIDCodePage || fonts_[n].kind == CIDIdentity;
-    const std::vector<std::set<char32_t>> characters = filter_.CharactersOfFonts(typeZero);
+    // The characters of the Type 0 fonts, and of the standard fonts whose texts may hold one
+    // their encoding lacks, gathered in one pass over the pages.
+    std::vector<bool> wanted(fonts_.size());
+    for (size_t n = 0; n < fonts_.size(); ++n) {
+        const Font& font = fonts_[n];
+        wanted[n] = font.kind == CIDCodePage || font.kind == CIDIdentity ||
+                    (font.kind == Type1 && (!filter_.TextsFitSingleBytes(int(n)) || CharsetCodePage(font.charset) != 1252));
+    }
+    const std::vector<std::set<char32_t>> characters = filter_.CharactersOfFonts(wanted);
     for (size_t n = 0; n < fonts_.size(); ++n) {
         if (fonts_[n].kind == CIDCodePage)
             fonts_[n].usedCodes = characters[n];
@@ -306,17 +320,43 @@ void TPDFFontWriter::Plan(int FirstObject)
     }
 }
 
+bool TPDFFontWriter::describedWidth(const Font& font, char32_t c) const
+{
+    for (const CidRange& range : collectionOf(font.codePage).widthRanges) {
+        if (c >= range.first && c < range.first + char32_t(range.count))
+            return true;
+    }
+    // East Asian characters, from the CJK radicals on, are drawn at the full em by every reader's
+    // substitute, as the collection describes them.
+    return c >= 0x2E80 || font.data->CharWidth(c) == kDefaultCidWidth;
+}
+
 void TPDFFontWriter::planFallbacks(const std::vector<std::set<char32_t>>& characters)
 {
     std::map<QString, size_t> byFile;
     for (int n = 0; n < int(fonts_.size()); ++n) {
         const Font& font = fonts_[size_t(n)];
-        if (font.kind != CIDIdentity && font.kind != CIDCodePage)
+        if (font.kind == TrueType)
             continue;
         for (const char32_t c : characters[size_t(n)]) {
-            if (c < 0x20 || font.data->GlyphIndex(c) != 0)
+            if (c < 0x20)
                 continue;
-            const TFontFileRef file = FontFileForCharacter(font.fields[0], c);
+            TFontFileRef file;
+            if (font.kind == Type1) {
+                // A standard font draws what its one-byte encoding holds.
+                if (!exactSingleByte(c, font.codePage).isEmpty())
+                    continue;
+                file = FontFileForCharacter(font.fields[0], c);
+            } else if (font.data->GlyphIndex(c) == 0) {
+                file = FontFileForCharacter(font.fields[0], c);
+            } else if (font.kind == CIDCodePage && !describedWidth(font, c)) {
+                // A reader draws a described font's character at the width the document gives
+                // its CID; outside the collection's table that is the full em, which would spread
+                // a proportional Western letter: such characters come from the face's own outlines.
+                file = font.data->File();
+            } else {
+                continue;
+            }
             if (file.FileName.isEmpty())
                 continue;
             const QString key = file.FileName + QLatin1Char('#') + QString::number(file.FaceIndex);
@@ -474,7 +514,8 @@ void TPDFFontWriter::appendSingleBytes(TPdfBuffer& out, const Font& font, const 
 void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* Text, qsizetype Length)
 {
     Font& font = fonts_[size_t(n)];
-    if (font.kind == Type1 || font.kind == TrueType) {
+    const bool oneByte = font.kind == Type1 || font.kind == TrueType;
+    if (oneByte && font.fallbackOf.empty() && !NeedsDrawnCharacters(Text, Length)) {
         appendSingleBytes(Out, font, Text, Length);
         return;
     }
@@ -488,14 +529,61 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
         Out.AppendNumber(Size);
         Out.Append(" Tf (");
     };
+    // A text holding combining marks or characters drawn as nothing draws the characters the
+    // screen shows (a composed が, no mark for a joiner) and copies out as it is held.
+    std::vector<TDrawnCharacter> drawn;
+    UnicodeString held;
+    bool actual = false;
+    if (NeedsDrawnCharacters(Text, Length)) {
+        held = UnicodeString(Length, Qt::Uninitialized);
+        std::memcpy(held.data(), Text, size_t(2 * Length));
+        drawn = DrawnCharacters(held, PDFCharacterDrawable(font.fields[0]));
+        for (const TDrawnCharacter& d : drawn)
+            actual = actual || !d.Drawn || held.mid(d.From, d.Length) != QString::fromUcs4(&d.Drawn, 1);
+    }
+    // A one-byte font draws nothing for a character neither its encoding nor a face fallen back
+    // to has (no "?" that the text does not hold); the text copies out as held all the same.
+    const auto ownByte = [&font](char32_t c) -> int {
+        if (c < 0x80 && font.asciiAsItself[c])
+            return int(c);
+        const QByteArray byte = exactSingleByte(c, font.codePage);
+        return byte.isEmpty() ? -1 : static_cast<unsigned char>(byte[0]);
+    };
+    if (oneByte && !actual) {
+        qsizetype i = 0;
+        while (!actual && i < Length) {
+            const char32_t c = nextCodePoint(Text, Length, i);
+            actual = ownByte(c) < 0 && !font.fallbackOf.count(c);
+        }
+    }
+    if (actual) {
+        if (held.isEmpty()) {
+            held = UnicodeString(Length, Qt::Uninitialized);
+            std::memcpy(held.data(), Text, size_t(2 * Length));
+        }
+        Out.Append("() Tj /Span << /ActualText <FEFF");
+        for (const QChar u : held)
+            Out.Append(PdfFormat("%04X", unsigned(u.unicode())));
+        Out.Append("> >> BDC ");
+    }
     // Each UTF-16 unit becomes at most two bytes, each escaped in at most four.
     qsizetype i = 0;
+    size_t next = 0;
     char* start = Out.Room(8 * Length + 1);
     char* p = start;
     *p++ = '(';
     int face = -1;
-    while (i < Length) {
-        const char32_t c = nextCodePoint(Text, Length, i);
+    while (drawn.empty() ? i < Length : next < drawn.size()) {
+        char32_t c;
+        if (drawn.empty()) {
+            c = nextCodePoint(Text, Length, i);
+        } else {
+            const TDrawnCharacter& d = drawn[next++];
+            i = d.From + d.Length;
+            c = d.Drawn;
+            if (!c)
+                continue;
+        }
         unsigned code;
         int cFace = -1;
         if (!font.fallbackOf.empty()) {
@@ -507,10 +595,15 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
             Out.Advance(p - start);
             switchTo(cFace);
             face = cFace;
-            start = p = Out.Room(8 * (Length - i) + 16);
+            start = p = Out.Room(8 * (Length - i) + 24);
         }
         if (face >= 0) {
             code = fallbacks_[size_t(face)].glyphOf.at(c);
+        } else if (oneByte) {
+            const int byte = ownByte(c);
+            if (byte >= 0)
+                p = PdfEscapedByte(p, static_cast<unsigned char>(byte));
+            continue;
         } else {
             code = codeOf(font, c);  // leaves the buffer alone: p stays where it points
         }
@@ -521,6 +614,8 @@ void TPDFFontWriter::AppendString(TPdfBuffer& Out, int n, int Size, const char* 
     if (face >= 0)
         switchTo(-1);
     Out.Append(')');
+    if (actual)
+        Out.Append(" Tj EMC ()");
 }
 
 std::uint16_t TPDFFontWriter::codeOf(Font& font, char32_t c)
@@ -703,7 +798,7 @@ void TPDFFontWriter::writeCID(int n, Font& font, const ObjectFn& object, const L
             w += PdfFormat("%u [ %d ] ", cid, font.data->GlyphWidth(font.glyphOfCid[cid]));
     }
     w += "]";
-    descendant += PdfFormat(" /FontDescriptor %d 0 R /DW 1000 ", font.firstObject + 1) + w + " >>";
+    descendant += PdfFormat(" /FontDescriptor %d 0 R /DW %d ", font.firstObject + 1, kDefaultCidWidth) + w + " >>";
 
     object(font.firstObject);
     line("<<");

@@ -33,6 +33,8 @@ UnicodeString ResolveBaseFontName(const TStringList& Substitutions, const Unicod
 // The code page of a font's character set where this program converts it, else 1252 (255 the
 // OEM code page).
 UINT CharsetCodePage(int Charset);
+// Whether a face, or one the desktop falls back to for it, draws the character.
+std::function<bool(char32_t)> PDFCharacterDrawable(const UnicodeString& Face);
 // True when every character of the text is one byte of the code page that stands for it alone,
 // so a font of that code page can draw it through its one-byte encoding.
 bool PDFTextHoldsInSingleBytes(const UnicodeString& text, UINT codePage);
@@ -120,7 +122,12 @@ private:
         std::vector<int> widths;
         int firstObject = 0;
     };
-    // Plans the faces fallen back to for the characters of the Type 0 fonts whose faces lack them.
+    // Whether a reader draws the character of a font described through its collection at the
+    // width the face gives it.
+    bool describedWidth(const Font& font, char32_t c) const;
+    // Plans the faces fallen back to for the characters of the Type 0 fonts whose faces lack them,
+    // of the standard fonts whose encoding lacks them, and for the described fonts' Western
+    // characters whose widths the collection's description cannot carry.
     void planFallbacks(const std::vector<std::set<char32_t>>& characters);
 
     TQRPDFDocumentFilter& filter_;

@@ -3,6 +3,7 @@
 #include "report/export/QRExportRunState.h"
 #include "report/export/pdf/Lzw.h"
 #include "report/export/xdoc/QRXDocument.h"
+#include "report/export/xdoc/QRXDrawingCodes.h"
 
 #include "report/controls/QRGrImgCtrl.h"
 #include "report/controls/QRImage.h"
@@ -56,21 +57,21 @@ bool isXMLChar(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// A shape's code in the document: the engine's order with the vertical and horizontal line swapped.
-int shapeCode(TQRShapeType shape)
+// A shape's code in the document.
+TQRXShapeCode shapeCode(TQRShapeType shape)
 {
     switch (shape) {
-    case qrsRectangle: return 0;
-    case qrsCircle: return 1;
-    case qrsHorLine: return 2;
-    case qrsVertLine: return 3;
-    case qrsTopAndBottom: return 4;
-    case qrsRightAndLeft: return 5;
-    case qrsRoundRect: return 6;
-    case qrsLeftDiagonal: return 7;
-    case qrsRightDiagonal: return 8;
+    case qrsRectangle: return xsRectangle;
+    case qrsCircle: return xsCircle;
+    case qrsHorLine: return xsHorLine;
+    case qrsVertLine: return xsVertLine;
+    case qrsTopAndBottom: return xsTopAndBottom;
+    case qrsRightAndLeft: return xsRightAndLeft;
+    case qrsRoundRect: return xsRoundRect;
+    case qrsLeftDiagonal: return xsLeftDiagonal;
+    case qrsRightDiagonal: return xsRightDiagonal;
     }
-    return 0;
+    return xsRectangle;
 }
 
 const char* const kElementDecls[] = {

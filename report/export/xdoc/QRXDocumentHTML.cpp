@@ -4,6 +4,7 @@
 #include "report/export/xdoc/QRXDocument.h"
 
 #include "report/export/xdoc/QRXDocumentConvert.h"
+#include "report/export/xdoc/QRXDrawingCodes.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -219,7 +220,7 @@ void TQRXDocument::HTMLGraphic(TXMLNode dnode, int pagenum)
                           .arg(pen));
     };
     switch (code) {
-    case 0:
+    case xsRectangle:
         if (filled) {
             block(L, T, Wp, Hp, colourText(brush));
         } else {
@@ -229,8 +230,8 @@ void TQRXDocument::HTMLGraphic(TXMLNode dnode, int pagenum)
             rule(L, T + Hp);
         }
         break;
-    case 2: rule(L, T); break;
-    case 3: block(L, T + 10, t, Hp, pen); break;
+    case xsHorLine: rule(L, T); break;
+    case xsVertLine: block(L, T + 10, t, Hp, pen); break;
     default: break;  // ellipses, diagonals, rounded and double lines have no block form
     }
 }

@@ -5,6 +5,7 @@
 
 #include "report/export/pdf/QRPDFFilter.h"
 #include "report/export/xdoc/QRXDocumentConvert.h"
+#include "report/export/xdoc/QRXDrawingCodes.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -112,9 +113,9 @@ public:
         item.RGBStrokeColor = rgbOf(color);
         item.RGBFColor = rgbOf(brush);
         switch (code) {
-        case 0:
-        case 1: {
-            item.Shape = code == 0 ? S_BOX : S_CIRCLE;
+        case xsRectangle:
+        case xsCircle: {
+            item.Shape = code == xsRectangle ? S_BOX : S_CIRCLE;
             const UnicodeString fill = dnode.Attribute(QStringLiteral("FT")).toLower();
             if (fill != u"out") {
                 TPDFItemRec filled = item;
@@ -126,12 +127,12 @@ public:
             return;
         }
         // Lines lie along the top and left edges, as the page drawing puts them.
-        case 2: item.Shape = S_HLINE; item.Height = 0; break;
-        case 3: item.Shape = S_VLINE; item.Width = 0; break;
-        case 4: item.Shape = S_TOPBOTTOM; break;
-        case 5: item.Shape = S_LEFTRIGHT; break;
-        case 7: item.Shape = S_LEFTDIAG; break;
-        case 8: item.Shape = S_RIGHTDIAG; break;
+        case xsHorLine: item.Shape = S_HLINE; item.Height = 0; break;
+        case xsVertLine: item.Shape = S_VLINE; item.Width = 0; break;
+        case xsTopAndBottom: item.Shape = S_TOPBOTTOM; break;
+        case xsRightAndLeft: item.Shape = S_LEFTRIGHT; break;
+        case xsLeftDiagonal: item.Shape = S_LEFTDIAG; break;
+        case xsRightDiagonal: item.Shape = S_RIGHTDIAG; break;
         default: return;  // a rounded rectangle has no item in the PDF writer
         }
         filter_.AddPDFItem(item);

@@ -2,6 +2,7 @@
 // canvas, a caller's bitmap and thumbnails, and filling the hit-test lists while doing so.
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXDocumentConvert.h"
+#include "report/export/xdoc/QRXDrawingCodes.h"
 
 #include "report/export/pdf/Lzw.h"
 
@@ -357,32 +358,32 @@ void TQRXDocument::RenderGraphic(TXMLNode item, TCanvas* canvas)
     const int left = nearest(X * m), top = nearest(Y * m);
     const int right = nearest((X + W) * m), bottom = nearest((Y + H) * m);
     switch (code) {
-    case 0:
-    case 1: {
+    case xsRectangle:
+    case xsCircle: {
         const UnicodeString fill = item.Attribute(QStringLiteral("FT")).toLower();
         if (fill == u"fill")
             canvas->Pen()->SetStyle(psClear);
         else if (fill == u"out")
             canvas->Brush()->SetStyle(bsClear);
-        if (code == 0)
+        if (code == xsRectangle)
             canvas->Rectangle(left, top, right, bottom);
         else
             canvas->Ellipse(left, top, right, bottom);
         break;
     }
-    case 2:
+    case xsHorLine:
         canvas->MoveTo(left, top);
         canvas->LineTo(right, top);
         break;
-    case 3:
+    case xsVertLine:
         canvas->MoveTo(left, top);
         canvas->LineTo(left, bottom);
         break;
-    case 7:
+    case xsLeftDiagonal:
         canvas->MoveTo(right, top);
         canvas->LineTo(left, bottom);
         break;
-    case 8:
+    case xsRightDiagonal:
         canvas->MoveTo(left, top);
         canvas->LineTo(right, bottom);
         break;
@@ -499,65 +500,65 @@ void TQRXDocument::RenderVector(TXMLNode item, TCanvas* canvas)
         const int code = int(std::fmod(std::fabs(double(codeValue)), 1e9)) & 0x7F;
         Extended a = 0, b = 0, c = 0, d = 0;
         switch (code) {
-        case 1:
-        case 2:
+        case xvMoveTo:
+        case xvLineTo:
             if (!number(1, &a) || !number(2, &b))
                 return;
-            if (code == 1)
+            if (code == xvMoveTo)
                 canvas->MoveTo(s(a), s(b));
             else
                 canvas->LineTo(s(a), s(b));
             break;
-        case 3:
-        case 4:
+        case xvEllipse:
+        case xvRectangle:
             if (!number(1, &a) || !number(2, &b) || !number(3, &c) || !number(4, &d))
                 return;
-            if (code == 3)
+            if (code == xvEllipse)
                 canvas->Ellipse(s(a), s(b), s(c), s(d));
             else
                 canvas->Rectangle(s(a), s(b), s(c), s(d));
             break;
-        case 5:
-        case 6:
+        case xvPenColour:
+        case xvBrushColour:
             if (!number(1, &a))
                 return;
             // A colour outside the RGB range is ignored.
             if (a >= 0 && a <= 0xFFFFFF) {
-                if (code == 5)
+                if (code == xvPenColour)
                     canvas->Pen()->SetColor(TColor(int(a)));
                 else
                     canvas->Brush()->SetColor(TColor(int(a)));
             }
             break;
-        case 7:
+        case xvPenStyle:
             if (!number(1, &a))
                 return;
             if (a >= int(psSolid) && a <= int(psInsideFrame))
                 canvas->Pen()->SetStyle(TPenStyle(int(a)));
             break;
-        case 8:
+        case xvBrushStyle:
             if (!number(1, &a))
                 return;
             if (a >= int(bsSolid) && a <= int(bsClear))
                 canvas->Brush()->SetStyle(TBrushStyle(int(a)));
             break;
-        case 9:
+        case xvPenWidth:
             if (!number(1, &a))
                 return;
             if (s(a) >= 0 && s(a) <= 1000)
                 canvas->Pen()->SetWidth(s(a));
             break;
-        case 10:
+        case xvText:
             if (!number(1, &a) || !number(2, &b) || fields.size() < 4)
                 return;
             canvas->TextOut(s(a), s(b), fields[3]);
             break;
-        case 11:
+        case xvFontFace:
             if (fields.size() < 2)
                 return;
             canvas->Font()->SetName(fields[1]);
             break;
-        case 12:
+        case xvFontSize:
             if (!number(1, &a))
                 return;
             if (s(a) >= 1 && s(a) <= 2000)

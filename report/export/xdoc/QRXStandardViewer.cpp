@@ -67,7 +67,8 @@ TQRXStandardViewer::TQRXStandardViewer(TComponent* AOwner) : TForm(AOwner)
     RegisterField("Image1", Image1);
     RegisterField("Open1", Open1);
     LoadDescription("QRXStandardViewer");
-    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures())
+    // Drawn for the screen's density, so that they are sharp on a high-density one too.
+    for (const std::unique_ptr<TBitmap>& picture : QRPreviewToolBarPictures(Screen()->PixelRatio()))
         Images->AddMasked(picture.get(), QRPreviewIconMask);
 }
 

@@ -1,8 +1,8 @@
-#include "report/export/QRExportClasses.h"
+#include "report/export/register/QRExportClasses.h"
 
-#include "report/export/QRExportComponents.h"
 #include "report/export/html/QRHTMLFilter.h"
 #include "report/export/pdf/QRPDFFilter.h"
+#include "report/export/register/QRExportComponents.h"
 #include "report/export/text/QRXLSXFilter.h"
 #include "report/export/xdoc/QRXDocument.h"
 #include "report/export/xdoc/QRXMLSFilter.h"

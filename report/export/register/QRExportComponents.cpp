@@ -1,4 +1,4 @@
-#include "report/export/QRExportComponents.h"
+#include "report/export/register/QRExportComponents.h"
 
 #include "report/export/QRExportSettings.h"
 #include "report/export/text/QRAsciiExportFilter.h"
@@ -6,29 +6,6 @@
 #include "report/export/text/QRRTFExportFilter.h"
 #include "report/export/text/QRWMFExportFilter.h"
 #include "report/export/text/QRXLSFilter.h"
-
-TQRExportFilterComponent::TQRExportFilterComponent(TComponent* AOwner, TQRExportFilterClass FilterClass)
-    : TComponent(AOwner), FFilterClass(std::move(FilterClass))
-{
-    if (QRExportFilterLibrary)
-        QRExportFilterLibrary->AddFilter(FFilterClass);
-}
-
-TQRExportFilterComponent::~TQRExportFilterComponent()
-{
-    if (QRExportFilterLibrary)
-        QRExportFilterLibrary->RemoveFilter(FFilterClass);
-}
-
-TExportTextEncoding TQRExportFilterComponent::TextEncoding() const
-{
-    return QRExportUnit::TextEncoding;
-}
-
-void TQRExportFilterComponent::SetTextEncoding(TExportTextEncoding Value)
-{
-    QRExportUnit::TextEncoding = Value;
-}
 
 TQRCSVFilter::TQRCSVFilter(TComponent* AOwner)
     : TQRExportFilterComponent(

@@ -4,12 +4,13 @@
 // the mouse picks from.
 #pragma once
 
-#include "FormatEditTestSupport.h"
+#include "FormatEditSupport.h"
 
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StatusBar.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -19,7 +20,7 @@
 #include <memory>
 #include <utility>
 
-namespace windowuser {
+namespace apptest {
 
 // Picks items from the menus that pop up, one caption after the other (a sub-menu's item after
 // the item that opens it), with the mouse; a menu that shows no such item is closed, and the
@@ -34,7 +35,9 @@ public:
         timer_.start(20);
     }
     // True once every caption was picked.
-    bool done() const { return path_.empty(); }
+    bool done() const { return path_.empty() && missing.isEmpty(); }
+    // True once every caption was picked or a menu showed no such item.
+    bool finished() const { return path_.empty(); }
     // True while the right button that opened the menu is still to be let go.
     bool rightButtonDown() const { return rightDown_; }
     // The caption no menu showed, or empty.
@@ -74,23 +77,25 @@ private:
     QTimer timer_;
 };
 
-struct UserWindow : formatedit::EditWindow {
-    // Pop-up menus are the platform's own, picked from with the mouse.
-    TScopedPopupMenuHandler platformMenus{TPopupMenuHandler()};
-
-    UserWindow()
+// What driving through the window system adds to a main window (the window given is the one it
+// drives): the window maximised, pop-up menus the platform's own.
+class WindowSystem {
+public:
+    explicit WindowSystem(MainWindow& window) : window_(window)
     {
-        form->SetWindowState(wsMaximized);
+        window_.form->SetWindowState(wsMaximized);
         QApplication::processEvents();
     }
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
 
-    QWindow* window() const { return form->Widget()->window()->windowHandle(); }
+    QWindow* window() const { return window_.form->Widget()->window()->windowHandle(); }
     // A point of a widget in the top-level window's coordinates.
-    QPoint onWindow(const QWidget* w, const QPoint& local) const { return w->mapTo(form->Widget()->window(), local); }
+    QPoint onWindow(const QWidget* w, const QPoint& local) const { return w->mapTo(window_.form->Widget()->window(), local); }
     // A page point (in page pixels) in the window's coordinates.
-    QPoint onWindow(const QPoint& pagePoint) const { return onWindow(page(), pagePoint); }
+    QPoint onWindow(const QPoint& pagePoint) const { return onWindow(window_.page(), pagePoint); }
     // Inside a page object, in the window's coordinates.
-    QPoint onObject(const char* name) const { return onWindow(inside(object(name))); }
+    QPoint onObject(const char* name) const { return onWindow(MainWindow::inside(window_.object(name))); }
     // The middle of a tool bar button.
     QPoint onButton(const TControl* button) const
     {
@@ -99,7 +104,7 @@ struct UserWindow : formatedit::EditWindow {
     // The bottom right of the status bar.
     QPoint onStatusBar() const
     {
-        const QWidget* bar = form->StatusBar->Widget();
+        const QWidget* bar = window_.form->StatusBar->Widget();
         return onWindow(bar, QPoint(bar->width() - 20, bar->height() / 2));
     }
     // The grey area of the scroll box left of the page.
@@ -111,7 +116,7 @@ struct UserWindow : formatedit::EditWindow {
     // The top left grip of the object's frame, while it is selected.
     QPoint onGrip(const char* name) const
     {
-        const nsResizeCtrl* frame = form->FrameOf(object(name));
+        const nsResizeCtrl* frame = window_.form->FrameOf(window_.object(name));
         const TResizeGrip* grip = frame ? frame->Grip(0) : nullptr;
         return grip ? onWindow(QPoint(grip->Left() + 3, grip->Top() + 3)) : onObject(name);
     }
@@ -135,17 +140,16 @@ struct UserWindow : formatedit::EditWindow {
         mouseTo(at);
         QTest::mousePress(window(), Qt::RightButton, Qt::NoModifier, at);
         QApplication::processEvents();
-        for (int i = 0; i < 50 && !picker.done(); ++i)
-            QTest::qWait(20);
+        const bool ended = pickerEnds(picker);
         if (picker.rightButtonDown())
             QTest::mouseRelease(window(), Qt::RightButton, Qt::NoModifier, at);
-        EXPECT_TRUE(picker.done()) << "no menu showed " << picker.missing.toStdString();
+        EXPECT_TRUE(picker.done()) << (ended ? "the menu showed no " + picker.missing : "no menu came up for " + path.value(0)).toStdString();
         return picker.done();
     }
     // Opens a menu of the menu bar with the mouse and picks the captions from it and its sub-menus.
     bool menuBarPick(const QString& title, const QStringList& path) const
     {
-        QMenuBar* bar = form->MainMenu->Bar();
+        QMenuBar* bar = window_.form->MainMenu->Bar();
         QAction* entry = nullptr;
         for (QAction* a : bar->actions())
             if (a->text().remove(u'&') == title)
@@ -156,18 +160,37 @@ struct UserWindow : formatedit::EditWindow {
         }
         MenuPicker picker(path);
         clickOn(onWindow(bar, bar->actionGeometry(entry).center()));
-
-        for (int i = 0; i < 100 && !picker.done(); ++i)
-            QTest::qWait(20);
-        EXPECT_TRUE(picker.done()) << "the menu showed no " << picker.missing.toStdString();
+        const bool ended = pickerEnds(picker);
+        EXPECT_TRUE(picker.done()) << (ended ? "the menu showed no " + picker.missing : "the menu " + title + " did not come up").toStdString();
         return picker.done();
     }
     // A key as the keyboard gives it to the window.
-    void press(Qt::Key key) const
+    void pressKey(Qt::Key key) const
     {
         QTest::keyClick(window(), key);
         QApplication::processEvents();
     }
+
+private:
+    // Lets the picker work until it has picked every caption or found one missing; false when no
+    // menu came up in all the test's patience.
+    static bool pickerEnds(const MenuPicker& picker)
+    {
+        const QDeadlineTimer deadline(Patience);
+        while (!picker.finished() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return picker.finished();
+    }
+
+    MainWindow& window_;
+    // Pop-up menus are the platform's own, picked from with the mouse.
+    TScopedPopupMenuHandler platformMenus_{TPopupMenuHandler()};
 };
 
-} // namespace windowuser
+// The main window in format-edit mode, driven through the window system: the window a user
+// drives with the mouse and the keyboard on a desktop.
+struct UserWindow : MainWindow, FormatEditing, WindowSystem {
+    UserWindow() : FormatEditing(static_cast<MainWindow&>(*this)), WindowSystem(static_cast<MainWindow&>(*this)) {}
+};
+
+} // namespace apptest

@@ -1,26 +1,9 @@
-// Components that make a filter class known to the engine's filter registry while they exist.
-// Their properties are views of the settings the filters of the unit share.
+// The components of the simple filters (comma-separated text, old-style spreadsheet, plain text,
+// rich text, metafile pages), which make their filter class known to the engine's filter
+// registry while they exist. Their properties are views of the settings the filters share.
 #pragma once
 
-#include "report/export/ExportTextEncoding.h"
-
-#include "report/device/QRExportFilter.h"
-
-#include "platform/gui/Component.h"
-
-// Registers its filter class from construction to destruction. Several components of one class
-// register it once; the first of them destroyed removes it.
-class TQRExportFilterComponent : public TComponent {
-public:
-    TQRExportFilterComponent(TComponent* AOwner, TQRExportFilterClass FilterClass);
-    ~TQRExportFilterComponent() override;
-    // The unit-wide text encoding of the filters.
-    TExportTextEncoding TextEncoding() const;
-    void SetTextEncoding(TExportTextEncoding Value);
-
-private:
-    TQRExportFilterClass FFilterClass;
-};
+#include "report/export/QRExportFilterComponent.h"
 
 // The CSV filter; making one sets the separator to ",".
 class TQRCSVFilter : public TQRExportFilterComponent {
