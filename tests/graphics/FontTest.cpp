@@ -145,8 +145,10 @@ TEST(Font, DocumentFacesMapToTheIpaFonts)
         f.SetName(QString::fromUtf16(c.face));
         EXPECT_EQ(QFontInfo(f.ToQFont()).family(), c.family) << QString::fromUtf16(c.face).toStdString();
         EXPECT_EQ(MappedFontFamily(QString::fromUtf16(c.face)), c.family);
-        // The font keeps the face the document names; only Qt is given the family.
+        // The font keeps the face the document names; Qt is given the family itself, which it
+        // finds without a search for stand-ins.
         EXPECT_EQ(f.Name(), QString::fromUtf16(c.face));
+        EXPECT_EQ(f.ToQFont().family(), c.family);
     }
 }
 
