@@ -166,11 +166,30 @@ void TCanvas::plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long
 void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
 {
     const std::span<const int> pattern = PenDashRuns(pen_->Style());
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    // A solid line along a row or a column, most lines of a page, is one run of points: drawn as
+    // such without walking it, when the surface takes the run as one line.
+    if (pattern.empty() && (dx == 0 || dy == 0) && (dx != 0 || dy != 0 || includeEnd) && plainPixels()) {
+        const int count = std::max(dx, -dy) + (includeEnd ? 1 : 0);
+        dashPos_ += count;
+        const QPoint from(x0, y0);
+        const QPoint to = includeEnd ? QPoint(x1, y1) : QPoint(x1 - (dx ? sx : 0), y1 - (dy ? sy : 0));
+        painter_->save();
+        applyPenMode();
+        painter_->setPen(QPen(ToQColor(pen_->Color()), 0));
+        if (count == 1)
+            painter_->drawPoints(&from, 1);
+        else {
+            const QLine run(from, to);
+            painter_->drawLines(&run, 1);
+        }
+        painter_->restore();
+        return;
+    }
     // Kept from line to line: a page of dotted lines would otherwise allocate for every one.
     thread_local std::vector<QPoint> points;
     points.clear();
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int x = x0, y = y0;
     for (;;) {
@@ -199,6 +218,16 @@ void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
     painter_->setPen(QPen(ToQColor(pen_->Color()), 0));
     drawPlotted(points);
     painter_->restore();
+}
+
+// True where drawPlotted draws runs of points as lines: the painter neither scales nor shifts by
+// part of a pixel, and a pixel of the surface is one of its device.
+bool TCanvas::plainPixels() const
+{
+    const QTransform transform = painter_->combinedTransform();
+    const QPaintDevice* device = painter_->device();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+           transform.dy() == std::floor(transform.dy()) && !(device && device->devicePixelRatioF() > 1);
 }
 
 // A one-pixel line covers the same pixels as its points only where the painter does not scale or

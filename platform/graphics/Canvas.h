@@ -150,6 +150,7 @@ private:
     void plotLine(int x0, int y0, int x1, int y1, bool includeEnd);
     void plotLongLine(int x0, int y0, int x1, int y1, bool includeEnd, long long steps);
     void plotSteps(int x0, int y0, int x1, int y1, bool includeEnd);
+    bool plainPixels() const;
     void drawPlotted(const std::vector<QPoint>& points);
     void fillPlotted(const std::vector<QPoint>& points);
     void fillScreenPixels(const std::vector<QPoint>& points, const QTransform& transform);

@@ -4,6 +4,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <vector>
+
 namespace {
 
 struct FaceRule {
@@ -70,10 +72,21 @@ void InitPlatformFonts()
 
 UnicodeString MappedFontFamily(const UnicodeString& face)
 {
-    const QByteArray utf8 = face.toUtf8();
-    for (const FaceRule& rule : faceRules) {
-        if (utf8 == rule.face)
-            return QString::fromUtf8(rule.family);
+    // Asked for each Qt font made; the rules as strings once, so an answer copies no text. Face
+    // names match in any case, as Qt and fontconfig match them.
+    struct Rule {
+        QString face;
+        QString family;
+    };
+    static const std::vector<Rule> rules = [] {
+        std::vector<Rule> made;
+        for (const FaceRule& rule : faceRules)
+            made.push_back({QString::fromUtf8(rule.face), QString::fromUtf8(rule.family)});
+        return made;
+    }();
+    for (const Rule& rule : rules) {
+        if (face.compare(rule.face, Qt::CaseInsensitive) == 0)
+            return rule.family;
     }
     return face;
 }

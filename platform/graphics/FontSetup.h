@@ -10,6 +10,6 @@
 // main do); later calls do nothing.
 void InitPlatformFonts();
 
-// The installed family that draws a face name after the program's rules
-// ("ＭＳ 明朝" gives "IPAMincho"); the face itself when no rule names it.
+// The installed family that draws a face name after the program's rules, the name matched in any
+// case ("ＭＳ 明朝" gives "IPAMincho"); the face itself when no rule names it.
 UnicodeString MappedFontFamily(const UnicodeString& face);

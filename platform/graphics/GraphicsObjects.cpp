@@ -1,5 +1,6 @@
 #include "GraphicsObjects.h"
 
+#include "FontSetup.h"
 #include "TextMeasure.h"
 
 #include <QFontMetrics>
@@ -257,7 +258,11 @@ QFont TFont::ToQFont() const
 {
     if (slot_.measure)
         return slot_.measure->Font();
-    QFont f(name_);
+    // Qt is given the installed family itself: asked for a document's face name, which no
+    // installed font carries, it would match every size and script of it against every family
+    // and ask fontconfig for a list of stand-ins before taking the substitute. The face name
+    // stays the font's own (Name()); a Qt font's family is never read back as a face.
+    QFont f(MappedFontFamily(name_));
     f.setStyleStrategy(QFont::PreferDefault);
     f.setBold(style_.Contains(fsBold));
     f.setItalic(style_.Contains(fsItalic));

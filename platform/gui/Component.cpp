@@ -56,8 +56,10 @@ TComponent* TComponent::FindComponent(const UnicodeString& name) const
 {
     if (name.isEmpty())
         return nullptr;
+    // A form holds hundreds; names of another length are passed over without comparing them
+    // (Qt folds case character by character, so names equal in any case are equally long).
     for (TComponent* c : components_) {
-        if (c->name_.compare(name, Qt::CaseInsensitive) == 0)
+        if (c->name_.size() == name.size() && c->name_.compare(name, Qt::CaseInsensitive) == 0)
             return c;
     }
     return nullptr;

@@ -413,7 +413,8 @@ bool TForm::Active() const
 const std::any* TForm::FindHandler(const UnicodeString& name) const
 {
     for (const auto& [key, handler] : handlers_) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
+        // Names equal in any case are equally long; others are passed over without comparing.
+        if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
             return &handler;
     }
     return nullptr;

@@ -136,11 +136,19 @@ TEST(Font, DocumentFacesMapToTheIpaFonts)
     };
     for (const Case& c : {Case{u"ＭＳ Ｐゴシック", "IPAPGothic"}, Case{u"ＭＳ ゴシック", "IPAGothic"},
                           Case{u"ＭＳ 明朝", "IPAMincho"}, Case{u"ＭＳ Ｐ明朝", "IPAPMincho"},
-                          Case{u"MS PGothic", "IPAPGothic"}, Case{u"MS Mincho", "IPAMincho"}}) {
+                          Case{u"MS PGothic", "IPAPGothic"}, Case{u"MS Mincho", "IPAMincho"},
+                          // Face names match in any case, as Qt and fontconfig match them.
+                          Case{u"ms gothic", "IPAGothic"}, Case{u"ｍｓ 明朝", "IPAMincho"},
+                          // A face no rule names is drawn by itself.
+                          Case{u"IPAexGothic", "IPAexGothic"}}) {
         TFont f;
         f.SetName(QString::fromUtf16(c.face));
         EXPECT_EQ(QFontInfo(f.ToQFont()).family(), c.family) << QString::fromUtf16(c.face).toStdString();
         EXPECT_EQ(MappedFontFamily(QString::fromUtf16(c.face)), c.family);
+        // The font keeps the face the document names; Qt is given the family itself, which it
+        // finds without a search for stand-ins.
+        EXPECT_EQ(f.Name(), QString::fromUtf16(c.face));
+        EXPECT_EQ(f.ToQFont().family(), c.family);
     }
 }
 

@@ -89,6 +89,7 @@ TEST(OnePixelLine, EveryPatternAndDirectionCoversThePixelsOfItsWalk)
         {"solid across, even start", psSolid, pmCopy, 2, 4, 80, 4},
         {"solid down, odd start", psSolid, pmCopy, 5, 1, 5, 60},
         {"solid backwards", psSolid, pmCopy, 70, 9, 3, 9},
+        {"solid up", psSolid, pmCopy, 12, 60, 12, 5},
         {"solid shallow", psSolid, pmCopy, 1, 3, 84, 20},
         {"solid steep upwards", psSolid, pmCopy, 40, 66, 47, 2},
         {"dotted across, odd start", psDot, pmCopy, 3, 7, 61, 7},
