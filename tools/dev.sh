@@ -78,7 +78,8 @@ skipped=0
 failed=0
 run_ctest() {
   local status=0 line
-  rm -rf "$1/test-results"
+  # The results of an earlier run, and its list of failed batches, must not count in this one.
+  rm -rf "$1/test-results" "$1/Testing/Temporary/LastTestsFailed.log"
   (cd "$1" && ctest --output-on-failure -j "$test_jobs") || status=1
   line=$(python3 tools/test-summary.py "$1") || status=1
   echo "$line"
