@@ -291,7 +291,7 @@ set(LEDGRIN_TEST_BATCHES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake")
 # Registers the program's tests with CTest in batches named <area>/<suite>: listed when CTest
 # starts (the program must be built by then), and listed again once the program, the cost file or
 # the listing script is newer than the list. One test runs alone through the program itself:
-# bin/ledgrin_<area>_tests --gtest_filter=Suite.Name.
+# tests/ledgrin_<area>_tests --gtest_filter=Suite.Name.
 function(ledgrin_test_batches target area)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(costs "${PROJECT_SOURCE_DIR}/tests/test-costs.txt")
