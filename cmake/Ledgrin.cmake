@@ -7,7 +7,19 @@
 # is named after UNITY_EXCLUDE where its target is made.
 option(LEDGRIN_PCH "Precompile the standard library, Qt and GoogleTest headers per target" ON)
 option(LEDGRIN_UNITY "Compile each target's sources in batches" ON)
-set(LEDGRIN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+# Sixteen sources a batch compile in 60% of the time two batches of eight take (the same
+# templates are made and optimised once, not twice); more gain nothing and leave fewer batches
+# to share the cores. Not a cache setting: a build folder made before would keep its own, and the
+# compiler cache could not serve a fresh clone from it.
+unset(LEDGRIN_UNITY_BATCH_SIZE CACHE)
+set(LEDGRIN_UNITY_BATCH_SIZE 16)
+# clang's precompiled header names the files it was made of by their absolute paths, the header
+# in the build folder among them, and reads them again when used. Made with every file inside it
+# and without their times, a header the compiler cache made in another clone serves this one,
+# though that clone be gone (tools/cached-compile.sh names the header relative to the build folder).
+if(LEDGRIN_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp" "SHELL:-Xclang -fmodules-embed-all-files")
+endif()
 # In a batch every source is an included file, and GCC warns of anonymous-namespace types used
 # by classes with external linkage in included files; in a source of its own that is fine.
 if(LEDGRIN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -77,6 +89,37 @@ function(ledgrin_precompile target)
   if(LEDGRIN_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
+endfunction()
+
+# ledgrin_share_precompiled(<target> <kind>)
+# Gives the target the precompiled headers of its kind (CORE, QT_GUI, QT_WIDGETS, TEST_CORE,
+# TEST_GUI), made once for every target of that kind by a target of their own,
+# ledgrin_pch_<kind>: a build compiles five headers, not one per library and test program. That
+# target links what the headers need and compiles as the targets of its kind do: the test
+# options for the tests' kinds, and the fuzzer's hooks for the libraries' where the fuzz targets
+# are built (fuzz/CMakeLists.txt). A target may define more macros than its kind's, as long as the
+# headers do not read them (-Winvalid-pch, an error with the warnings, says so if they do).
+set(LEDGRIN_PCH_CORE_LINKS Qt6::Core)
+set(LEDGRIN_PCH_QT_GUI_LINKS Qt6::Gui)
+set(LEDGRIN_PCH_QT_WIDGETS_LINKS Qt6::Widgets)
+set(LEDGRIN_PCH_TEST_CORE_LINKS Qt6::Core GTest::gtest GTest::gmock)
+set(LEDGRIN_PCH_TEST_GUI_LINKS Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+function(ledgrin_share_precompiled target kind)
+  if(NOT LEDGRIN_PCH)
+    return()
+  endif()
+  string(TOLOWER "ledgrin_pch_${kind}" holder)
+  if(NOT TARGET ${holder})
+    set(source "${CMAKE_BINARY_DIR}/generated/precompiled.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiled only to make the precompiled headers of its kind.\n")
+    add_library(${holder} OBJECT "${source}")
+    target_link_libraries(${holder} PRIVATE ${LEDGRIN_PCH_${kind}_LINKS})
+    if(kind MATCHES "^TEST_")
+      target_compile_options(${holder} PRIVATE ${LEDGRIN_TEST_OPTIONS})
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${LEDGRIN_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 # ledgrin_precompile_like(<target> <other target>)
@@ -187,11 +230,11 @@ function(ledgrin_library target folder)
     ledgrin_sources(${target} ${sources} UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     if(ARG_QT_WIDGETS)
-      ledgrin_precompile(${target} ${LEDGRIN_PCH_QT_WIDGETS})
+      ledgrin_share_precompiled(${target} QT_WIDGETS)
     elseif(ARG_QT_GUI)
-      ledgrin_precompile(${target} ${LEDGRIN_PCH_QT_GUI})
+      ledgrin_share_precompiled(${target} QT_GUI)
     else()
-      ledgrin_precompile(${target} ${LEDGRIN_PCH_CORE})
+      ledgrin_share_precompiled(${target} CORE)
     endif()
   else()
     add_library(${target} INTERFACE)
@@ -199,6 +242,16 @@ function(ledgrin_library target folder)
   endif()
   ledgrin_include_folders(${target} ${folders})
 endfunction()
+
+# The test programs' own code needs no more optimisation than line-by-line checks do, and most
+# of a test program's compile time went to optimising the test bodies and GoogleTest's macros;
+# the libraries under test keep their build's level. The sanitizer build's tests compile without
+# optimisation, where the sanitizers check every access as written.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(LEDGRIN_TEST_OPTIONS -O0)
+else()
+  set(LEDGRIN_TEST_OPTIONS -O1)
+endif()
 
 # ledgrin_test(<name> <main: core|gui|engine> <libraries...> [UNITY_EXCLUDE file names...])
 # Builds tests/<name>/*.cpp with the shared test main into ledgrin_<name>_tests.
@@ -215,14 +268,52 @@ function(ledgrin_test name main)
   ledgrin_sources(${target} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/main_${main}.cpp"
                   UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
   target_link_libraries(${target} PRIVATE ${ARG_UNPARSED_ARGUMENTS} ledgrin_test_support GTest::gtest GTest::gmock)
+  target_compile_options(${target} PRIVATE ${LEDGRIN_TEST_OPTIONS})
   # The helpers of every test folder; the product's folders come with what the program links.
   ledgrin_include_folders(${target} tests)
   if(main STREQUAL "core")
-    ledgrin_precompile(${target} ${LEDGRIN_PCH_TEST_CORE})
+    ledgrin_share_precompiled(${target} TEST_CORE)
   else()
     target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test)
-    ledgrin_precompile(${target} ${LEDGRIN_PCH_TEST_GUI})
+    ledgrin_share_precompiled(${target} TEST_GUI)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  ledgrin_test_batches(${target} ${name})
+endfunction()
+
+# Each test may take two minutes (the test mains hold each test to it); a batch is cut where its
+# tests are expected to take longer than BATCH_SECONDS together (see cmake/TestBatches.cmake).
+set(LEDGRIN_TEST_SECONDS 120)
+set(LEDGRIN_BATCH_SECONDS 20)
+set(LEDGRIN_TEST_RESULTS "${CMAKE_BINARY_DIR}/test-results")
+set(LEDGRIN_TEST_BATCHES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake")
+
+# ledgrin_test_batches(<target> <area>)
+# Registers the program's tests with CTest in batches named <area>/<suite>: listed when CTest
+# starts (the program must be built by then), and listed again once the program, the cost file or
+# the listing script is newer than the list. One test runs alone through the program itself:
+# tests/ledgrin_<area>_tests --gtest_filter=Suite.Name.
+function(ledgrin_test_batches target area)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(costs "${PROJECT_SOURCE_DIR}/tests/test-costs.txt")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"set(TEST_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(CTEST_FILE [==[${base}_batches.cmake]==])
+if(EXISTS \"\${TEST_EXECUTABLE}\")
+  if(NOT EXISTS \"\${CTEST_FILE}\" OR \"\${TEST_EXECUTABLE}\" IS_NEWER_THAN \"\${CTEST_FILE}\"
+     OR [==[${costs}]==] IS_NEWER_THAN \"\${CTEST_FILE}\"
+     OR [==[${LEDGRIN_TEST_BATCHES_SCRIPT}]==] IS_NEWER_THAN \"\${CTEST_FILE}\")
+    set(AREA [==[${area}]==])
+    set(COSTS_FILE [==[${costs}]==])
+    set(RESULTS_DIR [==[${LEDGRIN_TEST_RESULTS}]==])
+    set(TEST_TIMEOUT ${LEDGRIN_TEST_SECONDS})
+    set(BATCH_SECONDS ${LEDGRIN_BATCH_SECONDS})
+    set(ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    include([==[${LEDGRIN_TEST_BATCHES_SCRIPT}]==])
+  endif()
+  include(\"\${CTEST_FILE}\")
+else()
+  add_test(${area}_NOT_BUILT ${area}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()

@@ -9,10 +9,11 @@ cores=$(nproc 2>/dev/null || echo 2)
 # Memory the machine can give now, in MB.
 available_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || echo 2048)
 
-# jobs_for <MB one job needs>: as many jobs as there are cores, but no more than memory holds.
+# jobs_for <MB one job needs> [jobs a core]: as many jobs as there are cores (or the given
+# multiple of them), but no more than memory holds.
 jobs_for() {
-  local by_memory=$((available_mb / $1))
-  local n=$((by_memory < cores ? by_memory : cores))
+  local by_memory=$((available_mb / $1)) by_cores=$((cores * ${2:-1}))
+  local n=$((by_memory < by_cores ? by_memory : by_cores))
   echo $((n > 0 ? n : 1))
 }
 
@@ -21,6 +22,9 @@ build_jobs=$(jobs_for 1000)
 asan_build_jobs=$(jobs_for 1500)
 # A fuzz target may take up to its 2 GB limit.
 fuzz_jobs=$(jobs_for 2048)
+# Tests run two a core: a test waits much of its time (for the programs that read its files back,
+# for its windows), and one a core left the cores idle a fifth of the run.
+test_jobs=$(jobs_for 1000 2)
 
 # size_compiler_cache: room for both builds a few times over, but never more than a quarter of
 # what the disk has free besides the cache itself.
@@ -37,12 +41,12 @@ size_compiler_cache() {
   ccache --max-size "${limit_mb}M" >/dev/null
 }
 
-# The sanitizer build: line tables are all a report needs; -O1 keeps the tests and the fuzzers
-# quick. Assertions stay on (a Debug build). No precompiled headers: clang's record the absolute
-# paths of the checkout and its build folder, so the compiler cache could not serve another clone.
+# The sanitizer build: line tables are all a report needs; -O1 keeps the libraries and the
+# fuzzers quick (the test programs' own code compiles at -O0, see cmake/Ledgrin.cmake).
+# Assertions stay on (a Debug build).
 asan_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only"
   -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DLEDGRIN_SANITIZE=ON -DLEDGRIN_FUZZ=ON
-  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON -DLEDGRIN_PCH=OFF)
+  -DLEDGRIN_BENCH=OFF -DLEDGRIN_WERROR=ON -DLEDGRIN_PCH=ON)
 
 # configure <folder> [cmake options...]: (re)configures a build folder with these options, the
 # compiler cache in front of the compilers (tools/cached-compile.sh holds its settings).

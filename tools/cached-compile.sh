@@ -19,13 +19,24 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # A precompiled header made again is removed first. GCC's are never the same twice, so a clone
 # finds the developer's compiles only through the cached header; and left in place, the old header
 # would count as an input of the new one, whose entry no fresh clone would then find.
+# clang is given the header a precompiled header is made of by an absolute path after -Xclang,
+# which ccache does not make relative to the base folder; the compiler runs in the build folder,
+# so the path is made relative to it here.
 previous=
-for argument; do
+count=$#
+while [ "$count" -gt 0 ]; do
+  argument=$1
+  shift
+  count=$((count - 1))
   if [ "$previous" = -o ]; then
     case "$argument" in
       *.gch | *.pch) rm -f "$argument" ;;
     esac
   fi
+  case "$argument" in
+    "$PWD"/*/cmake_pch.hxx) argument=${argument#"$PWD"/} ;;
+  esac
+  set -- "$@" "$argument"
   previous=$argument
 done
 exec ccache "$@"

@@ -71,22 +71,26 @@ sanitizer_build() {
   cmake --build build-asan -j "$asan_build_jobs"
 }
 
-# run_ctest <folder>: runs the suite there and adds its counts to the totals.
+# run_ctest <folder>: runs the suite there, in batches (cmake/TestBatches.cmake), sums up its
+# tests and adds them to the totals.
 passed=0
+skipped=0
 failed=0
 run_ctest() {
-  local log status=0
-  log=$(mktemp)
-  (cd "$1" && ctest --output-on-failure -j "$cores") 2>&1 | tee "$log" || status=1
-  local line total bad
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  rm -f "$log"
-  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  passed=$((passed + ${total:-0} - ${bad:-0}))
-  failed=$((failed + ${bad:-0}))
-  if [ "$status" != 0 ] || [ -z "$line" ]; then
-    echo "tests: $passed passed, $((failed > 0 ? failed : 1)) failed"
+  local status=0 line
+  # The results of an earlier run, and its list of failed batches, must not count in this one.
+  rm -rf "$1/test-results" "$1/Testing/Temporary/LastTestsFailed.log"
+  (cd "$1" && ctest --output-on-failure -j "$test_jobs") || status=1
+  line=$(python3 tools/test-summary.py "$1") || status=1
+  echo "$line"
+  line=$(head -n 1 <<<"$line")
+  if [[ $line =~ ^tests:\ ([0-9]+)\ passed,\ ([0-9]+)\ skipped,\ ([0-9]+)\ failed ]]; then
+    passed=$((passed + BASH_REMATCH[1]))
+    skipped=$((skipped + BASH_REMATCH[2]))
+    failed=$((failed + BASH_REMATCH[3]))
+  fi
+  if [ "$status" != 0 ]; then
+    echo "tests: $passed passed, $skipped skipped, $((failed > 0 ? failed : 1)) failed"
     exit 1
   fi
 }
@@ -98,6 +102,12 @@ step() {
   "$@"
   echo "== $name: $((SECONDS - started)) s"
 }
+
+# The short fuzz runs of the test command: ten seconds a target where eight run side by side, less
+# in proportion where fewer do, but never under three, so that the step takes about as long on
+# two cores as on eight.
+fuzz_seconds=$((fuzz_jobs >= 8 ? 10 : 10 * fuzz_jobs / 8))
+fuzz_seconds=$((fuzz_seconds < 3 ? 3 : fuzz_seconds))
 
 prepare_data() {
   bash tools/make-zip-table.sh build/bin/zip.csv
@@ -132,8 +142,8 @@ case "$cmd" in
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
     step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" run_ctest build-asan
-    step "short fuzz runs" bash tools/fuzz.sh 10
-    echo "tests: $passed passed, $failed failed"
+    step "short fuzz runs" bash tools/fuzz.sh "$fuzz_seconds"
+    echo "tests: $passed passed, $skipped skipped, $failed failed"
     ;;
   *)
     echo "usage: bash tools/dev.sh start|test|build" >&2

@@ -185,10 +185,16 @@ TEST_F(DesktopWindows, TheKeyboardWalksThePageAndTheMenusAsTheyShow)
     desktop.typeText(company, QStringLiteral("8."));
     shot(desktop, "refused point");
     desktop.keys(company, {QStringLiteral("Escape")});
+    EXPECT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(company); }));
     // The about box shows the version of the build.
     desktop.keys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
+    // Return goes to the box once it shows, and Alt+F4 to the main window once the box is gone:
+    // on a busy machine either key could otherwise reach the other window.
+    const QString about = desktop.window(QStringLiteral("バージョン情報$"));
+    ASSERT_FALSE(about.isEmpty());
     shot(desktop, "about box");
-    desktop.keys(main, {QStringLiteral("Return")});
+    desktop.keys(about, {QStringLiteral("Return")});
+    EXPECT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(about); }));
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }

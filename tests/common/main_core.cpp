@@ -1,4 +1,6 @@
 // Test entry for libraries that need no display: no GUI application object exists.
+#include "tests/common/TestWatch.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -6,5 +8,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::limitEachTest(120);
     return RUN_ALL_TESTS();
 }

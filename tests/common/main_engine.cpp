@@ -2,6 +2,7 @@
 // started once the application object exists and stopped before it goes, as the program does.
 #include "platform/graphics/FontSetup.h"
 #include "report/core/QREngine.h"
+#include "tests/common/TestWatch.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QRStartEngine();
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::limitEachTest(120);
     const int result = RUN_ALL_TESTS();
     QRStopEngine();
     return result;

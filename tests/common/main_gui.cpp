@@ -1,6 +1,7 @@
 // Test entry for GUI libraries: runs headless unless the caller chose a platform, with the
 // program's font rules loaded before the application object exists.
 #include "platform/graphics/FontSetup.h"
+#include "tests/common/TestWatch.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     InitPlatformFonts();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::limitEachTest(120);
     return RUN_ALL_TESTS();
 }

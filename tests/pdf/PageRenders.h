@@ -133,27 +133,38 @@ inline QRect TextInkBox(const QImage& image, const QRect& area, int margin)
 }
 
 // Where `image` has a mark within `radius` pixels (a square around each pixel), by running
-// counts along the rows, then along the columns.
-inline std::vector<bool> MarksNear(const QImage& image, int radius)
+// counts along the rows, then along the columns: one flag a pixel, row by row. Plain loops over
+// the buffers, as the sanitizer build compiles test code unoptimised and a page has millions of
+// pixels.
+inline std::vector<unsigned char> MarksNear(const QImage& image, int radius)
 {
     const int w = image.width(), h = image.height();
-    const auto at = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
-    std::vector<bool> across(size_t(w) * size_t(h)), near(size_t(w) * size_t(h));
-    std::vector<int> counts(size_t(std::max(w, h)) + 1);
+    std::vector<unsigned char> acrossFlags(size_t(w) * size_t(h)), nearFlags(size_t(w) * size_t(h));
+    std::vector<int> countsBuffer(size_t(w > h ? w : h) + 1);
+    unsigned char* const across = acrossFlags.data();
+    unsigned char* const near = nearFlags.data();
+    int* const counts = countsBuffer.data();
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* const row = across + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
-            counts[size_t(x) + 1] = counts[size_t(x)] + (Mark(line[x]) ? 1 : 0);
-        for (int x = 0; x < w; ++x)
-            across[at(x, y)] = counts[size_t(std::min(w, x + radius + 1))] > counts[size_t(std::max(0, x - radius))];
+            counts[x + 1] = counts[x] + (Mark(line[x]) ? 1 : 0);
+        for (int x = 0; x < w; ++x) {
+            const int to = x + radius + 1 < w ? x + radius + 1 : w;
+            const int from = x - radius > 0 ? x - radius : 0;
+            row[x] = counts[to] > counts[from];
+        }
     }
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y)
-            counts[size_t(y) + 1] = counts[size_t(y)] + (across[at(x, y)] ? 1 : 0);
-        for (int y = 0; y < h; ++y)
-            near[at(x, y)] = counts[size_t(std::min(h, y + radius + 1))] > counts[size_t(std::max(0, y - radius))];
+            counts[y + 1] = counts[y] + across[size_t(y) * size_t(w) + size_t(x)];
+        for (int y = 0; y < h; ++y) {
+            const int to = y + radius + 1 < h ? y + radius + 1 : h;
+            const int from = y - radius > 0 ? y - radius : 0;
+            near[size_t(y) * size_t(w) + size_t(x)] = counts[to] > counts[from];
+        }
     }
-    return near;
+    return nearFlags;
 }
 
 // The ink of `image` that has no mark of `other` within `radius` pixels: its pixel count and
@@ -165,12 +176,14 @@ struct StrayInk {
 inline StrayInk InkWithoutCounterpart(const QImage& image, const QImage& other, int radius)
 {
     StrayInk stray;
-    const std::vector<bool> near = MarksNear(other, radius);
+    const std::vector<unsigned char> nearFlags = MarksNear(other, radius);
+    const unsigned char* const near = nearFlags.data();
     const int w = std::min(image.width(), other.width()), h = std::min(image.height(), other.height());
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const unsigned char* const nearRow = near + size_t(y) * size_t(other.width());
         for (int x = 0; x < w; ++x) {
-            if (Ink(line[x]) && !near[size_t(y) * size_t(other.width()) + size_t(x)]) {
+            if (!nearRow[x] && Ink(line[x])) {
                 ++stray.pixels;
                 stray.box = stray.box.united(QRect(x, y, 1, 1));
             }

@@ -1,0 +1,55 @@
+#include "TestWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+// Written before each test starts, so the signal handler only has to write it out.
+char overdueMessage[1024];
+size_t overdueLength = 0;
+
+void onOverdue(int)
+{
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, overdueMessage, overdueLength);
+    ::_exit(124);
+}
+
+class TestLimit : public ::testing::EmptyTestEventListener {
+public:
+    explicit TestLimit(unsigned seconds) : seconds_(seconds) {}
+
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        const int n = std::snprintf(overdueMessage, sizeof overdueMessage,
+                                    "\n[  TIMEOUT ] %s.%s ran longer than %u s\n", test.test_suite_name(),
+                                    test.name(), seconds_);
+        overdueLength = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof overdueMessage - 1);
+        std::fflush(nullptr);
+        ::alarm(seconds_);
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
+
+private:
+    unsigned seconds_;
+};
+
+} // namespace
+
+void limitEachTest(unsigned seconds)
+{
+    struct sigaction action {};
+    action.sa_handler = onOverdue;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestLimit(seconds));
+}
+
+} // namespace testsupport
