@@ -55,6 +55,29 @@ bool patternOn(std::span<const int> pattern, int pos)
     return true;
 }
 
+// True where the transform moves points by whole pixels only, so that a point stays one pixel.
+bool shiftsByWholePixels(const QTransform& transform)
+{
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+           transform.dy() == std::floor(transform.dy());
+}
+
+// Calls run(first, last) for each straight run of neighbouring points along a row or a column,
+// in order; a point with no such neighbour is a run of its own (first == last).
+template <typename Run>
+void forEachRun(const std::vector<QPoint>& points, Run run)
+{
+    size_t first = 0;
+    for (size_t i = 1; i <= points.size(); ++i) {
+        const bool continues = i < points.size() && (points[i] - points[i - 1]).manhattanLength() == 1 &&
+                               (i - first < 2 || points[i] - points[i - 1] == points[first + 1] - points[first]);
+        if (continues)
+            continue;
+        run(points[first], points[i - 1]);
+        first = i;
+    }
+}
+
 // Curved shapes are left to the painter: the pen (cosmetic when one pixel wide) and the brush.
 void setShapeTools(QPainter* painter, const TPen& pen, const TBrush& brush)
 {
@@ -224,10 +247,8 @@ void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
 // part of a pixel, and a pixel of the surface is one of its device.
 bool TCanvas::plainPixels() const
 {
-    const QTransform transform = painter_->combinedTransform();
     const QPaintDevice* device = painter_->device();
-    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
-           transform.dy() == std::floor(transform.dy()) && !(device && device->devicePixelRatioF() > 1);
+    return shiftsByWholePixels(painter_->combinedTransform()) && !(device && device->devicePixelRatioF() > 1);
 }
 
 // A one-pixel line covers the same pixels as its points only where the painter does not scale or
@@ -249,10 +270,7 @@ void TCanvas::drawPlotted(const std::vector<QPoint>& points)
         fillScreenPixels(points, transform);
         return;
     }
-    const bool wholePixels = transform.type() <= QTransform::TxTranslate &&
-                             transform.dx() == std::floor(transform.dx()) &&
-                             transform.dy() == std::floor(transform.dy());
-    if (!wholePixels) {
+    if (!shiftsByWholePixels(transform)) {
         painter_->drawPoints(points.data(), int(points.size()));
         return;
     }
@@ -260,18 +278,12 @@ void TCanvas::drawPlotted(const std::vector<QPoint>& points)
     thread_local std::vector<QPoint> single;
     runs.clear();
     single.clear();
-    size_t first = 0;
-    for (size_t i = 1; i <= points.size(); ++i) {
-        const bool continues = i < points.size() && (points[i] - points[i - 1]).manhattanLength() == 1 &&
-                               (i - first < 2 || points[i] - points[i - 1] == points[first + 1] - points[first]);
-        if (continues)
-            continue;
-        if (i - first == 1)
-            single.push_back(points[first]);
+    forEachRun(points, [](const QPoint& first, const QPoint& last) {
+        if (first == last)
+            single.push_back(first);
         else
-            runs.emplace_back(points[first], points[i - 1]);
-        first = i;
-    }
+            runs.emplace_back(first, last);
+    });
     if (!runs.empty())
         painter_->drawLines(runs.data(), int(runs.size()));
     if (!single.empty())
@@ -284,15 +296,7 @@ namespace {
 void runRects(const std::vector<QPoint>& points, std::vector<QRect>& rects)
 {
     rects.clear();
-    size_t first = 0;
-    for (size_t i = 1; i <= points.size(); ++i) {
-        const bool continues = i < points.size() && (points[i] - points[i - 1]).manhattanLength() == 1 &&
-                               (i - first < 2 || points[i] - points[i - 1] == points[first + 1] - points[first]);
-        if (continues)
-            continue;
-        rects.push_back(QRect(points[first], points[i - 1]).normalized());
-        first = i;
-    }
+    forEachRun(points, [&rects](const QPoint& first, const QPoint& last) { rects.push_back(QRect(first, last).normalized()); });
 }
 
 } // namespace

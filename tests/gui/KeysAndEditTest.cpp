@@ -25,6 +25,12 @@ struct EditForm : ShownForm {
         edit->SetBounds(10, 10, 150, 21);
         edit->SetFocus();
     }
+    // Pastes the text into the edit as the user does: through the clipboard and Ctrl+V.
+    void paste(const QString& text) const
+    {
+        Clipboard()->SetAsText(text);
+        QTest::keyClick(edit->Widget(), Qt::Key_V, Qt::ControlModifier);
+    }
 };
 
 } // namespace
@@ -197,10 +203,6 @@ TEST(Edit, MaxLengthAndAcceptedCharsHoldForTypingPasteAndInputMethod)
         event.setCommitString(text);
         QApplication::sendEvent(f.edit->Widget(), &event);
     };
-    auto paste = [&](const QString& text) {
-        Clipboard()->SetAsText(text);
-        QTest::keyClick(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
-    };
     struct Case {
         const char* name;
         std::function<void()> enter;
@@ -210,10 +212,10 @@ TEST(Edit, MaxLengthAndAcceptedCharsHoldForTypingPasteAndInputMethod)
         {"typed 2", [&] { QTest::keyClicks(f.edit->Widget(), u"2"_qs); }, u"2"},
         {"typed 5", [&] { QTest::keyClicks(f.edit->Widget(), u"5"_qs); }, u""},
         {"typed 12 keeps the first", [&] { QTest::keyClicks(f.edit->Widget(), u"12"_qs); }, u"1"},
-        {"pasted 1", [&] { paste(u"1"_qs); }, u"1"},
-        {"pasted 7", [&] { paste(u"7"_qs); }, u""},
-        {"pasted -1", [&] { paste(u"-1"_qs); }, u""},
-        {"pasted 21 is cut to one", [&] { paste(u"21"_qs); }, u"2"},
+        {"pasted 1", [&] { f.paste(u"1"_qs); }, u"1"},
+        {"pasted 7", [&] { f.paste(u"7"_qs); }, u""},
+        {"pasted -1", [&] { f.paste(u"-1"_qs); }, u""},
+        {"pasted 21 is cut to one", [&] { f.paste(u"21"_qs); }, u"2"},
         {"committed 0", [&] { commit(u"0"_qs); }, u"0"},
         {"committed full-width ２", [&] { commit(u"２"_qs); }, u""},
     };
@@ -227,7 +229,7 @@ TEST(Edit, MaxLengthAndAcceptedCharsHoldForTypingPasteAndInputMethod)
     EXPECT_EQ(f.edit->Text(), u"9");
     f.edit->SetMaxLength(0);
     f.edit->SetAcceptedChars(QString());
-    paste(u"請求書"_qs);
+    f.paste(u"請求書"_qs);
     EXPECT_EQ(f.edit->Text(), u"9請求書");
 }
 
@@ -240,10 +242,6 @@ TEST(Edit, InputTextChangesWhatTheUserPutsInBeforeItIsJudged)
     TScopedBeepHandler beep([&] { ++beeps; });
     f.edit->SetNumbersOnly(true);
     f.edit->SetOnInputText([](TObject*, UnicodeString& text) { text.replace(u'２', u'2'); });
-    auto paste = [&](const QString& text) {
-        Clipboard()->SetAsText(text);
-        QTest::keyClick(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
-    };
     struct Case {
         const char* name;
         std::function<void()> enter;
@@ -262,8 +260,8 @@ TEST(Edit, InputTextChangesWhatTheUserPutsInBeforeItIsJudged)
              event.setCommitString(u"２２"_qs);
              QApplication::sendEvent(f.edit->Widget(), &event);
          }, u"22", 0},
-        {"pasted full-width", [&] { paste(u"２2"_qs); }, u"22", 0},
-        {"pasted with a letter", [&] { paste(u"２x"_qs); }, u"", 1},
+        {"pasted full-width", [&] { f.paste(u"２2"_qs); }, u"22", 0},
+        {"pasted with a letter", [&] { f.paste(u"２x"_qs); }, u"", 1},
     };
     for (const Case& c : cases) {
         f.edit->SetText(QString());
