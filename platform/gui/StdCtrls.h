@@ -138,6 +138,9 @@ protected:
     void KeyPress(char16_t& key) override;
     void ColorChanged() override;
     void FontChanged() override;
+    // A hidden edit lays no text out: a field's inner edit, hidden until the field is entered,
+    // follows every font the field gets, and each new size would load a font for nothing.
+    bool windowFontWaits() const override { return !Visible() || TWinControl::windowFontWaits(); }
     void Loaded() override;
 
 private:

@@ -309,6 +309,11 @@ void TWinControl::updateWidgetVisibility()
             createWindow();
         return;
     }
+    if (shown && widgetFontPending_ && !fontWaitsForRead()) {
+        // A hidden control's font that waited for the show.
+        widgetFontPending_ = false;
+        widget_->setFont(Font()->ToQFont());
+    }
     widget_->setVisible(shown);
     if (widget_->isVisible())
         createShownChildWindows();
@@ -515,7 +520,7 @@ void TWinControl::FontChanged()
     // out again for each font it gets, so while reading it gets only the last one. The parts a
     // control makes itself (a field's inner edit) follow each change of the control being read,
     // so they too wait until it is read.
-    if (fontWaitsForRead())
+    if (windowFontWaits())
         widgetFontPending_ = true;
     else if (widget_)
         widget_->setFont(Font()->ToQFont());

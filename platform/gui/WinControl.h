@@ -162,6 +162,12 @@ protected:
     void FontChanged() override;
     void CursorChanged() override;
     void HintChanged() override;
+    // True when the window takes the control's font later: while the control or a windowed
+    // parent is read. A window that lays its text out again for each font it gets (an edit) may
+    // wait as well while its control is hidden: it takes the font when it shows.
+    virtual bool windowFontWaits() const { return fontWaitsForRead(); }
+    // True while the control or a windowed parent is being read.
+    bool fontWaitsForRead() const;
 
 private:
     friend class TControl;
@@ -181,8 +187,6 @@ private:
     // Gives the widget, and those of the children not being read themselves, the font that
     // waited for the end of reading.
     void applyPendingFonts();
-    // True while the control or a windowed parent is being read.
-    bool fontWaitsForRead() const;
     void applyTabOrder();
     TControl* controlAt(int x, int y) const;
 
@@ -197,7 +201,7 @@ private:
     bool dying_ = false;
     bool aligning_ = false;
     bool finishingRead_ = false;  // laying the children out at the end of reading
-    bool widgetFontPending_ = false;  // the font changed while the control or a parent was read
+    bool widgetFontPending_ = false;  // the font changed while the window's font waited
     int alignDisabled_ = 0;
     // ChildNamed's index, made at its first use: pages look their controls up by name over and
     // over, and a walk comparing every child's name each time grows with the square of the page.

@@ -169,6 +169,27 @@ TEST(Edit, ColorReachesTheBrushAndTheWindow)
     EXPECT_EQ(f.edit->Widget()->palette().color(QPalette::Base), ToQColor(clYellow));
 }
 
+TEST(Edit, AnEditHiddenWhileItsFontChangesShowsTheLastFont)
+{
+    EditForm f;
+    f.edit->SetVisible(false);
+    for (int size : {12, 20, 15}) {
+        f.edit->Font()->SetSize(size);
+        f.edit->Font()->SetName(size == 20 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ ゴシック"));
+    }
+    f.edit->SetText("12");
+    f.edit->SetVisible(true);
+    ASSERT_TRUE(f.edit->Widget()->isVisible());
+    EXPECT_EQ(f.edit->Widget()->font(), f.edit->Font()->ToQFont());
+    // Shown again after another change while hidden, and changed while shown.
+    f.edit->SetVisible(false);
+    f.edit->Font()->SetSize(24);
+    f.edit->SetVisible(true);
+    EXPECT_EQ(f.edit->Widget()->font(), f.edit->Font()->ToQFont());
+    f.edit->Font()->SetSize(9);
+    EXPECT_EQ(f.edit->Widget()->font(), f.edit->Font()->ToQFont());
+}
+
 TEST(Edit, SelectionUndoAndTheClipboard)
 {
     EditForm f;
