@@ -2,8 +2,13 @@
 // fresh process each time. The benchmark re-runs itself as the child being timed, marked by an
 // environment variable (its command line stays the program's own), offscreen, with a private
 // settings file and home in a fresh folder, so no run sees another's settings or a warm process.
-// The child says "shown <ms in main> ..." on its first line once its window is up; the parent's
-// clock stops when it reads that line. Qt Core only, so that a bare Qt program can use it too.
+// The child says "shown <ms in main> ..." on its first line once its window is up, with its time
+// before main measured from the parent's launch time, which it reads from its environment: the
+// start's figure is the sum of the two, the child's own clock at the moment it says so. The
+// parent's clock when it reads the line would stop late: on a core it shares with the child it
+// reads only once the scheduler takes the core from the child, and a child that works on after
+// the line (the program's times its page rebuilds) keeps it for milliseconds, a child that ends
+// at once does not. Qt Core only, so that a bare Qt program can use it too.
 #pragma once
 
 #include <QByteArray>
@@ -76,11 +81,9 @@ inline int coldRuns(int argc, char** argv, int fallback)
     return fallback;
 }
 
-// One cold run of the child: what it printed, and the parent's times from launch to its first
-// line and to its end.
+// One cold run of the child: what it printed, and the parent's time from launch to its end.
 struct ChildRun {
     QByteArray output;
-    double launchToShown = 0;
     double launchToEnd = 0;
     // True when the child printed a line and ended with status 0.
     bool ended = false;
@@ -134,24 +137,19 @@ inline ChildRun runChild(const QString& self, const QByteArray& mode, const QStr
         return run;
     }
     char buffer[4096];
-    bool shown = false;
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             break;
         run.output.append(buffer, n);
-        if (!shown && run.output.contains('\n')) {
-            run.launchToShown = millisecondsSince(launch);
-            shown = true;
-        }
     }
     close(out[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.launchToEnd = millisecondsSince(launch);
-    run.ended = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ended = run.output.contains('\n') && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 

@@ -102,15 +102,18 @@ int main(int argc, char** argv)
         const ChildRun child = runChild(self, "shown");
         double main = 0, before = 0, made = 0, used = 0;
         if (!child.ended ||
-            std::sscanf(child.output.constData(), "shown %lf %lf %lf %lf", &main, &before, &made, &used) != 4) {
+            std::sscanf(child.output.constData(), "shown %lf %lf %lf %lf", &main, &before, &made, &used) != 4 ||
+            before <= 0) {
             std::fprintf(stderr, "startup_anchor: the window did not show\n");
             return 1;
         }
+        // The child's own clock at its shown line: launch to main, then main to shown.
+        const double shown = before + main;
         std::printf("run %d: launch to window shown %.1f ms (%.1f ms before main, %.1f ms in main of which "
                     "%.1f ms creating the main window; %.1f ms of processor time)\n",
-                    run + 1, child.launchToShown, before, main, made, used);
+                    run + 1, shown, before, main, made, used);
         processor.push_back(used);
-        launch.push_back(child.launchToShown);
+        launch.push_back(shown);
         inMain.push_back(main);
         beforeMain.push_back(before);
         created.push_back(made);

@@ -132,7 +132,6 @@ struct ChildResult {
 bool runOnce(const QString& self, ChildResult& result)
 {
     const ChildRun run = runChild(self, "1");
-    result.launchToShown = run.launchToShown;
     const QByteArray& out = run.output;
     int shownObjects = 0;
     int rebuildObjects = 0;
@@ -144,8 +143,10 @@ bool runOnce(const QString& self, ChildResult& result)
             std::sscanf(line.constData(), "rebuild %lf %lf %lf %d", &result.zoom, &result.paper, &result.firstPaper,
                         &rebuildObjects);
     }
+    // The child's own clock at its shown line: launch to main, then main to shown.
+    result.launchToShown = result.beforeMain + result.mainToShown;
     result.objects = shownObjects;
-    return run.ended && shownObjects > 0 && rebuildObjects == shownObjects;
+    return run.ended && result.beforeMain > 0 && shownObjects > 0 && rebuildObjects == shownObjects;
 }
 
 } // namespace
