@@ -1,6 +1,9 @@
 #include "FontSetup.h"
 
+#include "GraphicsObjects.h"
+
 #include <QFont>
+#include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
 
@@ -68,6 +71,14 @@ void InitPlatformFonts()
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue);
     FcConfigSetCurrent(config);
     FcConfigDestroy(config);  // the current configuration keeps its own reference
+}
+
+void UseFormFaceForTheApplication()
+{
+    // A desktop's dialogs are in its Japanese face, the one the forms take by default; and a
+    // control's widget, made before its control gives it a font, lays its first text out in a
+    // face the page uses anyway rather than loading Qt's own for nothing.
+    QGuiApplication::setFont(TFont().ToQFont());
 }
 
 UnicodeString MappedFontFamily(const UnicodeString& face)

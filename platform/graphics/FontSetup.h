@@ -10,6 +10,10 @@
 // main do); later calls do nothing.
 void InitPlatformFonts();
 
+// Gives the application's own windows (Qt's dialogs, and a control's widget until its control
+// gives it a font) the face a form takes by default. Call once the application object exists.
+void UseFormFaceForTheApplication();
+
 // The installed family that draws a face name after the program's rules, the name matched in any
 // case ("ＭＳ 明朝" gives "IPAMincho"); the face itself when no rule names it.
 UnicodeString MappedFontFamily(const UnicodeString& face);

@@ -14,6 +14,7 @@ TGuiProgram::TGuiProgram(int& argc, char** argv)
     InitPlatformFonts();
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(new TApplicationStyle(QApplication::style()));
+    UseFormFaceForTheApplication();
     LoadSystemTranslations();
 }
 

@@ -12,7 +12,7 @@ class QApplication;
 class TGuiProgram {
 public:
     // Loads the font rules, starts the window system with the program's arguments in the
-    // desktop's style (TApplicationStyle) and gives it the desktop's language.
+    // desktop's style (TApplicationStyle) and the forms' face, and gives it the desktop's language.
     TGuiProgram(int& argc, char** argv);
     ~TGuiProgram();
     TGuiProgram(const TGuiProgram&) = delete;

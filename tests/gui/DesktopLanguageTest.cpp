@@ -1,7 +1,10 @@
 // The window system's texts in the desktop's language: the buttons of message boxes with their
-// access keys, the file dialog with its replace question, and the calendar's header.
+// access keys, the file dialog with its replace question, the calendar's header, and the face of
+// the window system's own dialogs.
 #include "GuiTestSupport.h"
 
+#include "platform/graphics/FontSetup.h"
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/MonthCalendar.h"
 #include "platform/gui/QtMessageBoxes.h"
@@ -15,10 +18,13 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -67,6 +73,27 @@ TEST_F(DesktopLanguage, MessageBoxButtonsAndTheirAccessKeys)
                             inDesktopLanguage(u"キャンセル"_qs, u"Cancel"_qs)};
     expected.sort();
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(DesktopLanguage, TheInputBoxAndANewEditShowTheFormsFace)
+{
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    UseFormFaceForTheApplication();
+    ShownForm owner;
+    QString typedIn;
+    whenModalShows<QInputDialog>([&](QInputDialog* box) {
+        if (const auto* edit = box->findChild<QLineEdit*>())
+            typedIn = QFontInfo(edit->font()).family();
+        box->reject();
+    });
+    UnicodeString value = u"請求書"_qs;
+    EXPECT_FALSE(InputQuery(u"名前の変更"_qs, u"新しい名前"_qs, value));
+    // The IPA face by its name in the desktop's language.
+    EXPECT_EQ(typedIn, QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family());
+    // A control's widget before its control gives it a font: the face the forms take.
+    QLineEdit fresh;
+    EXPECT_EQ(fresh.font(), TFont().ToQFont());
 }
 
 TEST_F(DesktopLanguage, FileDialogButtonsAndItsReplaceQuestion)
