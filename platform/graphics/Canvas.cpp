@@ -198,6 +198,14 @@ void TCanvas::plotSteps(int x0, int y0, int x1, int y1, bool includeEnd)
         dashPos_ += count;
         const QPoint from(x0, y0);
         const QPoint to = includeEnd ? QPoint(x1, y1) : QPoint(x1 - (dx ? sx : 0), y1 - (dy ? sy : 0));
+        // Copied over what is there, the run is a rectangle one pixel across: filled as such, it
+        // needs no pen made and set for it, which cost more than the filling.
+        if (pen_->Mode() == pmCopy && painter_->compositionMode() == QPainter::CompositionMode_SourceOver) {
+            const QRect run(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                            QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+            painter_->fillRect(run, ToQColor(pen_->Color()));
+            return;
+        }
         painter_->save();
         applyPenMode();
         painter_->setPen(QPen(ToQColor(pen_->Color()), 0));
