@@ -138,6 +138,23 @@ endfunction()
 # the whole project has been read (ledgrin_link_include_roots at the end of the top CMakeLists.txt),
 # for a library a target links may be made after it.
 
+# ledgrin_link_as_program(<target>)
+# Links an executable as the program is linked. At a fixed address, it has none of its own
+# relative relocations to apply at start (its code stays position independent, as Qt requires).
+# The C++ runtime and Qt are named first: the loader looks each symbol of every library up in the
+# libraries in the order the program names them, and the type information of the program's
+# thousands of classes and most symbols of Qt's own libraries are found there at once rather than
+# after the PDF, XML and picture libraries. The sanitizer runtime must come first of all, so the
+# sanitizer build keeps the linker's order.
+function(ledgrin_link_as_program target)
+  target_link_options(${target} PRIVATE -no-pie)
+  if(NOT LEDGRIN_SANITIZE)
+    target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" -lstdc++
+      "$<TARGET_LINKER_FILE:Qt6::Core>" "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Widgets>"
+      "LINKER:--pop-state")
+  endif()
+endfunction()
+
 # ledgrin_include_folders(<target> <folders...>)
 # Names the folders, from the top, that hold the target's own code.
 function(ledgrin_include_folders target)
