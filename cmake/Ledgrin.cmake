@@ -138,6 +138,23 @@ endfunction()
 # the whole project has been read (ledgrin_link_include_roots at the end of the top CMakeLists.txt),
 # for a library a target links may be made after it.
 
+# ledgrin_opened_library(<target> PUBLIC|PRIVATE <macro> <library file> <include dirs...>)
+# For a library the target opens on first use (platform/rtl/RuntimeLibrary.h) rather than links:
+# the target gets its headers only, PUBLIC when the target's own headers include them, and
+# <macro> defined as the name the library is installed under for programs to run with: the soname
+# of <library file>, the file a link would take.
+function(ledgrin_opened_library target scope macro library)
+  execute_process(COMMAND "${CMAKE_READELF}" -d "${library}" OUTPUT_VARIABLE dynamic ERROR_QUIET)
+  string(REGEX MATCH "Library soname: \\[([^]]+)\\]" found "${dynamic}")
+  set(soname "${CMAKE_MATCH_1}")
+  if(NOT soname)
+    message(FATAL_ERROR "${library} names no soname for ${macro}")
+  endif()
+  target_include_directories(${target} SYSTEM ${scope} ${ARGN})
+  target_compile_definitions(${target} PRIVATE "${macro}=\"${soname}\"")
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
 # ledgrin_link_as_program(<target>)
 # Links an executable as the program is linked. At a fixed address, it has none of its own
 # relative relocations to apply at start (its code stays position independent, as Qt requires).

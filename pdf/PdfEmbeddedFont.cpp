@@ -1,4 +1,5 @@
 #include "PdfEmbeddedFont.h"
+#include "PdfLibrary.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_encoder.h>
@@ -21,7 +22,7 @@ HPDF_BOOL everyByte(HPDF_Encoder, HPDF_BYTE)
 // characters are filled in by the font that uses it.
 HPDF_STATUS initSubsetEncoder(HPDF_Encoder encoder)
 {
-    const HPDF_STATUS status = HPDF_CMapEncoder_InitAttr(encoder);
+    const HPDF_STATUS status = Hpdf().HPDF_CMapEncoder_InitAttr(encoder);
     if (status != HPDF_OK)
         return status;
     auto* attr = static_cast<HPDF_CMapEncoderAttr>(encoder->attr);
@@ -99,31 +100,31 @@ bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, co
 {
     if (!document || subset.isEmpty())
         return false;
-    HPDF_Stream stream = HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));
+    HPDF_Stream stream = Hpdf().HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));
     if (!stream)
         return false;
-    if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(subset.constData()), HPDF_UINT(subset.size())) !=
+    if (Hpdf().HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(subset.constData()), HPDF_UINT(subset.size())) !=
         HPDF_OK) {
-        HPDF_Stream_Free(stream);
-        HPDF_ResetError(document);
+        Hpdf().HPDF_Stream_Free(stream);
+        Hpdf().HPDF_ResetError(document);
         return false;
     }
-    HPDF_FontDef definition = HPDF_TTFontDef_Load(document->mmgr, stream, HPDF_TRUE);
+    HPDF_FontDef definition = Hpdf().HPDF_TTFontDef_Load(document->mmgr, stream, HPDF_TRUE);
     if (!definition) {
-        HPDF_ResetError(document);
+        Hpdf().HPDF_ResetError(document);
         return false;
     }
     // The same tag length and the same glyphs marked as Load gives: the rebuilt size is the same.
     char tagName[HPDF_TTF_FONT_TAG_LEN + 1] = "AAAAAA";
-    HPDF_TTFontDef_SetTagName(definition, tagName);
+    Hpdf().HPDF_TTFontDef_SetTagName(definition, tagName);
     for (const char16_t c : lookups)
-        HPDF_TTFontDef_GetCharWidth(definition, HPDF_UNICODE(c));
-    HPDF_Stream rebuilt = HPDF_MemStream_New(document->mmgr, 1 << 16);
-    const bool whole = rebuilt && HPDF_TTFontDef_SaveFontData(definition, rebuilt) == HPDF_OK;
+        Hpdf().HPDF_TTFontDef_GetCharWidth(definition, HPDF_UNICODE(c));
+    HPDF_Stream rebuilt = Hpdf().HPDF_MemStream_New(document->mmgr, 1 << 16);
+    const bool whole = rebuilt && Hpdf().HPDF_TTFontDef_SaveFontData(definition, rebuilt) == HPDF_OK;
     if (rebuilt)
-        HPDF_Stream_Free(rebuilt);
-    HPDF_FontDef_Free(definition);
-    HPDF_ResetError(document);
+        Hpdf().HPDF_Stream_Free(rebuilt);
+    Hpdf().HPDF_FontDef_Free(definition);
+    Hpdf().HPDF_ResetError(document);
     return whole;
 }
 
@@ -135,38 +136,38 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const 
     if (!document || subset.isEmpty() || characters.empty() || characters.size() >= 254 * 255 ||
         (!lookups.empty() && lookups.size() != characters.size()))
         return nullptr;
-    HPDF_Stream stream = HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));
+    HPDF_Stream stream = Hpdf().HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));
     if (!stream)
         return nullptr;
-    if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(subset.constData()), HPDF_UINT(subset.size())) !=
+    if (Hpdf().HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(subset.constData()), HPDF_UINT(subset.size())) !=
         HPDF_OK) {
-        HPDF_Stream_Free(stream);
+        Hpdf().HPDF_Stream_Free(stream);
         return nullptr;
     }
     // The definition owns the stream from here on, also when loading fails.
-    HPDF_FontDef definition = HPDF_TTFontDef_Load(document->mmgr, stream, HPDF_TRUE);
+    HPDF_FontDef definition = Hpdf().HPDF_TTFontDef_Load(document->mmgr, stream, HPDF_TRUE);
     if (!definition)
         return nullptr;
     // The PDF name is the face's own behind the subset tag; libharu finds the font by the key.
     char tagName[HPDF_TTF_FONT_TAG_LEN + 1] = {};
     std::memcpy(tagName, tag.constData(), std::min<qsizetype>(tag.size(), HPDF_TTF_FONT_TAG_LEN));
-    HPDF_TTFontDef_SetTagName(definition, tagName);
+    Hpdf().HPDF_TTFontDef_SetTagName(definition, tagName);
     std::memset(definition->base_font, 0, sizeof definition->base_font);
     std::memcpy(definition->base_font, key.constData(), std::min<qsizetype>(key.size(), HPDF_LIMIT_MAX_NAME_LEN));
-    if (HPDF_Doc_RegisterFontDef(document, definition) != HPDF_OK)
+    if (Hpdf().HPDF_Doc_RegisterFontDef(document, definition) != HPDF_OK)
         return nullptr;  // libharu has freed it
 
     auto font = std::unique_ptr<PdfEmbeddedFont>(new PdfEmbeddedFont);
     font->definition_ = definition;
     font->missingWidth_ = definition->missing_width;
 
-    HPDF_Encoder encoder = HPDF_Doc_FindEncoder(document, encoderName.constData());
+    HPDF_Encoder encoder = Hpdf().HPDF_Doc_FindEncoder(document, encoderName.constData());
     if (!encoder) {
         QByteArray name = encoderName;
-        encoder = HPDF_CMapEncoder_New(document->mmgr, name.data(), initSubsetEncoder);
-        if (!encoder || HPDF_Doc_RegisterEncoder(document, encoder) != HPDF_OK)
+        encoder = Hpdf().HPDF_CMapEncoder_New(document->mmgr, name.data(), initSubsetEncoder);
+        if (!encoder || Hpdf().HPDF_Doc_RegisterEncoder(document, encoder) != HPDF_OK)
             return font;  // no font: the definition stays the document's, to be dropped with it
-        encoder = HPDF_Doc_FindEncoder(document, encoderName.constData());
+        encoder = Hpdf().HPDF_Doc_FindEncoder(document, encoderName.constData());
         if (!encoder)
             return font;
     }
@@ -181,7 +182,7 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const 
         codes->cid_map[code >> 8][code & 0xFF] = code;
         codes->unicode_map[code >> 8][code & 0xFF] = lookup;
         // Measuring also marks the glyph as one the file carries.
-        const int width = HPDF_TTFontDef_GetCharWidth(definition, lookup);
+        const int width = Hpdf().HPDF_TTFontDef_GetCharWidth(definition, lookup);
         font->glyphs_[c] = {code, width};
         map.emplace_back(code, c);
     }
@@ -191,21 +192,21 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const 
     codes->cid_map[past >> 8][past & 0xFF] = past;
     codes->unicode_map[past >> 8][past & 0xFF] = 0x20;
 
-    font->font_ = HPDF_GetFont(document, definition->base_font, encoderName.constData());
+    font->font_ = Hpdf().HPDF_GetFont(document, definition->base_font, encoderName.constData());
     if (!font->font_)
         return font;
     auto* attr = static_cast<HPDF_FontAttr>(font->font_->attr);
     if (attr->cmap_stream && attr->cmap_stream->stream) {
-        HPDF_MemStream_FreeData(attr->cmap_stream->stream);
+        Hpdf().HPDF_MemStream_FreeData(attr->cmap_stream->stream);
         const QByteArray unicodes = toUnicodeMap(map);
-        HPDF_Stream_Write(attr->cmap_stream->stream, reinterpret_cast<const HPDF_BYTE*>(unicodes.constData()),
+        Hpdf().HPDF_Stream_Write(attr->cmap_stream->stream, reinterpret_cast<const HPDF_BYTE*>(unicodes.constData()),
                           HPDF_UINT(unicodes.size()));
     }
     // The character collection of an Identity-H font is "Identity", not the encoding's name.
     if (attr->descendant_font) {
-        auto* info = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(attr->descendant_font, "CIDSystemInfo", HPDF_OCLASS_DICT));
+        auto* info = static_cast<HPDF_Dict>(Hpdf().HPDF_Dict_GetItem(attr->descendant_font, "CIDSystemInfo", HPDF_OCLASS_DICT));
         if (info)
-            HPDF_Dict_Add(info, "Ordering", HPDF_String_New(document->mmgr, "Identity", nullptr));
+            Hpdf().HPDF_Dict_Add(info, "Ordering", Hpdf().HPDF_String_New(document->mmgr, "Identity", nullptr));
     }
     return font;
 }

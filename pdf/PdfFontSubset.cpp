@@ -1,8 +1,8 @@
 #include "PdfFontSubset.h"
+#include "SubsetLibrary.h"
 
 #include <QFile>
 
-#include <hb-subset.h>
 #include <hb.h>
 
 #include <deque>
@@ -78,22 +78,24 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
         if (m.file.path == file.path && m.file.index == file.index && m.characters == characters)
             return m.subset;
     }
-    hb_face_t* face = openFace(file);
+    // Without the subsetter the face stays out of the PDF, which then names what it could not draw.
+    const SubsetLibrary* hb = LoadSubsetLibrary(nullptr);
+    hb_face_t* face = hb ? openFace(file) : nullptr;
     if (!face)
         return {};
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    hb_subset_input_t* input = hb->hb_subset_input_create_or_fail();
     if (!input)
         return {};
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
-    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    hb->hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+    hb_set_t* dropped = hb->hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (const char* tag : DroppedTables)
         hb_set_add(dropped, hb_tag_from_string(tag, 4));
-    hb_set_clear(hb_subset_input_set(input, HB_SUBSET_SETS_LAYOUT_FEATURE_TAG));
-    hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+    hb_set_clear(hb->hb_subset_input_set(input, HB_SUBSET_SETS_LAYOUT_FEATURE_TAG));
+    hb_set_t* unicodes = hb->hb_subset_input_unicode_set(input);
     for (const char32_t c : characters)
         hb_set_add(unicodes, c);
     QByteArray bytes;
-    if (hb_face_t* subset = hb_subset_or_fail(face, input)) {
+    if (hb_face_t* subset = hb->hb_subset_or_fail(face, input)) {
         hb_blob_t* blob = hb_face_reference_blob(subset);
         unsigned length = 0;
         const char* data = hb_blob_get_data(blob, &length);
@@ -101,7 +103,7 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
         hb_blob_destroy(blob);
         hb_face_destroy(subset);
     }
-    hb_subset_input_destroy(input);
+    hb->hb_subset_input_destroy(input);
     if (!bytes.isEmpty()) {
         made.push_back({file, characters, bytes});
         if (made.size() > KeptSubsets)

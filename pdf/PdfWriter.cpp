@@ -3,6 +3,7 @@
 #include "PdfEmbeddedFont.h"
 #include "PdfFaceFiles.h"
 #include "PdfFontSubset.h"
+#include "PdfLibrary.h"
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -187,7 +188,7 @@ QByteArray pdfTextHex(const UnicodeString& text)
 // Writes operators libharu has no call for into the page's content.
 void writeContent(HPDF_Page page, const QByteArray& operators)
 {
-    HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.constData());
+    Hpdf().HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.constData());
 }
 
 // Six capital letters that name a subset after its face and characters, as PDF subsets are named.
@@ -239,7 +240,7 @@ void PdfWriter::PdfErrorHandler(HPDF_STATUS, HPDF_STATUS, void*) {}
 void PdfWriter::forgetError()
 {
     if (document_)
-        HPDF_ResetError(document_);
+        Hpdf().HPDF_ResetError(document_);
 }
 
 bool PdfWriter::Create()
@@ -249,22 +250,27 @@ bool PdfWriter::Create()
         // Japanese encodings and font definitions it has built (large tables, made once), while
         // the pages, fonts and objects of the document before are all freed.
         forgetDocument();
-        if (HPDF_NewDoc(document_) != HPDF_OK)
+        if (Hpdf().HPDF_NewDoc(document_) != HPDF_OK)
             Free();
         else
             dropSubsets();
     }
     if (!document_) {
-        document_ = HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
+        std::string unloaded;
+        if (!LoadPdfLibrary(&unloaded)) {
+            lastError_ = QString::fromStdString(unloaded);
+            return false;
+        }
+        document_ = Hpdf().HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
         if (!document_)
             return false;
         japaneseFonts_ = false;
         subsetsOnHandle_ = 0;
     }
     // Fonts and their maps are compressed; page content stays plain text.
-    HPDF_SetCompressionMode(document_, HPDF_COMP_METADATA);
-    HPDF_SetInfoAttr(document_, HPDF_INFO_PRODUCER, "Ledgrin");
-    HPDF_SetInfoAttr(document_, HPDF_INFO_CREATOR, "Ledgrin");
+    Hpdf().HPDF_SetCompressionMode(document_, HPDF_COMP_METADATA);
+    Hpdf().HPDF_SetInfoAttr(document_, HPDF_INFO_PRODUCER, "Ledgrin");
+    Hpdf().HPDF_SetInfoAttr(document_, HPDF_INFO_CREATOR, "Ledgrin");
     forgetError();
     return true;
 }
@@ -272,7 +278,7 @@ bool PdfWriter::Create()
 void PdfWriter::Free()
 {
     if (document_)
-        HPDF_Free(document_);
+        Hpdf().HPDF_Free(document_);
     document_ = nullptr;
     subsetDefinitions_.clear();
     forgetDocument();
@@ -298,8 +304,8 @@ void PdfWriter::dropSubsets()
 {
     // libharu keeps font definitions for the life of the handle; a subset serves one document.
     for (HPDF_FontDef definition : subsetDefinitions_) {
-        if (HPDF_List_Remove(document_->fontdef_list, definition) == HPDF_OK)
-            HPDF_FontDef_Free(definition);
+        if (Hpdf().HPDF_List_Remove(document_->fontdef_list, definition) == HPDF_OK)
+            Hpdf().HPDF_FontDef_Free(definition);
     }
     subsetDefinitions_.clear();
     forgetError();
@@ -309,7 +315,7 @@ bool PdfWriter::AddPage(std::uint32_t code, std::int32_t landscape, double width
 {
     if (!document_)
         return false;
-    page_ = HPDF_AddPage(document_);
+    page_ = Hpdf().HPDF_AddPage(document_);
     if (!page_) {
         forgetError();
         return false;
@@ -326,33 +332,33 @@ bool PdfWriter::AddPage(std::uint32_t code, std::int32_t landscape, double width
     HPDF_STATUS status = HPDF_OK;
     switch (code) {
     case CodeA3:
-        status = HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A3, direction);
+        status = Hpdf().HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A3, direction);
         break;
     case CodeA5:
-        status = HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A5, direction);
+        status = Hpdf().HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A5, direction);
         break;
     case CodeCustom: {
-        HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
+        Hpdf().HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
         const float w = float(float(widthMM) * 72 / 25.4);
         const float h = float(float(heightMM) * 72 / 25.4);
-        status = HPDF_Page_SetWidth(page_, w);
+        status = Hpdf().HPDF_Page_SetWidth(page_, w);
         if (status == HPDF_OK)
-            status = HPDF_Page_SetHeight(page_, h);
+            status = Hpdf().HPDF_Page_SetHeight(page_, h);
         break;
     }
     default:
-        status = HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
+        status = Hpdf().HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
         break;
     }
     if (status != HPDF_OK) {
         // A refused size leaves the A4 page; drawing is mapped onto what the page really is,
         // not onto the previous page's size (nothing on a first page).
         forgetError();
-        HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
+        Hpdf().HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, direction);
         forgetError();
     }
-    pageHeight_ = HPDF_Page_GetHeight(page_);
-    pageWidth_ = HPDF_Page_GetWidth(page_);
+    pageHeight_ = Hpdf().HPDF_Page_GetHeight(page_);
+    pageWidth_ = Hpdf().HPDF_Page_GetWidth(page_);
     return status == HPDF_OK;
 }
 
@@ -387,23 +393,23 @@ void PdfWriter::stroke(const PdfPen& pen, const std::function<void(float)>& path
     const float width = pen.width > 1 ? std::max(lineWidth_, float(pen.width) * scale) : lineWidth_;
     const bool plain = runs.empty() && pen.color == 0;
     if (!plain) {
-        HPDF_Page_GSave(page_);
+        Hpdf().HPDF_Page_GSave(page_);
         if (fine != 1)
-            HPDF_Page_Concat(page_, 1 / fine, 0, 0, 1 / fine, 0, 0);
-        HPDF_Page_SetRGBStroke(page_, float(pen.color & 0xFF) / 255, float((pen.color >> 8) & 0xFF) / 255,
+            Hpdf().HPDF_Page_Concat(page_, 1 / fine, 0, 0, 1 / fine, 0, 0);
+        Hpdf().HPDF_Page_SetRGBStroke(page_, float(pen.color & 0xFF) / 255, float((pen.color >> 8) & 0xFF) / 255,
                                float((pen.color >> 16) & 0xFF) / 255);
     }
     if (!runs.empty()) {
         std::vector<HPDF_UINT16> pattern;
         for (const int run : runs)
             pattern.push_back(HPDF_UINT16(std::clamp(std::lround(run * scale * fine), 1L, 65535L)));
-        HPDF_Page_SetDash(page_, pattern.data(), HPDF_UINT(pattern.size()), 0);
+        Hpdf().HPDF_Page_SetDash(page_, pattern.data(), HPDF_UINT(pattern.size()), 0);
     }
-    HPDF_Page_SetLineWidth(page_, width * fine);
+    Hpdf().HPDF_Page_SetLineWidth(page_, width * fine);
     path(fine);
-    HPDF_Page_Stroke(page_);
+    Hpdf().HPDF_Page_Stroke(page_);
     if (!plain)
-        HPDF_Page_GRestore(page_);
+        Hpdf().HPDF_Page_GRestore(page_);
     forgetError();
 }
 
@@ -411,8 +417,8 @@ bool PdfWriter::DrawLine(const TRect& r, const PdfPen& pen)
 {
     const float x0 = mapX(r.Left), y0 = mapY(r.Top), x1 = mapX(r.Right), y1 = mapY(r.Bottom);
     stroke(pen, [&](float fine) {
-        HPDF_Page_MoveTo(page_, x0 * fine, y0 * fine);
-        HPDF_Page_LineTo(page_, x1 * fine, y1 * fine);
+        Hpdf().HPDF_Page_MoveTo(page_, x0 * fine, y0 * fine);
+        Hpdf().HPDF_Page_LineTo(page_, x1 * fine, y1 * fine);
     });
     return true;
 }
@@ -421,7 +427,7 @@ bool PdfWriter::DrawRect(const TRect& r, const PdfPen& pen)
 {
     const float left = mapX(r.Left), right = mapX(r.Right), top = mapY(r.Top), bottom = mapY(r.Bottom);
     stroke(pen, [&](float fine) {
-        HPDF_Page_Rectangle(page_, left * fine, bottom * fine, (right - left) * fine, (top - bottom) * fine);
+        Hpdf().HPDF_Page_Rectangle(page_, left * fine, bottom * fine, (right - left) * fine, (top - bottom) * fine);
     });
     return true;
 }
@@ -433,23 +439,23 @@ HPDF_Font PdfWriter::fontNamed(const UnicodeString& name)
     if (known != fonts_.end())
         return known->second;
     if (!japaneseFonts_) {
-        HPDF_UseJPFonts(document_);
-        HPDF_UseJPEncodings(document_);
+        Hpdf().HPDF_UseJPFonts(document_);
+        Hpdf().HPDF_UseJPEncodings(document_);
         forgetError();
         japaneseFonts_ = true;
     }
     const QByteArray libharuName = libharuFontName(asked);
     const char* encoding = PdfFontIsProportional(name) ? ProportionalEncoding : FixedEncoding;
-    HPDF_Font font = HPDF_GetFont(document_, libharuName.constData(), encoding);
+    HPDF_Font font = Hpdf().HPDF_GetFont(document_, libharuName.constData(), encoding);
     if (!font) {
         // A name libharu does not know is set in MS-PGothic of the same style.
         forgetError();
         const qsizetype comma = libharuName.indexOf(',');
         const QByteArray fallback = "MS-PGothic" + (comma >= 0 ? libharuName.mid(comma) : QByteArray());
-        font = HPDF_GetFont(document_, fallback.constData(), ProportionalEncoding);
+        font = Hpdf().HPDF_GetFont(document_, fallback.constData(), ProportionalEncoding);
         if (!font) {
             forgetError();
-            font = HPDF_GetFont(document_, "MS-PGothic", ProportionalEncoding);
+            font = Hpdf().HPDF_GetFont(document_, "MS-PGothic", ProportionalEncoding);
         }
     }
     forgetError();
@@ -571,7 +577,7 @@ int PdfWriter::charWidth(HPDF_Font font, const char* bytes, int length)
     const auto known = widths.find(code);
     if (known != widths.end())
         return known->second;
-    const HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes), HPDF_UINT(length));
+    const HPDF_TextWidth w = Hpdf().HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes), HPDF_UINT(length));
     forgetError();
     widths[code] = int(w.width);
     return int(w.width);
@@ -722,7 +728,7 @@ void PdfWriter::showLines(const TextSetting& t, std::uint8_t alignment)
     // first one always).
     // An embedded face is spaced by its ascent and descent, as the screen and the printer space
     // it; libharu's own fonts by their bounding box.
-    HPDF_Box box = HPDF_Font_GetBBox(t.font);
+    HPDF_Box box = Hpdf().HPDF_Font_GetBBox(t.font);
     if (t.embedded) {
         box.top = float(t.embedded->Ascent());
         box.bottom = float(t.embedded->Descent());
@@ -736,15 +742,15 @@ void PdfWriter::showLines(const TextSetting& t, std::uint8_t alignment)
     const bool outlined = t.embedded && t.bold;
     const bool slanted = t.embedded && t.italic;
     if (outlined || slanted)
-        HPDF_Page_GSave(page_);
-    HPDF_Page_BeginText(page_);
+        Hpdf().HPDF_Page_GSave(page_);
+    Hpdf().HPDF_Page_BeginText(page_);
     // The screen and paper thicken a bold outline to the right and upwards, its left and bottom
     // edges staying where the regular glyph has them; the stroke thickens every side by half its
     // width, so the text moves by as much to keep those edges where paper has them.
     float boldShift = 0;
     if (outlined) {
-        HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
-        HPDF_Page_SetLineWidth(page_, t.fontPts * BoldStroke);
+        Hpdf().HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
+        Hpdf().HPDF_Page_SetLineWidth(page_, t.fontPts * BoldStroke);
         boldShift = t.fontPts * BoldStroke / 2;
     }
     forgetError();
@@ -773,9 +779,9 @@ void PdfWriter::showLines(const TextSetting& t, std::uint8_t alignment)
             from = to;
         }
     }
-    HPDF_Page_EndText(page_);
+    Hpdf().HPDF_Page_EndText(page_);
     if (outlined || slanted)
-        HPDF_Page_GRestore(page_);
+        Hpdf().HPDF_Page_GRestore(page_);
     forgetError();
 }
 
@@ -787,16 +793,16 @@ void PdfWriter::showRun(const TextSetting& t, int from, int to, HPDF_Font& shown
     // The font is set once for each change of font within the text.
     HPDF_Font runFont = first.font ? first.font->Font() : t.font;
     if (runFont != shownFont) {
-        HPDF_Page_SetFontAndSize(page_, runFont, t.fontPts);
+        Hpdf().HPDF_Page_SetFontAndSize(page_, runFont, t.fontPts);
         shownFont = runFont;
     }
-    HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x, baseline);
+    Hpdf().HPDF_Page_SetTextMatrix(page_, 1, 0, slanted ? ItalicSlant : 0, 1, x, baseline);
     // A run whose glyphs stand for other text (a composed character, a joiner drawn as nothing)
     // copies out as that text.
     const UnicodeString actual = t.embedded ? actualText(t.shown, t.standsFor, from, to) : UnicodeString();
     if (!actual.isEmpty())
         writeContent(page_, "/Span << /ActualText " + pdfTextHex(actual) + " >> BDC\n");
-    HPDF_Page_ShowText(page_, piece.constData());
+    Hpdf().HPDF_Page_ShowText(page_, piece.constData());
     if (!actual.isEmpty())
         writeContent(page_, "EMC\n");
     forgetError();
@@ -826,7 +832,7 @@ HPDF_Image PdfWriter::LoadImageAsJpeg(const UnicodeString& bitmapFile)
         lastError_ = e.Message;
         return nullptr;
     }
-    HPDF_Image image = HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
+    HPDF_Image image = Hpdf().HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
                                                  HPDF_UINT(jpeg.size()));
     if (!image) {
         forgetError();
@@ -837,15 +843,15 @@ HPDF_Image PdfWriter::LoadImageAsJpeg(const UnicodeString& bitmapFile)
 
 bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage)
 {
-    HPDF_Image image = HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
+    HPDF_Image image = Hpdf().HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
                                                  HPDF_UINT(jpeg.size()));
     if (!image) {
         forgetError();
         lastError_ = QStringLiteral("The picture could not be put in the document.");
         return false;
     }
-    const unsigned iw = HPDF_Image_GetWidth(image);
-    const unsigned ih = HPDF_Image_GetHeight(image);
+    const unsigned iw = Hpdf().HPDF_Image_GetWidth(image);
+    const unsigned ih = Hpdf().HPDF_Image_GetHeight(image);
     const unsigned dw = iw * percentage / 100;
     const unsigned dh = ih * percentage / 100;
     // Sizes and offsets are kept to the fraction of a point, as paper keeps them to the printer's
@@ -859,12 +865,12 @@ bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percen
     // Nothing of the picture is drawn outside its box: a stamp larger than its box would cover
     // the texts around it.
     const float boxLeft = mapX(r.Left), boxBottom = mapY(r.Bottom);
-    HPDF_Page_GSave(page_);
-    HPDF_Page_Rectangle(page_, boxLeft, boxBottom, float(mapX(r.Right) - boxLeft), float(mapY(r.Top) - boxBottom));
-    HPDF_Page_Clip(page_);
-    HPDF_Page_EndPath(page_);
-    HPDF_Page_DrawImage(page_, image, px, py, float(w), float(h));
-    HPDF_Page_GRestore(page_);
+    Hpdf().HPDF_Page_GSave(page_);
+    Hpdf().HPDF_Page_Rectangle(page_, boxLeft, boxBottom, float(mapX(r.Right) - boxLeft), float(mapY(r.Top) - boxBottom));
+    Hpdf().HPDF_Page_Clip(page_);
+    Hpdf().HPDF_Page_EndPath(page_);
+    Hpdf().HPDF_Page_DrawImage(page_, image, px, py, float(w), float(h));
+    Hpdf().HPDF_Page_GRestore(page_);
     forgetError();
     return true;
 }
@@ -921,15 +927,15 @@ bool PdfWriter::SaveToFile(const UnicodeString& fileName)
         return false;
     }
     forgetError();
-    if (HPDF_SaveToStream(document_) != HPDF_OK) {
+    if (Hpdf().HPDF_SaveToStream(document_) != HPDF_OK) {
         forgetError();
         lastError_ = QStringLiteral("The document could not be made.");
         return false;
     }
-    QByteArray bytes(qsizetype(HPDF_GetStreamSize(document_)), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(Hpdf().HPDF_GetStreamSize(document_)), Qt::Uninitialized);
     HPDF_UINT32 read = HPDF_UINT32(bytes.size());
-    HPDF_ResetStream(document_);
-    const HPDF_STATUS status = HPDF_ReadFromStream(document_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &read);
+    Hpdf().HPDF_ResetStream(document_);
+    const HPDF_STATUS status = Hpdf().HPDF_ReadFromStream(document_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &read);
     forgetError();
     if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || read != HPDF_UINT32(bytes.size())) {
         lastError_ = QStringLiteral("The document could not be made.");

@@ -41,7 +41,7 @@ public:
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     // Creates the document with the Japanese fonts and encodings, in place of any document made
-    // before; false when libharu cannot.
+    // before; false when libharu cannot, or cannot be loaded (see LastError).
     bool Create();
     // Releases the document (also done by the destructor).
     void Free();

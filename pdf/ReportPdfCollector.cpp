@@ -276,7 +276,8 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
     PdfWriter writer;
     try {
         if (!writer.Create()) {
-            lastError_ = QStringLiteral("The PDF document could not be made.");
+            lastError_ = writer.LastError().isEmpty() ? QStringLiteral("The PDF document could not be made.")
+                                                      : writer.LastError();
             return false;
         }
         const std::uint32_t code = pageCode(paperSize_);

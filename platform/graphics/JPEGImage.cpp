@@ -1,13 +1,12 @@
 #include "JPEGImage.h"
 
+#include "JpegLibrary.h"
 #include "PictureLimits.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QSysInfo>
 #include <cstdint>
-#include <cstdio>
-#include <jpeglib.h>
 #include <stdexcept>
 #include <string>
 
@@ -32,9 +31,9 @@ void countScans(j_common_ptr info)
 }
 
 // The memory libjpeg keeps for a picture of several scans: every coefficient of every block.
-std::int64_t coefficientBytes(const jpeg_decompress_struct& info)
+std::int64_t coefficientBytes(const JpegLibrary& jpeg, const jpeg_decompress_struct& info)
 {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
+    if (!jpeg.jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
         return 0;
     std::int64_t bytes = 0;
     for (int c = 0; c < info.num_components; ++c) {
@@ -49,12 +48,13 @@ std::int64_t coefficientBytes(const jpeg_decompress_struct& info)
 // no more pixels than that; *width and *height receive the size the picture states.
 QImage decode(const QByteArray& bytes, int* width, int* height)
 {
+    const JpegLibrary& jpeg = LoadJpegLibrary();
     jpeg_decompress_struct info{};
     jpeg_error_mgr err{};
-    info.err = jpeg_std_error(&err);
+    info.err = jpeg.jpeg_std_error(&err);
     err.error_exit = throwJpegError;
     err.emit_message = silentWarning;
-    jpeg_create_decompress(&info);
+    jpeg.jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
     // The decoder's memory is bounded whatever the picture asks for, and so are its scans.
     info.mem->max_memory_to_use = long(MaxJpegDecoderBytes);
     jpeg_progress_mgr progress{};
@@ -62,15 +62,15 @@ QImage decode(const QByteArray& bytes, int* width, int* height)
     info.progress = &progress;
     QImage image;
     try {
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&info, TRUE);
+        jpeg.jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+        jpeg.jpeg_read_header(&info, TRUE);
         // The header states the size; decoding allocates for it, so a forged one stops here.
         if (!PictureSizeAllowed(info.image_width, info.image_height))
             throw std::runtime_error("picture too large");
         *width = int(info.image_width);
         *height = int(info.image_height);
         // A picture of several scans is kept whole as coefficients before any row comes out.
-        if (coefficientBytes(info) > MaxJpegDecoderBytes)
+        if (coefficientBytes(jpeg, info) > MaxJpegDecoderBytes)
             throw std::runtime_error("a picture of several scans too large to read");
         unsigned denominator = 1;
         while (denominator < 8 && std::int64_t((info.image_width + denominator - 1) / denominator) *
@@ -81,20 +81,20 @@ QImage decode(const QByteArray& bytes, int* width, int* height)
         info.scale_denom = denominator;
         // Straight into the layout of the image's 32-bit pixels: no second copy to convert.
         info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-        jpeg_start_decompress(&info);
+        jpeg.jpeg_start_decompress(&info);
         image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
         if (image.isNull())
             throw std::runtime_error("picture too large");
         while (info.output_scanline < info.output_height) {
             JSAMPROW row = image.scanLine(int(info.output_scanline));
-            jpeg_read_scanlines(&info, &row, 1);
+            jpeg.jpeg_read_scanlines(&info, &row, 1);
         }
-        jpeg_finish_decompress(&info);
+        jpeg.jpeg_finish_decompress(&info);
     } catch (const std::exception& e) {
-        jpeg_destroy_decompress(&info);
+        jpeg.jpeg_destroy_decompress(&info);
         throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    jpeg_destroy_decompress(&info);
+    jpeg.jpeg_destroy_decompress(&info);
     return image;
 }
 
@@ -115,35 +115,36 @@ QImage onWhite(const QImage& source)
 QByteArray encode(const QImage& source, int quality)
 {
     const QImage image = onWhite(source);
+    const JpegLibrary& jpeg = LoadJpegLibrary();
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
-    info.err = jpeg_std_error(&err);
+    info.err = jpeg.jpeg_std_error(&err);
     err.error_exit = throwJpegError;
-    jpeg_create_compress(&info);
+    jpeg.jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof info);
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     QByteArray result;
     try {
-        jpeg_mem_dest(&info, &out, &outSize);
+        jpeg.jpeg_mem_dest(&info, &out, &outSize);
         info.image_width = JDIMENSION(image.width());
         info.image_height = JDIMENSION(image.height());
         info.input_components = 3;
         info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, quality, TRUE);
-        jpeg_start_compress(&info, TRUE);
+        jpeg.jpeg_set_defaults(&info);
+        jpeg.jpeg_set_quality(&info, quality, TRUE);
+        jpeg.jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
             JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(info.next_scanline)));
-            jpeg_write_scanlines(&info, &row, 1);
+            jpeg.jpeg_write_scanlines(&info, &row, 1);
         }
-        jpeg_finish_compress(&info);
+        jpeg.jpeg_finish_compress(&info);
         result = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
     } catch (const std::exception& e) {
-        jpeg_destroy_compress(&info);
+        jpeg.jpeg_destroy_compress(&info);
         free(out);
         throw EInvalidGraphic(QStringLiteral("Cannot encode a JPEG picture: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    jpeg_destroy_compress(&info);
+    jpeg.jpeg_destroy_compress(&info);
     free(out);
     return result;
 }

@@ -1,15 +1,12 @@
 #include "XmlDom.h"
+#include "XmlLibrary.h"
 
 #include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/StartHeap.h"
 
 #include <QFile>
 
-#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/SAX2.h>
-#include <libxml/encoding.h>
-#include <libxml/tree.h>
 
 #include <cerrno>
 #include <iconv.h>
@@ -28,11 +25,20 @@ xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr)
     return nullptr;
 }
 
+// The library's functions, loaded by the first document made (initialiseOnce): a node, and every
+// call below, is reached only through a document that a parse filled.
+const XmlLibrary* library = nullptr;
+// Why the library could not be loaded, which every parse then answers.
+std::string libraryError;
+
 void initialiseOnce()
 {
     static const bool done = [] {
-        xmlInitParser();
-        xmlSetExternalEntityLoader(refuseExternal);
+        library = LoadXmlLibrary(&libraryError);
+        if (library) {
+            library->xmlInitParser();
+            library->xmlSetExternalEntityLoader(refuseExternal);
+        }
         return true;
     }();
     (void)done;
@@ -45,13 +51,13 @@ thread_local bool entityDeclared = false;
 void refuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
     entityDeclared = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    library->xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
 void refuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     entityDeclared = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    library->xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
 // Set when the parse running on this thread met an element nested deeper than kXMLMaxDepth.
@@ -62,7 +68,7 @@ thread_local bool nestedTooDeep = false;
 // parse of a report document). The flag is set here because reading a document resets it.
 void startDocumentWithoutIds(void* ctx)
 {
-    xmlSAX2StartDocument(ctx);
+    library->xmlSAX2StartDocument(ctx);
     static_cast<xmlParserCtxtPtr>(ctx)->loadsubset |= XML_SKIP_IDS;
 }
 
@@ -79,10 +85,10 @@ void startElementWithinLimits(void* ctx, const xmlChar* localname, const xmlChar
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     if (ctxt->nameNr >= kXMLMaxDepth || nb_namespaces + nb_attributes > kXMLMaxAttributes) {
         (ctxt->nameNr >= kXMLMaxDepth ? nestedTooDeep : tooManyAttributes) = true;
-        xmlStopParser(ctxt);
+        library->xmlStopParser(ctxt);
         return;
     }
-    xmlSAX2StartElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes, nb_defaulted,
+    library->xmlSAX2StartElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes, nb_defaulted,
                           attributes);
 }
 
@@ -246,7 +252,7 @@ bool documentText(const QByteArray& bytes, bool decoded, QByteArray* text, Unico
         return false;
     }
     const int start = int(std::min<qsizetype>(text->size(), 4));
-    const xmlCharEncoding told = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(text->constData()), start);
+    const xmlCharEncoding told = library->xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(text->constData()), start);
     if (told != XML_CHAR_ENCODING_NONE && told != XML_CHAR_ENCODING_UTF8) {
         *error = QStringLiteral("the document is in an encoding the program does not read");
         return false;
@@ -300,7 +306,7 @@ UnicodeString takeString(xmlChar* value)
     if (!value)
         return {};
     UnicodeString result = QString::fromUtf8(reinterpret_cast<const char*>(value));
-    xmlFree(value);
+    (*library->xmlFree)(value);
     return result;
 }
 
@@ -309,7 +315,7 @@ void collectElements(xmlNodePtr node, const xmlChar* name, std::vector<TXMLNode>
     for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (xmlStrEqual(child->name, name))
+        if (library->xmlStrEqual(child->name, name))
             out->push_back(TXMLNode(child));
         collectElements(child, name, out);
     }
@@ -322,7 +328,7 @@ xmlNodePtr firstElement(xmlNodePtr node, const xmlChar* name)
     for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (xmlStrEqual(child->name, name))
+        if (library->xmlStrEqual(child->name, name))
             return child;
         if (xmlNodePtr below = firstElement(child, name))
             return below;
@@ -353,7 +359,7 @@ bool TXMLNode::GetAttribute(const UnicodeString& name, UnicodeString* value) con
         return false;
     // xmlGetProp also answers the default an attribute declaration of the document gives.
     const XmlName key(name);
-    xmlChar* raw = xmlGetProp(node_, key.get());
+    xmlChar* raw = library->xmlGetProp(node_, key.get());
     if (!raw)
         return false;
     *value = takeString(raw);
@@ -369,20 +375,20 @@ UnicodeString TXMLNode::Attribute(const UnicodeString& name) const
 
 UnicodeString TXMLNode::Text() const
 {
-    return node_ ? takeString(xmlNodeGetContent(node_)) : UnicodeString();
+    return node_ ? takeString(library->xmlNodeGetContent(node_)) : UnicodeString();
 }
 
 UnicodeString TXMLNode::XML() const
 {
     if (!node_)
         return {};
-    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlBufferPtr buffer = library->xmlBufferCreate();
     if (!buffer)
         return {};
-    xmlNodeDump(buffer, node_->doc, node_, 0, 0);
-    UnicodeString result = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                                             xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
+    library->xmlNodeDump(buffer, node_->doc, node_, 0, 0);
+    UnicodeString result = QString::fromUtf8(reinterpret_cast<const char*>(library->xmlBufferContent(buffer)),
+                                             library->xmlBufferLength(buffer));
+    library->xmlBufferFree(buffer);
     return result;
 }
 
@@ -390,7 +396,7 @@ std::vector<TXMLNode> TXMLNode::ChildNodes() const
 {
     std::vector<TXMLNode> result;
     for (xmlNodePtr child = node_ ? node_->children : nullptr; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child))
+        if (child->type == XML_TEXT_NODE && library->xmlIsBlankNode(child))
             continue;
         result.push_back(TXMLNode(child));
     }
@@ -424,7 +430,7 @@ TXMLDocument::~TXMLDocument()
 void TXMLDocument::Clear()
 {
     if (doc_)
-        xmlFreeDoc(doc_);
+        library->xmlFreeDoc(doc_);
     doc_ = nullptr;
 }
 
@@ -436,6 +442,10 @@ void TXMLDocument::Swap(TXMLDocument& other) noexcept
 
 bool TXMLDocument::parse(const QByteArray& bytes, bool decoded)
 {
+    if (!library) {
+        error_ = QString::fromStdString(libraryError);
+        return false;
+    }
     if (bytes.size() > kXMLMaxDocumentBytes) {
         error_ = XMLDocumentTooLarge();
         return false;
@@ -447,7 +457,7 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool decoded)
         error_ = beyond;
         return false;
     }
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlParserCtxtPtr ctxt = library->xmlNewParserCtxt();
     if (!ctxt) {
         error_ = QStringLiteral("out of memory");
         return false;
@@ -471,7 +481,7 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool decoded)
     // node and a text node for each of its twenty attributes): the heap is given room for it
     // ahead, in large pages, instead of faulting it in page by page.
     ReserveHeap(size_t(text.size()) * 18);
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.constData(), int(text.size()), nullptr, nullptr, options);
+    xmlDocPtr doc = library->xmlCtxtReadMemory(ctxt, text.constData(), int(text.size()), nullptr, nullptr, options);
     const bool wellFormed = doc && ctxt->wellFormed && !entityDeclared && !nestedTooDeep && !tooManyAttributes;
     if (!wellFormed) {
         if (entityDeclared) {
@@ -481,16 +491,16 @@ bool TXMLDocument::parse(const QByteArray& bytes, bool decoded)
         } else if (tooManyAttributes) {
             error_ = tooManyAttributesError();
         } else {
-            const xmlError* err = xmlCtxtGetLastError(ctxt);
+            const xmlError* err = library->xmlCtxtGetLastError(ctxt);
             error_ = err && err->message ? QString::fromUtf8(err->message).trimmed()
                                          : QStringLiteral("not an XML document");
         }
         if (doc)
-            xmlFreeDoc(doc);
-        xmlFreeParserCtxt(ctxt);
+            library->xmlFreeDoc(doc);
+        library->xmlFreeParserCtxt(ctxt);
         return false;
     }
-    xmlFreeParserCtxt(ctxt);
+    library->xmlFreeParserCtxt(ctxt);
     Clear();
     doc_ = doc;
     error_.clear();
@@ -527,9 +537,9 @@ QByteArray TXMLDocument::SaveToBytes() const
         return {};
     xmlChar* mem = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(doc_, &mem, &size, "UTF-8");
+    library->xmlDocDumpMemoryEnc(doc_, &mem, &size, "UTF-8");
     QByteArray result(reinterpret_cast<const char*>(mem), size);
-    xmlFree(mem);
+    (*library->xmlFree)(mem);
     return result;
 }
 
@@ -544,7 +554,7 @@ bool TXMLDocument::SaveToFile(const UnicodeString& fileName) const
 
 TXMLNode TXMLDocument::DocumentElement() const
 {
-    return TXMLNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
+    return TXMLNode(doc_ ? library->xmlDocGetRootElement(doc_) : nullptr);
 }
 
 std::vector<TXMLNode> TXMLDocument::GetElementsByTagName(const UnicodeString& name) const
@@ -564,8 +574,8 @@ TXMLNode TXMLDocument::AppendCopy(TXMLNode parent, TXMLNode node)
 {
     if (!doc_ || !parent.IsElement() || !node.Assigned())
         return {};
-    xmlNodePtr copy = xmlDocCopyNode(node.Handle(), doc_, 1);
+    xmlNodePtr copy = library->xmlDocCopyNode(node.Handle(), doc_, 1);
     if (!copy)
         return {};
-    return TXMLNode(xmlAddChild(parent.Handle(), copy));
+    return TXMLNode(library->xmlAddChild(parent.Handle(), copy));
 }
