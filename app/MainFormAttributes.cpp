@@ -3,6 +3,7 @@
 // boxes, digit count, font, the grid's settings and text editing.
 #include "MainForm.h"
 #include "FormatDialogs.h"
+#include "MainFormIcons.h"
 
 #include "controls/BorderEdit.h"
 #include "controls/ImageControl.h"
@@ -75,6 +76,7 @@ void TMainForm::registerAttributeCommands()
 
 void TMainForm::ModifyLabelPopupMenuPopup(TObject*)
 {
+    FillMainFormPopupPictures(this);
     TMenuItem* items = ModifyLabelPopupMenu->Items();
     for (int i = 0; i < items->Count(); ++i)
         items->Items(i)->SetVisible(false);

@@ -370,7 +370,11 @@ std::unique_ptr<TBitmap> MainFormDropDownArrow()
 
 void ApplyMainFormPictures(TMainForm* form)
 {
-    const PictureSet set = drawPictureSet();
+    // The buttons' own pictures; those of the popup items wait for the first popup.
+    PictureSet set(miIconCount);
+    for (TMainFormIcon icon : {miNew, miOpen, miSave, miPdf, miPrint, miCalendar, miResize, miEnd, miLeftJustify,
+                               miCenter, miRightJustify, miBorder, miColSeparate, miFont})
+        set[size_t(icon)] = MainFormPicture(icon);
     setGlyph(form->NewBtn, set, miNew);
     setGlyph(form->OpenFileSettingSpBtn, set, miOpen);
     if (form->OpenFilesSpBtn)
@@ -387,11 +391,18 @@ void ApplyMainFormPictures(TMainForm* form)
     setGlyph(form->BorderBtn, set, miBorder);
     setGlyph(form->ColSeparateBtn, set, miColSeparate);
     setGlyph(form->FontBtn, set, miFont);
-    // Both popup lists hold the whole set, so an item's index is its picture's number.
-    fill(form->PopupImageList, set);
-    fill(form->EditMenuImageList, set);
     for (const ItemPicture& entry : popupPictures) {
         if (auto* item = dynamic_cast<TMenuItem*>(form->FindComponent(QString::fromLatin1(entry.item))))
             item->SetImageIndex(entry.icon);
     }
+}
+
+void FillMainFormPopupPictures(TMainForm* form)
+{
+    if (!form->PopupImageList || form->PopupImageList->Count() > 0)
+        return;
+    // Both popup lists hold the whole set, so an item's index is its picture's number.
+    const PictureSet set = drawPictureSet();
+    fill(form->PopupImageList, set);
+    fill(form->EditMenuImageList, set);
 }

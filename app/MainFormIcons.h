@@ -26,6 +26,8 @@ constexpr TColor MainFormIconMask = clFuchsia;
 std::unique_ptr<TBitmap> MainFormPicture(TMainFormIcon icon);
 // The narrow drop-down arrow of the recent-files button.
 std::unique_ptr<TBitmap> MainFormDropDownArrow();
-// Gives the window's speed buttons their glyphs and fills the image lists of its popup menus,
-// pointing each popup item at its picture.
+// Gives the window's speed buttons their glyphs and points each popup item at its picture.
 void ApplyMainFormPictures(TMainForm* form);
+// Fills the image lists of the window's popup menus, once: by the first popup, as the start shows
+// no popup and drawing and masking the whole set cost it a sixth of its own code's time.
+void FillMainFormPopupPictures(TMainForm* form);

@@ -89,6 +89,12 @@ TEST(MainFormIconsTest, PopupItemsPointAtPicturesOfTheirLists)
 {
     apptest::MainWindow fixture{apptest::Unshown{}};
     TMainForm* f = fixture.form.get();
+    // The start draws no picture that only a popup shows: the lists fill as the first pops up.
+    EXPECT_EQ(f->PopupImageList->Count(), 0);
+    {
+        const TScopedPopupMenuHandler chooseNothing([](TPopupMenu*, int, int) -> TMenuItem* { return nullptr; });
+        f->ModifyLabelPopupMenu->Popup(0, 0);
+    }
     ASSERT_EQ(f->PopupImageList->Count(), int(miIconCount));
     ASSERT_EQ(f->EditMenuImageList->Count(), int(miIconCount));
     const struct {
