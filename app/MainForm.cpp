@@ -12,6 +12,7 @@
 #include "controls/WinShape.h"
 #include "controls/XnsGrid.h"
 
+#include "platform/gui/AfterPaint.h"
 #include "platform/gui/ApplicationEvents.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Dialogs.h"
@@ -265,8 +266,13 @@ TMainForm::~TMainForm()
 {
     // Focus and other events that the teardown causes must not reach the handlers below.
     BeginDestruction();
-    // No read of the postal table may outlive the window that started it.
+    // No read of the postal table may outlive the window that started it, nor the start's
+    // settings write: freed before it painted, the window has no one left to tell a failure.
     WaitForZipTable();
+    try {
+        RegistryStore::FinishBackgroundUpdate();
+    } catch (const ERegistryException&) {
+    }
     SelectedFrames.Clear();
     if (MainForm == this)
         MainForm = nullptr;
@@ -353,7 +359,15 @@ void TMainForm::FormShow(TObject*)
     // twice, its controls made and freed again, before the window first showed.
     startPagePending_ = true;
     OpenStartupDocuments();
-    writeStartSettings();
+    // The settings are written on a thread of their own, so that the wait for the disk to keep
+    // them overlaps the window's first paint; other programs wait on the file's lock as before,
+    // and any look at the settings here waits for the write. How it went is told once the window
+    // has painted (a failed write as before), or at its close.
+    if (startSettings_) {
+        const std::unique_ptr<TRegistry> settings = std::move(startSettings_);
+        runSettingsStep([&settings] { settings->EndUpdateInBackground(); });
+        RunAfterFirstPaint(this, [this] { finishStartSettings(); }, StartSettingsLatestMilliseconds);
+    }
     buildPendingStartPage();
     focusFirstPageField();
 }
@@ -362,6 +376,11 @@ void TMainForm::buildPendingStartPage()
 {
     if (std::exchange(startPagePending_, false))
         RebuildPage();
+}
+
+void TMainForm::finishStartSettings()
+{
+    runSettingsStep([] { RegistryStore::FinishBackgroundUpdate(); });
 }
 
 void TMainForm::writeStartSettings()
@@ -376,6 +395,7 @@ void TMainForm::writeStartSettings()
 void TMainForm::beforeStartMessage()
 {
     writeStartSettings();
+    finishStartSettings();
     buildPendingStartPage();
 }
 
@@ -398,6 +418,7 @@ void TMainForm::placeWindow(const typWindowRect& stored)
 
 void TMainForm::FormClose(TObject*, TCloseAction&)
 {
+    finishStartSettings();
     typReopenList reopen;
     if (!Document.FileName.isEmpty())
         reopen.Add(new typReopenEntry{Document.FileName});

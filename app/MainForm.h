@@ -641,6 +641,12 @@ private:
     std::unique_ptr<TRegistry> startSettings_;
     // Writes the start's settings update and ends it; a failed write is reported as any other.
     void writeStartSettings();
+    // Waits for the start's settings write left to its own thread, if still running, and reports
+    // it when it failed.
+    void finishStartSettings();
+    // How long the report of the start's settings write may wait for the window's first paint (a
+    // window shown minimised paints only when restored).
+    static constexpr int StartSettingsLatestMilliseconds = 300;
     // Before a message at start: the start's settings written, so that no other program waits on
     // the settings file while the user reads, and the page built behind the message.
     void beforeStartMessage();

@@ -69,7 +69,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # alternating, so both meet the same machine. The ratio is the median of the pairs' ratios; that
 # of their processor times beside it, as a busy machine stretches wall time by the waits for a
 # processor.
-start_pairs=15
+start_pairs=31
 compare_start() {
   local program=() anchor=() ratios=() processor_ratios=() p a pc ac i out
   local before

@@ -326,6 +326,14 @@ void TRegistry::EndUpdate()
     RegistryStore::EndUpdate();
 }
 
+void TRegistry::EndUpdateInBackground()
+{
+    if (updates_ <= 0)
+        return;
+    --updates_;
+    RegistryStore::EndUpdateInBackground();
+}
+
 // -- TRegistryIniFile ------------------------------------------------------------------------
 
 TRegistryIniFile::TRegistryIniFile(const UnicodeString& fileName, DWORD access)

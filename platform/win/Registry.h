@@ -109,6 +109,9 @@ public:
     void BeginUpdate();
     // Ends what BeginUpdate began; also done when the object is freed.
     void EndUpdate();
+    // Ends it with the write left to a thread of its own (RegistryStore::EndUpdateInBackground);
+    // RegistryStore::FinishBackgroundUpdate, on this thread, tells how it went.
+    void EndUpdateInBackground();
 
 private:
     QStringList rootPath() const;

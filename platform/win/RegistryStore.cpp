@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <exception>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <sys/file.h>
@@ -112,6 +114,35 @@ Update& update()
 {
     static Update u;
     return u;
+}
+
+// The write EndUpdateInBackground left running, and its failure once waited for. The thread that
+// started it keeps the store's mutex locked until it waits for it.
+struct BackgroundStore {
+    std::future<void> running;
+    std::exception_ptr failure;
+};
+
+BackgroundStore& background()
+{
+    static BackgroundStore b;
+    return b;
+}
+
+// Waits for a write left running in the background, called with the store's mutex held: the
+// lock the write's thread kept is given up, and its failure kept for FinishBackgroundUpdate.
+void waitForBackgroundStore()
+{
+    BackgroundStore& b = background();
+    if (!b.running.valid())
+        return;
+    std::future<void> running = std::move(b.running);
+    try {
+        running.get();
+    } catch (...) {
+        b.failure = std::current_exception();
+    }
+    storeMutex().unlock();
 }
 
 QString errnoText()
@@ -507,11 +538,44 @@ UnicodeString RegistryFilePath()
     return base + QStringLiteral("/ledgrin/registry.reg");
 }
 
+namespace {
+
+// What the outermost update leaves to be written: taken from it, which stands closed.
+struct EndedUpdate {
+    QString path;
+    std::shared_ptr<const TRegistryTree> tree;
+    int lockFd = -1;
+};
+
+EndedUpdate takeEndedUpdate(Update& u)
+{
+    EndedUpdate ended{u.path, std::move(u.tree), u.lockFd};
+    u.tree.reset();
+    u.dirty = false;
+    u.lockFd = -1;
+    return ended;
+}
+
+// Writes the update's tree and gives up the file's lock, whether the write went or threw.
+void storeAndUnlock(EndedUpdate ended)
+{
+    try {
+        store(ended.path, std::move(ended.tree), ended.lockFd);
+    } catch (...) {
+        unlock(ended.lockFd);
+        throw;
+    }
+    unlock(ended.lockFd);
+}
+
+} // namespace
+
 namespace RegistryStore {
 
 std::shared_ptr<const TRegistryTree> Snapshot()
 {
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
+    waitForBackgroundStore();
     Update& u = update();
     if (u.depth > 0)
         return u.tree;
@@ -521,6 +585,7 @@ std::shared_ptr<const TRegistryTree> Snapshot()
 void Modify(const std::function<void(TRegistryTree&)>& change)
 {
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
+    waitForBackgroundStore();
     Update& u = update();
     if (u.depth > 0) {
         if (auto after = changed(*u.tree, *u.tree, change)) {
@@ -547,6 +612,7 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
 QStringList TakeLeftOutKeys()
 {
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
+    waitForBackgroundStore();
     if (update().depth == 0)
         current(RegistryFilePath(), -1);
     return std::exchange(cache().leftOut, QStringList());
@@ -555,6 +621,7 @@ QStringList TakeLeftOutKeys()
 void BeginUpdate()
 {
     storeMutex().lock();  // held until the matching EndUpdate
+    waitForBackgroundStore();
     Update& u = update();
     if (u.depth > 0) {
         ++u.depth;
@@ -589,21 +656,40 @@ void EndUpdate()
         return;
     }
     const bool dirty = u.dirty;
-    std::shared_ptr<const TRegistryTree> tree = std::move(u.tree);
-    u.tree.reset();
-    u.dirty = false;
-    const int fd = u.lockFd;
-    u.lockFd = -1;
+    EndedUpdate ended = takeEndedUpdate(u);
     try {
         if (dirty)
-            store(u.path, std::move(tree), fd);
+            storeAndUnlock(std::move(ended));
+        else
+            unlock(ended.lockFd);
     } catch (...) {
-        unlock(fd);
         storeMutex().unlock();
         throw;
     }
-    unlock(fd);
     storeMutex().unlock();
+}
+
+void EndUpdateInBackground()
+{
+    Update& u = update();
+    if (u.depth != 1 || !u.dirty) {
+        EndUpdate();
+        return;
+    }
+    u.depth = 0;
+    // The store's mutex stays locked: nothing of this process reads or changes the cache while
+    // the thread writes it, and the write's own thread may not unlock another thread's lock.
+    background().running = std::async(std::launch::async, [ended = takeEndedUpdate(u)]() mutable {
+        storeAndUnlock(std::move(ended));
+    });
+}
+
+void FinishBackgroundUpdate()
+{
+    std::lock_guard<std::recursive_mutex> guard(storeMutex());
+    waitForBackgroundStore();
+    if (std::exception_ptr failure = std::exchange(background().failure, nullptr))
+        std::rethrow_exception(failure);
 }
 
 } // namespace RegistryStore

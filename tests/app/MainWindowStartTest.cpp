@@ -12,6 +12,7 @@
 #include "model/InputHistory.h"
 #include "model/RegIni.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/PostedMessages.h"
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StatusBar.h"
@@ -19,6 +20,8 @@
 #include "platform/win/MessageBoxScript.h"
 #include "platform/win/ProgramPath.h"
 #include "platform/win/RegistryFormat.h"
+#include "platform/win/RegistryStore.h"
+#include "platform/rtl/FileReplacement.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,7 +29,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -261,6 +268,8 @@ TEST_F(MainWindowStartTest, AFirstStartWritesTheSettingsFileOnceAndBeforeAnyMess
         SettingsFreeBoxes boxes(fresh.path());
         SetCommandLineArguments({c.document});
         start();
+        // The write runs beside the first paint; the window's paint waits for it as this does.
+        RegistryStore::FinishBackgroundUpdate();
         EXPECT_EQ(watch.take().second, 1) << c.document.toStdString();
         ASSERT_EQ(boxes.FreeAndWritten.size(), c.boxes) << c.document.toStdString();
         for (bool ok : boxes.FreeAndWritten)
@@ -269,6 +278,65 @@ TEST_F(MainWindowStartTest, AFirstStartWritesTheSettingsFileOnceAndBeforeAnyMess
         EXPECT_EQ(readString("HISTRY", "HISTRY_01") == c.document, c.remembered) << c.document.toStdString();
         form_.reset();
     }
+}
+
+// Sets a flag on the first paint of any widget.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(std::atomic<bool>* painted) : painted_(painted) { qApp->installEventFilter(this); }
+    ~PaintSpy() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *painted_ = true;
+        return false;
+    }
+
+private:
+    std::atomic<bool>* painted_;
+};
+
+// The start's settings are written beside the window's first paint: held on its way to the disk
+// until the window has painted, the write keeps the window from neither showing nor painting,
+// and what it wrote is in the file once the start is over.
+TEST_F(MainWindowStartTest, TheWindowPaintsWhileTheStartsSettingsGoToTheDisk)
+{
+    {
+        LGRegIni ini;  // not a first start: no welcome box
+        ini.WriteBool(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("IS_FIRST"), false);
+    }
+    std::atomic<bool> painted{false};
+    const PaintSpy spy(&painted);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    // Lets the write go once the window painted, or after 10 s, should the window wait for it.
+    std::thread releaser([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!painted && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        release.set_value();
+    });
+    std::atomic<bool> paintedBeforeRenamed{false};
+    const QString settings = registry_.path();
+    SetReplacementStepHook([&](TReplacementStep step, const std::string& target) {
+        if (QFile::decodeName(target.c_str()) != settings)
+            return;
+        if (step == TReplacementStep::Written)
+            released.wait();
+        else if (step == TReplacementStep::Renamed)
+            paintedBeforeRenamed = painted.load();
+    });
+    start();
+    (void)QTest::qWaitForWindowExposed(form_->Widget());
+    for (int pass = 0; pass < 3; ++pass)
+        ProcessPendingMessages();
+    RegistryStore::FinishBackgroundUpdate();
+    SetReplacementStepHook({});
+    releaser.join();
+    EXPECT_TRUE(paintedBeforeRenamed);
+    EXPECT_EQ(readString("SYSTEM_SETTING", "INSTALL_EXE"), GetProgramFileName());
 }
 
 // Records with each box whether the window showed the page of the document behind it.

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,19 @@ int inChild(F body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs `body` as inChild does, in a child that may write no file larger than 4 KB, so that its
+// rewrite of the settings fails half-way.
+template <typename F>
+int inChildWithSmallFiles(F body)
+{
+    return inChild([&body] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return body();
+    });
+}
+
 TEST(Registry, FailedWriteLeavesTheOldFileWholeAndNoLitter)
 {
     ScopedRegistryFile file;
@@ -204,11 +218,7 @@ TEST(Registry, FailedWriteLeavesTheOldFileWholeAndNoLitter)
     r.WriteString("keep", "old");
     const QByteArray before = file.contents();
 
-    // The child may write no file larger than 4 KB, so its rewrite fails half-way.
-    const int status = inChild([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = inChildWithSmallFiles([] {
         TRegistry child;
         child.OpenKey("Software\\A", false);
         try {
@@ -665,6 +675,59 @@ TEST(Registry, UpdateWritesOnceAtTheEnd)
     EXPECT_FALSE(file.text().contains("\"a\""));
     r.EndUpdate();
     EXPECT_TRUE(file.text().contains("\"a\"=\"1\"\n\"b\"=\"2\""));
+}
+
+// An update ended in the background is written on a thread of its own while its caller goes on.
+// Until the write is over every other thread's look at the registry waits for it, and the
+// caller's own reads see the update; FinishBackgroundUpdate waits for it, and tells a write that
+// failed, which leaves the file as it was.
+TEST(Registry, AnUpdateEndedInTheBackgroundIsWaitedForByEveryReaderAndItsFailureIsTold)
+{
+    ScopedRegistryFile file;
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\B", true));
+    r.WriteString("keep", "old");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> held;
+    SetReplacementStepHook([&](TReplacementStep step, const std::string&) {
+        if (step == TReplacementStep::Written) {
+            held.set_value();
+            released.wait();
+        }
+    });
+    r.BeginUpdate();
+    r.WriteString("new", "1");
+    r.EndUpdateInBackground();
+    // The write is under way, held once its file is synced: the caller was not kept waiting.
+    ASSERT_EQ(held.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    auto other = std::async(std::launch::async, [] {
+        return QString::fromUtf8(FormatRegistryText(*RegistryStore::Snapshot()));
+    });
+    EXPECT_EQ(other.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(r.ReadString("new"), "1");
+    RegistryStore::FinishBackgroundUpdate();
+    SetReplacementStepHook({});
+    EXPECT_TRUE(file.text().contains("\"new\"=\"1\""));
+    EXPECT_TRUE(other.get().contains("new"));
+
+    const QByteArray before = file.contents();
+    const int status = inChildWithSmallFiles([] {
+        TRegistry child;
+        child.OpenKey("Software\\B", false);
+        child.BeginUpdate();
+        child.WriteString("big", QString(20000, 'x'));
+        child.EndUpdateInBackground();
+        try {
+            RegistryStore::FinishBackgroundUpdate();
+        } catch (const ERegistryException& e) {
+            return e.Message.contains("Cannot write the registry file") ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(file.contents(), before);
 }
 
 // The settings file on a disk that fills up, behind a symbolic link, with its own permissions: a
