@@ -65,8 +65,13 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
     oldLocale.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", oldLocale);
     const QString windowB = desktop.windowOf(b);
     ASSERT_FALSE(windowB.isEmpty());
+    // Each program fits its window to the frame once the window manager has put one around it,
+    // which a busy machine lets B do some time after its window shows.
+    desktop.settle();
     const QSize client = desktop.clientSize(windowA);
-    ASSERT_EQ(desktop.clientSize(windowB), client);
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.clientSize(windowB) == client; }, 10000))
+        << desktop.clientSize(windowB).width() << "x" << desktop.clientSize(windowB).height() << " against "
+        << client.width() << "x" << client.height();
     QWidget* top = layout.form->Widget()->window();
     top->resize(client);
     QApplication::processEvents();
