@@ -152,7 +152,6 @@ function(ledgrin_opened_library target scope macro library)
   endif()
   target_include_directories(${target} SYSTEM ${scope} ${ARGN})
   target_compile_definitions(${target} PRIVATE "${macro}=\"${soname}\"")
-  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
 
 # ledgrin_link_as_program(<target>)

@@ -129,8 +129,9 @@ BackgroundStore& background()
     return b;
 }
 
-// Waits for a write left running in the background, called with the store's mutex held: the
-// lock the write's thread kept is given up, and its failure kept for FinishBackgroundUpdate.
+// Waits for a write left running in the background, called with the store's mutex held by the
+// thread that started it: the lock it kept for the write is given up, and the write's failure
+// kept for FinishBackgroundUpdate.
 void waitForBackgroundStore()
 {
     BackgroundStore& b = background();
