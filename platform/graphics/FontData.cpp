@@ -1,6 +1,7 @@
 #include "FontData.h"
 
 #include "FontSetup.h"
+#include "FreeTypeLibrary.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -318,15 +319,13 @@ TSfntFace ReadSfntFace(const QByteArray& File, int FaceIndex)
 // -- TFontData ---------------------------------------------------------------------------------
 
 struct TFontData::FreeTypeFace {
-    FT_Library library = nullptr;
+    TGrowingFreeType freeType;
     FT_Face face = nullptr;
     QByteArray bytes;  // FreeType reads from these while the face lives
     ~FreeTypeFace()
     {
         if (face)
             FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
     }
 };
 
@@ -358,9 +357,9 @@ TFontData::TFontData(const UnicodeString& Face, const TFontFileRef& File)
         ft_->bytes = bytes;
         sfnt_.Bytes.clear();
     }
-    if (FT_Init_FreeType(&ft_->library) != 0)
+    if (!ft_->freeType.Library())
         throw error(QStringLiteral("no font engine"));
-    if (FT_New_Memory_Face(ft_->library, reinterpret_cast<const FT_Byte*>(ft_->bytes.constData()),
+    if (FT_New_Memory_Face(ft_->freeType.Library(), reinterpret_cast<const FT_Byte*>(ft_->bytes.constData()),
                            FT_Long(ft_->bytes.size()), faceIndex, &ft_->face) != 0
         || !FT_IS_SCALABLE(ft_->face))
         throw error(QStringLiteral("not a readable font"));

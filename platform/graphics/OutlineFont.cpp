@@ -1,5 +1,7 @@
 #include "OutlineFont.h"
 
+#include "FreeTypeLibrary.h"
+
 #include <QFile>
 
 #include <fontconfig/fontconfig.h>
@@ -472,11 +474,10 @@ class OpenedFace {
 public:
     explicit OpenedFace(const TFontFileRef& file)
     {
-        if (FT_Init_FreeType(&library_) != 0) {
-            library_ = nullptr;
+        if (!freeType_.Library())
             return;
-        }
-        if (FT_New_Face(library_, QFile::encodeName(file.FileName).constData(), FT_Long(file.FaceIndex), &face_) != 0)
+        if (FT_New_Face(freeType_.Library(), QFile::encodeName(file.FileName).constData(), FT_Long(file.FaceIndex),
+                        &face_) != 0)
             face_ = nullptr;
         else if (FT_IS_SCALABLE(face_))
             FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
@@ -485,8 +486,6 @@ public:
     {
         if (face_)
             FT_Done_Face(face_);
-        if (library_)
-            FT_Done_FreeType(library_);
     }
     OpenedFace(const OpenedFace&) = delete;
     OpenedFace& operator=(const OpenedFace&) = delete;
@@ -495,7 +494,7 @@ public:
     FT_Face Face() const { return face_ && FT_IS_SCALABLE(face_) ? face_ : nullptr; }
 
 private:
-    FT_Library library_ = nullptr;
+    TGrowingFreeType freeType_;
     FT_Face face_ = nullptr;
 };
 
