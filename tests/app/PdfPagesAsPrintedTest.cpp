@@ -57,6 +57,8 @@ constexpr int HalfMillimetre = 2;
 // each drawing keeps where its marks lie and how much ink they have.
 QImage TakenDown(const QImage& fine, const QSize& size)
 {
+    if (fine.size() == size * Fine && fine.format() == QImage::Format_RGB32)
+        return fine.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage page(size * Fine, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
@@ -275,8 +277,9 @@ TEST_P(PdfPagesAsPrinted, TextsLieWhereThePrintRoadPutsThem)
 
         // The whole page: every reader's ink has the print road's ink near it, and the other way
         // round; a picture beyond its box, a crossed box or a text moved or left out shows here.
+        const NearMarks nearPrinted = MarksNear(printed, NearPixels);
         for (const Render& r : renders) {
-            const StrayInk added = InkWithoutCounterpart(r.image, printed, NearPixels);
+            const StrayInk added = InkWithoutCounterpart(r.image, nearPrinted);
             const StrayInk missing = InkWithoutCounterpart(printed, r.image, NearPixels);
             EXPECT_LE(added.pixels, 10) << r.reader.toStdString() << " draws ink the paper has not, around "
                                         << added.box.x() << "," << added.box.y() << " " << added.box.width() << "x"

@@ -2,6 +2,7 @@
 // pictures compared: where two drawings of one page put their dark pixels.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -21,7 +22,8 @@ struct Render {
 };
 
 // Page 1 of the file drawn at `dpi` by the three readers into `folder`, the readers running side
-// by side.
+// by side. They write plain pixel maps, read and then removed: packing a page of tens of millions
+// of pixels into PNG and out again cost more than drawing it.
 inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, const QString& folder)
 {
     const QString r = QString::number(dpi);
@@ -29,21 +31,21 @@ inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, c
         const char* reader;
         QString program;
         QStringList arguments;
-        QString png;
+        QString picture;
     } runs[] = {
         {"poppler", QStringLiteral("pdftoppm"),
-         {QStringLiteral("-r"), r, QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, folder + QStringLiteral("/poppler")},
-         folder + QStringLiteral("/poppler.png")},
+         {QStringLiteral("-r"), r, QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+          QStringLiteral("-l"), QStringLiteral("1"), pdf, folder + QStringLiteral("/poppler")},
+         folder + QStringLiteral("/poppler.ppm")},
         {"mupdf", QStringLiteral("mutool"),
          {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), r, QStringLiteral("-o"),
-          folder + QStringLiteral("/mupdf.png"), pdf, QStringLiteral("1")},
-         folder + QStringLiteral("/mupdf.png")},
+          folder + QStringLiteral("/mupdf.ppm"), pdf, QStringLiteral("1")},
+         folder + QStringLiteral("/mupdf.ppm")},
         {"ghostscript", QStringLiteral("gs"),
          {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-          QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r") + r, QStringLiteral("-dFirstPage=1"),
-          QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), folder + QStringLiteral("/ghostscript.png"), pdf},
-         folder + QStringLiteral("/ghostscript.png")},
+          QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-r") + r, QStringLiteral("-dFirstPage=1"),
+          QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), folder + QStringLiteral("/ghostscript.ppm"), pdf},
+         folder + QStringLiteral("/ghostscript.ppm")},
     };
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const auto& run : runs) {
@@ -52,22 +54,32 @@ inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, c
     }
     std::vector<Render> renders;
     for (size_t i = 0; i < processes.size(); ++i) {
-        processes[i]->waitForFinished(120000);
-        renders.push_back({QString::fromLatin1(runs[i].reader), QImage(runs[i].png).convertToFormat(QImage::Format_RGB32)});
+        processes[i]->waitForFinished(-1);
+        renders.push_back({QString::fromLatin1(runs[i].reader), QImage(runs[i].picture).convertToFormat(QImage::Format_RGB32)});
+        QFile::remove(runs[i].picture);
     }
     return renders;
 }
 
+// A pixel's grey as qGray weighs it, written out: the sanitizer build compiles test code
+// unoptimised, where Qt's chain of small functions costs more than the sum itself.
+inline int Grey(QRgb pixel)
+{
+    return (int((pixel >> 16) & 0xFF) * 11 + int((pixel >> 8) & 0xFF) * 16 + int(pixel & 0xFF) * 5) / 32;
+}
+
 // Dark enough to be ink: text, lines and the colours of a stamp, not the grey of a faint edge.
+constexpr int InkGrey = 160;
 inline bool Ink(QRgb pixel)
 {
-    return qGray(pixel) < 160;
+    return Grey(pixel) < InkGrey;
 }
 
 // Any mark at all, an anti-aliased edge included.
+constexpr int MarkGrey = 235;
 inline bool Mark(QRgb pixel)
 {
-    return qGray(pixel) < 235;
+    return Grey(pixel) < MarkGrey;
 }
 
 // The box of the ink inside `area` (empty when there is none).
@@ -113,7 +125,7 @@ inline QRect TextInkBox(const QImage& image, const QRect& area, int margin)
         for (int x = a.left(); x <= a.right(); ++x) {
             if (!Mark(line[x]))
                 continue;
-            const double ink = (255 - qGray(line[x])) / 255.0;
+            const double ink = (255 - Grey(line[x])) / 255.0;
             rows[size_t(y - a.top())] += ink;
             columns[size_t(x - a.left())] += ink;
         }
@@ -132,56 +144,80 @@ inline QRect TextInkBox(const QImage& image, const QRect& area, int margin)
     return QRect(QPoint(a.left() + left, a.top() + top), QPoint(a.left() + last(columns), a.top() + last(rows)));
 }
 
-// Where `image` has a mark within `radius` pixels (a square around each pixel), by running
-// counts along the rows, then along the columns: one flag a pixel, row by row. Plain loops over
-// the buffers, as the sanitizer build compiles test code unoptimised and a page has millions of
-// pixels.
-inline std::vector<unsigned char> MarksNear(const QImage& image, int radius)
+// Where a picture has a mark within some pixels (a square around each pixel): one flag a pixel,
+// row by row.
+struct NearMarks {
+    int width = 0, height = 0;
+    std::vector<unsigned char> flags;
+};
+
+// Where `image` has a mark within `radius` pixels. The marks of each row are counted in a window sliding along it, then those
+// rows in a window sliding down the page, a count a column: every pass reads the buffers in
+// order, as the sanitizer build compiles test code unoptimised and a page has millions of pixels.
+inline NearMarks MarksNear(const QImage& image, int radius)
 {
     const int w = image.width(), h = image.height();
     std::vector<unsigned char> acrossFlags(size_t(w) * size_t(h)), nearFlags(size_t(w) * size_t(h));
-    std::vector<int> countsBuffer(size_t(w > h ? w : h) + 1);
+    std::vector<unsigned char> marksBuffer(size_t(w) + 1);
+    std::vector<int> countsBuffer(size_t(w) + 1);
     unsigned char* const across = acrossFlags.data();
     unsigned char* const near = nearFlags.data();
+    unsigned char* const marks = marksBuffer.data();
     int* const counts = countsBuffer.data();
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* const row = across + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
-            counts[x + 1] = counts[x] + (Mark(line[x]) ? 1 : 0);
+            marks[x] = Grey(line[x]) < MarkGrey ? 1 : 0;
+        // The window of x = 0 is [0, radius]; each step takes in x + radius + 1 and lets x - radius go.
+        int count = 0;
+        for (int x = 0; x <= radius && x < w; ++x)
+            count += marks[x];
         for (int x = 0; x < w; ++x) {
-            const int to = x + radius + 1 < w ? x + radius + 1 : w;
-            const int from = x - radius > 0 ? x - radius : 0;
-            row[x] = counts[to] > counts[from];
+            row[x] = count > 0 ? 1 : 0;
+            if (x + radius + 1 < w)
+                count += marks[x + radius + 1];
+            if (x - radius >= 0)
+                count -= marks[x - radius];
         }
     }
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            counts[y + 1] = counts[y] + across[size_t(y) * size_t(w) + size_t(x)];
-        for (int y = 0; y < h; ++y) {
-            const int to = y + radius + 1 < h ? y + radius + 1 : h;
-            const int from = y - radius > 0 ? y - radius : 0;
-            near[size_t(y) * size_t(w) + size_t(x)] = counts[to] > counts[from];
+    for (int y = 0; y <= radius && y < h; ++y) {
+        const unsigned char* const row = across + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            counts[x] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        unsigned char* const nearRow = near + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            nearRow[x] = counts[x] > 0 ? 1 : 0;
+        if (y + radius + 1 < h) {
+            const unsigned char* const entering = across + size_t(y + radius + 1) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                counts[x] += entering[x];
+        }
+        if (y - radius >= 0) {
+            const unsigned char* const leaving = across + size_t(y - radius) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                counts[x] -= leaving[x];
         }
     }
-    return nearFlags;
+    return {w, h, std::move(nearFlags)};
 }
 
-// The ink of `image` that has no mark of `other` within `radius` pixels: its pixel count and
-// the box around it. The two images must be of one size.
+// The ink of `image` that has no mark of another picture of its size near it: its pixel count and
+// the box around it.
 struct StrayInk {
     int pixels = 0;
     QRect box;
 };
-inline StrayInk InkWithoutCounterpart(const QImage& image, const QImage& other, int radius)
+inline StrayInk InkWithoutCounterpart(const QImage& image, const NearMarks& other)
 {
     StrayInk stray;
-    const std::vector<unsigned char> nearFlags = MarksNear(other, radius);
-    const unsigned char* const near = nearFlags.data();
-    const int w = std::min(image.width(), other.width()), h = std::min(image.height(), other.height());
+    const unsigned char* const near = other.flags.data();
+    const int w = std::min(image.width(), other.width), h = std::min(image.height(), other.height);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const unsigned char* const nearRow = near + size_t(y) * size_t(other.width());
+        const unsigned char* const nearRow = near + size_t(y) * size_t(other.width);
         for (int x = 0; x < w; ++x) {
             if (!nearRow[x] && Ink(line[x])) {
                 ++stray.pixels;
@@ -190,6 +226,13 @@ inline StrayInk InkWithoutCounterpart(const QImage& image, const QImage& other, 
         }
     }
     return stray;
+}
+
+// The ink of `image` that has no mark of `other` within `radius` pixels. The two images must be of
+// one size.
+inline StrayInk InkWithoutCounterpart(const QImage& image, const QImage& other, int radius)
+{
+    return InkWithoutCounterpart(image, MarksNear(other, radius));
 }
 
 } // namespace pagerenders
