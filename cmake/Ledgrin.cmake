@@ -144,8 +144,11 @@ endfunction()
 # <macro> defined as the name the library is installed under for programs to run with: the soname
 # of <library file>, the file a link would take.
 function(ledgrin_opened_library target scope macro library)
-  execute_process(COMMAND "${CMAKE_READELF}" -d "${library}" OUTPUT_VARIABLE dynamic ERROR_QUIET)
-  string(REGEX MATCH "Library soname: \\[([^]]+)\\]" found "${dynamic}")
+  # readelf translates its labels ("Library soname" reads otherwise on a Japanese desktop): it runs
+  # in the C locale, and the soname is found by the entry's tag, which no language changes.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=LANGUAGE LC_ALL=C "${CMAKE_READELF}" -d "${library}"
+                  OUTPUT_VARIABLE dynamic ERROR_QUIET)
+  string(REGEX MATCH "\\(SONAME\\)[^[\n]*\\[([^]\n]+)\\]" found "${dynamic}")
   set(soname "${CMAKE_MATCH_1}")
   if(NOT soname)
     message(FATAL_ERROR "${library} names no soname for ${macro}")
@@ -313,18 +316,25 @@ function(ledgrin_test name main)
   ledgrin_test_batches(${target} ${name})
 endfunction()
 
-# Each test may take two minutes (the test mains hold each test to it); a batch is cut where its
-# tests are expected to take longer than BATCH_SECONDS together (see cmake/TestBatches.cmake).
-set(LEDGRIN_TEST_SECONDS 120)
+# The limits on the tests' time end hangs (see cmake/TestBatches.cmake): a test may take thirty
+# times the seconds tests/test-costs.txt expects of it, and at least five minutes. The costs are
+# measured with the tests two a core on an idle machine; a machine several times slower, its cores
+# shared with other work, still runs every test well within its limit. A batch is cut where its
+# tests are expected to take longer than BATCH_SECONDS together.
+set(LEDGRIN_TEST_SECONDS 300)
+set(LEDGRIN_TEST_MARGIN 30)
 set(LEDGRIN_BATCH_SECONDS 20)
 set(LEDGRIN_TEST_RESULTS "${CMAKE_BINARY_DIR}/test-results")
 set(LEDGRIN_TEST_BATCHES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake")
 
 # ledgrin_test_batches(<target> <area>)
 # Registers the program's tests with CTest in batches named <area>/<suite>: listed when CTest
-# starts (the program must be built by then), and listed again once the program, the cost file or
-# the listing script is newer than the list. One test runs alone through the program itself:
-# tests/ledgrin_<area>_tests --gtest_filter=Suite.Name.
+# starts (the program must be built by then), and listed again once the program, the cost file, the
+# listing script or these settings are newer than the list. One test runs alone through the
+# program itself: tests/ledgrin_<area>_tests --gtest_filter=Suite.Name.
+# The batches run on a plain desktop, in the C locale with UTF-8 texts, whatever the caller's: the
+# system translates what the tests read of it (Qt's dialogs, font names, the tools' messages), and
+# the tests named DesktopLanguage run again on a Japanese desktop (tests/CMakeLists.txt).
 function(ledgrin_test_batches target area)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(costs "${PROJECT_SOURCE_DIR}/tests/test-costs.txt")
@@ -334,13 +344,15 @@ set(CTEST_FILE [==[${base}_batches.cmake]==])
 if(EXISTS \"\${TEST_EXECUTABLE}\")
   if(NOT EXISTS \"\${CTEST_FILE}\" OR \"\${TEST_EXECUTABLE}\" IS_NEWER_THAN \"\${CTEST_FILE}\"
      OR [==[${costs}]==] IS_NEWER_THAN \"\${CTEST_FILE}\"
-     OR [==[${LEDGRIN_TEST_BATCHES_SCRIPT}]==] IS_NEWER_THAN \"\${CTEST_FILE}\")
+     OR [==[${LEDGRIN_TEST_BATCHES_SCRIPT}]==] IS_NEWER_THAN \"\${CTEST_FILE}\"
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${CTEST_FILE}\")
     set(AREA [==[${area}]==])
     set(COSTS_FILE [==[${costs}]==])
     set(RESULTS_DIR [==[${LEDGRIN_TEST_RESULTS}]==])
-    set(TEST_TIMEOUT ${LEDGRIN_TEST_SECONDS})
+    set(TEST_SECONDS ${LEDGRIN_TEST_SECONDS})
+    set(TEST_MARGIN ${LEDGRIN_TEST_MARGIN})
     set(BATCH_SECONDS ${LEDGRIN_BATCH_SECONDS})
-    set(ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    set(ENVIRONMENT QT_QPA_PLATFORM=offscreen LANGUAGE= LANG=C.UTF-8 LC_ALL=C.UTF-8)
     include([==[${LEDGRIN_TEST_BATCHES_SCRIPT}]==])
   endif()
   include(\"\${CTEST_FILE}\")

@@ -9,22 +9,32 @@
 # dearest first. Each batch writes its results as JSON into the results folder (a folder per program), which
 # tools/test-summary.py reads for the count of tests and the names of those that failed.
 #
+# The limits end hangs, never a slow test that works: a test may take TEST_MARGIN times its expected
+# seconds, and never less than TEST_SECONDS (tests/common/TestWatch.h ends the one that runs
+# longer, naming it); the batch as a whole, for a hang before or after its tests, the limit of its
+# dearest test and TEST_MARGIN times the seconds of all of them, counting one for each.
+#
 # Input variables: TEST_EXECUTABLE, AREA (the name the batches start with), CTEST_FILE, COSTS_FILE,
-# RESULTS_DIR, TEST_TIMEOUT (seconds one test may take), BATCH_SECONDS (the batch limit) and
-# ENVIRONMENT (a list of NAME=value).
+# RESULTS_DIR, TEST_SECONDS (the least limit of one test), TEST_MARGIN, BATCH_SECONDS (where a
+# suite is cut) and ENVIRONMENT (a list of NAME=value).
 
-# add_batch(<name> <filter> <tests> <expected seconds>): the batch's cost adds a second for the
-# program's start.
-function(add_batch name filter count seconds)
+# add_batch(<name> <filter> <tests> <expected seconds> <expected seconds of the dearest test>):
+# the batch's cost adds a second for the program's start.
+function(add_batch name filter count seconds dearest)
   string(REPLACE "${AREA}/" "" file_name "${name}")
   string(MAKE_C_IDENTIFIER "${file_name}" file_name)
-  math(EXPR timeout "${TEST_TIMEOUT} * ${count} + 60")
+  math(EXPR test_limit "${TEST_MARGIN} * ${dearest}")
+  if(test_limit LESS TEST_SECONDS)
+    set(test_limit ${TEST_SECONDS})
+  endif()
+  math(EXPR timeout "${test_limit} + ${TEST_MARGIN} * (${seconds} + ${count}) + 60")
   math(EXPR cost "${seconds} + 1")
+  set(environment ${ENVIRONMENT} "LEDGRIN_TEST_SECONDS=${test_limit}")
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] "
     "[==[--gtest_output=json:${RESULTS_DIR}/${AREA}/${file_name}.json]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost} TIMEOUT ${timeout} "
-    "ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+    "ENVIRONMENT [==[${environment}]==])\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 
@@ -71,6 +81,7 @@ function(write_batches)
     set(parts)
     set(part)
     set(part_seconds 0)
+    set(part_dearest 0)
     foreach(test ${tests_${suite}})
       set(seconds 0)
       if(DEFINED "cost_${suite}.${test}")
@@ -80,20 +91,24 @@ function(write_batches)
       if(part AND after GREATER BATCH_SECONDS)
         list(JOIN part ":" filter)
         list(LENGTH part count)
-        list(APPEND parts "${filter}|${count}|${part_seconds}")
+        list(APPEND parts "${filter}|${count}|${part_seconds}|${part_dearest}")
         set(part)
         set(after ${seconds})
+        set(part_dearest 0)
       endif()
       list(APPEND part "${suite}.${test}")
       set(part_seconds ${after})
+      if(seconds GREATER part_dearest)
+        set(part_dearest ${seconds})
+      endif()
     endforeach()
     list(LENGTH part count)
     if(NOT parts)
-      add_batch("${AREA}/${suite}" "${suite}.*" ${count} ${part_seconds})
+      add_batch("${AREA}/${suite}" "${suite}.*" ${count} ${part_seconds} ${part_dearest})
       continue()
     endif()
     list(JOIN part ":" filter)
-    list(APPEND parts "${filter}|${count}|${part_seconds}")
+    list(APPEND parts "${filter}|${count}|${part_seconds}|${part_dearest}")
     set(number 0)
     foreach(entry ${parts})
       math(EXPR number "${number} + 1")
@@ -101,7 +116,8 @@ function(write_batches)
       list(GET fields 0 filter)
       list(GET fields 1 count)
       list(GET fields 2 seconds)
-      add_batch("${AREA}/${suite}/${number}" "${filter}" ${count} ${seconds})
+      list(GET fields 3 dearest)
+      add_batch("${AREA}/${suite}/${number}" "${filter}" ${count} ${seconds} ${dearest})
     endforeach()
   endforeach()
 

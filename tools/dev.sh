@@ -59,9 +59,16 @@ ensure_test_locale() {
 
 # optimised_build [targets...]: the optimised build, all of it unless targets are named. The test
 # command makes it with warnings as errors; the other commands keep what the folder has, so that
-# they do not rebuild it.
+# they do not rebuild it. The test command configures it on a Japanese desktop whatever the
+# caller's locale, the one the program is made for: the build reads what tools print, and a
+# reading of a translated text stops it there.
+configure_locale=
 optimised_build() {
-  configure build ${werror:+-DLEDGRIN_WERROR=$werror}
+  if [ -n "$configure_locale" ]; then
+    LC_ALL=$configure_locale LANGUAGE= configure build ${werror:+-DLEDGRIN_WERROR=$werror}
+  else
+    configure build ${werror:+-DLEDGRIN_WERROR=$werror}
+  fi
   cmake --build build -j "$build_jobs" ${1:+--target "$@"}
 }
 
@@ -133,6 +140,7 @@ case "$cmd" in
   test)
     ensure_test_locale
     werror=ON
+    configure_locale=ja_JP.UTF-8
     step "include order" python3 tools/check-includes.py
     step "optimised build" optimised_build
     prepare_data

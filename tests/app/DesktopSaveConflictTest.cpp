@@ -21,7 +21,7 @@ QByteArray settingsText(const QString& document)
 {
     QProcess p;
     p.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), document});
-    p.waitForFinished(20000);
+    p.waitForFinished(-1);
     return p.readAllStandardOutput();
 }
 
@@ -33,7 +33,7 @@ QDateTime modified(const QString& path)
 // Waits until the file was written after `since`.
 bool writtenAfter(const QString& path, const QDateTime& since)
 {
-    return desktoptest::waitFor([&] { return modified(path) > since; }, 20000);
+    return desktoptest::waitFor([&] { return modified(path) > since; });
 }
 
 } // namespace
@@ -69,7 +69,7 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
     // which a busy machine lets B do some time after its window shows.
     desktop.settle();
     const QSize client = desktop.clientSize(windowA);
-    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.clientSize(windowB) == client; }, 10000))
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.clientSize(windowB) == client; }))
         << desktop.clientSize(windowB).width() << "x" << desktop.clientSize(windowB).height() << " against "
         << client.width() << "x" << client.height();
     QWidget* top = layout.form->Widget()->window();

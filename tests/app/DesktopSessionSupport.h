@@ -3,6 +3,8 @@
 // read back where its windows are.
 #pragma once
 
+#include "tests/common/TestWatch.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -53,7 +55,7 @@ inline QString programPath()
 }
 
 // Polls `done` every 50 ms for up to `ms` milliseconds of the clock (a poll may take time of its own).
-inline bool waitFor(const std::function<bool()>& done, int ms = 15000)
+inline bool waitFor(const std::function<bool()>& done, int ms = testsupport::Patience)
 {
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
@@ -131,7 +133,7 @@ public:
     }
     // The id of a shown, framed window of the process other than `except`, once one comes;
     // empty when none does.
-    QString windowOf(qint64 pid, const QString& except = QString(), int ms = 30000)
+    QString windowOf(qint64 pid, const QString& except = QString(), int ms = testsupport::Patience)
     {
         QString id;
         waitFor([&] {
@@ -189,7 +191,7 @@ public:
     }
 
     // Waits for the program to end; true when it ended by itself.
-    bool programEnds() { return program_.waitForFinished(20000); }
+    bool programEnds() { return program_.waitForFinished(testsupport::Patience); }
 
     // The id of the shown window whose title matches `pattern`, once it is mapped and framed;
     // empty when none comes.
@@ -200,7 +202,7 @@ public:
             const QList<QByteArray> ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}).split('\n');
             id = ids.isEmpty() ? QString() : QString::fromLatin1(ids.first().trimmed());
             return !id.isEmpty() && frameExtents(id).has_value();
-        }, 30000);
+        });
         return id;
     }
     // The window's frame on the screen: its client area grown by the decoration the window
@@ -343,7 +345,7 @@ private:
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start(tool, args);
-        if (!p.waitForFinished(10000)) {
+        if (!p.waitForFinished(testsupport::Patience)) {
             p.kill();
             p.waitForFinished(1000);
         }

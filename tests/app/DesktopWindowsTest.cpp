@@ -37,19 +37,19 @@ int stored(const char* key)
 QByteArray saveByKeyboard(DesktopSession& desktop, const QString& main, const QString& path)
 {
     desktop.keys(main, {QStringLiteral("ctrl+s")});
-    if (!desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000)) {
+    if (!desktoptest::waitFor([&] { return desktop.focusedWindow() != main; })) {
         ADD_FAILURE() << "no file dialog came";
         return QByteArray();
     }
     desktop.typeText(desktop.focusedWindow(), path);
     desktop.keys(desktop.focusedWindow(), {QStringLiteral("Return")});
-    if (!desktoptest::waitFor([&] { return QFileInfo(path).size() > 0; }, 15000)) {
+    if (!desktoptest::waitFor([&] { return QFileInfo(path).size() > 0; })) {
         ADD_FAILURE() << "the document was not saved";
         return QByteArray();
     }
     QProcess cab;
     cab.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), path});
-    EXPECT_TRUE(cab.waitForFinished(10000));
+    EXPECT_TRUE(cab.waitForFinished(-1));
     return cab.readAllStandardOutput();
 }
 
@@ -227,10 +227,10 @@ TEST_F(DesktopWindows, TheViewFollowsTheKeyboardAndWhatIsTypedIsKept)
     desktop.keys(company, {QStringLiteral("Escape")});
     // The version box closes on Escape.
     desktop.keys(main, {QStringLiteral("alt+h"), QStringLiteral("a")});
-    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }, 10000));
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() != main; }));
     const QString about = desktop.focusedWindow();
     desktop.keys(about, {QStringLiteral("Escape")});
-    EXPECT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() == main; }, 10000)) << "Escape left the version box open";
+    EXPECT_TRUE(desktoptest::waitFor([&] { return desktop.focusedWindow() == main; })) << "Escape left the version box open";
 
     const QByteArray ini = saveByKeyboard(desktop, main, saved);
     for (const char* typed : {"TotalEdit=9", "DayEdit=15"})

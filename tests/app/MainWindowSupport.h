@@ -26,6 +26,7 @@
 #include "platform/win/ProgramPath.h"
 #include "platform/win/ShellOpen.h"
 #include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestWatch.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,9 +45,8 @@
 
 namespace apptest {
 
-// How long a test waits for what it needs to see (in milliseconds): it comes in a moment on an
-// idle machine and may take seconds on a busy one; what has not come in this time is not coming.
-constexpr int Patience = 30000;
+// How long a test waits for what it needs to see (in milliseconds; tests/common/TestWatch.h).
+constexpr int Patience = testsupport::Patience;
 
 // What a file dialog answers: a path chosen, or a cancel.
 struct DialogAnswer {

@@ -31,7 +31,7 @@ QString cupsPdfQueue(QString* why)
         *why = QStringLiteral("lpstat is not installed (cups-client)");
         return QString();
     }
-    lpstat.waitForFinished(10000);
+    lpstat.waitForFinished(-1);
     const QString out = QString::fromLocal8Bit(lpstat.readAllStandardOutput());
     const QRegularExpression device(QStringLiteral(R"(device for (\S+): cups-pdf:)"));
     const auto m = device.match(out);

@@ -65,7 +65,7 @@ QByteArray savedSettingsText(const QString& document)
 {
     QProcess p;
     p.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), document});
-    p.waitForFinished(20000);
+    p.waitForFinished(-1);
     return p.readAllStandardOutput();
 }
 

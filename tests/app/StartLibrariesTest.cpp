@@ -77,7 +77,7 @@ TEST(StartLibraries, TheStartLoadsNoneAndThePdfButtonLoadsThePdfOnes)
     env.insert(ChildVariable, "1");
     child.setProcessEnvironment(env);
     child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=StartLibrariesChild.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();

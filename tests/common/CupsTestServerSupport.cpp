@@ -1,6 +1,7 @@
 #include "CupsTestServer.h"
 #include "PdfTools.h"
 #include "TestSupport.h"
+#include "TestWatch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -156,7 +157,7 @@ bool CupsTestServer::start(QString* whyNot)
         if (QFileInfo::exists(SocketPath()) && RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &out) == 0 &&
             out.startsWith("scheduler is running"))
             break;
-        if (cupsd_.state() == QProcess::NotRunning || clock.elapsed() > 10000) {
+        if (cupsd_.state() == QProcess::NotRunning || clock.elapsed() > Patience) {
             *whyNot = QStringLiteral("cupsd did not answer on %1:\n%2").arg(SocketPath(), errorLines());
             return false;
         }

@@ -108,7 +108,7 @@ FatDisk::FatDisk(const QString& folder, int megabytes) : folder_(folder), image_
     mount.setStandardOutputFile(log);
     mount.setStandardErrorFile(log, QIODevice::Append);
     mount.start(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image_, folder_});
-    const bool started = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit
+    const bool started = mount.waitForFinished(-1) && mount.exitStatus() == QProcess::NormalExit
                          && mount.exitCode() == 0;
     if (!started) {
         why_ = QStringLiteral("fusefat: ") + QString::fromLocal8Bit(readFile(log)).trimmed();

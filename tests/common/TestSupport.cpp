@@ -54,12 +54,17 @@ int runProgram(const QString& program, const QStringList& args, QByteArray* out,
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // The tests read what the tools print: in the C locale's words, whatever the desktop's language.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(environment);
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
     p.start(program, args);
     if (!p.waitForStarted(10000))
         return -1;
-    p.waitForFinished(120000);
+    p.waitForFinished(-1);
     if (out)
         *out = p.readAll();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

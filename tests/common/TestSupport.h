@@ -32,7 +32,9 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // they do not know it.
 QByteArray encodedIn(const QString& text, const char* encoding);
 
-// Runs a program and returns its exit code (-1 when it could not start); output goes to *out.
+// Runs a program to its end and returns its exit code (-1 when it could not start or crashed);
+// its output goes to *out. It runs in the C locale, so that its messages read the same on every
+// desktop.
 int runProgram(const QString& program, const QStringList& args, QByteArray* out = nullptr,
                const QString& workDir = QString());
 

@@ -1,10 +1,21 @@
-// A limit on the time of each test, for test programs that run many tests in one process.
+// Limits on the time of the tests, for test programs that run many tests in one process. They end
+// hangs: a slow machine under load runs every working test well within them.
 #pragma once
 
 namespace testsupport {
 
-// Ends the process, naming the test, when one test runs longer than the given seconds; the rest
-// of its batch then fails with it instead of waiting for the whole batch's limit.
-void limitEachTest(unsigned seconds);
+// The seconds one test may take where its batch names none (a test run by hand).
+constexpr unsigned DefaultTestSeconds = 300;
+
+// How long a test waits for what it needs to see, in milliseconds: a window, a file, a desktop's
+// answer. It comes in a moment on an idle machine and may take seconds on a slow, busy one; what
+// has not come in this time is not coming.
+constexpr int Patience = 120000;
+
+// Ends the process, naming the test, when one test runs longer than the seconds its batch gives
+// in LEDGRIN_TEST_SECONDS (cmake/TestBatches.cmake, by the test's measured cost), or than
+// DefaultTestSeconds; the rest of its batch then fails with it instead of waiting for the whole
+// batch's limit.
+void limitEachTest();
 
 } // namespace testsupport

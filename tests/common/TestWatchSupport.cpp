@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -43,8 +44,11 @@ private:
 
 } // namespace
 
-void limitEachTest(unsigned seconds)
+void limitEachTest()
 {
+    const char* given = std::getenv("LEDGRIN_TEST_SECONDS");
+    const unsigned long asked = given ? std::strtoul(given, nullptr, 10) : 0;
+    const unsigned seconds = asked > 0 && asked < 86400 ? unsigned(asked) : DefaultTestSeconds;
     struct sigaction action {};
     action.sa_handler = onOverdue;
     sigemptyset(&action.sa_mask);

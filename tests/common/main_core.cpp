@@ -8,6 +8,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::limitEachTest(120);
+    testsupport::limitEachTest();
     return RUN_ALL_TESTS();
 }

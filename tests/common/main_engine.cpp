@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QRStartEngine();
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::limitEachTest(120);
+    testsupport::limitEachTest();
     const int result = RUN_ALL_TESTS();
     QRStopEngine();
     return result;

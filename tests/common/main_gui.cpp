@@ -13,6 +13,6 @@ int main(int argc, char** argv)
     InitPlatformFonts();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::limitEachTest(120);
+    testsupport::limitEachTest();
     return RUN_ALL_TESTS();
 }

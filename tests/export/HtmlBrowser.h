@@ -82,7 +82,7 @@ inline BrowserRun LoadPages(const QStringList& pages, const QString& harnessFold
                        QStringLiteral("file://") + harness});
     if (!p.waitForStarted(10000))
         return run;
-    p.waitForFinished(120000);
+    p.waitForFinished(-1);
     run.ran = true;
     run.dom = QString::fromUtf8(p.readAllStandardOutput());
     const QStringList errors = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'));

@@ -355,7 +355,7 @@ TEST(HtmlFilter, EveryEncodingReadsBackTheSameText)
             QProcess p;
             p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QString::fromLatin1(c.iconvName), QStringLiteral("-t"),
                                               QStringLiteral("UTF-8"), written});
-            ASSERT_TRUE(p.waitForFinished(10000));
+            ASSERT_TRUE(p.waitForFinished(-1));
             EXPECT_EQ(p.exitCode(), 0) << c.iconvName;
             const QString text = QString::fromUtf8(p.readAllStandardOutput());
             EXPECT_TRUE(text.contains(QStringLiteral("charset=") + c.charset)) << c.iconvName;

@@ -60,7 +60,7 @@ TEST(GlobalsLifetime, ConstructedInOrderAndDestroyedInReverseAfterMain)
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const QString self = QFile::symLinkTarget("/proc/self/exe");
     child.start(self, {"--gtest_filter=GlobalsChild.StartStateThenExit"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();

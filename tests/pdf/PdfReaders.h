@@ -26,7 +26,7 @@ inline QStringList FontRows(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdffonts"), {pdf});
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     QStringList rows;
     const QRegularExpression row(
         QStringLiteral(R"(^(\S+)\s+(.+?)\s+(\S+)\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)"));
@@ -45,8 +45,8 @@ inline QString Complaints(const QString& program, const QStringList& arguments)
 {
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForFinished(120000))
-        return program + QStringLiteral(": did not finish");
+    if (!p.waitForFinished(-1))
+        return program + QStringLiteral(": could not be run");
     QString said = QString::fromUtf8(p.readAllStandardError()).trimmed();
     // MuPDF as Debian builds it says so of every file it draws.
     said.remove(QRegularExpression(QStringLiteral("^warning: ICC support is not available\\s*")));

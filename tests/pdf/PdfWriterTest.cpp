@@ -460,7 +460,7 @@ TEST_F(PdfWriterTest, ABoldTextThickensToTheRightAndUpwardsAsPaperDoes)
     QProcess draw;
     draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-gray"),
                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), file, path(QStringLiteral("page"))});
-    ASSERT_TRUE(draw.waitForFinished(60000));
+    ASSERT_TRUE(draw.waitForFinished(-1));
     const QImage page(path(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull());
     const auto inkIn = [&](int top) {
