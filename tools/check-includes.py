@@ -13,11 +13,13 @@ all. Between libraries the build itself holds the order: each target's include p
 its own folders and those of the libraries it links (cmake/Ledgrin.cmake), so an include of any
 other folder does not compile. The layers of one library share its include path, so only this
 check tells them apart. The layers are read from the top CMakeLists.txt, so this check and the
-build agree.
+build agree. A path is judged as the compiler reads it: "report/./preview/X.h" and
+"report//preview/X.h" name report/preview.
 
 Usage: python3 tools/check-includes.py [top folder]   (exit 0: in order, 1: against it)
 """
 import os
+import posixpath
 import re
 import sys
 
@@ -57,12 +59,15 @@ def source_files(top):
 
 
 def includes(top, source):
-    """(line number, bracket, path) of each include of a source."""
+    """(line number, bracket, path as written, path as the compiler reads it) of each include of a
+    source: "report/./preview/X.h" and "report//preview/X.h" name report/preview/X.h."""
     with open(os.path.join(top, source), encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
             match = INCLUDE.match(line)
             if match:
-                yield number, match.group(1), match.group(2)
+                written = match.group(2)
+                read = written if ".." in written.split("/") else posixpath.normpath(written)
+                yield number, match.group(1), written, read
 
 
 def project_folders(top):
@@ -96,10 +101,10 @@ def main():
     sources = list(source_files(top))
     wrong = []
     for source in sources:
-        for number, bracket, path in includes(top, source):
+        for number, bracket, written, path in includes(top, source):
             fault = spelling_fault(top, folders, source, bracket, path)
             if fault:
-                wrong.append(f"{source}:{number}: {bracket}{path}{'>' if bracket == '<' else chr(34)} {fault}")
+                wrong.append(f"{source}:{number}: {bracket}{written}{'>' if bracket == '<' else chr(34)} {fault}")
     for library, layers in layered_libraries(top):
         # The library's own folder, where it holds sources, is the bottom layer.
         levels = [library] + layers
@@ -108,9 +113,9 @@ def main():
             for source in sources:
                 if os.path.dirname(source) != folder:
                     continue
-                for number, bracket, path in includes(top, source):
+                for number, bracket, written, path in includes(top, source):
                     if bracket == '"' and any(where(source, path).startswith(higher + "/") for higher in above):
-                        wrong.append(f"{source}:{number}: {folder}/ may not include \"{path}\"")
+                        wrong.append(f"{source}:{number}: {folder}/ may not include \"{written}\"")
     for line in wrong:
         print(f"error: {line}")
     if wrong:

@@ -44,10 +44,11 @@ TEST(RunAndWait, WaitsForTheEndWhileEventsAreHandled)
 
 TEST(RunAndWait, ResultTellsOnlyWhetherTheProgramStarted)
 {
-    QElapsedTimer timer;
-    timer.start();
+    PumpCounter counter;
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
     EXPECT_FALSE(RunAndWait(QStringLiteral("no-such-program-here"), QString(), SW_HIDE));
-    EXPECT_LT(timer.elapsed(), 100) << "no wait loop for a program that did not start";
+    EXPECT_EQ(counter.count, 0) << "no wait loop for a program that did not start";
+    QCoreApplication::removePostedEvents(&counter);
     EXPECT_TRUE(RunAndWait(QStringLiteral("false"), QString(), SW_HIDE)) << "a failing program still ran";
 }
 

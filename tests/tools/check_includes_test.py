@@ -33,6 +33,8 @@ CASES = [
     ("angle brackets around a header beside the file", "app/Other.cpp", "#include <Main.h>", False),
     ("a folder named from the including file's", "report/export/Settings.cpp", '#include "text/QRTextFilter.h"', False),
     ("a lower layer including a higher one", "report/device/QRPrinter.cpp", '#include "report/preview/QRPreview.h"', False),
+    ("a higher layer spelt with a dot", "report/device/QRPrinter.cpp", '#include "report/./preview/QRPreview.h"', False),
+    ("a higher layer spelt with a double slash", "report/device/QRPrinter.cpp", '#include "report//preview/QRPreview.h"', False),
     ("a library's own folder including its layers", "report/export/QRExportSettings.cpp",
      '#include "report/export/text/QRTextFilter.h"', False),
     ("a filter including the registration above it", "report/export/text/QRTextFilter.cpp",
