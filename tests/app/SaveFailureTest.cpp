@@ -306,19 +306,19 @@ TEST(SaveFailure, ADocumentReplacedByAPipeOrADeviceIsRefusedAtOnce)
         struct stat madeBefore {};
         ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &madeBefore), 0);
 
-        // Should the save open the pipe, it would wait for a writer for good: one comes once the
-        // test has waited as long as it waits for anything, and the test fails.
+        // Should the save open the pipe, it would wait for a writer for good: one comes each time
+        // the test has waited as long as it waits for anything, and the test fails.
         std::mutex mutex;
         std::condition_variable saved;
         bool done = false, released = false;
         std::thread writer([&] {
             std::unique_lock<std::mutex> lock(mutex);
-            if (saved.wait_for(lock, std::chrono::milliseconds(apptest::Patience), [&] { return done; }))
-                return;
-            const int fd = ::open(QFile::encodeName(made).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            released = fd >= 0;
-            if (fd >= 0)
-                ::close(fd);
+            while (!saved.wait_for(lock, std::chrono::milliseconds(apptest::Patience), [&] { return done; })) {
+                const int fd = S_ISFIFO(madeBefore.st_mode) ? ::open(QFile::encodeName(made).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+                released = released || fd >= 0;
+                if (fd >= 0)
+                    ::close(fd);
+            }
         });
         w.ctrlKey(Qt::Key_S);
         w.boxes.Answer(IDYES);

@@ -1,6 +1,6 @@
-// Every writer of the runtime on a disk that is full, and on files whose protection must survive
-// a replacement: the old file stays byte for byte, no temporary is left, the reason is the
-// system's own.
+// Every writer of the runtime on a disk that is full, on files whose protection must survive a
+// replacement, beside what killed writes left and where a pipe or a device stands: the old file
+// stays byte for byte, no temporary is left, the reason is the system's own.
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/FileBatch.h"
 #include "platform/rtl/IniFiles.h"
