@@ -196,13 +196,16 @@ bool giveMode(int fd, mode_t mode)
     return ::fchmod(fd, mode) == 0 || modeNotKept(errno);
 }
 
-// Removes the temporaries of the file `name` in the folder `folder` (a readable descriptor, taken
-// over and closed) that processes now gone left: regular files of this user named as this or an
-// earlier version names them. Returns how many were removed.
-int removeLeftoversIn(int folder, const std::string& name)
+} // namespace
+
+int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& names)
 {
     // Today's names and those of earlier versions, "<name>.~<pid>-<n>".
-    const std::string stems[] = {temporaryStem(name), name + ".~"};
+    std::vector<std::string> stems;
+    for (const std::string& name : names) {
+        stems.push_back(temporaryStem(name));
+        stems.push_back(name + ".~");
+    }
     DIR* dir = ::fdopendir(folder);
     if (!dir) {
         ::close(folder);
@@ -229,6 +232,8 @@ int removeLeftoversIn(int folder, const std::string& name)
     ::closedir(dir);
     return removed;
 }
+
+namespace {
 
 } // namespace
 
@@ -552,14 +557,15 @@ bool TFileReplacement::Commit(bool syncFolder)
     temporary_.clear();
     finished_ = false;
     passStep(TReplacementStep::Renamed, target_);
-    const int fd = place_.OpenFolder();
-    if (fd >= 0) {
-        // The new name reaches the disk with the folder; the file is in place whatever this gives.
-        if (syncFolder)
+    if (syncFolder) {
+        const int fd = place_.OpenFolder();
+        if (fd >= 0) {
+            // The new name reaches the disk with the folder; the file is in place whatever this
+            // gives. What writes of this file killed half-way left beside it goes with the write
+            // that succeeded.
             (void)::fsync(fd);
-        // What writes of this file killed half-way left beside it goes with the write that
-        // succeeded.
-        removeLeftoversIn(fd, place_.Name());
+            RemoveLeftoverTemporariesIn(fd, {place_.Name()});
+        }
     }
     return true;
 }
@@ -602,7 +608,7 @@ int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget
     if (!place.Find(path, kind == TFileReplacement::TTarget::Named))
         return 0;
     const int folder = place.OpenFolder();
-    return folder < 0 ? 0 : removeLeftoversIn(folder, place.Name());
+    return folder < 0 ? 0 : RemoveLeftoverTemporariesIn(folder, {place.Name()});
 }
 
 void SetReplacementStepHook(std::function<void(TReplacementStep, const std::string& target)> hook)

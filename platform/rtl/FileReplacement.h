@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Where a file lies: its real folder, held open, and its name in it. Found by walking the path
 // from the root one name at a time, each symbolic link followed only under the rule for links in
@@ -102,10 +103,11 @@ public:
     bool Write(const char* data, size_t size);
     // Closes the temporary and checks its size, syncing it first when `sync`; false with Reason().
     bool Finish(bool sync = true);
-    // Finishes (synced) when not done yet and renames the temporary over the target; the folder
-    // is synced too when `syncFolder`. Then removes the temporaries of the target that gone
-    // processes left (see RemoveLeftoverTemporaries). False with Reason() set and the old file
-    // untouched.
+    // Finishes (synced) when not done yet and renames the temporary over the target. With
+    // `syncFolder`, a file written on its own, the folder is synced too and the temporaries of
+    // the target that gone processes left are removed (see RemoveLeftoverTemporaries); without,
+    // both are the caller's, as a lot of files does them once for all. False with Reason() set
+    // and the old file untouched.
     bool Commit(bool syncFolder = true);
     // Removes the temporary; the target stays as it was.
     void Discard();
@@ -160,9 +162,12 @@ bool ReplaceFileContents(const std::string& path, const char* data, size_t size,
 
 // Removes the temporaries that replacements of the file at `path` left behind in processes that
 // are gone (killed half-way): regular files of this user named as this or an earlier version
-// names them, nothing else. Returns how many were removed. Every committed replacement does
-// this for its own target.
+// names them, nothing else. Returns how many were removed. Every replacement committed on its
+// own does this for its own target.
 int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);
+// The same for the files named `names` in one folder, in one look at it: `folder` is a readable
+// descriptor of it (see TFileReplacement::OpenFolder), which the call closes.
+int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& names);
 
 // The steps of a replacement at which a test may hold it, to change the folder meanwhile.
 enum class TReplacementStep {
