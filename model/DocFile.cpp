@@ -109,6 +109,7 @@ bool readRegularFile(const QByteArray& path, QByteArray* bytes, struct stat* st,
     bool read = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
     int error = read ? 0 : EINVAL;
     QByteArray all;
+    all.reserve(static_cast<qsizetype>(st->st_size));
     char buffer[1 << 16];
     while (read) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -150,9 +151,11 @@ bool sameDocContent(const QByteArray& one, const QByteArray& other)
     return true;
 }
 
-// Copies the document's own file to its backup with its mode. True when it is copied or there
-// is no file to copy; false with *reason set otherwise. *otherSave tells whether the copy holds
-// another document than the one last read from or saved to the file.
+// Copies the document's own file to its backup with its mode. True when it is copied, kept or
+// there is no file to copy; false with *reason set otherwise. A backup that holds another
+// program's save, which the document then wrote over (*otherSave true on entry), is kept while
+// the file holds what the document last saved; the file is copied when it holds another
+// program's save again. *otherSave tells whether the backup now holds such a save.
 bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherSave)
 {
     const QByteArray source = nativeName(document.FileName);
@@ -162,7 +165,10 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
     QByteArray bytes;
     if (!readRegularFile(source, &bytes, &st, reason))
         return false;
-    *otherSave = document.FileStamp.Known && !sameDocContent(document.FileStamp.Bytes, bytes);
+    const bool another = document.FileStamp.Known && !sameDocContent(document.FileStamp.Bytes, bytes);
+    if (*otherSave && !another)
+        return true;
+    *otherSave = another;
     // The program's own file: a link in its place is replaced, and an earlier read-only copy too.
     TFileReplacement copy(nativeName(DocBackupFileName(document.FileName)).toStdString(),
                           TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
@@ -305,10 +311,10 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
     // keeps the file it leaves). Only a save over that file needs it: the user asked to keep
     // what the save replaces. Another program's save that this document wrote over stays in it.
     const bool overItsFile = DocSaveGoesOverItsFile(document, absolute);
-    bool backupTookOtherSave = false;
-    if (backupWanted == DocBackup::Make && !document.FileName.isEmpty() && !document.BackupHoldsOtherSave) {
+    bool backupHoldsOtherSave = document.BackupHoldsOtherSave;
+    if (backupWanted == DocBackup::Make && !document.FileName.isEmpty()) {
         UnicodeString reason;
-        if (!makeBackup(document, &reason, &backupTookOtherSave) && overItsFile)
+        if (!makeBackup(document, &reason, &backupHoldsOtherSave) && overItsFile)
             return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
     }
 
@@ -316,8 +322,7 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
     if (!ReplaceFileContents(target.toStdString(), cabinet.constData(), static_cast<size_t>(cabinet.size()), &reason))
         return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(reason));
     // The backup kept under the file's name stays the document's while the name does.
-    document.BackupHoldsOtherSave =
-        absolute == document.FileName && (document.BackupHoldsOtherSave || backupTookOtherSave);
+    document.BackupHoldsOtherSave = absolute == document.FileName && backupHoldsOtherSave;
     document.FileName = absolute;
     document.FileStamp = TFileStamp::OfBytes(cabinet);
     document.Modified = false;

@@ -106,7 +106,8 @@ struct typDocSaveFailure {
 // backup's place is replaced, never written through. Where the save goes over that file, a copy
 // that fails stops the save (Backup); any other save goes on without it, for it leaves that file
 // as it is. A backup that holds what another program saved, which this document then wrote over
-// (BackupHoldsOtherSave), is not refreshed. The cabinet is built in memory and written beside
+// (BackupHoldsOtherSave), is not refreshed with the document's own saves, only with another
+// program's next one. The cabinet is built in memory and written beside
 // the target, then renamed over it, keeping the target's mode and writing through a symbolic link
 // where the rule for links in shared folders allows (see FileReplacement.h). A failure returns
 // false (with *failure set, when given) and leaves the target, the .bak, the file name and the

@@ -200,7 +200,7 @@ public:
     // can then tell that another program wrote it since, and whether what it wrote differs.
     TFileStamp FileStamp;
     // The backup of the file holds what another program saved there, which a save of this
-    // document then wrote over: it is kept, not refreshed, while the document keeps its file.
+    // document then wrote over: this document's own saves keep it while it keeps its file.
     bool BackupHoldsOtherSave = false;
 
     // Destroys every page-object record; the list keeps its storage.

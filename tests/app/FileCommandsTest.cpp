@@ -238,6 +238,26 @@ TEST(FileCommands, AnotherProgramsSaveIsWrittenOverOnlyByChoiceAndStaysInTheBack
         EXPECT_EQ(back.Data[0].Subject, subject);
         EXPECT_EQ(testsupport::readFile(bak), theirs) << "the other program's version is gone";
     }
+
+    // The other program saves again and the user writes over that too: the backup takes its
+    // newer version and keeps it in turn.
+    {
+        typDocument other;
+        ASSERT_TRUE(LoadDocFile(other, file, {}));
+        other.Data[0].Subject = QStringLiteral("theirs again");
+        ASSERT_TRUE(SaveDocFile(other, file));
+    }
+    const QByteArray theirsAgain = testsupport::readFile(file);
+    w.typeField("ItemEdit", QStringLiteral("mine at last"));
+    w.boxes.Answer(IDYES);
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(w.boxes.Boxes().size(), 2u);
+    EXPECT_EQ(testsupport::readFile(bak), theirsAgain);
+    w.typeField("ItemEdit", QStringLiteral("mine for good"));
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(w.boxes.Boxes().size(), 2u) << "asked about the program's own save";
+    EXPECT_FALSE(Document.Modified);
+    EXPECT_EQ(testsupport::readFile(bak), theirsAgain);
 }
 
 // Another program that opens the document and saves it unchanged writes other bytes: each save
