@@ -522,6 +522,8 @@ void TMainForm::NewDocument()
     }
     Document.FileName.clear();
     Document.FileStamp = TFileStamp();
+    Document.BackupHoldsOtherSave = false;
+    backupLeftOutFor_.clear();
     Document.ResetAllData();
     LoadDocData(Document, UnicodeString(), defaults);
     RebuildPage();

@@ -42,6 +42,7 @@ class TToolBar;
 class TWinControl;
 class TWinLabel;
 class TWinShape;
+struct typDocSaveFailure;
 
 // Background of the entry field or grid cell being edited: a light yellow.
 constexpr TColor EditingColor = RGB(255, 255, 128);
@@ -592,12 +593,15 @@ private:
     bool openStartupDocument(const UnicodeString& path);
     // "Could not open" for a document path.
     void showOpenFailure(const UnicodeString& path);
-    // "Could not save" for a document path, followed by the reason when there is one.
-    void showSaveFailure(const UnicodeString& path, const UnicodeString& reason);
+    // One sentence saying that the document file `path` was not saved, and why.
+    void showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure);
     // Reads a document and shows it; a file that cannot be read is reported and changes nothing.
     bool openDocument(const UnicodeString& path);
-    // Writes the document to `path`; false after the failure message.
+    // Writes the document to `path`; false after the failure message, or when the user would
+    // rather not save without the backup.
     bool saveDocumentTo(const UnicodeString& path);
+    // Asks whether to save without the backup that `why` says cannot be made; true for yes.
+    bool askToSaveWithoutBackup(const UnicodeString& why);
     // What the user wants of a save over a file that another program saved since the document
     // was read from it or last saved to it.
     enum class TChangedFileAnswer { WriteOver, OtherName, Cancel };
@@ -618,6 +622,8 @@ private:
     // An opened document is being put on the page: the change a field being edited reports
     // then is the file's value arriving, not typing.
     bool showingOpenedDocument_ = false;
+    // The open document whose too long backup name the user agreed to do without: asked once.
+    UnicodeString backupLeftOutFor_;
     // Registers the handlers of format editing for the form description.
     void registerFormatEditing();
     void registerAttributeCommands();

@@ -302,8 +302,9 @@ void TMainForm::SaveFromDispInfoMenuClick(TObject*)
     // A layout that could not be written must not look saved. It is a document of its own, with
     // no file before this one: the open document's file and its backup are left alone.
     const UnicodeString path = SaveDialog->FileName();
-    if (!SaveDocFile(layout, path, nullptr, DocBackup::Skip))
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
+    typDocSaveFailure failure;
+    if (!SaveDocFile(layout, path, &failure, DocBackup::Skip))
+        showSaveFailure(path, failure);
 }
 
 UnicodeString GetControlText(TControl* control)

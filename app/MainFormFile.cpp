@@ -126,6 +126,7 @@ bool TMainForm::openDocument(const UnicodeString& path)
         const QScopedValueRollback<bool> showing(showingOpenedDocument_, true);
         RebuildPage();
     }
+    backupLeftOutFor_.clear();
     UpdateDocKindButtons();
     AddRecentFile(path);
     // The page was built anew under the keyboard: the keys go where they go after a start.
@@ -233,19 +234,18 @@ bool TMainForm::OverwriteSave()
 
 TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const UnicodeString& path)
 {
-    // Only the document's own file is known as it was; a file that is gone loses nothing, and
-    // one that holds the bytes last read or written (touched, or copied over with the same
-    // bytes) none either.
-    if (!Document.FileStamp.Known || ExpandFileName(path) != Document.FileName)
+    // Only the document's own file is known as it was. A file that is gone loses nothing, nor
+    // does one that holds what was last read or written, whatever its bytes or time; a pipe or a
+    // device there is never opened, and the save refuses it.
+    if (ExpandFileName(path) != Document.FileName || DocFileChangeOf(Document) != DocFileChange::Changed)
         return TChangedFileAnswer::WriteOver;
-    if (Document.FileStamp.StateOf(Document.FileName) != TFileStamp::TState::Changed)
-        return TChangedFileAnswer::WriteOver;
+    // Return and Esc answer キャンセル: only a choice the user makes writes over the other save.
     switch (AskYesNoCancelW(Widget(),
                             QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。\n"
                                            "上書きすると、その保存内容は失われます。\n\n"
                                            "上書きする場合は[はい]、別の名前で保存する場合は[いいえ]、"
                                            "保存しない場合は[キャンセル]を選んでください。"),
-                            {Document.FileName})) {
+                            {Document.FileName}, AnswerCancel)) {
     case AnswerYes:
         return TChangedFileAnswer::WriteOver;
     case AnswerNo:
@@ -255,32 +255,54 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
     }
 }
 
+bool TMainForm::askToSaveWithoutBackup(const UnicodeString& why)
+{
+    return AskYesNoW(Widget(), QStringLiteral("%s\nバックアップを作成せずに保存しますか？"), {why}) == AnswerYes;
+}
+
 bool TMainForm::saveDocumentTo(const UnicodeString& path)
 {
-    // A backup whose name the file system cannot take is left out only when the user says so.
+    // Only a save over the document's own file stops for its backup: any other save leaves that
+    // file as it is, and goes on whatever its backup gives.
     DocBackup backup = OptionSettings.BackupFile ? DocBackup::Make : DocBackup::Skip;
-    if (backup == DocBackup::Make && DocBackupNameTooLong(Document.FileName)) {
-        if (AskYesNoW(Widget(), QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。\n"
-                                               "バックアップを作成せずに保存しますか？"),
-                      {DocBackupFileName(Document.FileName)})
-            != AnswerYes)
+    if (backup == DocBackup::Make && DocSaveGoesOverItsFile(Document, path) && DocBackupNameTooLong(Document.FileName)) {
+        // The name stays too long: once the user agreed to do without, the question is not asked
+        // again for this document.
+        if (backupLeftOutFor_ != Document.FileName
+            && !askToSaveWithoutBackup(Format(QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。"),
+                                              {DocBackupFileName(Document.FileName)})))
             return false;
+        backupLeftOutFor_ = Document.FileName;
         backup = DocBackup::Skip;
     }
     // A failed save keeps the file name, the modified flag and any file that was there.
-    UnicodeString reason;
-    if (!SaveDocFile(Document, path, &reason, backup)) {
-        showSaveFailure(path, reason);
-        return false;
+    typDocSaveFailure failure;
+    if (SaveDocFile(Document, path, &failure, backup))
+        return true;
+    if (failure.Step == DocSaveStep::Backup) {
+        const UnicodeString why =
+            Format(QStringLiteral("Ledgrinファイル[%s]のバックアップファイル[%s]を作成できません（%s）。"),
+                   {Document.FileName, failure.File, failure.Reason});
+        if (!askToSaveWithoutBackup(why))
+            return false;
+        if (SaveDocFile(Document, path, &failure, DocBackup::Skip))
+            return true;
     }
-    return true;
+    showSaveFailure(path, failure);
+    return false;
 }
 
-void TMainForm::showSaveFailure(const UnicodeString& path, const UnicodeString& reason)
+void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure)
 {
-    // The reason tells the user what to mend: a full disk, a read-only file, a missing folder.
-    if (reason.isEmpty())
+    // One sentence: which file was not saved and why, the reason being what the user can mend (a
+    // full disk, a read-only folder, a missing folder).
+    if (failure.Step == DocSaveStep::NotAFile)
+        ShowErrorMessageW(Widget(),
+                          QStringLiteral("Ledgrinファイル[%s]は通常のファイルではない（名前付きパイプやデバイスなど）ため、"
+                                         "保存しませんでした。"),
+                          {path});
+    else if (failure.Reason.isEmpty())
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
     else
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。\n%s"), {path, reason});
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました（%s）。"), {path, failure.Reason});
 }

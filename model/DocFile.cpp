@@ -11,12 +11,15 @@
 #include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/win/CabinetTools.h"
-#include "platform/win/ShellFiles.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +58,9 @@ void readDocument(typDocument& document, const UnicodeString& path, const TMemIn
     ReadDocLayout(ini, layout);
     adoptLayout(document, layout);
     document.FileName = path;
+    // Whatever was known of the file before is not known of this one.
+    document.FileStamp = TFileStamp();
+    document.BackupHoldsOtherSave = false;
     ReadDocData(document, ini, pictures, defaults);
     UpgradeDocLayout(document);
 }
@@ -69,6 +75,108 @@ bool readMembers(typDocument& document, const UnicodeString& path, const DocMemb
         return false;
     readDocument(document, path, ini, &members, defaults);
     return true;
+}
+
+QByteArray nativeName(const UnicodeString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// True when a named pipe, a device or a socket stands at `path`, links followed: a file the
+// program may neither open (a pipe waits for its writer, a device may start) nor rename over.
+bool isNotAFile(const QByteArray& path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// Reads the regular file at `path` whole, with its status. False with *reason set otherwise; a
+// pipe, a device or a socket is never opened.
+bool readRegularFile(const QByteArray& path, QByteArray* bytes, struct stat* st, UnicodeString* reason)
+{
+    const auto fail = [reason](int error) {
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    if (::stat(path.constData(), st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st->st_mode))
+        return fail(EINVAL);
+    // Not blocking, should a pipe have been put there since.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    bool read = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+    int error = read ? 0 : EINVAL;
+    QByteArray all;
+    all.reserve(static_cast<qsizetype>(st->st_size));
+    char buffer[1 << 16];
+    while (read) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            read = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            all.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    if (!read)
+        return fail(error);
+    *bytes = std::move(all);
+    return true;
+}
+
+// True when two document files hold the same document: the same bytes, or the same members once
+// each is read and packed again, which leaves out what a save stamps (the members' times) and
+// how it compressed them. A file that cannot be read as a document holds no document.
+bool sameDocContent(const QByteArray& one, const QByteArray& other)
+{
+    if (one == other)
+        return true;
+    typDocument first, second;
+    QList<CabinetMember> firstMembers, secondMembers;
+    if (!LoadDocBytes(first, UnicodeString(), one, {}) || !LoadDocBytes(second, UnicodeString(), other, {})
+        || !PackDocMembers(first, &firstMembers) || !PackDocMembers(second, &secondMembers)
+        || firstMembers.size() != secondMembers.size())
+        return false;
+    for (qsizetype i = 0; i < firstMembers.size(); ++i) {
+        if (firstMembers[i].name != secondMembers[i].name || firstMembers[i].bytes != secondMembers[i].bytes)
+            return false;
+    }
+    return true;
+}
+
+// Copies the document's own file to its backup with its mode. True when it is copied, kept or
+// there is no file to copy; false with *reason set otherwise. A backup that holds another
+// program's save, which the document then wrote over (*otherSave true on entry), is kept while
+// the file holds what the document last saved; the file is copied when it holds another
+// program's save again. *otherSave tells whether the backup now holds such a save.
+bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherSave)
+{
+    const QByteArray source = nativeName(document.FileName);
+    struct stat st {};
+    if (::stat(source.constData(), &st) != 0)
+        return true;
+    QByteArray bytes;
+    if (!readRegularFile(source, &bytes, &st, reason))
+        return false;
+    const bool another = document.FileStamp.Known && !sameDocContent(document.FileStamp.Bytes, bytes);
+    if (*otherSave && !another)
+        return true;
+    *otherSave = another;
+    // The program's own file: a link in its place is replaced, and an earlier read-only copy too.
+    TFileReplacement copy(nativeName(DocBackupFileName(document.FileName)).toStdString(),
+                          TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
+    copy.SetMode(st.st_mode);
+    if (copy.Open() && copy.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && copy.Commit())
+        return true;
+    *reason = QString::fromLocal8Bit(copy.Reason());
+    return false;
 }
 
 } // namespace
@@ -175,48 +283,88 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
     return true;
 }
 
-bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error, DocBackup backupWanted)
+bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure, DocBackup backupWanted)
 {
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("no file name"));
+    const auto fail = [failure](DocSaveStep step, const UnicodeString& file, const UnicodeString& reason) {
+        if (failure)
+            *failure = typDocSaveFailure{step, file, reason};
         return false;
-    }
+    };
+    if (path.isEmpty())
+        return fail(DocSaveStep::NoName, path, QStringLiteral("no file name"));
     const UnicodeString absolute = ExpandFileName(path);
+    const QByteArray target = nativeName(absolute);
 
-    // A refused target is found before the backup, which would otherwise replace an older
-    // backup for a save that never happens.
+    // What would refuse the save is found before the backup, which would otherwise replace an
+    // older backup for a save that never happens.
+    if (isNotAFile(target))
+        return fail(DocSaveStep::NotAFile, absolute, UnicodeString());
     std::string refusal;
-    if (!CanReplaceFile(QFile::encodeName(absolute).toStdString(), &refusal)) {
-        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(refusal)));
-        return false;
-    }
+    if (!CanReplaceFile(target.toStdString(), &refusal))
+        return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(refusal));
+    QByteArray cabinet;
+    UnicodeString why;
+    if (!PackDocFile(document, &cabinet, &why))
+        return fail(DocSaveStep::Contents, absolute, why);
+
     // The previous state of the document's own file, whatever path is written now (a save as
-    // keeps the file it leaves). Without it the save does not go on: the user asked to keep it.
-    UnicodeString message;
-    const UnicodeString backup = DocBackupFileName(document.FileName);
-    const bool backingUp = backupWanted == DocBackup::Make && !document.FileName.isEmpty() && FileExists(document.FileName);
-    if (backingUp && !CopyFile(document.FileName, backup, false, &message)) {
-        setError(error, message);
-        return false;
+    // keeps the file it leaves). Only a save over that file needs it: the user asked to keep
+    // what the save replaces. Another program's save that this document wrote over stays in it.
+    const bool overItsFile = DocSaveGoesOverItsFile(document, absolute);
+    bool backupHoldsOtherSave = document.BackupHoldsOtherSave;
+    if (backupWanted == DocBackup::Make && !document.FileName.isEmpty()) {
+        UnicodeString reason;
+        if (!makeBackup(document, &reason, &backupHoldsOtherSave) && overItsFile)
+            return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
     }
 
-    QByteArray cabinet;
-    if (!PackDocFile(document, &cabinet, error))
-        return false;
-    const std::string target = QFile::encodeName(absolute).toStdString();
     std::string reason;
-    if (!ReplaceFileContents(target, cabinet.constData(), static_cast<size_t>(cabinet.size()), &reason)) {
-        setError(error, QStringLiteral("cannot write \"%1\": %2").arg(absolute, QString::fromLocal8Bit(reason)));
-        return false;
-    }
-    // What saves of this file killed half-way left beside it goes now.
-    RemoveLeftoverTemporaries(target);
-    if (backingUp)
-        RemoveLeftoverTemporaries(QFile::encodeName(backup).toStdString(), TFileReplacement::TTarget::Own);
+    if (!ReplaceFileContents(target.toStdString(), cabinet.constData(), static_cast<size_t>(cabinet.size()), &reason))
+        return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(reason));
+    // The backup kept under the file's name stays the document's while the name does.
+    document.BackupHoldsOtherSave = absolute == document.FileName && backupHoldsOtherSave;
     document.FileName = absolute;
     document.FileStamp = TFileStamp::OfBytes(cabinet);
     document.Modified = false;
     return true;
+}
+
+bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path)
+{
+    if (document.FileName.isEmpty() || path.isEmpty())
+        return false;
+    const UnicodeString absolute = ExpandFileName(path);
+    if (absolute == document.FileName)
+        return true;
+    struct stat one {}, other {};
+    return ::stat(nativeName(absolute).constData(), &one) == 0
+           && ::stat(nativeName(document.FileName).constData(), &other) == 0 && one.st_dev == other.st_dev
+           && one.st_ino == other.st_ino;
+}
+
+DocFileChange DocFileChangeOf(const typDocument& document)
+{
+    if (document.FileName.isEmpty())
+        return DocFileChange::None;
+    const QByteArray path = nativeName(document.FileName);
+    if (isNotAFile(path))
+        return DocFileChange::NotAFile;
+    if (!document.FileStamp.Known)
+        return DocFileChange::None;
+    switch (document.FileStamp.StateOf(document.FileName)) {
+    case TFileStamp::TState::NotAFile:
+        return DocFileChange::NotAFile;
+    case TFileStamp::TState::Missing:
+    case TFileStamp::TState::Same:
+        return DocFileChange::None;
+    case TFileStamp::TState::Changed:
+        break;
+    }
+    QByteArray now;
+    UnicodeString error;
+    if (!CabinetReadFile(document.FileName, &now, &error, MaxDocFileBytes))
+        return isNotAFile(path) ? DocFileChange::NotAFile : DocFileChange::Changed;
+    return sameDocContent(document.FileStamp.Bytes, now) ? DocFileChange::None : DocFileChange::Changed;
 }
 
 UnicodeString DocBackupFileName(const UnicodeString& fileName)

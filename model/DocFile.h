@@ -77,20 +77,61 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
 // Whether a save makes a backup: the caller asks for one when the backup option is on.
 enum class DocBackup { Make, Skip };
 
+// The step at which a save stopped, with nothing written.
+enum class DocSaveStep {
+    None,      // nothing failed
+    NoName,    // no path was given
+    NotAFile,  // a named pipe, a device or a socket stands at the target (or behind its link)
+    Target,    // the target may not be replaced, or writing it failed
+    Contents,  // the document cannot be packed (beyond the limits of DocFileLimits.h)
+    Backup,    // the backup of the file the save goes over could not be made
+};
+
+// Why a save wrote nothing, for the message that tells the user.
+struct typDocSaveFailure {
+    // Where it stopped.
+    DocSaveStep Step = DocSaveStep::None;
+    // The file the step is about: the target, or the backup for Backup.
+    UnicodeString File;
+    // The system's reason (in the system's language), or the limit passed for Contents.
+    UnicodeString Reason;
+};
+
 // Writes `document` to a document file, with its own paper, zoom and kind (a document made from
-// what the page shows is given the open document's). With `backup` Make, the file the document
-// was read from or last saved to (its file name, when that file exists) is first copied to its
-// name plus ".bak" with its mode, and nothing is written when that copy fails; a link in the
-// backup's place is replaced, never written through. The cabinet is built in memory and written
-// beside the target, then renamed over it, keeping the target's mode and writing through a
-// symbolic link where the rule for links in shared folders allows (see FileReplacement.h); a
-// read-only target, another user's that this user may not write and a refused link are refused
-// before the backup is made. A failure at any step returns false (with *error set to a text that
-// ends in the system's reason, when given) and leaves the target, the .bak, the file name and the
-// modified flag as they were. On success the temporaries that killed saves of the file and of its
-// backup left are removed, the file name becomes the (absolute) path and the modified flag clears.
-bool SaveDocFile(typDocument& document, const UnicodeString& path, UnicodeString* error = nullptr,
+// what the page shows is given the open document's). A named pipe, a device or a socket at the
+// target is refused without being opened; so are a read-only target, another user's that this
+// user may not write, a refused link and a folder that takes no new file, before anything is
+// written. With `backup` Make, the file the document was read from or last saved to (its file
+// name, when a file is there) is then copied to its name plus ".bak" with its mode; a link in the
+// backup's place is replaced, never written through. Where the save goes over that file, a copy
+// that fails stops the save (Backup); any other save goes on without it, for it leaves that file
+// as it is. A backup that holds what another program saved, which this document then wrote over
+// (BackupHoldsOtherSave), is not refreshed with the document's own saves, only with another
+// program's next one. The cabinet is built in memory and written beside
+// the target, then renamed over it, keeping the target's mode and writing through a symbolic link
+// where the rule for links in shared folders allows (see FileReplacement.h). A failure returns
+// false (with *failure set, when given) and leaves the target, the .bak, the file name and the
+// modified flag as they were. On success the file name becomes the (absolute) path, the stamp
+// that of the bytes written, and the modified flag clears.
+bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr,
                  DocBackup backup = DocBackup::Skip);
+
+// True when a save to `path` goes over the document's own file: its file name, or the same file
+// by another name.
+bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path);
+
+// What became of the document's own file since the document was read from it or saved to it.
+enum class DocFileChange {
+    None,      // no file there any more, the same bytes, or other bytes holding the same document
+    Changed,   // another program saved another document there
+    NotAFile,  // a named pipe, a device or a socket stands there
+};
+
+// Compares the file at the document's file name with its FileStamp without opening anything but
+// a regular file. Where the bytes differ both versions are read and compared by the document
+// they hold, for every save stamps the members with its time, so a save of the same document
+// gives other bytes. A file that cannot be read as a document is Changed.
+DocFileChange DocFileChangeOf(const typDocument& document);
 
 // The name of a document file's backup: its name plus ".bak".
 UnicodeString DocBackupFileName(const UnicodeString& fileName);

@@ -197,8 +197,11 @@ public:
     // Format version of the document file that was read.
     std::int32_t Version = 0;
     // The file as it was when the document was read from it or last saved to it: a save over it
-    // can then tell that another program wrote it since.
+    // can then tell that another program wrote it since, and whether what it wrote differs.
     TFileStamp FileStamp;
+    // The backup of the file holds what another program saved there, which a save of this
+    // document then wrote over: this document's own saves keep it while it keeps its file.
+    bool BackupHoldsOtherSave = false;
 
     // Destroys every page-object record; the list keeps its storage.
     void ClearCompos();

@@ -91,10 +91,13 @@ int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVa
                : 1;
 }
 
-int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
+int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args, int defaultAnswer)
 {
     const UnicodeString text = Format(format, args);
+    const UINT defaultButton = defaultAnswer == AnswerCancel ? MB_DEFBUTTON3
+                               : defaultAnswer == AnswerNo   ? MB_DEFBUTTON2
+                                                             : MB_DEFBUTTON1;
     return yesNoCancelAnswer(MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
                                          reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()),
-                                         MB_YESNOCANCEL | MB_ICONINFORMATION));
+                                         MB_YESNOCANCEL | MB_ICONINFORMATION | defaultButton));
 }

@@ -51,4 +51,6 @@ int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVa
 // is closed without a choice, answers 2, so nothing is lost by a failure.
 int AskYesNoCancel(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same question with a text that may hold any character (a path); `format` follows Format.
-int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {});
+// Return answers `defaultAnswer` (AnswerYes, AnswerNo or AnswerCancel).
+int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {},
+                    int defaultAnswer = AnswerYes);

@@ -6,13 +6,21 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 QString lastError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The folder of a replaced file's target.
+std::string folderOf(const std::string& target)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(target.c_str())).absolutePath()).toStdString();
 }
 
 } // namespace
@@ -50,8 +58,7 @@ void TFileBatch::Commit()
     // Each folder is reached through the replacement that found it, not by its name again.
     std::map<std::string, const TFileReplacement*> folders;
     for (const Entry& e : entries_)
-        folders.emplace(QFile::encodeName(QFileInfo(QFile::decodeName(e.file->Target().c_str())).absolutePath()).toStdString(),
-                        e.file.get());
+        folders.emplace(folderOf(e.file->Target()), e.file.get());
     auto syncFolders = [&](bool whole) {
         for (const auto& [name, file] : folders) {
             const int fd = file->OpenFolder();
@@ -80,5 +87,15 @@ void TFileBatch::Commit()
     }
     // The new names reach the disk with their folders; the files are in place whatever this gives.
     (void)syncFolders(false);
+    // What killed writes of these files left goes, in one look at each folder.
+    std::map<const TFileReplacement*, std::vector<std::string>> names;
+    for (const Entry& e : entries_) {
+        const std::string& target = e.file->Target();
+        names[folders.at(folderOf(target))].push_back(target.substr(target.rfind('/') + 1));
+    }
+    for (const auto& [file, inFolder] : names) {
+        if (const int fd = file->OpenFolder(); fd >= 0)
+            RemoveLeftoverTemporariesIn(fd, inFolder);
+    }
     entries_.clear();
 }

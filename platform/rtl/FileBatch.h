@@ -2,7 +2,8 @@
 // disk once, then each temporary is renamed over its name. A file is thus whole or absent, an
 // older file stays as it was until the lot commits, and a run of many small files (a report's
 // page pictures) pays for one sync instead of one per file. Each file is written as
-// TFileReplacement writes one: mode kept, links written through, read-only files refused.
+// TFileReplacement writes one: mode kept, links written through, read-only files refused, and
+// what killed writes of the same names left removed once the lot is in place.
 #pragma once
 
 #include "FileReplacement.h"

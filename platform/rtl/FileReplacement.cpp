@@ -26,15 +26,19 @@ constexpr int kMaxLooksAgain = 100;
 
 // errno-like code for a link that the rule for links in shared folders refuses.
 constexpr int kLinkRefused = -1;
-
-const char* refusedLinkReason()
-{
-    return "Permission denied: a link made by another user in a shared folder is not followed";
-}
+// errno-like code for a named pipe, a device or a socket where a file is to be replaced.
+constexpr int kNotAFile = -2;
 
 std::string reasonOf(int error)
 {
-    return error == kLinkRefused ? refusedLinkReason() : std::strerror(error);
+    switch (error) {
+    case kLinkRefused:
+        return "Permission denied: a link made by another user in a shared folder is not followed";
+    case kNotAFile:
+        return "Not a regular file: a named pipe, a device or a socket stands there";
+    default:
+        return std::strerror(error);
+    }
 }
 
 std::function<void(TReplacementStep, const std::string&)>& stepHook()
@@ -155,6 +159,10 @@ int checkTarget(const TFilePlace& place, TFileReplacement::TReadOnly readOnly, s
         return EISDIR;
     if (!*exists)
         return 0;
+    // Renamed over, a device the user can reach through a link would become a plain file, and
+    // a pipe would vanish under the program that reads it.
+    if (!S_ISREG(old->st_mode))
+        return kNotAFile;
     // Decided from the mode bits, not access(): a process with every right would otherwise
     // replace what the user marked read-only.
     if (readOnly == TFileReplacement::TReadOnly::Refuse && (old->st_mode & S_IWUSR) == 0)
@@ -187,6 +195,45 @@ bool giveMode(int fd, mode_t mode)
         return true;
     return ::fchmod(fd, mode) == 0 || modeNotKept(errno);
 }
+
+} // namespace
+
+int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& names)
+{
+    // Today's names and those of earlier versions, "<name>.~<pid>-<n>".
+    std::vector<std::string> stems;
+    for (const std::string& name : names) {
+        stems.push_back(temporaryStem(name));
+        stems.push_back(name + ".~");
+    }
+    DIR* dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
+        return 0;
+    }
+    int removed = 0;
+    const uid_t me = ::geteuid();
+    const long self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        long pid = 0;
+        for (const std::string& stem : stems)
+            if (!pid)
+                pid = temporaryOwner(entry->d_name, stem);
+        // A temporary of a process still running may be one it is writing now.
+        if (pid <= 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != me)
+            continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+namespace {
 
 } // namespace
 
@@ -511,11 +558,13 @@ bool TFileReplacement::Commit(bool syncFolder)
     finished_ = false;
     passStep(TReplacementStep::Renamed, target_);
     if (syncFolder) {
-        // The new name reaches the disk with the folder; the file is in place whatever this gives.
         const int fd = place_.OpenFolder();
         if (fd >= 0) {
+            // The new name reaches the disk with the folder; the file is in place whatever this
+            // gives. What writes of this file killed half-way left beside it goes with the write
+            // that succeeded.
             (void)::fsync(fd);
-            ::close(fd);
+            RemoveLeftoverTemporariesIn(fd, {place_.Name()});
         }
     }
     return true;
@@ -534,6 +583,10 @@ bool CanReplaceFile(const std::string& path, std::string* reason)
     int error = place.Find(path, true) ? 0 : place.Error();
     if (!error)
         error = checkTarget(place, TFileReplacement::TReadOnly::Refuse, &old, &exists);
+    // A folder that takes no new file (a read-only mount, a folder the user may not write) takes
+    // no temporary either. Asked of the kernel, which answers as the create would.
+    if (!error && ::faccessat(place.Folder(), ".", W_OK | X_OK, 0) != 0)
+        error = errno;
     if (error && reason)
         *reason = reasonOf(error);
     return error == 0;
@@ -554,37 +607,8 @@ int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget
     TFilePlace place;
     if (!place.Find(path, kind == TFileReplacement::TTarget::Named))
         return 0;
-    const std::string& name = place.Name();
-    // Today's names and those of earlier versions, "<name>.~<pid>-<n>".
-    const std::string stems[] = {temporaryStem(name), name + ".~"};
     const int folder = place.OpenFolder();
-    if (folder < 0)
-        return 0;
-    DIR* dir = ::fdopendir(folder);
-    if (!dir) {
-        ::close(folder);
-        return 0;
-    }
-    int removed = 0;
-    const uid_t me = ::geteuid();
-    const long self = ::getpid();
-    while (const dirent* entry = ::readdir(dir)) {
-        long pid = 0;
-        for (const std::string& stem : stems)
-            if (!pid)
-                pid = temporaryOwner(entry->d_name, stem);
-        // A temporary of a process still running may be one it is writing now.
-        if (pid <= 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != me)
-            continue;
-        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
-            ++removed;
-    }
-    ::closedir(dir);
-    return removed;
+    return folder < 0 ? 0 : RemoveLeftoverTemporariesIn(folder, {place.Name()});
 }
 
 void SetReplacementStepHook(std::function<void(TReplacementStep, const std::string& target)> hook)

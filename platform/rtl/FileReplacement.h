@@ -13,7 +13,9 @@
 // The folder is found once, walking the path name by name, and held open: the temporary is made,
 // renamed and removed in that folder, so a folder swapped for a link meanwhile redirects nothing.
 // Temporaries are named "<at most 48 bytes of the name>.~<hash of the name>-<pid>-<n>", so any
-// name the file system takes can be replaced.
+// name the file system takes can be replaced; a write that succeeds removes those that writes of
+// the same file killed half-way left. Only a regular file is replaced: a named pipe, a device or
+// a socket in its place (or behind its link) is refused, never opened.
 // No Qt here, so that the cabinet writer can share it; paths are in the file system's encoding.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Where a file lies: its real folder, held open, and its name in it. Found by walking the path
 // from the root one name at a time, each symbolic link followed only under the rule for links in
@@ -100,8 +103,11 @@ public:
     bool Write(const char* data, size_t size);
     // Closes the temporary and checks its size, syncing it first when `sync`; false with Reason().
     bool Finish(bool sync = true);
-    // Finishes (synced) when not done yet and renames the temporary over the target; the folder
-    // is synced too when `syncFolder`. False with Reason() set and the old file untouched.
+    // Finishes (synced) when not done yet and renames the temporary over the target. With
+    // `syncFolder`, a file written on its own, the folder is synced too and the temporaries of
+    // the target that gone processes left are removed (see RemoveLeftoverTemporaries); without,
+    // both are the caller's, as a lot of files does them once for all. False with Reason() set
+    // and the old file untouched.
     bool Commit(bool syncFolder = true);
     // Removes the temporary; the target stays as it was.
     void Discard();
@@ -145,8 +151,9 @@ private:
 bool WriteAllBytes(int fd, const char* data, size_t size);
 
 // False, with *reason set to the system's reason, when TFileReplacement would refuse to replace
-// the file at `path` at once: a folder there, a read-only file or another user's, links that go
-// round, a link the rule for shared folders refuses.
+// the file at `path` at once: a folder, a pipe or a device there, a read-only file or another
+// user's, links that go round, a link the rule for shared folders refuses; or when its folder
+// takes no new file (a read-only file system, a folder the user may not write).
 bool CanReplaceFile(const std::string& path, std::string* reason);
 
 // Replaces the file at `path` by the bytes in one go (see TFileReplacement); false with *reason
@@ -155,8 +162,12 @@ bool ReplaceFileContents(const std::string& path, const char* data, size_t size,
 
 // Removes the temporaries that replacements of the file at `path` left behind in processes that
 // are gone (killed half-way): regular files of this user named as this or an earlier version
-// names them, nothing else. Returns how many were removed.
+// names them, nothing else. Returns how many were removed. Every replacement committed on its
+// own does this for its own target.
 int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);
+// The same for the files named `names` in one folder, in one look at it: `folder` is a readable
+// descriptor of it (see TFileReplacement::OpenFolder), which the call closes.
+int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& names);
 
 // The steps of a replacement at which a test may hold it, to change the folder meanwhile.
 enum class TReplacementStep {

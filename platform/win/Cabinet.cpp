@@ -564,14 +564,19 @@ bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* e
 bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
                      size_t* read, std::string* error)
 {
-    // Not blocking, so that a pipe in place of the file is refused instead of waited on.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Looked at before it is opened, for opening a device may set it going; and not blocking,
+    // so that a pipe put in place of the file since is refused instead of waited on.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *error = "not a regular file: \"" + path + "\"";
+        return false;
+    }
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const int fd = file.fd;
     if (fd < 0) {
         *error = systemError("cannot open", path);
         return false;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *error = "not a regular file: \"" + path + "\"";
         return false;

@@ -24,7 +24,8 @@ public:
 
     // Queues the answer for the next box.
     void Answer(int answer) { answers_.push_back(answer); }
-    // The answer once the queue is empty: the box's first button, or this when set (not 0).
+    // The answer once the queue is empty: the box's default button (as Return gives it), or this
+    // when set (not 0).
     int DefaultAnswer = 0;
     // Every box shown so far.
     const std::vector<Shown>& Boxes() const { return boxes_; }

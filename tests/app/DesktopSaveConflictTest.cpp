@@ -1,7 +1,7 @@
 // One document open in two windows of the program, each its own process on a desktop: the
 // second saves a row, then the first saves its number over the file. The first must ask before
-// it drops the other's save; cancel leaves the file as the other saved it, and overwriting is
-// the user's choice. The file is read back with cabextract.
+// it drops the other's save; cancel and Return leave the file as the other saved it, and
+// overwriting is the user's choice. The file is read back with cabextract.
 #include "DesktopSessionSupport.h"
 #include "MainWindowSupport.h"
 
@@ -101,15 +101,23 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
     ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(question); })) << "Escape left the question open";
 
     // Saving again asks again: the program has done with the cancelled save once it takes the
-    // next one, and nothing was written by then.
+    // next one, and nothing was written by then. Return, the default answer, writes nothing either.
     desktop.keys(windowA, {QStringLiteral("ctrl+s")});
     const QString again = desktop.windowOf(a, windowA);
     ASSERT_FALSE(again.isEmpty()) << "no question came up the second time";
     EXPECT_EQ(modified(document), before);
     EXPECT_TRUE(settingsText(document).contains("Bolt"));
     EXPECT_FALSE(settingsText(document).contains("A-17"));
-    // Yes writes A's version over it, as the user chose.
     desktop.keys(again, {QStringLiteral("Return")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(again); })) << "Return left the question open";
+
+    // Y, the key of はい, writes A's version over it, as the user chose.
+    desktop.keys(windowA, {QStringLiteral("ctrl+s")});
+    const QString third = desktop.windowOf(a, windowA);
+    ASSERT_FALSE(third.isEmpty()) << "no question came up the third time";
+    EXPECT_EQ(modified(document), before);
+    EXPECT_FALSE(settingsText(document).contains("A-17"));
+    desktop.keys(third, {QStringLiteral("y")});
     ASSERT_TRUE(writtenAfter(document, before));
     EXPECT_TRUE(settingsText(document).contains("A-17"));
 

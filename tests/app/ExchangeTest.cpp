@@ -10,6 +10,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/InplaceEdit.h"
 #include "platform/win/MessageBoxScript.h"
+#include "tests/common/SmallDisk.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -17,6 +18,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace apptest;
 
@@ -237,6 +240,7 @@ TEST(ExchangeTest, ALayoutExportThatCannotBeWrittenIsReported)
     });
     page.form->SaveFromDispInfoMenuClick(nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。").arg(path));
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました（%2）。").arg(path, testsupport::systemReason(ENOENT)));
     EXPECT_FALSE(QFileInfo::exists(path));
 }

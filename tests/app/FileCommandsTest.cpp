@@ -8,7 +8,9 @@
 #include "model/DocFile.h"
 #include "model/RegIni.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/StatusBar.h"
+#include "tests/common/SmallDisk.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -16,12 +18,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTimer>
 
 #include <functional>
 #include <tuple>
 
+#include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -35,7 +40,6 @@ using apptest::MainWindow;
 const QString Question = QStringLiteral("[%1]は変更されています、保存しますか？");
 const QString CannotOpen = QStringLiteral("Ledgrinファイル[%1]を開けませんでした。");
 const QString Missing = QStringLiteral("Ledgrinファイル[%1]は存在しません。");
-const QString CannotSave = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。");
 
 QString registryHistory(int n)
 {
@@ -173,6 +177,148 @@ TEST(FileCommands, ASaveOverAFileAnotherProgramSavedAsksAndAnotherNameLeavesItAl
     EXPECT_EQ(subjectInFile(), QStringLiteral("theirs again"));
 }
 
+// Another program saved the open document: Return in the real question writes nothing; はい
+// writes over it, and the backup then keeps the other program's version through the saves that
+// follow, so that it is not gone from the disk.
+TEST(FileCommands, AnotherProgramsSaveIsWrittenOverOnlyByChoiceAndStaysInTheBackup)
+{
+    MainWindow w;
+    OptionSettings.BackupFile = true;
+    const QString file = w.path(QStringLiteral("shared.lgd"));
+    const QString bak = file + QStringLiteral(".bak");
+    apptest::typeWork(w);
+    w.answers.push_back({file});
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(Document.FileName, file);
+    {
+        typDocument other;
+        ASSERT_TRUE(LoadDocFile(other, file, {}));
+        other.Data[0].Subject = QStringLiteral("theirs");
+        ASSERT_TRUE(SaveDocFile(other, file));
+    }
+    const QByteArray theirs = testsupport::readFile(file);
+    w.typeField("ItemEdit", QStringLiteral("mine"));
+
+    // The box as the desktop shows it, answered with Return.
+    InstallQtMessageBoxes();
+    QString asked;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty())
+            return;
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start();
+    w.ctrlKey(Qt::Key_S);
+    poll.stop();
+    SetMessageBoxHandler(&w.boxes);
+    // A desktop gives the window its focus back once the box is gone; the offscreen one does not.
+    w.form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    EXPECT_TRUE(asked.contains(QStringLiteral("[%1]は、開いた後にほかのプログラムで保存されています。").arg(file))) << asked.toStdString();
+    EXPECT_EQ(testsupport::readFile(file), theirs) << "Return wrote over the other program's save";
+    EXPECT_TRUE(Document.Modified);
+
+    w.boxes.Answer(IDYES);
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(w.boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(Document.Modified);
+    EXPECT_EQ(testsupport::readFile(bak), theirs);
+    for (const QString& subject : {QStringLiteral("mine again"), QStringLiteral("mine once more")}) {
+        SCOPED_TRACE(subject.toStdString());
+        w.typeField("ItemEdit", subject);
+        w.ctrlKey(Qt::Key_S);
+        EXPECT_EQ(w.boxes.Boxes().size(), 1u);
+        EXPECT_FALSE(Document.Modified);
+        typDocument back;
+        ASSERT_TRUE(LoadDocFile(back, file, {}));
+        EXPECT_EQ(back.Data[0].Subject, subject);
+        EXPECT_EQ(testsupport::readFile(bak), theirs) << "the other program's version is gone";
+    }
+
+    // The other program saves again and the user writes over that too: the backup takes its
+    // newer version and keeps it in turn.
+    {
+        typDocument other;
+        ASSERT_TRUE(LoadDocFile(other, file, {}));
+        other.Data[0].Subject = QStringLiteral("theirs again");
+        ASSERT_TRUE(SaveDocFile(other, file));
+    }
+    const QByteArray theirsAgain = testsupport::readFile(file);
+    w.typeField("ItemEdit", QStringLiteral("mine at last"));
+    w.boxes.Answer(IDYES);
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(w.boxes.Boxes().size(), 2u);
+    EXPECT_EQ(testsupport::readFile(bak), theirsAgain);
+    w.typeField("ItemEdit", QStringLiteral("mine for good"));
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(w.boxes.Boxes().size(), 2u) << "asked about the program's own save";
+    EXPECT_FALSE(Document.Modified);
+    EXPECT_EQ(testsupport::readFile(bak), theirsAgain);
+}
+
+// Another program that opens the document and saves it unchanged writes other bytes: each save
+// stamps the members with its time, and another cabinet maker packs them its own way (here, not
+// compressed). What the
+// file holds is the same document, so the next Ctrl+S asks nothing.
+TEST(FileCommands, ASaveOfTheSameDocumentByAnotherProgramAsksNothing)
+{
+    MainWindow w;
+    const QString file = w.path(QStringLiteral("same.lgd"));
+    apptest::typeWork(w);
+    w.answers.push_back({file});
+    w.ctrlKey(Qt::Key_S);
+    ASSERT_EQ(Document.FileName, file);
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"opened and saved again later",
+         [&] {
+             // A cabinet keeps its members' times in steps of two seconds.
+             const time_t saved = ::time(nullptr);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return ::time(nullptr) >= saved + 2; }, apptest::Patience));
+             typDocument other;
+             ASSERT_TRUE(LoadDocFile(other, file, {}));
+             ASSERT_TRUE(SaveDocFile(other, file));
+         }},
+        {"packed again by another cabinet maker",
+         [&] {
+             const QString members = w.path(QStringLiteral("members"));
+             ASSERT_TRUE(QDir().mkpath(members));
+             QByteArray log;
+             ASSERT_EQ(testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), members, file}, &log), 0)
+                 << log.constData();
+             // Stored as they are, not compressed.
+             QStringList arguments{QStringLiteral("-c"), QStringLiteral("-n"), w.path(QStringLiteral("repacked.cab"))};
+             for (const QString& name : DocFileMemberNames())
+                 arguments << members + u'/' + name;
+             ASSERT_EQ(testsupport::runProgram(QStringLiteral("gcab"), arguments, &log), 0) << log.constData();
+             ASSERT_EQ(::rename(QFile::encodeName(w.path(QStringLiteral("repacked.cab"))).constData(),
+                                QFile::encodeName(file).constData()),
+                       0);
+         }},
+    };
+    int edit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = testsupport::readFile(file);
+        c.save();
+        ASSERT_NE(testsupport::readFile(file), before) << "the same bytes";
+        w.typeField("ItemEdit", QStringLiteral("edit %1").arg(++edit));
+        w.ctrlKey(Qt::Key_S);
+        EXPECT_EQ(w.boxTexts(), QStringList());
+        EXPECT_FALSE(Document.Modified);
+        typDocument back;
+        ASSERT_TRUE(LoadDocFile(back, file, {}));
+        EXPECT_EQ(back.Data[0].Subject, QStringLiteral("edit %1").arg(edit));
+    }
+}
+
 // What happens to the open document's file behind the program decides the question, not its
 // time or its inode: a touch or the same bytes copied over it save without a question, and a
 // rewrite that keeps size and time (a clock of whole seconds, a time set back) asks.
@@ -292,6 +438,8 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
         std::function<QString(MainWindow&)> prepare;
         // Runs the save; false when it should answer false.
         std::function<bool(MainWindow&)> save;
+        // The system's error the message gives.
+        int error;
     };
     auto saveAs = [](MainWindow& w) { return w.form->SaveAs(); };
     const Case cases[] = {
@@ -302,7 +450,7 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
              w.answers.push_back({p});
              return p;
          },
-         saveAs},
+         saveAs, ENOTDIR},
         {"a target that is a folder",
          [](MainWindow& w) {
              EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.lgd/inner")));
@@ -310,7 +458,7 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
              w.answers.push_back({p});
              return p;
          },
-         saveAs},
+         saveAs, EISDIR},
         {"the document's folder removed meanwhile",
          [](MainWindow& w) {
              EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("gone")));
@@ -324,7 +472,8 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
          [](MainWindow& w) {
              w.ctrlKey(Qt::Key_S);
              return Document.Modified == false;
-         }},
+         },
+         ENOENT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,7 +487,7 @@ TEST(FileCommands, AFailedSaveIsReportedAndKeepsNameFlagCaptionAndFiles)
         EXPECT_FALSE(c.save(w));
 
         ASSERT_EQ(w.boxTexts().size(), 1);
-        EXPECT_TRUE(w.boxTexts()[0].startsWith(CannotSave.arg(target) + QLatin1Char('\n'))) << w.boxTexts()[0].toStdString();
+        EXPECT_EQ(w.boxTexts()[0], apptest::saveFailedText(target, testsupport::systemReason(c.error)));
         EXPECT_EQ(Document.FileName, nameBefore);
         EXPECT_EQ(w.form->Caption(), caption);
         EXPECT_EQ(apptest::recent(), recent);

@@ -47,6 +47,12 @@ inline void typeWork(MainWindow& w)
     w.typeCell(1, 2, QStringLiteral("3"));
 }
 
+// The one sentence a failed save of the document file `path` shows, for the system's `reason`.
+inline QString saveFailedText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました（%2）。").arg(path, reason);
+}
+
 // Checks that the typed work is still on the screen and the document still modified.
 inline void expectWorkKept(const MainWindow& w)
 {

@@ -2,7 +2,7 @@
 // out of the ordinary: a shared sticky folder in which another user planted links or swaps a
 // folder during the save (run as an ordinary user, since the superuser ignores modes), a FAT
 // volume that keeps no modes, a name at the file system's limit, and the temporaries that a save
-// killed half-way left behind.
+// or a PDF killed half-way left behind.
 #include "FileTestSupport.h"
 
 #include "model/DocFile.h"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <initializer_list>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ namespace {
 
 using apptest::MainWindow;
 
-const QString SaveRefused = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました。\n");
+const QString SaveRefused = QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました（");
 const QByteArray Private = "the user's private notes\n";
 
 // The backup option for one test, off again after it.
@@ -46,11 +47,14 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// Opens `doc` in a fresh window as the user does (a drop), types, presses Ctrl+S and returns
-// the texts of the boxes shown; the document is still modified after them.
-QStringList typeAndSave(const QString& doc)
+// Opens `doc` in a fresh window as the user does (a drop), types, presses Ctrl+S, answers the
+// boxes with `answers` (then with their default buttons) and returns the texts of the boxes
+// shown; the document is still modified after them.
+QStringList typeAndSave(const QString& doc, std::initializer_list<int> answers = {})
 {
     MainWindow w;
+    for (const int answer : answers)
+        w.boxes.Answer(answer);
     const BackupWanted option(true);
     apptest::drop(w, {doc});
     EXPECT_EQ(Document.FileName, doc);
@@ -127,11 +131,13 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
     ASSERT_NE(::geteuid(), 0u);
     const QString shared = base + QStringLiteral("/shared");
 
+    // The backup's name is taken: the user may save without it, and does not here.
     const QString doc = shared + QStringLiteral("/doc.lgd");
-    QStringList boxes = typeAndSave(doc);
+    QStringList boxes = typeAndSave(doc, {IDNO});
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(SaveRefused.arg(doc))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(doc + QStringLiteral(".bak"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Ledgrinファイル[%1]のバックアップファイル[%1.bak]を作成できません（").arg(doc)))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("バックアップを作成せずに保存しますか？"))) << boxes[0].toStdString();
 
     const QString report = shared + QStringLiteral("/report.lgd");
     boxes = typeAndSave(report);
@@ -190,39 +196,49 @@ TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
     EXPECT_EQ(testsupport::readFile(longest), before);
     EXPECT_TRUE(Document.Modified);
 
-    // Yes saves without it.
+    // Yes saves without it, and the saves that follow do so without asking again.
     w.boxes.Answer(IDYES);
     w.ctrlKey(Qt::Key_S);
     ASSERT_EQ(w.boxTexts().size(), 2);
     EXPECT_FALSE(Document.Modified);
+    for (const QString& name : {QStringLiteral("Fourth"), QStringLiteral("Fifth")}) {
+        w.typeField("NameEdit", name);
+        w.ctrlKey(Qt::Key_S);
+        EXPECT_EQ(w.boxTexts().size(), 2) << "asked again";
+        EXPECT_FALSE(Document.Modified);
+    }
     typDocument back;
     ASSERT_TRUE(LoadDocFile(back, longest, {}));
-    EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Third"));
+    EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("Fifth"));
     EXPECT_EQ(testsupport::readFile(japanese), first);
     for (const QString& name : entriesOf(w.dir.path()))
         EXPECT_FALSE(name.contains(QStringLiteral(".~"))) << "a temporary left behind: " << name.toStdString();
 }
 
-// A save killed half-way left complete temporaries of the document and of its backup: the next
-// save removes them, and nothing else.
-TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
+// A save and a PDF killed half-way left complete temporaries of the document, of its backup and
+// of the PDF: the next save and the next PDF of that name remove them, and nothing else.
+TEST(SaveSharedFolder, TheNextSaveOrPdfRemovesWhatAKilledOneLeft)
 {
     MainWindow w;
     const BackupWanted option(true);
     const QString doc = w.path(QStringLiteral("請求 A.lgd"));
+    const QString pdf = w.path(QStringLiteral("out.pdf"));
     apptest::typeWork(w);
     w.answers.push_back({doc});
     w.ctrlKey(Qt::Key_S);
     ASSERT_EQ(Document.FileName, doc);
+    ASSERT_EQ(w.pdf(QStringLiteral("out.pdf")), pdf);
 
-    // A process saving this document and its backup, killed before its renames.
+    // A process saving this document and its backup and writing the PDF, killed before its
+    // renames.
     const pid_t saver = ::fork();
     if (saver == 0) {
         TFileReplacement file(QFile::encodeName(doc).toStdString());
         TFileReplacement backup(QFile::encodeName(doc + QStringLiteral(".bak")).toStdString(),
                                 TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
+        TFileReplacement page(QFile::encodeName(pdf).toStdString());
         if (file.Open() && file.Write("whole", 5) && file.Finish() && backup.Open() && backup.Write("whole", 5)
-            && backup.Finish())
+            && backup.Finish() && page.Open() && page.Write("%PDF-", 5) && page.Finish())
             ::kill(::getpid(), SIGKILL);
         ::_exit(1);
     }
@@ -231,13 +247,14 @@ TEST(SaveSharedFolder, TheNextSaveRemovesWhatAKilledSaveLeft)
     ASSERT_TRUE(WIFSIGNALED(status));
     const QString unrelated = w.path(QStringLiteral("notes.~1-1"));
     ASSERT_TRUE(testsupport::writeFile(unrelated, "keep"));
-    ASSERT_EQ(entriesOf(w.dir.path()).size(), 4);
+    ASSERT_EQ(entriesOf(w.dir.path()).size(), 6);
 
     w.typeField("NameEdit", QStringLiteral("Second"));
     w.ctrlKey(Qt::Key_S);
+    w.pdf(QStringLiteral("out.pdf"));
     EXPECT_TRUE(w.boxTexts().isEmpty());
-    EXPECT_EQ(entriesOf(w.dir.path()),
-              (QStringList{QStringLiteral("notes.~1-1"), QStringLiteral("請求 A.lgd"), QStringLiteral("請求 A.lgd.bak")}));
+    EXPECT_EQ(entriesOf(w.dir.path()), (QStringList{QStringLiteral("notes.~1-1"), QStringLiteral("out.pdf"),
+                                                    QStringLiteral("請求 A.lgd"), QStringLiteral("請求 A.lgd.bak")}));
 }
 
 // On a FAT volume mounted through FUSE, which keeps no modes or owners, the first save under a

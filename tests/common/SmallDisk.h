@@ -2,6 +2,7 @@
 // mounted as desktops mount sticks and shares.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
@@ -27,9 +28,13 @@ public:
     QString path(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
     // Fills the disk with a file of its own until not one more byte fits; false if it never filled.
     bool fill() const;
+    // Mounts the disk again read-only, or writable, as "mount -o remount,ro" does; false if the
+    // system refused.
+    bool setReadOnly(bool readOnly) const;
 
 private:
     QString folder_;
+    QByteArray options_;
     bool mounted_ = false;
     QString why_;
 };

@@ -31,8 +31,8 @@ mode_t fileMode(const QString& path)
 SmallDisk::SmallDisk(const QString& folder, int kilobytes) : folder_(folder)
 {
     QDir().mkpath(folder);
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0777";
-    mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+    options_ = "size=" + QByteArray::number(kilobytes) + "k,mode=0777";
+    mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options_.constData()) == 0;
     if (!mounted_)
         why_ = QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -41,6 +41,12 @@ SmallDisk::~SmallDisk()
 {
     if (mounted_)
         ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::setReadOnly(bool readOnly) const
+{
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    return mounted_ && ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", flags, options_.constData()) == 0;
 }
 
 bool SmallDisk::fill() const

@@ -139,8 +139,8 @@ TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
         Document.Data[0].Stamp1->SetImage(stamp);
         Document.Data[2].Logo->SetImage(noise(side / 2, 7));
         const QString file = path(QStringLiteral("noise-%1.lgd").arg(side));
-        UnicodeString error;
-        ASSERT_TRUE(SaveDocFile(Document, file, &error)) << error.toStdString();
+        typDocSaveFailure failure;
+        ASSERT_TRUE(SaveDocFile(Document, file, &failure)) << failure.Reason.toStdString();
 
         typDocument back;
         ASSERT_TRUE(LoadDocFile(back, file, defaults_));
@@ -271,9 +271,10 @@ TEST_F(DocFileLimitsTest, ADocumentBeyondTheLimitsIsNotSaved)
         make(doc);
         doc.FileName = QStringLiteral("/docs/old.lgd");
         doc.Modified = true;
-        UnicodeString error;
-        EXPECT_FALSE(SaveDocFile(doc, file, &error));
-        EXPECT_FALSE(error.isEmpty());
+        typDocSaveFailure failure;
+        EXPECT_FALSE(SaveDocFile(doc, file, &failure));
+        EXPECT_EQ(failure.Step, DocSaveStep::Contents);
+        EXPECT_FALSE(failure.Reason.isEmpty());
         EXPECT_EQ(doc.FileName, QStringLiteral("/docs/old.lgd"));
         EXPECT_TRUE(doc.Modified);
         EXPECT_EQ(testsupport::readFile(file), before);

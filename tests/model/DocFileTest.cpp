@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,8 +168,8 @@ TEST_F(DocFileTest, EveryFieldOfEveryKindAndRecordRoundTrips)
     source.ZoomIndex = 1;
     source.KindIndex = 1;
     const QString file = path(QStringLiteral("round trip.lgd"));
-    UnicodeString error;
-    ASSERT_TRUE(SaveDocFile(source, file, &error)) << error.toStdString();
+    typDocSaveFailure failure;
+    ASSERT_TRUE(SaveDocFile(source, file, &failure)) << failure.Reason.toStdString();
     EXPECT_EQ(source.FileName, file);
     EXPECT_FALSE(source.Modified);
 
@@ -513,9 +516,9 @@ TEST_F(DocFileTest, FailedSavesKeepTheOldFileTheNameAndTheFlag)
     }
     for (const QString& t : targets) {
         SCOPED_TRACE(t.toStdString());
-        UnicodeString error;
-        EXPECT_FALSE(SaveDocFile(Document, t, &error));
-        EXPECT_FALSE(error.isEmpty());
+        typDocSaveFailure failure;
+        EXPECT_FALSE(SaveDocFile(Document, t, &failure));
+        EXPECT_FALSE(failure.Reason.isEmpty());
         EXPECT_EQ(Document.FileName, target);
         EXPECT_TRUE(Document.Modified);
     }
@@ -558,6 +561,41 @@ TEST_F(DocFileTest, BackupCopiesTheDocumentsOwnFile)
 
     ASSERT_TRUE(SaveDocFile(Document, b, nullptr, DocBackup::Skip));
     EXPECT_FALSE(QFile::exists(b + QStringLiteral(".bak")));
+}
+
+// A backup that cannot be made (a folder stands at its name) stops a save over the document's
+// own file, by any of its names, and says which file and why; a save to another file leaves the
+// document's file alone and goes on without it.
+TEST_F(DocFileTest, OnlyASaveOverTheFileItselfStopsForItsBackup)
+{
+    const QString a = path(QStringLiteral("a.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, a));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("a.lgd.bak")));
+    ASSERT_EQ(::symlink("a.lgd", QFile::encodeName(path(QStringLiteral("also-a.lgd"))).constData()), 0);
+    const QByteArray before = readFile(a);
+    Document.Data[0].CustomerName = QStringLiteral("changed");
+    Document.Modified = true;
+
+    for (const QString& same : {a, path(QStringLiteral("also-a.lgd"))}) {
+        SCOPED_TRACE(same.toStdString());
+        typDocSaveFailure failure;
+        EXPECT_FALSE(SaveDocFile(Document, same, &failure, DocBackup::Make));
+        EXPECT_EQ(failure.Step, DocSaveStep::Backup);
+        EXPECT_EQ(failure.File, a + QStringLiteral(".bak"));
+        EXPECT_EQ(failure.Reason, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        EXPECT_EQ(readFile(a), before);
+        EXPECT_EQ(Document.FileName, a);
+        EXPECT_TRUE(Document.Modified);
+    }
+
+    const QString b = path(QStringLiteral("b.lgd"));
+    ASSERT_TRUE(SaveDocFile(Document, b, nullptr, DocBackup::Make));
+    EXPECT_EQ(readFile(a), before);
+    EXPECT_TRUE(QFileInfo(a + QStringLiteral(".bak")).isDir());
+    EXPECT_EQ(Document.FileName, b);
+    typDocument back;
+    ASSERT_TRUE(LoadDocFile(back, b, defaults_));
+    EXPECT_EQ(back.Data[0].CustomerName, QStringLiteral("changed"));
 }
 
 } // namespace

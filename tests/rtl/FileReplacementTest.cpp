@@ -1,10 +1,11 @@
-// Every writer of the runtime on a disk that is full, and on files whose protection must survive
-// a replacement: the old file stays byte for byte, no temporary is left, the reason is the
-// system's own.
+// Every writer of the runtime on a disk that is full, on files whose protection must survive a
+// replacement, beside what killed writes left and where a pipe or a device stands: the old file
+// stays byte for byte, no temporary is left, the reason is the system's own.
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/FileBatch.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/FileStamp.h"
 #include "platform/rtl/ReplacedFile.h"
 
 #include "tests/common/OtherUsers.h"
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,4 +347,62 @@ TEST(FileReplacement, LeftoverTemporariesOfGoneProcessesAreRemoved)
         expected.sort();
         EXPECT_EQ(entriesIn(dir.path()), expected) << "only the gone process's temporaries went";
     }
+}
+
+// A write of the file killed half-way (a PDF cut off by kill -9) left its complete temporary:
+// the next write of that file that succeeds, by any writer, removes it, and only it.
+TEST(FileReplacement, EveryWriterRemovesWhatAKilledWriteOfItsFileLeft)
+{
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.pdf"));
+        ASSERT_TRUE(testsupport::writeFile(target, OldBytes));
+        const QString other = dir.filePath(QStringLiteral("other.pdf"));
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            TFileReplacement killed(QFile::encodeName(target).toStdString());
+            TFileReplacement otherKilled(QFile::encodeName(other).toStdString());
+            if (killed.Open() && killed.Write("whole", 5) && killed.Finish() && otherKilled.Open())
+                ::kill(::getpid(), SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(entriesIn(dir.path()).size(), 3);
+
+        w.write(target);
+
+        const QStringList left = entriesIn(dir.path());
+        ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+        EXPECT_TRUE(left[0].startsWith(QStringLiteral("other.pdf.~"))) << "another file's temporary stays";
+        EXPECT_EQ(left[1], QStringLiteral("out.pdf"));
+    }
+}
+
+// A named pipe, a device node or a link to one where a file is to be written or compared: each
+// is refused as no regular file, without being opened (a pipe would wait for a writer for good),
+// and is still there afterwards.
+TEST(FileReplacement, APipeOrADeviceInTheFilesPlaceIsRefusedUnopened)
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    const QByteArray node = QFile::encodeName(dir.filePath(QStringLiteral("node")));
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("link")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    const bool device = ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_EQ(::symlink("node", link.constData()), 0);
+    for (const QByteArray& path : device ? QList<QByteArray>{pipe, node, link} : QList<QByteArray>{pipe}) {
+        SCOPED_TRACE(path.constData());
+        std::string reason;
+        EXPECT_FALSE(CanReplaceFile(path.toStdString(), &reason));
+        EXPECT_EQ(reason, "Not a regular file: a named pipe, a device or a socket stands there");
+        EXPECT_FALSE(ReplaceFileContents(path.toStdString(), "new", 3, &reason));
+        EXPECT_EQ(TFileStamp::OfBytes("new").StateOf(QFile::decodeName(path)), TFileStamp::TState::NotAFile);
+    }
+    struct stat st {};
+    EXPECT_TRUE(::stat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(!device || (::stat(node.constData(), &st) == 0 && S_ISCHR(st.st_mode)));
+    EXPECT_EQ(entriesIn(dir.path()).size(), device ? 3 : 2) << "a temporary left behind";
 }
