@@ -12,8 +12,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class nsResizeCtrl;
+struct PdfShortfall;
 class TApplicationEvents;
 class TBitmap;
 struct TMsg;
@@ -614,6 +616,8 @@ private:
     void addPageToReport(TLedgrinPrintForm* form);
     // The characters the PDF cannot draw, one a line: each by its code, with the fields it is in.
     UnicodeString nameMissingCharacters(const UnicodeString& missing);
+    // What a written PDF lacks of the page, a paragraph for each reason: why, and the characters.
+    UnicodeString describeShortfalls(const std::vector<PdfShortfall>& shortfalls);
     // The item table from the grid and its records, through `builder`.
     void addItemTable(TReportControlBuilder& builder);
     // A print, preview or PDF run is under way.

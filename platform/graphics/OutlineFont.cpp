@@ -25,11 +25,19 @@ struct FallbackFace {
     FcCharSet* characters;  // owned by the font set
 };
 
+// A face of pictures (colour or bitmap glyphs): the screen draws with it, but no PDF font can be
+// made of it.
+struct PictureFace {
+    UnicodeString family;
+    FcCharSet* characters;  // owned by the font set
+};
+
 // fontconfig's faces for a family in the order it falls back through them, kept for the life of
 // the process: sorting every installed face costs far more than a page's text.
 struct FallbackOrder {
     FcFontSet* set = nullptr;
     std::vector<FallbackFace> faces;
+    std::vector<PictureFace> pictures;
 };
 
 std::mutex& fallbackLock()
@@ -68,10 +76,14 @@ const FallbackOrder& fallbackOrder(const UnicodeString& family)
             FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch)
             continue;
         // Only faces drawn by outlines: a bitmap or colour-bitmap face has none to embed.
-        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
+        const bool pictures = (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) ||
+                              (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour);
+        if (pictures) {
+            FcChar8* family = nullptr;
+            FcPatternGetString(font, FC_FAMILY, 0, &family);
+            order.pictures.push_back({family ? QString::fromUtf8(reinterpret_cast<const char*>(family)) : UnicodeString(), characters});
             continue;
-        if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour)
-            continue;
+        }
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         order.faces.push_back({{QFile::decodeName(reinterpret_cast<const char*>(file)), index}, characters});
     }
@@ -850,6 +862,29 @@ TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
         if (FcCharSetHasChar(face.characters, FcChar32(Char)))
             return face.file;
     return {};
+}
+
+UnicodeString PictureFaceForCharacter(const UnicodeString& Family, char32_t Char)
+{
+    const std::lock_guard<std::mutex> guard(fallbackLock());
+    for (const PictureFace& face : fallbackOrder(Family).pictures)
+        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
+            return face.family.isEmpty() ? QStringLiteral("?") : face.family;
+    return {};
+}
+
+UnicodeString FontFileFamily(const TFontFileRef& File)
+{
+    const QByteArray path = QFile::encodeName(File.FileName);
+    int count = 0;
+    UnicodeString family;
+    if (FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.constData()), unsigned(File.FaceIndex), nullptr, &count)) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(pattern, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        FcPatternDestroy(pattern);
+    }
+    return family.isEmpty() ? File.FileName.section(u'/', -1) : family;
 }
 
 QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,

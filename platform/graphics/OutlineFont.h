@@ -12,6 +12,12 @@
 // for it, else the first face fontconfig falls back to for the family (Japanese first, as the
 // screen does) that has one; an empty file name when no installed face has it.
 TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char);
+// The first face of pictures (colour or bitmap glyphs, as colour emoji faces have) in fontconfig's
+// order for the family that has the character, by its family name: the screen may draw the
+// character with it, but no PDF font can be made of it. Empty when none has it.
+UnicodeString PictureFaceForCharacter(const UnicodeString& Family, char32_t Char);
+// The family name fontconfig reads from the face's file, or the file's own name without it.
+UnicodeString FontFileFamily(const TFontFileRef& File);
 
 // A TrueType font of the face's outlines for `Characters`: glyph 0 is empty, glyph i + 1 draws
 // Characters[i] with the face's advance and is reached through Codes[i] (one code each, in the
