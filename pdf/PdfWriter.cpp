@@ -665,11 +665,14 @@ void PdfWriter::noteShortfalls(const TextSetting& t)
 {
     // Each shortfall under its reason and the key of its face (the name of a face of pictures).
     const auto note = [&](PdfLack lack, const UnicodeString& key, char32_t c) {
-        PdfShortfall& s = shortfalls_[{lack, key}];
-        s.Lack = lack;
-        s.Face = lack == PdfLack::NoFace || lack == PdfLack::PictureFace ? key : faceName(key);
-        if (const auto why = unembeddable_.find(key); why != unembeddable_.end())
-            s.Reason = why->second;
+        const auto [entry, added] = shortfalls_.try_emplace({lack, key});
+        PdfShortfall& s = entry->second;
+        if (added) {
+            s.Lack = lack;
+            s.Face = lack == PdfLack::NoFace || lack == PdfLack::PictureFace ? key : faceName(key);
+            if (const auto why = unembeddable_.find(key); why != unembeddable_.end())
+                s.Reason = why->second;
+        }
         const auto at = std::lower_bound(s.Characters.begin(), s.Characters.end(), c);
         if (c && (at == s.Characters.end() || *at != c))
             s.Characters.insert(at, c);
