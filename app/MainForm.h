@@ -12,8 +12,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class nsResizeCtrl;
+struct PdfShortfall;
 class TApplicationEvents;
 class TBitmap;
 struct TMsg;
@@ -319,6 +321,9 @@ public:
     bool FormatEditMode() const;
     // The press on a page object in both modes: selection, and the popup on a right click.
     void ObjectMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The Menu key or Shift+F10 on the page object with the keyboard focus: its popup, as a
+    // right click on it opens it (the grid's on its current cell).
+    void ObjectContextPopup(TObject* Sender, TPoint MousePos, bool& Handled);
     // The double click on a label, image or date field in data mode.
     void ObjectDblClick(TObject* Sender);
     // The frame handlers: geometry into the record, a step for every selected object, the
@@ -615,6 +620,8 @@ private:
     void addPageToReport(TLedgrinPrintForm* form);
     // The characters the PDF cannot draw, one a line: each by its code, with the fields it is in.
     UnicodeString nameMissingCharacters(const UnicodeString& missing);
+    // What a written PDF lacks of the page, a paragraph for each reason: why, and the characters.
+    UnicodeString describeShortfalls(const std::vector<PdfShortfall>& shortfalls);
     // The item table from the grid and its records, through `builder`.
     void addItemTable(TReportControlBuilder& builder);
     // A print, preview or PDF run is under way.
@@ -629,6 +636,11 @@ private:
     void registerAttributeCommands();
     // Gives a new page control the selection's mouse handlers.
     void bindPageObject(TControl* control, int objectType);
+    // The object popup for a page object as a right click at its client point `at` opens it;
+    // for the grid, on the cell (col, row).
+    void popupObjectMenu(TControl* control, TPoint at, int col, int row);
+    // The object popup for the selection, at the first selected object's frame.
+    void popupSelectionMenu();
 
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;

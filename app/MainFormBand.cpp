@@ -167,6 +167,15 @@ void TMainForm::ApplicationEventsMessage(TMsg& Msg, bool& Handled)
         if (!shift)
             DeselectAll(true);
         return;
+    // The keys that ask for the context menu open the selection's popup.
+    case VK_APPS:
+        if (!shift)
+            popupSelectionMenu();
+        return;
+    case VK_F10:
+        if (shift)
+            popupSelectionMenu();
+        return;
     default:
         return;
     }

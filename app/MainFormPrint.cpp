@@ -15,6 +15,7 @@
 #include "model/CatalogueLookup.h"
 #include "model/Globals.h"
 #include "model/MessageBoxes.h"
+#include "pdf/PdfShortfall.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/InputGuard.h"
@@ -23,6 +24,7 @@
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -75,6 +77,64 @@ UnicodeString TMainForm::nameMissingCharacters(const UnicodeString& missing)
                      (fields.isEmpty() ? QString() : QStringLiteral("（%1）").arg(fields.join(u'、')));
     }
     return lines.join(u'\n');
+}
+
+UnicodeString TMainForm::describeShortfalls(const std::vector<PdfShortfall>& shortfalls)
+{
+    const auto characters = [](const std::vector<char32_t>& list) {
+        UnicodeString text;
+        for (const char32_t c : list)
+            text += QString::fromUcs4(&c, 1);
+        return text;
+    };
+    QStringList paragraphs;
+    // The document's own faces that were not embedded, together: one reason is theirs as a rule
+    // (a library missing), and what they lack adds up.
+    QStringList unembedded, reasons;
+    std::vector<char32_t> unwritten;
+    for (const PdfShortfall& s : shortfalls) {
+        const UnicodeString named = nameMissingCharacters(characters(s.Characters));
+        switch (s.Lack) {
+        case PdfLack::NoFace:
+            paragraphs << QStringLiteral("次の文字はインストールされているどのフォントにもないため、PDFでは空の枠で描かれます"
+                                         "（文字としては保存されています）。\n") + named;
+            break;
+        case PdfLack::PictureFace:
+            paragraphs << QStringLiteral("次の文字は、画面ではフォント「%1」が絵で描いています。絵でできたフォントは輪郭を持たず、PDFに"
+                                         "埋め込めないため、PDFでは空の枠で描かれます（文字としては保存されています）。\n%2")
+                              .arg(s.Face, named);
+            break;
+        case PdfLack::GlyphNotHeld:
+            paragraphs << QStringLiteral("次の文字は、フォント「%1」の字形がPDFのフォントに収まらないため、PDFでは空白になります"
+                                         "（文字としては保存されています）。\n%2")
+                              .arg(s.Face, named);
+            break;
+        case PdfLack::FaceNotEmbedded:
+            paragraphs << QStringLiteral("次の文字は、フォント「%1」をPDFに埋め込めなかったため、PDFでは空白になります"
+                                         "（文字としても保存されていません）。\n%2\n%3")
+                              .arg(s.Face, s.Reason, named);
+            break;
+        case PdfLack::FontNotEmbedded:
+            unembedded << QStringLiteral("「%1」").arg(s.Face);
+            if (!s.Reason.isEmpty() && !reasons.contains(s.Reason))
+                reasons << s.Reason;
+            for (const char32_t c : s.Characters)
+                if (std::find(unwritten.begin(), unwritten.end(), c) == unwritten.end())
+                    unwritten.push_back(c);
+            break;
+        }
+    }
+    if (!unembedded.isEmpty()) {
+        std::sort(unwritten.begin(), unwritten.end());
+        UnicodeString text = QStringLiteral("フォント%1をPDFに埋め込めませんでした。\n%2\nそのフォントの文字はPDFに含まれないフォントで"
+                                            "書かれ、閲覧ソフトが手元のフォントで表示します。")
+                                 .arg(unembedded.join(QString()), reasons.join(u'\n'));
+        if (!unwritten.empty())
+            text += QStringLiteral("\n次の文字はそのフォントの文字コード（シフトJIS）にないため、「?」として書かれています。\n") +
+                    nameMissingCharacters(characters(unwritten));
+        paragraphs.prepend(text);
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 void TMainForm::PrintBtnClick(TObject* Sender)
@@ -132,12 +192,10 @@ void TMainForm::PrintBtnClick(TObject* Sender)
         if (!form->PdfCollector.ExportToPdf(fileName))
             ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。\n%s"),
                               {fileName, form->PdfCollector.LastError()});
-        // Said once a file: the characters are in it, but nothing here can draw them.
-        else if (const UnicodeString missing = form->PdfCollector.MissingCharacters(); !missing.isEmpty())
-            ShowInfoMessageW(Widget(),
-                             QStringLiteral("PDFファイル[%s]の次の文字は、インストールされているどのフォントでも描けないため表示されません"
-                                            "（文字としては保存されています）。\n%s"),
-                             {fileName, nameMissingCharacters(missing)});
+        // Said once a file: what it lacks of the page as the screen shows it, and why.
+        else if (!form->PdfCollector.Shortfalls().empty())
+            ShowInfoMessageW(Widget(), QStringLiteral("PDFファイル[%s]には、画面の表示と異なるところがあります。\n%s"),
+                             {fileName, describeShortfalls(form->PdfCollector.Shortfalls())});
         break;
     }
     case TPrintRoad::Preview:

@@ -189,7 +189,40 @@ void TMainForm::ObjectMouseDown(TObject* Sender, TMouseButton Button, TShiftStat
     }
     if (Button != mbRight)
         return;
-    const TPoint screen = control->ClientToScreen({X, Y});
+    int col = 0, row = 0;
+    if (control == Grid)
+        Grid->MouseToCell(X, Y, col, row);
+    popupObjectMenu(control, {X, Y}, col, row);
+}
+
+void TMainForm::ObjectContextPopup(TObject* Sender, TPoint MousePos, bool& Handled)
+{
+    // The right button opened the popup as it went down.
+    auto* control = dynamic_cast<TControl*>(Sender);
+    if (!control || MousePos != KeyboardContextPopup)
+        return;
+    Handled = true;
+    if (control == Grid) {
+        const TRect cell = Grid->CellRect(Grid->Col(), Grid->Row());
+        popupObjectMenu(control, {cell.Left, cell.Bottom}, Grid->Col(), Grid->Row());
+    } else {
+        popupObjectMenu(control, {0, control->Height()}, 0, 0);
+    }
+}
+
+void TMainForm::popupSelectionMenu()
+{
+    nsResizeCtrl* frame = SelectedFrames.GetCount() > 0 ? SelectedFrames.GetItem(0) : nullptr;
+    if (!frame)
+        return;
+    const TPoint screen = frame->ClientToScreen({0, frame->Height()});
+    ModifyLabelPopupMenu->SetPopupComponent(frame);
+    ModifyLabelPopupMenu->Popup(screen.X, screen.Y);
+}
+
+void TMainForm::popupObjectMenu(TControl* control, TPoint at, int col, int row)
+{
+    const TPoint screen = control->ClientToScreen(at);
     if (FormatEditMode() && SelectedFrames.GetCount() == 0) {
         nsResizeCtrl* frame = SelectControl(control, false);
         UpdateEditToolbar();
@@ -207,8 +240,6 @@ void TMainForm::ObjectMouseDown(TObject* Sender, TMouseButton Button, TShiftStat
         }
     }
     if (control == Grid) {
-        int col = 0, row = 0;
-        Grid->MouseToCell(X, Y, col, row);
         PopupCellCol = col;
         PopupCellRow = row;
         if (row >= Grid->FixedRows()) {
@@ -281,6 +312,7 @@ void TMainForm::UpdateEditToolbar()
 void TMainForm::bindPageObject(TControl* control, int objectType)
 {
     control->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { ObjectMouseDown(s, b, sh, x, y); };
+    control->OnContextPopup = [this](TObject* s, TPoint at, bool& handled) { ObjectContextPopup(s, at, handled); };
     if (objectType == otLabel || objectType == otImage || objectType == otNumEdit)
         control->OnDblClick = [this](TObject* s) { ObjectDblClick(s); };
 }
@@ -288,6 +320,7 @@ void TMainForm::bindPageObject(TControl* control, int objectType)
 void TMainForm::registerFormatEditing()
 {
     RegisterHandler("ObjectMouseDown", &TMainForm::ObjectMouseDown);
+    RegisterHandler("ObjectContextPopup", &TMainForm::ObjectContextPopup);
     RegisterHandler("ObjectDblClick", &TMainForm::ObjectDblClick);
     RegisterHandler("MainPanelMouseDown", &TMainForm::MainPanelMouseDown);
     RegisterHandler("MainPanelDragOver", &TMainForm::MainPanelDragOver);

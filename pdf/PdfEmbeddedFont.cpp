@@ -96,6 +96,22 @@ std::vector<char16_t> PdfLookupCodes(const std::vector<char32_t>& characters)
     return lookups;
 }
 
+std::vector<char16_t> PdfOutlineLookupCodes(const std::vector<char32_t>& characters)
+{
+    // libharu reads the 16-bit map only, whose length a map of one range a code passes beyond
+    // 8,188 codes; the private-use codes run from U+E000 to U+F8FF.
+    constexpr std::size_t MapHolds = 8188;
+    std::size_t privateUse = 0;
+    for (const char32_t c : characters)
+        privateUse += c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || (c > 0xE000 && c <= 0xF8FF);
+    if (characters.size() <= MapHolds && privateUse < 0xF8FF - 0xE000)
+        return PdfLookupCodes(characters);
+    std::vector<char16_t> numbers(characters.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = char16_t(i + 1);
+    return numbers;
+}
+
 bool PdfEmbeddedFont::SavesWhole(HPDF_Doc document, const QByteArray& subset, const std::vector<char16_t>& lookups)
 {
     if (!document || subset.isEmpty())

@@ -63,3 +63,7 @@ std::uint16_t PdfSubsetCode(std::size_t n);
 // Multilingual Plane itself, one past it (or a lone surrogate) a private-use code none of the
 // others is, taken from U+F8FF down.
 std::vector<char16_t> PdfLookupCodes(const std::vector<char32_t>& characters);
+// The codes for a subset made of a face's outlines, whose character map the writer makes: those of
+// PdfLookupCodes while a map that libharu reads is sure to hold them (8,188 codes at most) and the
+// private-use codes go round; else the numbers from 1 on, which one range of the map holds.
+std::vector<char16_t> PdfOutlineLookupCodes(const std::vector<char32_t>& characters);

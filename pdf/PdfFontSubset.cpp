@@ -68,24 +68,32 @@ hb_face_t* openFace(const PdfFaceFile& file)
 
 } // namespace
 
-QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& characters)
+QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& characters, UnicodeString* failure)
 {
+    const auto failed = [failure](const UnicodeString& why) {
+        if (failure)
+            *failure = why;
+        return QByteArray();
+    };
     if (!file.Found())
-        return {};
+        return failed(QStringLiteral("the face is not installed"));
     std::lock_guard<std::mutex> guard(openFaces().lock);
     std::deque<OpenFaces::Made>& made = openFaces().made;
     for (const OpenFaces::Made& m : made) {
         if (m.file.path == file.path && m.file.index == file.index && m.characters == characters)
             return m.subset;
     }
-    // Without the subsetter the face stays out of the PDF, which then names what it could not draw.
-    const SubsetLibrary* hb = LoadSubsetLibrary(nullptr);
-    hb_face_t* face = hb ? openFace(file) : nullptr;
+    // Without the subsetter the face stays out of the PDF, which says so and why.
+    std::string unloaded;
+    const SubsetLibrary* hb = LoadSubsetLibrary(&unloaded);
+    if (!hb)
+        return failed(QString::fromStdString(unloaded));
+    hb_face_t* face = openFace(file);
     if (!face)
-        return {};
+        return failed(QStringLiteral("the face's file \"%1\" cannot be read").arg(file.path));
     hb_subset_input_t* input = hb->hb_subset_input_create_or_fail();
     if (!input)
-        return {};
+        return failed(QStringLiteral("the font subsetter has no memory to work in"));
     hb->hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
     hb_set_t* dropped = hb->hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (const char* tag : DroppedTables)
@@ -104,10 +112,15 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
         hb_face_destroy(subset);
     }
     hb->hb_subset_input_destroy(input);
-    if (!bytes.isEmpty()) {
-        made.push_back({file, characters, bytes});
-        if (made.size() > KeptSubsets)
-            made.pop_front();
-    }
+    if (bytes.isEmpty())
+        return failed(QStringLiteral("the font subsetter could not cut the face \"%1\" down").arg(file.path));
+    made.push_back({file, characters, bytes});
+    if (made.size() > KeptSubsets)
+        made.pop_front();
     return bytes;
+}
+
+const char* SubsetLibraryFile()
+{
+    return LEDGRIN_SUBSET_LIBRARY_FILE;
 }

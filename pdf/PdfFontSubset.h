@@ -9,5 +9,9 @@
 #include <vector>
 
 // The face cut down to the characters (with the missing-glyph shape), without hinting or layout
-// tables; empty when the file cannot be read or subset.
-QByteArray SubsetPdfFace(const PdfFaceFile& face, const std::vector<char32_t>& characters);
+// tables; empty when the file cannot be read or subset, or the subsetter cannot be loaded, with
+// *failure (when given) saying which.
+QByteArray SubsetPdfFace(const PdfFaceFile& face, const std::vector<char32_t>& characters, UnicodeString* failure = nullptr);
+// The file HarfBuzz's subsetter is opened under (its soname, as the build found it), which a
+// failure to load it names.
+const char* SubsetLibraryFile();

@@ -296,7 +296,9 @@ void PdfWriter::forgetDocument()
     unembeddable_.clear();
     faceOf_.clear();
     fallbackFiles_.clear();
-    missing_.clear();
+    noFace_.clear();
+    leftOut_.clear();
+    shortfalls_.clear();
     subsetsMade_ = 0;
 }
 
@@ -475,7 +477,7 @@ UnicodeString PdfWriter::faceFor(const UnicodeString& family, char32_t c)
     if (own.Found() && c != U' ') {
         const TFontFileRef file = FontFileForCharacter(family, c);
         if (file.FileName.isEmpty()) {
-            missing_.insert(c);
+            noFace_[c] = PictureFaceForCharacter(family, c);
         } else if (file.FileName != own.path || file.FaceIndex != own.index) {
             key = QStringLiteral("%1#%2").arg(file.FileName).arg(file.FaceIndex);
             fallbackFiles_[key] = file;
@@ -499,18 +501,39 @@ void PdfWriter::NoteText(const UnicodeString& fontName, const UnicodeString& tex
     }
 }
 
+std::vector<PdfShortfall> PdfWriter::Shortfalls() const
+{
+    std::vector<PdfShortfall> all;
+    for (const auto& [key, shortfall] : shortfalls_)
+        all.push_back(shortfall);
+    return all;
+}
+
 UnicodeString PdfWriter::MissingCharacters() const
 {
+    std::set<char32_t> missing;
+    for (const auto& [key, shortfall] : shortfalls_)
+        missing.insert(shortfall.Characters.begin(), shortfall.Characters.end());
     UnicodeString text;
-    for (const char32_t c : missing_)
+    for (const char32_t c : missing)
         text += QString::fromUcs4(&c, 1);
     return text;
+}
+
+UnicodeString PdfWriter::faceName(const UnicodeString& face) const
+{
+    const auto fallback = fallbackFiles_.find(face);
+    return fallback == fallbackFiles_.end() ? face : FontFileFamily(fallback->second);
 }
 
 PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters)
 {
     if (unembeddable_.count(face))
         return nullptr;
+    const auto refuse = [&](const UnicodeString& why) -> PdfEmbeddedFont* {
+        unembeddable_[face] = why;
+        return nullptr;
+    };
     std::vector<std::unique_ptr<PdfEmbeddedFont>>& subsets = subsets_[face];
     for (auto s = subsets.rbegin(); s != subsets.rend(); ++s) {
         if (std::all_of(characters.begin(), characters.end(), [&](char32_t c) { return (*s)->Holds(c); }))
@@ -520,21 +543,28 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
     // family's own face is cut down by HarfBuzz.
     const auto fallback = fallbackFiles_.find(face);
     const PdfFaceFile file = fallback == fallbackFiles_.end() ? FindPdfFaceFile(face) : PdfFaceFile{};
-    if (fallback == fallbackFiles_.end() && !file.Found()) {
-        unembeddable_.insert(face);
-        return nullptr;
-    }
-    // A glyph the outlines cannot give is left out of the face, and its character told as missing.
+    if (fallback == fallbackFiles_.end() && !file.Found())
+        return refuse(QStringLiteral("the face \"%1\" is not installed").arg(face));
+    // A glyph the outlines cannot give is left blank in the font, and its character told as such
+    // where a text draws it in this face.
     std::vector<char32_t> leftOut;
+    UnicodeString failure;
     // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
     // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
     // made of its outlines too, reached through private-use codes, so the face stays one subset.
+    const auto ofOutlines = [&](const std::vector<char32_t>& all) {
+        return fallback != fallbackFiles_.end() || (!all.empty() && all.back() > 0xFFFF);
+    };
+    // Such a subset is reached through codes of its own map, which holds them all however many.
+    const auto lookups = [&](const std::vector<char32_t>& all) {
+        return ofOutlines(all) ? PdfOutlineLookupCodes(all) : PdfLookupCodes(all);
+    };
     const auto build = [&](const std::vector<char32_t>& all) {
         if (fallback != fallbackFiles_.end())
-            return BuildOutlineFont(fallback->second, all, PdfLookupCodes(all), &leftOut);
-        if (!all.empty() && all.back() > 0xFFFF)
-            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, PdfLookupCodes(all), &leftOut);
-        return SubsetPdfFace(file, all);
+            return BuildOutlineFont(fallback->second, all, lookups(all), &leftOut);
+        if (ofOutlines(all))
+            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, lookups(all), &leftOut);
+        return SubsetPdfFace(file, all, &failure);
     };
     // A new subset holds what earlier ones held, what was announced and this text, with the
     // blank that most later texts need.
@@ -545,26 +575,26 @@ PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::v
     QByteArray subset = build(all);
     // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
     for (const char32_t filler : std::u32string_view(U"0123456789")) {
-        if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, PdfLookupCodes(all)))
+        if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, lookups(all)))
             break;
         if (!wanted.insert(filler).second)
             continue;
         all.assign(wanted.begin(), wanted.end());
         subset = build(all);
     }
-    missing_.insert(leftOut.begin(), leftOut.end());
+    if (subset.isEmpty())
+        return refuse(failure.isEmpty() ? QStringLiteral("the outlines of the face \"%1\" cannot be read").arg(faceName(face)) : failure);
+    leftOut_[face].insert(leftOut.begin(), leftOut.end());
     const int serial = subsetsOnHandle_++;
     const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
     const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
     std::unique_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::Load(document_, subset, all, key, encoder,
-                                                                  subsetTag(face, all, serial), PdfLookupCodes(all));
+                                                                  subsetTag(face, all, serial), lookups(all));
     forgetError();
     if (font)
         subsetDefinitions_.push_back(font->Definition());
-    if (!font || !font->Font()) {
-        unembeddable_.insert(face);
-        return nullptr;
-    }
+    if (!font || !font->Font())
+        return refuse(QStringLiteral("the PDF library cannot load the face \"%1\"").arg(faceName(face)));
     subsets.push_back(std::move(font));
     return subsets.back().get();
 }
@@ -619,6 +649,7 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     // A text without a size, or of line breaks only, has nothing to show.
     if (!placeText(t, r, fontSize, centreVertically) || !chooseFaces(t, fontName, text) || !measureText(t, fontName, text))
         return true;
+    noteShortfalls(t);
     font_ = t.font;
     // The margin goes inside both sides when the text is narrower than the band less both.
     if (t.right - t.left > float(t.width * t.toPoints() + 2 * margin)) {
@@ -628,6 +659,50 @@ bool PdfWriter::DrawText(const TRect& r, const UnicodeString& fontName, double f
     t.lines = breakLines(t.glyphs, t.bytes, (t.right - t.left) / t.toPoints());
     showLines(t, alignment);
     return true;
+}
+
+void PdfWriter::noteShortfalls(const TextSetting& t)
+{
+    // Each shortfall under its reason and the key of its face (the name of a face of pictures).
+    const auto note = [&](PdfLack lack, const UnicodeString& key, char32_t c) {
+        const auto [entry, added] = shortfalls_.try_emplace({lack, key});
+        PdfShortfall& s = entry->second;
+        if (added) {
+            s.Lack = lack;
+            s.Face = lack == PdfLack::NoFace || lack == PdfLack::PictureFace ? key : faceName(key);
+            if (const auto why = unembeddable_.find(key); why != unembeddable_.end())
+                s.Reason = why->second;
+        }
+        const auto at = std::lower_bound(s.Characters.begin(), s.Characters.end(), c);
+        if (c && (at == s.Characters.end() || *at != c))
+            s.Characters.insert(at, c);
+    };
+    const auto lineBreak = [](char32_t c) { return c == U'\r' || c == U'\n'; };
+    if (!t.embedded) {
+        // Set in libharu's own fonts through code page 932, which writes what it lacks as "?".
+        note(PdfLack::FontNotEmbedded, t.family, 0);
+        for (const char32_t c : t.shown)
+            if (!lineBreak(c) && c != U'?' && ToAnsi(QString::fromUcs4(&c, 1)) == "?")
+                note(PdfLack::FontNotEmbedded, t.family, c);
+        return;
+    }
+    for (size_t i = 0; i < t.shown.size(); ++i) {
+        const char32_t c = t.shown[i];
+        if (lineBreak(c))
+            continue;
+        const UnicodeString& face = t.faceOfGlyph[i];
+        if (face == t.family) {
+            if (const auto none = noFace_.find(c); none != noFace_.end()) {
+                note(none->second.isEmpty() ? PdfLack::NoFace : PdfLack::PictureFace, none->second, c);
+                continue;
+            }
+        } else if (t.fontOfFace.at(face) == t.embedded) {
+            note(PdfLack::FaceNotEmbedded, face, c);
+            continue;
+        }
+        if (const auto left = leftOut_.find(face); left != leftOut_.end() && left->second.count(c))
+            note(PdfLack::GlyphNotHeld, face, c);
+    }
 }
 
 bool PdfWriter::placeText(TextSetting& t, const TRect& r, double fontSize, bool centreVertically) const

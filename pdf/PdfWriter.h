@@ -5,6 +5,8 @@
 // a face that is not installed falls back to libharu's Japanese fonts, which are not embedded.
 #pragma once
 
+#include "PdfShortfall.h"
+
 #include "platform/graphics/FontData.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/System.h"
@@ -92,8 +94,9 @@ public:
     bool SaveToFile(const UnicodeString& fileName);
     // Why the last image or save failed.
     UnicodeString LastError() const { return lastError_; }
-    // The characters of this document's texts that no installed face draws, in code order: the
-    // document carries them as text, drawn as the missing glyph or left out of the face's font.
+    // What the texts drawn so far lack in the PDF, by reason and face, in the order of PdfLack.
+    std::vector<PdfShortfall> Shortfalls() const;
+    // Every character the shortfalls name, in code order.
     UnicodeString MissingCharacters() const;
 
     // libharu's error callback: errors are read from the document's state instead.
@@ -120,9 +123,11 @@ private:
     // every character of the text; null when the face is not installed or cannot be embedded.
     PdfEmbeddedFont* embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters);
     // The face that draws the character for the family: the family itself, or the key of the
-    // installed face it falls back to (noted in fallbackFiles_); the family, and the character
-    // noted as missing, when no installed face has it.
+    // installed face it falls back to (noted in fallbackFiles_); the family, with the character
+    // noted in noFace_, when no installed outline face has it.
     UnicodeString faceFor(const UnicodeString& family, char32_t c);
+    // The face as the desktop names it: a family as it is, a face fallen back to by its family.
+    UnicodeString faceName(const UnicodeString& face) const;
     // Drops the subsets the document handle keeps once their document is gone.
     void dropSubsets();
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).
@@ -138,6 +143,8 @@ private:
     bool chooseFaces(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text);
     // The glyphs, their bytes and widths, and the font of the text; false when no font serves.
     bool measureText(TextSetting& t, const UnicodeString& fontName, const UnicodeString& text);
+    // Notes what the text lacks in the PDF (see PdfLack).
+    void noteShortfalls(const TextSetting& t);
     // Shows the lines that fit the band, aligned, bold and italic drawn where the face has none.
     void showLines(const TextSetting& t, std::uint8_t alignment);
     // Shows the glyphs [from, to) of one font at the point, setting the font when it is not
@@ -161,13 +168,17 @@ private:
     // Characters announced or drawn per family; the subsets made of them, the last one widest.
     std::map<UnicodeString, std::set<char32_t>> characters_;
     std::map<UnicodeString, std::vector<std::unique_ptr<PdfEmbeddedFont>>> subsets_;
-    // Faces that could not be embedded in this document.
-    std::set<UnicodeString> unembeddable_;
+    // Faces that could not be embedded in this document, and why.
+    std::map<UnicodeString, UnicodeString> unembeddable_;
     // The face of each character met, per family; the files of the faces fallen back to; the
-    // characters no installed face has.
+    // characters no installed outline face has, each with the face of pictures that has it (or
+    // none); the characters each face's font left blank.
     std::map<UnicodeString, std::map<char32_t, UnicodeString>> faceOf_;
     std::map<UnicodeString, TFontFileRef> fallbackFiles_;
-    std::set<char32_t> missing_;
+    std::map<char32_t, UnicodeString> noFace_;
+    std::map<UnicodeString, std::set<char32_t>> leftOut_;
+    // What the texts drawn lack, by reason and face.
+    std::map<std::pair<PdfLack, UnicodeString>, PdfShortfall> shortfalls_;
     // Font definitions of subsets on the handle, dropped when the next document starts.
     std::vector<HPDF_FontDef> subsetDefinitions_;
     int subsetsMade_ = 0;      // in this document: names its encoder

@@ -272,7 +272,7 @@ bool ReportPdfCollector::DrawImageItem(PdfWriter& writer, const PdfItem& item)
 bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
 {
     lastError_.clear();
-    missing_.clear();
+    shortfalls_.clear();
     PdfWriter writer;
     try {
         if (!writer.Create()) {
@@ -330,7 +330,7 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
         }
         const bool saved = writer.SaveToFile(fileName);
         lastError_ = saved ? UnicodeString() : writer.LastError();
-        missing_ = saved ? writer.MissingCharacters() : UnicodeString();
+        shortfalls_ = saved ? writer.Shortfalls() : std::vector<PdfShortfall>();
         writer.Free();
         return saved;
     } catch (const Exception& e) {

@@ -4,6 +4,8 @@
 // drawn through a PdfWriter when the run has ended.
 #pragma once
 
+#include "PdfShortfall.h"
+
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/System.h"
 
@@ -74,9 +76,9 @@ public:
     bool DrawImageItem(PdfWriter& writer, const PdfItem& item);
     // Why the last export failed.
     UnicodeString LastError() const { return lastError_; }
-    // The characters of the last export's texts that no installed face draws: in the file as
-    // text, drawn as the missing glyph or not at all.
-    UnicodeString MissingCharacters() const { return missing_; }
+    // What the last export's file lacks of its texts as the screen shows them (PdfWriter's
+    // Shortfalls).
+    const std::vector<PdfShortfall>& Shortfalls() const { return shortfalls_; }
 
     // The recorded pages.
     const std::vector<std::vector<PdfItem>>& Pages() const { return pages_; }
@@ -99,5 +101,5 @@ private:
     std::uint8_t paperSize_ = 9;
     std::uint8_t orientation_ = 0;
     UnicodeString lastError_;
-    UnicodeString missing_;
+    std::vector<PdfShortfall> shortfalls_;
 };

@@ -2,11 +2,14 @@
 """Makes an OpenType face of CFF outlines with a glyph of each kind asked for, for the tests of
 the faces a family falls back to. Needs python3-fonttools.
 
-Run: /usr/bin/python3 tools/make_outline_face.py OUT.otf FAMILY CODE=KIND ...
-  CODE is the character in hexadecimal; KIND is one of
+Run: /usr/bin/python3 tools/make_outline_face.py OUT.otf FAMILY [--no-space] CODE=KIND ...
+  CODE is the character in hexadecimal, or FIRST-LAST for each character from FIRST to LAST, or
+  @FILE for each character listed in the file (hexadecimal, one a line); KIND is one of
     ornate:N  a ring of N cubic curves about the em's middle, each an S swinging 1,000 units
     far       squares of 400 units at 30,000 units right and left of the origin, then one
               within the em
+    box       a filled square of 600 units within the em
+  --no-space leaves the blank out, as faces of symbols do.
 """
 import math
 import sys
@@ -44,27 +47,48 @@ def far():
                         [30300, -200, "rmoveto"] + square + ["endchar"])
 
 
+def box():
+    """A filled square of 600 units, 200 units in from the left and 100 up from the baseline."""
+    return T2CharString(program=[ADVANCE, 200, 100, "rmoveto", 600, 0, "rlineto", 0, 600, "rlineto",
+                                 -600, 0, "rlineto", "endchar"])
+
+
+def codes(asked):
+    """The characters CODE, FIRST-LAST or @FILE stands for."""
+    if asked.startswith("@"):
+        with open(asked[1:]) as listed:
+            return [int(line, 16) for line in listed if line.strip()]
+    first, _, last = asked.partition("-")
+    return list(range(int(first, 16), int(last or first, 16) + 1))
+
+
 def main():
-    if len(sys.argv) < 4:
+    args = [a for a in sys.argv[1:] if a != "--no-space"]
+    if len(args) < 3:
         sys.exit(__doc__)
-    out, family = sys.argv[1], sys.argv[2]
-    order, cmap, strings, left = [".notdef", "space"], {0x20: "space"}, {}, {}
-    for name in order:
-        strings[name] = T2CharStringPen(ADVANCE, None).getCharString()
-    for asked in sys.argv[3:]:
-        code, kind = asked.split("=")
-        name = "g" + code.upper()
-        if kind.startswith("ornate:"):
-            pen = T2CharStringPen(ADVANCE, None)
-            ornate(pen, int(kind.split(":")[1]))
-            strings[name] = pen.getCharString()
-        elif kind == "far":
-            strings[name] = far()
-            left[name] = -30000
-        else:
-            sys.exit("unknown kind " + kind)
-        order.append(name)
-        cmap[int(code, 16)] = name
+    out, family = args[0], args[1]
+    order, cmap, strings, left = [".notdef"], {}, {".notdef": T2CharStringPen(ADVANCE, None).getCharString()}, {}
+    if "--no-space" not in sys.argv:
+        order.append("space")
+        cmap[0x20] = "space"
+        strings["space"] = T2CharStringPen(ADVANCE, None).getCharString()
+    for asked in args[2:]:
+        spec, kind = asked.split("=")
+        for code in codes(spec):
+            name = "g%04X" % code
+            if kind.startswith("ornate:"):
+                pen = T2CharStringPen(ADVANCE, None)
+                ornate(pen, int(kind.split(":")[1]))
+                strings[name] = pen.getCharString()
+            elif kind == "far":
+                strings[name] = far()
+                left[name] = -30000
+            elif kind == "box":
+                strings[name] = box()
+            else:
+                sys.exit("unknown kind " + kind)
+            order.append(name)
+            cmap[code] = name
     builder = FontBuilder(1000, isTTF=False)
     builder.setupGlyphOrder(order)
     builder.setupCharacterMap(cmap)

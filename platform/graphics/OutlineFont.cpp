@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -24,11 +25,19 @@ struct FallbackFace {
     FcCharSet* characters;  // owned by the font set
 };
 
+// A face of pictures (colour or bitmap glyphs): the screen draws with it, but no PDF font can be
+// made of it.
+struct PictureFace {
+    UnicodeString family;
+    FcCharSet* characters;  // owned by the font set
+};
+
 // fontconfig's faces for a family in the order it falls back through them, kept for the life of
 // the process: sorting every installed face costs far more than a page's text.
 struct FallbackOrder {
     FcFontSet* set = nullptr;
     std::vector<FallbackFace> faces;
+    std::vector<PictureFace> pictures;
 };
 
 std::mutex& fallbackLock()
@@ -67,10 +76,14 @@ const FallbackOrder& fallbackOrder(const UnicodeString& family)
             FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch)
             continue;
         // Only faces drawn by outlines: a bitmap or colour-bitmap face has none to embed.
-        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
+        const bool pictures = (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) ||
+                              (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour);
+        if (pictures) {
+            FcChar8* family = nullptr;
+            FcPatternGetString(font, FC_FAMILY, 0, &family);
+            order.pictures.push_back({family ? QString::fromUtf8(reinterpret_cast<const char*>(family)) : UnicodeString(), characters});
             continue;
-        if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour)
-            continue;
+        }
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         order.faces.push_back({{QFile::decodeName(reinterpret_cast<const char*>(file)), index}, characters});
     }
@@ -426,46 +439,163 @@ QByteArray nameTable(const QByteArray& family)
     return w.b;
 }
 
-QByteArray cmapTable(std::vector<std::pair<char16_t, unsigned>> map)
+// One range of a format 4 character map: codes [start, end], reached through a delta added to the
+// code, or through the glyph array where the codes' glyphs do not follow one another.
+struct CmapRange {
+    unsigned start = 0, end = 0;
+    bool byArray = false;
+    // Array ranges: the glyph of each code of the range (0 for a code the map does not hold).
+    std::vector<unsigned> glyphs;
+    unsigned delta = 0;
+
+    // Bytes the range takes in the subtable: its four entries, and its share of the array.
+    size_t bytes() const { return 8 + (byArray ? 2 * glyphs.size() : 0); }
+};
+
+// The ranges of a format 4 map of the (code, glyph) pairs, sorted by code: each run of codes
+// whose glyphs follow one another is a delta range, and neighbours close enough that one range
+// over both through the array costs no more bytes are joined so.
+std::vector<CmapRange> cmapRanges(const std::vector<std::pair<char16_t, unsigned>>& map)
 {
-    std::sort(map.begin(), map.end());
-    map.erase(std::unique(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-              map.end());
-    // One segment a code, then the closing one.
-    std::vector<std::pair<char16_t, unsigned>> segments;
-    for (const auto& m : map)
-        if (m.first != 0xFFFF)
-            segments.push_back(m);
-    const unsigned count = unsigned(segments.size()) + 1;
+    std::vector<CmapRange> runs;
+    for (const auto& [code, glyph] : map) {
+        const unsigned delta = (glyph - code) & 0xFFFF;
+        if (!runs.empty() && code == runs.back().end + 1 && delta == runs.back().delta)
+            runs.back().end = code;
+        else
+            runs.push_back({code, code, false, {}, delta});
+    }
+    std::vector<CmapRange> ranges;
+    for (CmapRange& run : runs) {
+        CmapRange* last = ranges.empty() ? nullptr : &ranges.back();
+        if (last && 8 + 2 * size_t(run.end - last->start + 1) <= last->bytes() + run.bytes()) {
+            if (!last->byArray) {
+                for (unsigned c = last->start; c <= last->end; ++c)
+                    last->glyphs.push_back((c + last->delta) & 0xFFFF);
+                last->byArray = true;
+                last->delta = 0;
+            }
+            last->glyphs.resize(run.start - last->start, 0);
+            for (unsigned c = run.start; c <= run.end; ++c)
+                last->glyphs.push_back((c + run.delta) & 0xFFFF);
+            last->end = run.end;
+            continue;
+        }
+        ranges.push_back(std::move(run));
+    }
+    return ranges;
+}
+
+// The bytes of a format 4 subtable of the first `kept` ranges and the closing one.
+size_t cmapFormat4Length(const std::vector<CmapRange>& ranges, size_t kept)
+{
+    size_t length = 16 + 8 * (kept + 1);
+    for (size_t i = 0; i < kept; ++i)
+        length += ranges[i].bytes() - 8;
+    return length;
+}
+
+// The format 4 subtable of the ranges and the closing one (within its 16-bit length).
+QByteArray cmapFormat4(const std::vector<CmapRange>& ranges)
+{
+    const unsigned count = unsigned(ranges.size()) + 1;
     unsigned selector = 0;
     while ((2u << selector) <= count)
         ++selector;
     const unsigned searchRange = 2u << selector;
     Writer w;
-    w.u16(0);
-    w.u16(1);
-    w.u16(3);
-    w.u16(1);
-    w.u32(12);
     w.u16(4);
-    w.u16(16 + 8 * count);
+    w.u16(unsigned(cmapFormat4Length(ranges, ranges.size())));
     w.u16(0);
     w.u16(2 * count);
     w.u16(searchRange);
     w.u16(selector);
     w.u16(2 * count - searchRange);
-    for (const auto& s : segments)
-        w.u16(s.first);
+    for (const CmapRange& r : ranges)
+        w.u16(r.end);
     w.u16(0xFFFF);
     w.u16(0);
-    for (const auto& s : segments)
-        w.u16(s.first);
+    for (const CmapRange& r : ranges)
+        w.u16(r.start);
     w.u16(0xFFFF);
-    for (const auto& s : segments)
-        w.u16((s.second - s.first) & 0xFFFF);
+    for (const CmapRange& r : ranges)
+        w.u16(r.delta);
     w.u16(1);
-    for (unsigned i = 0; i < count; ++i)
-        w.u16(0);
+    // An array range's offset leads from its own entry to its first glyph in the array.
+    size_t arrayAt = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        w.u16(ranges[i].byArray ? unsigned(2 * (count - i + arrayAt)) : 0);
+        arrayAt += ranges[i].glyphs.size();
+    }
+    w.u16(0);
+    for (const CmapRange& r : ranges)
+        for (const unsigned g : r.glyphs)
+            w.u16(g);
+    return w.b;
+}
+
+// The format 12 subtable: one group for each run of codes whose glyphs follow one another.
+QByteArray cmapFormat12(const std::vector<std::pair<char16_t, unsigned>>& map)
+{
+    std::vector<std::array<std::uint32_t, 3>> groups;
+    for (const auto& [code, glyph] : map) {
+        if (!groups.empty() && code == groups.back()[1] + 1 && glyph == groups.back()[2] + (code - groups.back()[0])) {
+            groups.back()[1] = code;
+            continue;
+        }
+        groups.push_back({code, code, glyph});
+    }
+    Writer w;
+    w.u16(12);
+    w.u16(0);
+    w.u32(std::uint32_t(16 + 12 * groups.size()));
+    w.u32(0);
+    w.u32(std::uint32_t(groups.size()));
+    for (const auto& g : groups) {
+        w.u32(g[0]);
+        w.u32(g[1]);
+        w.u32(g[2]);
+    }
+    return w.b;
+}
+
+// The character map: a Windows Unicode subtable of format 4, which every reader takes, holding
+// every code where its 16-bit length allows; where it does not, it holds the codes it can, from
+// the first, and a subtable of format 12 after it holds them all.
+QByteArray cmapTable(std::vector<std::pair<char16_t, unsigned>> map)
+{
+    std::sort(map.begin(), map.end());
+    map.erase(std::unique(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              map.end());
+    // 0xFFFF belongs to the closing range.
+    if (!map.empty() && map.back().first == 0xFFFF)
+        map.pop_back();
+    std::vector<CmapRange> ranges = cmapRanges(map);
+    QByteArray format12;
+    if (cmapFormat4Length(ranges, ranges.size()) > 0xFFFF) {
+        format12 = cmapFormat12(map);
+        size_t fits = 0, fitsNot = ranges.size();
+        while (fitsNot - fits > 1) {
+            const size_t middle = (fits + fitsNot) / 2;
+            (cmapFormat4Length(ranges, middle) <= 0xFFFF ? fits : fitsNot) = middle;
+        }
+        ranges.resize(fits);
+    }
+    const QByteArray format4 = cmapFormat4(ranges);
+    const unsigned tables = format12.isEmpty() ? 1 : 2;
+    Writer w;
+    w.u16(0);
+    w.u16(tables);
+    w.u16(3);
+    w.u16(1);
+    w.u32(4 + 8 * tables);
+    if (tables == 2) {
+        w.u16(3);
+        w.u16(10);
+        w.u32(std::uint32_t(4 + 8 * tables + format4.size()));
+    }
+    w.b.append(format4);
+    w.b.append(format12);
     return w.b;
 }
 
@@ -732,6 +862,29 @@ TFontFileRef FontFileForCharacter(const UnicodeString& Family, char32_t Char)
         if (FcCharSetHasChar(face.characters, FcChar32(Char)))
             return face.file;
     return {};
+}
+
+UnicodeString PictureFaceForCharacter(const UnicodeString& Family, char32_t Char)
+{
+    const std::lock_guard<std::mutex> guard(fallbackLock());
+    for (const PictureFace& face : fallbackOrder(Family).pictures)
+        if (FcCharSetHasChar(face.characters, FcChar32(Char)))
+            return face.family.isEmpty() ? QStringLiteral("?") : face.family;
+    return {};
+}
+
+UnicodeString FontFileFamily(const TFontFileRef& File)
+{
+    const QByteArray path = QFile::encodeName(File.FileName);
+    int count = 0;
+    UnicodeString family;
+    if (FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.constData()), unsigned(File.FaceIndex), nullptr, &count)) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(pattern, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        FcPatternDestroy(pattern);
+    }
+    return family.isEmpty() ? File.FileName.section(u'/', -1) : family;
 }
 
 QByteArray BuildOutlineFont(const TFontFileRef& Face, const std::vector<char32_t>& Characters,

@@ -455,15 +455,24 @@ void TControl::Notification(TComponent* component, TOperation operation)
 
 bool TControl::DoContextPopup(int x, int y)
 {
+    const bool keyboard = TPoint{x, y} == KeyboardContextPopup;
     TPoint p{x, y};
     for (TControl* c = this; c; c = c->Parent()) {
+        if (c->OnContextPopup) {
+            FreeWatch watch(c);
+            bool handled = false;
+            c->OnContextPopup(c, p, handled);
+            if (handled || watch.freed)
+                return true;
+        }
         if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
-            const TPoint screen = c->ClientToScreen(p);
+            const TPoint screen = c->ClientToScreen(keyboard ? TPoint{0, 0} : p);
             menu->SetPopupComponent(c);
             menu->Popup(screen.X, screen.Y);
             return true;
         }
-        p = {p.X + c->Left(), p.Y + c->Top()};
+        if (!keyboard)
+            p = {p.X + c->Left(), p.Y + c->Top()};
     }
     return false;
 }

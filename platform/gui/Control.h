@@ -39,6 +39,10 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+// The context menu is asked for at MousePos (client coordinates), or from the keyboard (the
+// Menu key, Shift+F10) with MousePos at KeyboardContextPopup; Handled keeps the PopupMenu back.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+constexpr TPoint KeyboardContextPopup{-1, -1};
 // Where the mouse is in a drag between controls, as the control under it sees it.
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 // Asked at each move of a drag over the control; Accept (preset true) says whether a release
@@ -177,6 +181,8 @@ public:
     TNotifyEvent OnMouseLeave;
     // The control's size changed (not while it or its parent is read from a form description).
     TNotifyEvent OnResize;
+    // The context menu is asked for on the control, by the right button or the keyboard.
+    TContextPopupEvent OnContextPopup;
     // A drag between controls passes over this control, or one it started ends.
     TDragOverEvent OnDragOver;
     TEndDragEvent OnEndDrag;
@@ -212,8 +218,10 @@ protected:
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     // Runs after the size changed, unless the control or a parent is being read; fires OnResize.
     virtual void Resize();
-    // Pops up the PopupMenu of the control or its nearest parent that has one, for the client
-    // point (x, y); true when a menu showed.
+    // Asks the control and then its parents for the context menu at the client point (x, y),
+    // or from the keyboard at KeyboardContextPopup: each one's OnContextPopup, then the PopupMenu
+    // of the nearest that has one (from the keyboard at its top left corner). True when a
+    // handler took it or a menu showed.
     virtual bool DoContextPopup(int x, int y);
     void Notification(TComponent* component, TOperation operation) override;
     // Runs just before Visible changes.

@@ -47,7 +47,9 @@ protected:
     }
     // A control whose own pop-up menu answers the right button (on its release), or whose
     // press handler already showed one, does not also get the widget's built-in menu, such as
-    // a line edit's cut-and-paste menu: one right click opens one menu.
+    // a line edit's cut-and-paste menu: one right click opens one menu. The Menu key has been
+    // through the control as a key already (TWinControl::WidgetKey), where a handler of the
+    // context menu took it.
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         if (std::exchange(pressShowedMenu_, false) && e->reason() == QContextMenuEvent::Mouse) {
@@ -55,7 +57,8 @@ protected:
             return;
         }
         for (const TControl* c = control(); c; c = c->Parent()) {
-            if (const TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
+            const TPopupMenu* menu = c->PopupMenu();
+            if ((menu && menu->AutoPopup()) || (c->OnContextPopup && e->reason() == QContextMenuEvent::Keyboard)) {
                 e->accept();
                 return;
             }

@@ -3,9 +3,11 @@
 #include "ClassRegistry.h"
 #include "ControlWidget.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -70,11 +72,68 @@ void orderHeaderAsLocale(QCalendarWidget* calendar)
     yearButton->setText(yearEdit->text());
 }
 
+// The keys of the day table, which holds the focus inside the calendar, go through the control
+// first as every control's do: Return reaches the dialog's default button and Tab the form's tab
+// order, where the table would take both itself. A key the table then leaves to the calendar
+// has been through the control already.
+class DayTableKeys : public QObject {
+public:
+    DayTableKeys(TMonthCalendar* calendar, QObject* table) : QObject(table), calendar_(calendar) { table->installEventFilter(this); }
+
+    // True for the key the table has just been given after the control saw it.
+    bool seen(const QKeyEvent* e) const { return e == seen_ && e->timestamp() == seenTime_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        int key = e->key();
+        QString text = e->text();
+        bool pass = false;
+        {
+            WidgetEventScope scope(calendar_->Widget());
+            GuardedCall([&] { pass = calendar_->WidgetKey(e, &key, &text); });
+        }
+        if (!pass || key != e->key() || text != e->text()) {
+            e->accept();
+            return true;
+        }
+        seen_ = e;
+        seenTime_ = e->timestamp();
+        return false;
+    }
+
+private:
+    TMonthCalendar* calendar_;
+    const QKeyEvent* seen_ = nullptr;
+    quint64 seenTime_ = 0;
+};
+
+// The calendar's window, which does not hand a key to the control a second time.
+class CalendarWidget : public ForwardingWidget<QCalendarWidget> {
+public:
+    CalendarWidget() : ForwardingWidget<QCalendarWidget>(false) {}
+    DayTableKeys* dayKeys = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (dayKeys && dayKeys->seen(e)) {
+            e->accept();
+            return;
+        }
+        ForwardingWidget<QCalendarWidget>::keyPressEvent(e);
+    }
+};
+
 } // namespace
 
-TMonthCalendar::TMonthCalendar(TComponent* owner)
-    : TWinControl(owner, new ForwardingWidget<QCalendarWidget>(false))
+TMonthCalendar::TMonthCalendar(TComponent* owner) : TWinControl(owner, new CalendarWidget)
 {
+    if (auto* table = Calendar()->findChild<QAbstractItemView*>())
+        static_cast<CalendarWidget*>(Widget())->dayKeys = new DayTableKeys(this, table);
     eraseBackground_ = false;
     Calendar()->setGridVisible(true);
     Calendar()->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -121,6 +121,7 @@ void registerControls()
         .HandlerField<TMouseWheelEvent>("OnMouseWheel", &TControl::OnMouseWheel)
         .HandlerField<TMouseWheelUpDownEvent>("OnMouseWheelDown", &TControl::OnMouseWheelDown)
         .HandlerField<TMouseWheelUpDownEvent>("OnMouseWheelUp", &TControl::OnMouseWheelUp)
+        .HandlerField<TContextPopupEvent>("OnContextPopup", &TControl::OnContextPopup)
         .Enum<TCursor>("DragCursor", cursors, [](TControl* c, TCursor v) { c->SetDragCursor(v); }, true, [](TControl* c) { return c->DragCursor(); })
         .HandlerField<TDragOverEvent>("OnDragOver", &TControl::OnDragOver)
         .HandlerField<TEndDragEvent>("OnEndDrag", &TControl::OnEndDrag);

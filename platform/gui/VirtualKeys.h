@@ -29,6 +29,8 @@ constexpr WORD VK_RIGHT = 0x27;
 constexpr WORD VK_DOWN = 0x28;
 constexpr WORD VK_INSERT = 0x2D;
 constexpr WORD VK_DELETE = 0x2E;
+// The Menu key beside the right Ctrl, which asks for the context menu.
+constexpr WORD VK_APPS = 0x5D;
 constexpr WORD VK_NUMPAD0 = 0x60;
 constexpr WORD VK_MULTIPLY = 0x6A;
 constexpr WORD VK_ADD = 0x6B;
@@ -40,6 +42,7 @@ constexpr WORD VK_F2 = 0x71;
 constexpr WORD VK_F3 = 0x72;
 constexpr WORD VK_F4 = 0x73;
 constexpr WORD VK_F5 = 0x74;
+constexpr WORD VK_F10 = 0x79;
 constexpr WORD VK_NUMLOCK = 0x90;
 constexpr WORD VK_SCROLL = 0x91;
 constexpr WORD VK_OEM_1 = 0xBA;       // ; :

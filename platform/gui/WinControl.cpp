@@ -822,6 +822,13 @@ bool TWinControl::WidgetKey(QKeyEvent* event, int* qtKey, QString* text)
     }
     if (key != 0 && this != form)
         KeyDown(key, shift);
+    // The Menu key and Shift+F10 ask the control, and then its parents, for the context menu.
+    const bool menuKey = (key == VK_APPS && shift.Empty()) || (key == VK_F10 && shift == TShiftState{ssShift});
+    if (menuKey && event->type() == QEvent::KeyPress && DoContextPopup(KeyboardContextPopup.X, KeyboardContextPopup.Y)) {
+        *qtKey = Qt::Key_unknown;
+        text->clear();
+        return false;
+    }
     // Escape that no button and no control took closes a dialog, as its close box does.
     if (key == VK_ESCAPE && shift.Empty() && form && form->Modal() && event->type() == QEvent::KeyPress) {
         form->Close();

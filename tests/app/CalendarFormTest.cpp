@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QImage>
+#include <QWindow>
 
 namespace {
 
@@ -71,6 +72,31 @@ TEST(CalendarForm, APickedDateReachesTheDateFieldsAndMarksTheDocument)
     });
     EXPECT_EQ(w.field("DayEdit")->Text(), QStringLiteral("5"));
     EXPECT_FALSE(Document.Modified);
+}
+
+// By the keyboard as in every dialog: the arrows move the day, Return presses OK, Escape cancels.
+TEST(CalendarForm, TheArrowsPickADayAndReturnTakesIt)
+{
+    apptest::MainWindow w;
+    TCalendarForm calendar(w.form.get());
+    calendar.MonthCalendar->SetDate(EncodeDate(2024, 3, 5));
+    const auto key = [](Qt::Key k) {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_NE(window, nullptr) << "no window takes the key";
+        QTest::keyClick(window, k);
+    };
+    EXPECT_EQ(apptest::RunModal(calendar, [&] {
+        calendar.MonthCalendar->SetFocus();
+        key(Qt::Key_Down);  // a week on
+        key(Qt::Key_Return);
+    }), mrOk);
+    EXPECT_EQ(w.field("MonthEdit")->Text(), QStringLiteral("3"));
+    EXPECT_EQ(w.field("DayEdit")->Text(), QStringLiteral("12"));
+    EXPECT_EQ(apptest::RunModal(calendar, [&] {
+        key(Qt::Key_Right);
+        key(Qt::Key_Escape);
+    }), mrCancel);
+    EXPECT_EQ(w.field("DayEdit")->Text(), QStringLiteral("12"));
 }
 
 TEST(CalendarForm, TheSmallSizeWhereTheMonthFitsAndTheDesignedOneOnVersionSix)

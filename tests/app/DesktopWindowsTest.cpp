@@ -5,8 +5,11 @@
 #include "DesktopSessionSupport.h"
 
 #include "model/RegIni.h"
+#include "model/TextConvert.h"
 #include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestSupport.h"
 
+#include <QDate>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,6 +35,14 @@ int stored(const char* key)
     return ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QString::fromLatin1(key), -99999);
 }
 
+// The text a saved document holds, as cabextract unpacks it.
+QByteArray savedIni(const QString& path)
+{
+    QByteArray ini;
+    testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), path}, &ini);
+    return ini;
+}
+
 // Saves the document with Ctrl+S, typing the name into the file dialog, and returns the text the
 // saved file holds as cabextract unpacks it (empty, with a failure, when no file came).
 QByteArray saveByKeyboard(DesktopSession& desktop, const QString& main, const QString& path)
@@ -47,10 +58,7 @@ QByteArray saveByKeyboard(DesktopSession& desktop, const QString& main, const QS
         ADD_FAILURE() << "the document was not saved";
         return QByteArray();
     }
-    QProcess cab;
-    cab.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), path});
-    EXPECT_TRUE(cab.waitForFinished(-1));
-    return cab.readAllStandardOutput();
+    return savedIni(path);
 }
 
 // A desktop of its own with private settings that have seen the first-run message; skips where
@@ -235,6 +243,74 @@ TEST_F(DesktopWindows, TheViewFollowsTheKeyboardAndWhatIsTypedIsKept)
     const QByteArray ini = saveByKeyboard(desktop, main, saved);
     for (const char* typed : {"TotalEdit=9", "DayEdit=15"})
         EXPECT_TRUE(ini.contains(typed)) << typed << " is not in the file";
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
+
+// A sub-menu opened by its access key takes the arrows and Return as one opened by the arrows
+// or the mouse: Down moves within it and Return runs the entry it highlights.
+TEST_F(DesktopWindows, ASubMenuOpenedByItsAccessKeyRunsTheEntryTheArrowsChose)
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.lgd")), second = folder.filePath(QStringLiteral("second.lgd"));
+    for (const QString& path : {first, second})
+        ASSERT_TRUE(QFile::copy(testsupport::fixturePath(QStringLiteral("lgd/current.lgd")), path));
+    {
+        LGRegIni ini;
+        ini.WriteString(QStringLiteral("HISTRY"), QStringLiteral("HISTRY_01"), first);
+        ini.WriteString(QStringLiteral("HISTRY"), QStringLiteral("HISTRY_02"), second);
+        ini.WriteString(QStringLiteral("COMPANY_INFO_01"), QStringLiteral("COMPANYNAME"), QStringLiteral("一番商事"));
+        ini.WriteString(QStringLiteral("COMPANY_INFO_02"), QStringLiteral("COMPANYNAME"), QStringLiteral("二番商事"));
+    }
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // ファイル › 開き直す › the second recent file.
+    desktop.keys(main, {QStringLiteral("alt+f"), QStringLiteral("r"), QStringLiteral("Down")});
+    shot(desktop, "recent files by access key");
+    desktop.keys(main, {QStringLiteral("Return")});
+    ASSERT_FALSE(desktop.window(QStringLiteral("^second\\.lgd - ")).isEmpty()) << "the second recent file was not opened";
+    // 編集 › 自社情報の反映 › 自社情報２, saved over the file opened.
+    desktop.keys(main, {QStringLiteral("alt+e"), QStringLiteral("c"), QStringLiteral("Down")});
+    shot(desktop, "company profiles by access key");
+    desktop.keys(main, {QStringLiteral("Return"), QStringLiteral("ctrl+s")});
+    QString text;
+    desktoptest::waitFor([&] { return (text = QString::fromStdU16String(AnsiToWide(savedIni(second).toStdString()))).contains(u"二番商事"_qs); });
+    EXPECT_TRUE(text.contains(u"二番商事"_qs)) << "the second profile was not applied";
+    EXPECT_FALSE(text.contains(u"一番商事"_qs));
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
+
+// The keys that ask for a context menu open the page's own popup for the field with the keys,
+// one menu a press, whose access keys run its commands; F5's calendar takes the arrows and
+// Return as every dialog does.
+TEST_F(DesktopWindows, TheMenuKeyAndShiftF10OpenTheFieldsPopupAndTheCalendarTakesReturn)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("keys.lgd"));
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    const QDate picked = QDate::currentDate().addDays(7);
+    desktop.keys(main, {QStringLiteral("F5")});
+    const QString calendar = desktop.window(QStringLiteral("^日付の設定$"));
+    ASSERT_FALSE(calendar.isEmpty());
+    desktop.keys(calendar, {QStringLiteral("Down")});
+    shot(desktop, "calendar a week on");
+    desktop.keys(calendar, {QStringLiteral("Return")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(calendar); })) << "Return left the calendar open";
+    // The year field has the keys again: its popup selects all, copies, and pastes into the
+    // document number three fields on.
+    desktop.keys(main, {QStringLiteral("Menu")});
+    shot(desktop, "field popup by the menu key");
+    desktop.keys(main, {QStringLiteral("a"), QStringLiteral("shift+F10"), QStringLiteral("c")});
+    desktop.keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("shift+F10"), QStringLiteral("p")});
+    const QByteArray ini = saveByKeyboard(desktop, main, saved);
+    const QString year = QString::number(picked.year());
+    for (const QString& entry : {u"YearEdit="_qs + year, u"MonthEdit="_qs + QString::number(picked.month()),
+                                 u"DayEdit="_qs + QString::number(picked.day()), u"NoEdit="_qs + year})
+        EXPECT_TRUE(ini.contains(entry.toLatin1() + "\r\n")) << entry.toStdString() << " is not in the file:\n" << ini.left(200).toStdString();
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }

@@ -45,6 +45,20 @@ struct FallbackWindow : apptest::UserWindow {
         clickOn(onObject(name));
         commit(text);
     }
+    // Types the text into the field and leaves it for the grid, as a user goes on.
+    void typeAndLeave(const char* name, const QString& text)
+    {
+        typeInto(name, text);
+        clickOn(onObject("Grid"));
+    }
+    // Presses the PDF button, naming a file of the test's folder; its path.
+    QString pressPdf(const QString& fileName)
+    {
+        const QString pdf = path(fileName);
+        answers.push_back({pdf});
+        clickOn(onButton(form->PDFBtn));
+        return pdf;
+    }
 };
 
 } // namespace
@@ -57,8 +71,7 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
         GTEST_SKIP() << "no installed face has U+20BB7 (fonts-noto-cjk is not installed)";
     FallbackWindow w;
     w.typeInto("NameEdit", Name);
-    w.typeInto("ItemEdit", Subject + Nowhere);
-    w.clickOn(w.onObject("Grid"));
+    w.typeAndLeave("ItemEdit", Subject + Nowhere);
     ASSERT_EQ(w.field("NameEdit")->Text(), Name);
 
     // On the page: the name as typed, not a question mark in its place.
@@ -71,9 +84,7 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
 
     // The PDF: every character as typed; the faces fallen back to embedded as subsets; the
     // readers draw it without a word; the user told once of the character no face has.
-    const QString pdf = w.path(QStringLiteral("fallback.pdf"));
-    w.answers.push_back({pdf});
-    w.clickOn(w.onButton(w.form->PDFBtn));
+    const QString pdf = w.pressPdf(QStringLiteral("fallback.pdf"));
     const QString text = testsupport::PdfPageText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(text.contains(Name)) << text.toStdString();
     EXPECT_TRUE(text.contains(Subject + Nowhere)) << text.toStdString();
@@ -115,12 +126,9 @@ TEST(FallbackFaces, TheMessageNamesEachCharacterItCannotDrawByCodeAndFieldAndNev
     // A family joined by zero-width joiners, a flag, and symbols with variation selectors.
     const QString subject = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 家族セット \U0001F1EF\U0001F1F5 \u2702\uFE0E \u2764\uFE0F");
     FallbackWindow w;
-    w.typeInto("ItemEdit", subject);
-    w.clickOn(w.onObject("Grid"));
+    w.typeAndLeave("ItemEdit", subject);
     ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
-    const QString pdf = w.path(QStringLiteral("family.pdf"));
-    w.answers.push_back({pdf});
-    w.clickOn(w.onButton(w.form->PDFBtn));
+    const QString pdf = w.pressPdf(QStringLiteral("family.pdf"));
     const QString text = testsupport::PdfPageText(pdf, 1);
     EXPECT_TRUE(text.contains(subject)) << text.toStdString();
     // What no outline face draws is named by its code and field; joiners and selectors, drawn as
@@ -168,8 +176,7 @@ TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Ledgrin Test Colour")));
     const QString subject = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 家族セット \U0001F1EF\U0001F1F5 \u2702\uFE0E \u2764\uFE0F");
     FallbackWindow w;
-    w.typeInto("ItemEdit", subject);
-    w.clickOn(w.onObject("Grid"));
+    w.typeAndLeave("ItemEdit", subject);
     ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
     // The page: the pictures in their colour.
     const QImage page = w.field("ItemEdit")->Widget()->grab().toImage();
@@ -182,17 +189,19 @@ TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw
             red += qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 60 && qBlue(page.pixel(x, y)) < 60;
     EXPECT_GT(red, 20) << "the page shows no colour emoji";
 
-    const QString pdf = w.path(QStringLiteral("colour.pdf"));
-    w.answers.push_back({pdf});
-    w.clickOn(w.onButton(w.form->PDFBtn));
+    const QString pdf = w.pressPdf(QStringLiteral("colour.pdf"));
     EXPECT_TRUE(testsupport::PdfPageText(pdf, 1).contains(subject)) << testsupport::PdfPageText(pdf, 1).toStdString();
     const QStringList rows = pdfreaders::FontRows(pdf);
     for (const QString& row : rows)
         EXPECT_FALSE(row.contains(QStringLiteral("Ledgrin"), Qt::CaseInsensitive)) << "the colour face embedded: " << row.toStdString();
     EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
-    // Named: each picture no outline face draws; never a joiner or a selector.
+    // Named: each picture no outline face draws, as drawn on the screen by the colour face and
+    // left out of the PDF, not as drawn by no face at all; never a joiner or a selector.
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
     const QString message = w.boxTexts().at(0);
+    EXPECT_TRUE(message.contains(QStringLiteral("画面ではフォント「Ledgrin Test Colour」が絵で描いています"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("PDFに埋め込めないため、PDFでは空の枠で描かれます"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("どのフォント"))) << message.toStdString();
     for (const char32_t c : pictured) {
         const QString line = QStringLiteral("U+%1（件名）").arg(QString::number(unsigned(c), 16).toUpper());
         EXPECT_EQ(message.contains(line), FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
@@ -218,7 +227,7 @@ TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
         if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
                                     {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
                                      home.filePath(QStringLiteral(".fonts/ornate.otf")), QStringLiteral("Ornate Test"),
-                                     QStringLiteral("13001=ornate:6000"), QStringLiteral("13002=ornate:12000"),
+                                     QStringLiteral("--no-space"), QStringLiteral("13001=ornate:6000"), QStringLiteral("13002=ornate:12000"),
                                      QStringLiteral("13003=far")},
                                     &out) != 0)
             GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
@@ -230,15 +239,16 @@ TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
 
     // The PDF button.
     FallbackWindow w;
-    w.typeInto("ItemEdit", QString::fromUtf16(u"装飾") + glyphs);
-    w.clickOn(w.onObject("Grid"));
-    const QString pdf = w.path(QStringLiteral("ornate.pdf"));
-    w.answers.push_back({pdf});
-    w.clickOn(w.onButton(w.form->PDFBtn));
+    w.typeAndLeave("ItemEdit", QString::fromUtf16(u"装飾") + glyphs);
+    const QString pdf = w.pressPdf(QStringLiteral("ornate.pdf"));
     EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
     const QString told = w.boxTexts().at(0);
-    EXPECT_TRUE(told.endsWith(QStringLiteral("\nU+13002（件名）"))) << told.toStdString();
+    // Only the glyph the PDF leaves blank: the blank the face lacks is drawn by the document's own.
+    EXPECT_TRUE(told.endsWith(QStringLiteral("フォント「Ornate Test」の字形がPDFのフォントに収まらないため、PDFでは空白になります"
+                                            "（文字としては保存されています）。\nU+13002（件名）")))
+        << told.toStdString();
+    EXPECT_EQ(told.count(QStringLiteral("U+")), 1) << told.toStdString();
 
     // The engine's PDF filter.
     const QString engine = w.path(QStringLiteral("engine.pdf"));
@@ -252,4 +262,126 @@ TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
     }
     EXPECT_EQ(pdfreaders::DrawingComplaints(engine), QString());
     EXPECT_TRUE(testsupport::PdfPageText(engine, 1).contains(glyphs)) << testsupport::PdfPageText(engine, 1).toStdString();
+}
+
+namespace {
+
+// Characters of the Basic Multilingual Plane, from U+0800 on, that no installed face has, up to
+// `wanted` of them: no marks, which join the character before, and none of the controls,
+// joiners and selectors a text draws as nothing (code points not yet assigned and private use
+// ones are characters a face may have).
+std::vector<char32_t> charactersNoFaceHas(size_t wanted)
+{
+    std::vector<char32_t> found;
+    for (char32_t c = 0x800; c < 0xFFF0 && found.size() < wanted; ++c) {
+        const QChar::Category category = QChar::category(c);
+        const bool invisible = c >= 0x2060 && c <= 0x206F;  // the block's spare code points too
+        if (QChar::isMark(c) || category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Other_Surrogate || invisible || !FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
+            continue;
+        found.push_back(c);
+    }
+    return found;
+}
+
+// The entries of the character map of each TrueType font a PDF embeds, as fontTools reads the
+// fonts MuPDF takes out of it.
+std::vector<int> embeddedMapSizes(const QString& pdf, const QString& folder)
+{
+    QDir().mkpath(folder);
+    testsupport::runProgram(QStringLiteral("mutool"), {QStringLiteral("extract"), pdf}, nullptr, folder);
+    std::vector<int> sizes;
+    for (const QString& font : QDir(folder).entryList({QStringLiteral("font-*.ttf")})) {
+        QByteArray out;
+        testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                                                      "print(len(TTFont(sys.argv[1]).getBestCmap() or {}))"),
+                                 QDir(folder).filePath(font)},
+                                &out);
+        sizes.push_back(out.trimmed().split('\n').last().toInt());
+    }
+    return sizes;
+}
+
+} // namespace
+
+// A customer's name of 9,487 characters that only a face in the user's own ~/.fonts draws (one
+// without a blank, as faces of symbols are): the PDF button embeds that face whole, the name
+// drawn in it as the page shows it, and says nothing, since nothing is missing; the engine's PDF
+// filter embeds it with a character map that holds every character.
+TEST(FallbackFaces, ANameOfThousandsOfCharactersFromOneFaceIsDrawnWhole)
+{
+    if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    constexpr size_t Count = 9487;
+    if (testsupport::asUserArgument() != QLatin1String("large face")) {
+        const std::vector<char32_t> characters = charactersNoFaceHas(Count);
+        if (characters.size() < Count)
+            GTEST_SKIP() << "the installed faces leave only " << characters.size() << " characters to a face of the test's own";
+        const QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
+        QFile listed(home.filePath(QStringLiteral("characters.txt")));
+        ASSERT_TRUE(listed.open(QIODevice::WriteOnly));
+        for (const char32_t c : characters)
+            listed.write(QByteArray::number(unsigned(c), 16) + '\n');
+        listed.close();
+        QByteArray out;
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
+                                     home.filePath(QStringLiteral(".fonts/boxes.otf")), QStringLiteral("Boxes Test"), QStringLiteral("--no-space"),
+                                     QStringLiteral("@") + listed.fileName() + QStringLiteral("=box")},
+                                    &out) != 0)
+            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
+        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("large face")), 0);
+        return;
+    }
+    QFile listed(QDir::home().filePath(QStringLiteral("characters.txt")));
+    ASSERT_TRUE(listed.open(QIODevice::ReadOnly));
+    QString name;
+    for (const QByteArray& line : listed.readAll().split('\n'))
+        if (!line.isEmpty())
+            name += QChar(char16_t(line.toUInt(nullptr, 16)));
+    ASSERT_EQ(size_t(name.size()), Count);
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), name.at(0).unicode()).FileName,
+              QDir::home().filePath(QStringLiteral(".fonts/boxes.otf")));
+
+    FallbackWindow w;
+    w.typeAndLeave("NameEdit", name);
+    ASSERT_EQ(w.field("NameEdit")->Text(), name);
+    const QString pdf = w.pressPdf(QStringLiteral("name.pdf"));
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("BoxesTest\\S* CID TrueType Identity-H yes yes yes"))).size(), 1)
+        << rows.join(u'\n').toStdString();
+    // The name's box on the page is filled with the face's squares, as far as its line reaches.
+    const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
+    ASSERT_FALSE(written.isNull());
+    const typDocCompo* box = FindCompo(QStringLiteral("NameEdit"));
+    const auto px = [](Extended mm) { return int(std::lround(double(mm) * 300 / 25.4)); };
+    const QRect area(QPoint(px(box->Left), px(box->Top)), QPoint(px(box->Left + box->Width), px(box->Top + box->Height)));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += qGray(written.pixel(x, y)) < 128;
+    EXPECT_GT(ink, area.width() * area.height() / 5) << "the name is not drawn";
+    // Every embedded font's map reads back whole; the face's holds every character.
+    const std::vector<int> maps = embeddedMapSizes(pdf, w.path(QStringLiteral("fonts")));
+    EXPECT_NE(std::find_if(maps.begin(), maps.end(), [](int n) { return n >= int(Count); }), maps.end())
+        << "no embedded font maps all " << Count << " characters: " << ::testing::PrintToString(maps);
+    EXPECT_EQ(std::count(maps.begin(), maps.end(), 0), 0) << "a font's map reads back empty";
+
+    // The engine's PDF filter.
+    const QString engine = w.path(QStringLiteral("engine.pdf"));
+    {
+        TQRPDFDocumentFilter filter(engine);
+        filter.FontHandling = fhAutoEmbed;
+        auto font = pdftest::MakeFont(QStringLiteral("IPAGothic"), 12, {}, SHIFTJIS_CHARSET);
+        pdftest::RunPages(filter, {[&](TQRPDFDocumentFilter& f) { f.TextOut(200, 200, font.get(), clWhite, taLeftJustify, name); }});
+    }
+    EXPECT_EQ(pdfreaders::DrawingComplaints(engine), QString());
+    const std::vector<int> engineMaps = embeddedMapSizes(engine, w.path(QStringLiteral("engine fonts")));
+    EXPECT_NE(std::find(engineMaps.begin(), engineMaps.end(), int(Count)), engineMaps.end())
+        << "no embedded font maps all " << Count << " characters: " << ::testing::PrintToString(engineMaps);
+    EXPECT_EQ(std::count(engineMaps.begin(), engineMaps.end(), 0), 0) << "a font's map reads back empty";
 }

@@ -29,11 +29,13 @@ public:
 
     // The application object: its key hook carries the format-edit keys.
     TApplication application;
-    // Every popup of the object menu: the component it was opened for, the items shown.
+    // Every popup of the object menu: the component it was opened for, the items shown, and
+    // the screen point it opened at.
     struct Popup {
         TComponent* Component = nullptr;
         QStringList Shown;
         QStringList Ticked;
+        QPoint At;
     };
     std::vector<Popup> popups;
     // The item of the object menu to choose at its next popup, or empty for none.
@@ -110,11 +112,12 @@ private:
     MainWindow& window_;
     // The window that took the last press.
     QPointer<QWidget> grabber_;
-    TScopedPopupMenuHandler popupHandler_{[this](TPopupMenu* menu, int, int) -> TMenuItem* {
+    TScopedPopupMenuHandler popupHandler_{[this](TPopupMenu* menu, int x, int y) -> TMenuItem* {
         if (menu != window_.form->ModifyLabelPopupMenu)
             return nullptr;
         Popup p;
         p.Component = menu->PopupComponent();
+        p.At = QPoint(x, y);
         TMenuItem* chosen = nullptr;
         for (int i = 0; i < menu->Items()->Count(); ++i) {
             TMenuItem* item = menu->Items()->Items(i);

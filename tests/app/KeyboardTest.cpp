@@ -2,6 +2,7 @@
 // gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
 // dialog controls without a tab stop left out, access keys as the menus show them, and digits-only
 // edits that refuse a character aloud.
+#include "FormatEditSupport.h"
 #include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
 #include "PrintTestSupport.h"
@@ -434,4 +435,47 @@ TEST(Keyboard, TheWelcomeBoxShowsItsFocusAndTakesReturn)
         EXPECT_TRUE(welcome.Widget()->testAttribute(Qt::WA_KeyboardFocusChange)) << "the button draws its focus frame";
         press(Qt::Key_Return);
     }), mrCancel);
+}
+
+// The Menu key and Shift+F10 open the object popup for what has the keys, as a right click on
+// it does: a field, the grid's current cell, and in format-edit mode the selection.
+TEST(Keyboard, TheMenuKeyAndShiftF10OpenTheObjectPopupOfWhatHasTheKeys)
+{
+    apptest::EditWindow w;
+    const auto screenRect = [](const TWinControl* c) { return QRect(c->Widget()->mapToGlobal(QPoint(0, 0)), c->Widget()->size()); };
+    TBorderEdit* name = w.field("NameEdit");
+    name->SetFocus();
+    w.choose = u"RightJustifyMenu"_qs;
+    press(Qt::Key_Menu);
+    ASSERT_EQ(w.popups.size(), 1u);
+    EXPECT_EQ(w.popups[0].Component, name);
+    EXPECT_TRUE(w.popups[0].Shown.contains(u"EditCutMenu"_qs) && w.popups[0].Shown.contains(u"ModifyFontMenu"_qs)) << w.popups[0].Shown.join(u' ').toStdString();
+    EXPECT_TRUE(screenRect(name).adjusted(0, 0, 0, 1).contains(w.popups[0].At)) << "at the field";
+    EXPECT_EQ(FindCompo(u"NameEdit"_qs)->Alignment, 1) << "the item chosen ran on the field";
+
+    XnsGrid* g = w.grid();
+    g->SetFocus();
+    toCell(g, 1, 3);
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(w.popups.size(), 2u);
+    EXPECT_EQ(w.popups[1].Component, g);
+    EXPECT_EQ(w.form->PopupCellRow, 3);
+    EXPECT_EQ(w.form->PopupCellCol, 1);
+    EXPECT_TRUE(w.popups[1].Shown.contains(u"EditCopyMenu"_qs) && w.popups[1].Shown.contains(u"GridSettingMenu"_qs));
+    const TRect cell = g->CellRect(1, 3);
+    EXPECT_TRUE(QRect(g->Widget()->mapToGlobal(QPoint(cell.Left, cell.Top)), QSize(cell.Width(), cell.Height() + 1)).contains(w.popups[1].At)) << "at the cell";
+    // F10 alone and a plain letter open nothing.
+    press(Qt::Key_F10);
+    EXPECT_EQ(w.popups.size(), 2u);
+
+    // In format-edit mode the selection has the keys.
+    w.formatMode(true);
+    w.clickObject("NoEdit");
+    ASSERT_EQ(w.selected(), QStringList{u"NoEdit"_qs});
+    press(Qt::Key_Menu);
+    ASSERT_EQ(w.popups.size(), 3u);
+    // Opened on the frame, whose one object the popup then acts on.
+    EXPECT_EQ(w.popups[2].Component, w.object("NoEdit"));
+    EXPECT_TRUE(w.popups[2].Shown.contains(u"LabelAnotherSamePositionMenu"_qs));
+    EXPECT_EQ(w.selected(), QStringList{u"NoEdit"_qs}) << "the keys moved nothing";
 }

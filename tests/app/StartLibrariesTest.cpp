@@ -1,24 +1,31 @@
 // The libraries of work a start does not do (writing a PDF and cutting its fonts down, reading
 // XML, reading and writing JPEG pictures) are loaded by the first work that needs them, not by the
 // start: watched from a fresh copy of this test program, whose start nothing else has touched,
-// with the real window offscreen and the PDF button pressed as a user presses it.
+// with the real window offscreen and the PDF button pressed as a user presses it. A library
+// missing is named when the work needs it: the copy runs in a private mount namespace where an
+// empty file or another library stands in the library's place.
 #include "MainWindowSupport.h"
 
+#include "pdf/PdfFontSubset.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/gui/ApplicationStyle.h"
 #include "tests/common/PdfTools.h"
+#include "tests/pdf/PdfReaders.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <link.h>
 
 namespace {
@@ -83,4 +90,87 @@ TEST(StartLibraries, TheStartLoadsNoneAndThePdfButtonLoadsThePdfOnes)
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+namespace {
+
+const char* const MissingSubsetterVariable = "LEDGRIN_MISSING_SUBSETTER_SAYS";
+
+// The file the loader opens for a library's name, or empty.
+QString libraryPath(const char* name)
+{
+    void* handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL);
+    link_map* map = nullptr;
+    const QString path = handle && ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map ? QFile::decodeName(map->l_name) : QString();
+    if (handle)
+        ::dlclose(handle);
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// Runs in the child only, where the subsetter is hidden: the PDF still comes out, its faces not
+// embedded, and the one message names the library, says the faces are not embedded and names
+// the character the code page the PDF then uses lacks.
+TEST(StartLibrariesChild, PressPdfWithoutTheSubsetter)
+{
+    const QString says = qEnvironmentVariable(MissingSubsetterVariable);
+    if (says.isEmpty())
+        GTEST_SKIP() << "runs only inside StartLibraries.AMissingSubsetterIsNamedWithWhatThePdfLacks";
+    apptest::MainWindow w;
+    w.field("NameEdit")->SetText(QString::fromUtf16(u"\U00020BB7野商店"));
+    const QString file = w.pdf(QStringLiteral("invoice.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QStringList rows = pdfreaders::FontRows(file);
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.endsWith(QStringLiteral(" no no no"))) << row.toStdString();
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    const QString message = w.boxTexts().at(0);
+    for (const QString& part : {says, QStringLiteral("をPDFに埋め込めませんでした。"), QStringLiteral("そのフォントの文字はPDFに含まれないフォントで書かれ"),
+                                QStringLiteral("「?」として書かれています。\nU+20BB7（名前）")})
+        EXPECT_TRUE(message.contains(part)) << part.toStdString() << " is not in:\n" << message.toStdString();
+}
+
+} // namespace
+
+// HarfBuzz's subsetter hidden by an empty file, and by another library that lacks its functions,
+// in a mount namespace of the child's own: the PDF button writes the file and names the library
+// and what the file lacks.
+TEST(StartLibraries, AMissingSubsetterIsNamedWithWhatThePdfLacks)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "unshare (util-linux) or the PDF readers are not installed";
+    const QString subsetter = libraryPath(SubsetLibraryFile()), other = libraryPath("libz.so.1");
+    ASSERT_FALSE(subsetter.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.so"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const struct {
+        QString standIn;
+        QString says;
+    } cases[] = {
+        {empty, QStringLiteral("cannot load the font subsetting library \"%1\"").arg(QString::fromLatin1(SubsetLibraryFile()))},
+        {other, QStringLiteral("the font subsetting library \"%1\" has no function hb_subset_").arg(QString::fromLatin1(SubsetLibraryFile()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standIn.toStdString());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(MissingSubsetterVariable), c.says);
+        child.setProcessEnvironment(env);
+        // The stand-in is mounted over the library in the child's namespace only.
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                     QStringLiteral("-c"), QStringLiteral("mount --bind \"$1\" \"$2\" || exit 77; shift 2; exec \"$@\""), QStringLiteral("sh"),
+                     c.standIn, subsetter, QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                     QStringLiteral("--gtest_filter=StartLibrariesChild.PressPdfWithoutTheSubsetter")});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        if (child.exitCode() == 77 || err.contains(QStringLiteral("unshare failed")))
+            GTEST_SKIP() << "no private mount namespace here: " << err.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    }
+    EXPECT_GT(QFileInfo(subsetter).size(), 0) << "the library outside the namespace is as it was";
 }

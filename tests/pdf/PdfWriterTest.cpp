@@ -278,10 +278,20 @@ TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded
     const PdfFaceLocator before = SetPdfFaceLocator([](const UnicodeString&) { return PdfFaceFile{}; });
     a4AtThreeQuarters();
     writer.DrawText({100, 100, 700, 153}, QStringLiteral("MS-PGothic"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("御請求 ACME Trading"), 0);
-    writer.DrawText({100, 200, 700, 253}, QStringLiteral("MS-Mincyo,Bold"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("件名"), 0);
+    writer.DrawText({100, 200, 700, 253}, QStringLiteral("MS-Mincyo,Bold"), 13.333, PdfWriter::AlignLeft, false, QString::fromUtf16(u"件名\U00020BB7"), 0);
     writer.DrawText({100, 300, 700, 353}, QStringLiteral("MS-Gothic"), 13.333, PdfWriter::AlignLeft, false, QStringLiteral("固定幅"), 0);
     const QString file = saved();
     SetPdfFaceLocator(before);
+
+    // Told: each face not embedded and why, with what the code page writes as "?".
+    const std::vector<PdfShortfall> told = writer.Shortfalls();
+    ASSERT_EQ(told.size(), 3u);
+    for (const PdfShortfall& s : told) {
+        EXPECT_EQ(s.Lack, PdfLack::FontNotEmbedded);
+        EXPECT_EQ(s.Reason, QStringLiteral("the face \"%1\" is not installed").arg(s.Face));
+        EXPECT_EQ(s.Characters, s.Face == QLatin1String("IPAMincho") ? std::vector<char32_t>{U'\U00020BB7'} : std::vector<char32_t>{})
+            << s.Face.toStdString();
+    }
 
     // Proportional faces read their half-width letters proportionally, fixed ones at full cells.
     EXPECT_EQ(pdfreaders::FontRows(file),
@@ -289,7 +299,7 @@ TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded
                            QStringLiteral("MS-Mincho,Bold CID Type 0 90ms-RKSJ-H no no no"),
                            QStringLiteral("MS-Gothic CID Type 0 90ms-RKSJ-H no no no")}));
     const QString text = PdfPageText(file, 1);
-    for (const char* expected : {"御請求 ACME Trading", "件名", "固定幅"})
+    for (const char* expected : {"御請求 ACME Trading", "件名?", "固定幅"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
 }
 

@@ -78,6 +78,7 @@ public:
         add<TMouseMoveEvent>();
         add<TMouseWheelEvent>();
         add<TMouseWheelUpDownEvent>();
+        add<TContextPopupEvent>();
         add<TDragOverEvent>();
         add<TEndDragEvent>();
         add<TKeyEvent>();
