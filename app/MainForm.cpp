@@ -283,6 +283,15 @@ bool TMainForm::runSettingsStep(const std::function<void()>& step)
     try {
         step();
         return true;
+    } catch (const ERegistryWriteError& e) {
+        // One report per run: the file keeps what it held, and the program what it holds.
+        if (!settingsWriteFailureShown_) {
+            settingsWriteFailureShown_ = true;
+            beforeStartMessage();
+            ShowErrorMessageW(Widget(), QStringLiteral("設定ファイル[%s]に書き込めませんでした。ファイルは元の内容のまま残っています。\n%s"),
+                              {RegistryFilePath(), e.Message});
+        }
+        return false;
     } catch (const ERegistryException& e) {
         // One report per run: the program goes on with defaults and never writes over the file.
         if (!settingsFailureShown_) {

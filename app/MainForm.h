@@ -589,8 +589,9 @@ private:
     std::array<UnicodeString, 4> totalTexts() const;
     // Repaints the figures; a changed figure marks the document modified.
     void refreshFigures(bool changed);
-    // Runs a read or write of the settings; a damaged settings file is reported once and the
-    // program goes on with defaults. False when the step failed.
+    // Runs a read or write of the settings; a settings file that cannot be read is reported
+    // once and the program goes on with defaults, one that cannot be written is reported once
+    // and stays as it was. False when the step failed.
     bool runSettingsStep(const std::function<void()>& step);
     // Places the window at the stored rectangle, or at the defaults when it meets no screen.
     void placeWindow(const typWindowRect& stored);
@@ -644,8 +645,10 @@ private:
 
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;
-    // A damaged settings file was reported in this run.
+    // A settings file that could not be read was reported in this run.
     bool settingsFailureShown_ = false;
+    // A write of the settings that failed was reported in this run.
+    bool settingsWriteFailureShown_ = false;
     // The start-up sequence ran (later shows, such as a restore, do not run it again).
     bool started_ = false;
     // At the first show the page waits for the start-up document, which builds it; until then

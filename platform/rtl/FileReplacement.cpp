@@ -288,22 +288,18 @@ int TFilePlace::walk(const std::string& path, bool followLast)
         absolute = std::string(cwd) + '/' + path;
         std::free(cwd);
     }
-    // The folders walked so far, each held open, with its path ("" for the root).
-    struct Level {
-        int fd;
-        std::string path;
-    };
-    std::vector<Level> levels;
-    const auto closeDownTo = [&levels](size_t keep) {
-        while (levels.size() > keep) {
-            ::close(levels.back().fd);
-            levels.pop_back();
-        }
-    };
-    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0)
+    // Only the folder the walk stands in is held open: the link rule looks at no other, and a
+    // path of thousands of folders must not take a descriptor for each. ".." is that folder's
+    // real parent, as the kernel takes it.
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return errno;
-    levels.push_back({root, std::string()});
+    std::string folderPath;  // "" for the root
+    const auto moveTo = [&folder, &folderPath](int next, std::string nextPath) {
+        ::close(folder);
+        folder = next;
+        folderPath = std::move(nextPath);
+    };
     std::vector<std::string> rest;  // the names still to walk, the next one last
     pushNames(rest, absolute);
     int links = 0;
@@ -315,11 +311,17 @@ int TFilePlace::walk(const std::string& path, bool followLast)
         if (name == ".")
             continue;
         if (name == "..") {
-            closeDownTo(std::max<size_t>(levels.size() - 1, 1));
+            if (folderPath.empty())
+                continue;  // the root is its own parent
+            const int parent = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (parent < 0) {
+                error = errno;
+                break;
+            }
+            moveTo(parent, folderPath.substr(0, folderPath.rfind('/')));
             continue;
         }
         const bool last = rest.empty();
-        const int folder = levels.back().fd;
         struct stat st {};
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && last)
@@ -338,8 +340,14 @@ int TFilePlace::walk(const std::string& path, bool followLast)
                 error = errno;
             if (error)
                 break;
-            if (!link.empty() && link.front() == '/')
-                closeDownTo(1);
+            if (!link.empty() && link.front() == '/') {
+                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (root < 0) {
+                    error = errno;
+                    break;
+                }
+                moveTo(root, std::string());
+            }
             pushNames(rest, link);
             continue;
         }
@@ -361,17 +369,17 @@ int TFilePlace::walk(const std::string& path, bool followLast)
             error = errno;
             break;
         }
-        levels.push_back({next, levels.back().path + '/' + name});
+        moveTo(next, folderPath + '/' + name);
     }
     if (!error && name_.empty())
         error = EISDIR;  // the path names a folder
-    if (!error) {
-        folderPath_ = levels.back().path.empty() ? std::string("/") : levels.back().path;
-        folder_ = hold(levels.back().fd);
-        levels.pop_back();
+    if (error) {
+        ::close(folder);
+        return error;
     }
-    closeDownTo(0);
-    return error;
+    folderPath_ = folderPath.empty() ? std::string("/") : folderPath;
+    folder_ = hold(folder);
+    return 0;
 }
 
 bool TFilePlace::Find(const std::string& path, bool followLast)

@@ -112,9 +112,9 @@ public:
     // Removes the temporary; the target stays as it was.
     void Discard();
 
-    // After a commit: a descriptor of the file just put in place, which the caller closes; -1
-    // unless KeepWrittenFile was called before the temporary was finished. Whatever happened to
-    // the name since, it is that file.
+    // Once the temporary is finished (before the commit, or after it): a descriptor of the new
+    // file, which the caller closes; -1 unless KeepWrittenFile was called before the temporary
+    // was finished. Whatever happens to its names, it is that file.
     int TakeWrittenFile();
     // The system's reason for the failure.
     const std::string& Reason() const { return reason_; }

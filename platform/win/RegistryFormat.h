@@ -27,6 +27,13 @@ public:
     using Exception::Exception;
 };
 
+// The settings could not be written (their lock could not be had, or the new file not put in
+// place); the file stays as it was.
+class ERegistryWriteError : public ERegistryException {
+public:
+    using ERegistryException::ERegistryException;
+};
+
 // Registry value types.
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;

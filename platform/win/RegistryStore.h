@@ -10,8 +10,10 @@
 // (~/.config/ledgrin/registry.reg when XDG_CONFIG_HOME is unset). Its lock is the file
 // "<file>.lock" beside it, and "<file>.last" is a second name of the version the stores wrote
 // last, which outlives a removal of the file. None of them is reached through another user's link
-// in a shared folder. A complete file another program puts in place is taken as it stands; while
-// the file is gone, the version the stores wrote last (or what the process held) stays.
+// in a shared folder, opened if it is not a regular file, or, in a folder others may write, read
+// or written if it is not the user's own. A complete file another program puts in place is taken
+// as it stands; while the file is gone, the version the stores wrote last (or what the process
+// held) stays. A lock another process keeps is waited for a few seconds, then nothing is written.
 #pragma once
 
 #include "RegistryFormat.h"
@@ -31,8 +33,9 @@ std::shared_ptr<const TRegistryTree> Snapshot();
 
 // Applies one change: locks the file, reads it again when it changed, lets `change` edit the
 // tree, and when the tree differs afterwards writes it to a temporary file beside the old one,
-// flushes it and renames it over the old one. Throws ERegistryException (leaving the file as it was) when the
-// file is damaged or cannot be written; an exception from `change` writes nothing.
+// flushes it and renames it over the old one. Throws ERegistryException (leaving the file as it
+// was) when the file is damaged, ERegistryWriteError when it cannot be written (its lock kept by
+// another process, whom the message names, or refused); an exception from `change` writes nothing.
 void Modify(const std::function<void(TRegistryTree&)>& change);
 
 // The keys beyond the registry's limits (see RegistryFormat.h) that the files read since the last
@@ -42,6 +45,7 @@ QStringList TakeLeftOutKeys();
 
 // Groups many changes into one write: while an update is open the lock is held and every
 // Snapshot and Modify of this process works on the update's tree; the last EndUpdate writes.
+// Throws ERegistryWriteError when the lock cannot be had, as Modify does.
 void BeginUpdate();
 // Ends an update; the outermost one writes the file when anything changed.
 void EndUpdate();
@@ -52,7 +56,7 @@ void EndUpdate();
 // failed with. The caller must call that, on the same thread, to learn how the write went.
 void EndUpdateInBackground();
 // Waits for the write EndUpdateInBackground left running on this thread and throws
-// ERegistryException when it failed (leaving the file as it was); nothing when none is running.
+// ERegistryWriteError when it failed (leaving the file as it was); nothing when none is running.
 void FinishBackgroundUpdate();
 
 } // namespace RegistryStore

@@ -1,5 +1,6 @@
 // Points the registry at a fresh file for one test and restores the previous setting after it,
-// and counts from the file system's side how often the file is read and replaced.
+// counts from the file system's side how often the file is read and replaced, and runs a part of
+// a test as another program.
 #pragma once
 
 #include <QByteArray>
@@ -7,10 +8,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -100,5 +103,27 @@ public:
 private:
     int fd_;
 };
+
+// Runs `body` in a child process of its own, so that what it does with the settings is another
+// program's, and returns its exit status: 99 when it threw, minus the signal's number when a
+// signal ended it.
+template <typename F>
+int inChild(F body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+            code = 99;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
 
 } // namespace testsupport

@@ -20,7 +20,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -405,4 +407,36 @@ TEST(FileReplacement, APipeOrADeviceInTheFilesPlaceIsRefusedUnopened)
     EXPECT_TRUE(::stat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_TRUE(!device || (::stat(node.constData(), &st) == 0 && S_ISCHR(st.st_mode)));
     EXPECT_EQ(entriesIn(dir.path()).size(), device ? 3 : 2) << "a temporary left behind";
+}
+
+// A file 1,100 folders deep is replaced, and its place found, within the desktop's usual limit
+// of 1,024 open files, as `cp` writes it there: the walk holds no descriptor for each folder.
+TEST(FileReplacement, AFileThousandsOfFoldersDeepIsReplacedWithinTheUsualLimitOfOpenFiles)
+{
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    for (int level = 0; level < 1100; ++level)
+        deep += QStringLiteral("/d");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const std::string target = QFile::encodeName(deep + QStringLiteral("/請求書.lgd")).toStdString();
+    const std::string upAndDown = QFile::encodeName(deep + QStringLiteral("/../../d/d/./請求書.lgd")).toStdString();
+    ASSERT_TRUE(testsupport::writeFile(QFile::decodeName(target.c_str()), OldBytes));
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit usual{1024, 1024};
+        if (::setrlimit(RLIMIT_NOFILE, &usual) != 0)
+            ::_exit(2);
+        std::string reason;
+        if (!ReplaceFileContents(target, "new", 3, &reason)) {
+            std::fprintf(stderr, "%s\n", reason.c_str());
+            ::_exit(1);
+        }
+        TFilePlace place;
+        ::_exit(place.Find(upAndDown, true) && place.Path() == target ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(testsupport::readFile(QFile::decodeName(target.c_str())), QByteArray("new"));
 }

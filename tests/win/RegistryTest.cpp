@@ -177,25 +177,7 @@ TEST(Registry, DamagedFileRaisesAndIsNeverOverwritten)
     EXPECT_EQ(file.contents(), broken);
 }
 
-// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
-template <typename F>
-int inChild(F body)
-{
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 1;
-        try {
-            code = body();
-        } catch (...) {
-            code = 99;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::inChild;
 
 // Runs `body` as inChild does, in a child that may write no file larger than 4 KB, so that its
 // rewrite of the settings fails half-way.

@@ -1,0 +1,399 @@
+// The settings store where others reach its folder: files another user planted before the user's
+// first use of a profile in a shared folder, named pipes, a lock that another process keeps, and
+// writers killed at any step of a write while the file is removed under them. Each run of
+// ledgrin-regmerge is given up after testsupport::Patience, so that one that would wait for good
+// fails instead of holding the test.
+#include "platform/win/Registry.h"
+#include "platform/win/RegistryStore.h"
+#include "platform/rtl/FileReplacement.h"
+
+#include "tests/common/OtherUsers.h"
+#include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/TestWatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ScopedRegistryFile;
+
+const QByteArray ExportHeader = "Windows Registry Editor Version 5.00\n\n";
+const QByteArray OneKeyExport = ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"b\"\n\n";
+
+QString builtMergeCommand()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ledgrin-regmerge");
+}
+
+// Runs ledgrin-regmerge on `input` for the settings file `settings`, in the C locale; kills it
+// and answers -2 when it has not ended after testsupport::Patience.
+int mergeWithin(const QString& command, const QString& settings, const QString& input, QByteArray* out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), settings);
+    p.setProcessEnvironment(environment);
+    p.start(command, {input});
+    if (!p.waitForStarted(testsupport::Patience))
+        return -1;
+    const bool ended = p.waitForFinished(testsupport::Patience);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    *out = p.readAll();
+    if (!ended)
+        return -2;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A process that holds an exclusive lock on a file, as `flock FILE sleep` would, until it is
+// freed; as `uid` when that is another user.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& file, uid_t uid = ::geteuid())
+    {
+        const QByteArray native = QFile::encodeName(file);
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
+            return;
+        fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            const gid_t gid = static_cast<gid_t>(uid);
+            if (uid != ::geteuid()
+                && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
+                ::_exit(1);
+            const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "h", 1) != 1)
+                ::_exit(1);
+            char byte = 0;
+            (void)::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        holding_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { free(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // Gives the lock up and waits for the process to end.
+    void free()
+    {
+        if (pid_ <= 0)
+            return;
+        ::close(release_[1]);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        holding_ = false;
+    }
+    bool holding() const { return holding_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+// The record a store keeps in its lock file, naming the file at `path` as its last version.
+QByteArray recordNaming(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    return QStringLiteral("written %1 %2 %3 %4.%5 %6.%7\n")
+        .arg(qulonglong(st.st_dev))
+        .arg(qulonglong(st.st_ino))
+        .arg(qlonglong(st.st_size))
+        .arg(qlonglong(st.st_mtim.tv_sec))
+        .arg(qlonglong(st.st_mtim.tv_nsec))
+        .arg(qlonglong(st.st_ctim.tv_sec))
+        .arg(qlonglong(st.st_ctim.tv_nsec))
+        .toLatin1();
+}
+
+// The value the other user's settings hold, which must never become the user's.
+const QByteArray TheirSettings = ExportHeader + "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01]\n"
+                                          "\"NAME\"=\"Planted\"\n\n";
+
+// Whether the store, reading the settings file at `path`, shows the other user's value.
+bool theirValueRead(const QString& path)
+{
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path));
+    const auto tree = RegistryStore::Snapshot();
+    return tree->FindKey(SplitRegistryPath(QStringLiteral("HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01")))
+           != nullptr;
+}
+
+} // namespace
+
+// Before the user's first use of a profile in a shared sticky folder, another user planted its
+// last version with a lock file whose record names it, their own settings file, named pipes as
+// the file and as its last version, and a lock file they keep locked. ledgrin-regmerge of one
+// key reads none of it, writes nothing, waits for nothing and says why; the store reads none of
+// it either; every planted file stays as it was.
+TEST(RegistrySharedFolder, NothingAnotherUserPlantedIsReadTakenOrWaitedFor)
+{
+    struct Profile {
+        const char* name;
+        const char* refusal;  // what ledgrin-regmerge says
+        bool readRefused;     // whether reading the profile is refused, not merely empty
+    };
+    const Profile profiles[] = {
+        {"last.reg", "its lock file", false},
+        {"theirs.reg", "belongs to another user", true},
+        {"pipe.reg", "is not a regular file", true},
+        {"pipelast.reg", "its lock file", false},
+        {"held.reg", "its lock file", false},
+    };
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        const QString command = builtMergeCommand();
+        ASSERT_TRUE(QFileInfo::exists(command));
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const auto plantFile = [&shared](const QString& name, const QByteArray& bytes, mode_t mode) {
+            const QString path = shared + u'/' + name;
+            return testsupport::writeFile(path, bytes) && ::chmod(QFile::encodeName(path).constData(), mode) == 0
+                   && testsupport::giveTo(path, testsupport::OtherUser);
+        };
+        const auto plantPipe = [&shared](const QString& name) {
+            const QString path = shared + u'/' + name;
+            return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0 && ::chmod(QFile::encodeName(path).constData(), 0666) == 0
+                   && testsupport::giveTo(path, testsupport::OtherUser);
+        };
+        ASSERT_TRUE(plantFile(QStringLiteral("last.reg.last"), TheirSettings, 0644));
+        ASSERT_TRUE(plantFile(QStringLiteral("last.reg.lock"), recordNaming(shared + QStringLiteral("/last.reg.last")), 0666));
+        ASSERT_TRUE(plantFile(QStringLiteral("theirs.reg"), TheirSettings, 0644));
+        ASSERT_TRUE(plantPipe(QStringLiteral("pipe.reg")));
+        ASSERT_TRUE(plantPipe(QStringLiteral("pipelast.reg.last")));
+        ASSERT_TRUE(plantFile(QStringLiteral("pipelast.reg.lock"), recordNaming(shared + QStringLiteral("/pipelast.reg.last")), 0666));
+        ASSERT_TRUE(plantFile(QStringLiteral("held.reg.lock"), QByteArray(), 0666));
+        LockHolder theirLock(shared + QStringLiteral("/held.reg.lock"), testsupport::OtherUser);
+        ASSERT_TRUE(theirLock.holding());
+        QMap<QString, QByteArray> planted;
+        for (const QString& name : QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            planted[name] = QFileInfo(shared + u'/' + name).isFile() ? testsupport::readFile(shared + u'/' + name) : QByteArray();
+        // The merge command and its input where the user may run and read them.
+        ASSERT_TRUE(QFile::copy(command, dir.filePath(QStringLiteral("ledgrin-regmerge"))));
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("merge.reg")), OneKeyExport));
+        ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("merge.reg"))).constData(), 0644);
+
+        EXPECT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        for (auto it = planted.cbegin(); it != planted.cend(); ++it) {
+            const QString path = shared + u'/' + it.key();
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << it.key().toStdString();
+            EXPECT_EQ(st.st_uid, testsupport::OtherUser) << it.key().toStdString();
+            if (S_ISREG(st.st_mode)) {
+                EXPECT_EQ(testsupport::readFile(path), it.value()) << it.key().toStdString();
+            }
+        }
+        // The user made no settings file of a planted profile: only locks where there were none.
+        QStringList made = QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+            made.removeAll(it.key());
+        EXPECT_EQ(made, (QStringList{QStringLiteral("pipe.reg.lock"), QStringLiteral("theirs.reg.lock")}));
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QByteArray home = qgetenv("LEDGRIN_REGISTRY_FILE");
+    for (const Profile& p : profiles) {
+        SCOPED_TRACE(p.name);
+        const QString settings = base + QStringLiteral("/shared/") + QString::fromLatin1(p.name);
+        QByteArray out;
+        const int status = mergeWithin(base + QStringLiteral("/ledgrin-regmerge"), settings, base + QStringLiteral("/merge.reg"), &out);
+        ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good: " << out.toStdString();
+        EXPECT_EQ(status, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(p.refusal)) << out.toStdString();
+        if (p.readRefused) {
+            try {
+                EXPECT_FALSE(theirValueRead(settings));
+                ADD_FAILURE() << "read";
+            } catch (const ERegistryException& e) {
+                EXPECT_TRUE(e.Message.contains(QString::fromLatin1(p.refusal))) << e.Message.toStdString();
+            }
+        } else {
+            EXPECT_FALSE(theirValueRead(settings));
+        }
+    }
+    qputenv("LEDGRIN_REGISTRY_FILE", home);
+}
+
+// A named pipe as the settings file or as its last version, and a lock another process keeps:
+// neither ledgrin-regmerge nor the store waits for good. A pipe is refused for what it is; a
+// lock is waited for a while, then the error names the process that holds it and nothing is
+// written, while reading goes on; once the lock is free, writing goes on too.
+TEST(RegistrySharedFolder, APipeOrALockKeptElsewhereNeverMakesTheStoreWaitForGood)
+{
+    const QString command = builtMergeCommand();
+    ASSERT_TRUE(QFileInfo::exists(command));
+    ScopedRegistryFile file;
+    const QString merge = file.folder() + QStringLiteral("/merge.reg");
+    ASSERT_TRUE(testsupport::writeFile(merge, OneKeyExport));
+    const QByteArray native = QFile::encodeName(file.path());
+    QByteArray out;
+
+    // A pipe as the settings file.
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    int status = mergeWithin(command, file.path(), merge, &out);
+    ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good on a pipe";
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(out.contains("is not a regular file")) << out.toStdString();
+    ASSERT_EQ(::unlink(native.constData()), 0);
+
+    // A pipe as the last version, the file removed.
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(QStringLiteral("Software\\P"), true));
+        r.WriteString(QStringLiteral("kept"), QStringLiteral("1"));
+    }
+    ASSERT_EQ(::unlink(native.constData()), 0);
+    ASSERT_EQ(::unlink((native + ".last").constData()), 0);
+    ASSERT_EQ(::mkfifo((native + ".last").constData(), 0600), 0);
+    status = mergeWithin(command, file.path(), merge, &out);
+    ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good on a pipe";
+    EXPECT_EQ(status, 0) << out.toStdString();
+    EXPECT_TRUE(file.text().contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\M]"))) << file.text().toStdString();
+    EXPECT_TRUE(QFileInfo(file.path() + QStringLiteral(".last")).isFile());
+
+    // The lock kept by another process.
+    const QByteArray before = file.contents();
+    LockHolder holder(file.path() + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.holding());
+    const QString holdersWords = QStringLiteral("process %1").arg(holder.pid());
+    ASSERT_TRUE(testsupport::writeFile(merge + QStringLiteral(".again"), ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"c\"\n\n"));
+    status = mergeWithin(command, file.path(), merge + QStringLiteral(".again"), &out);
+    ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good on a lock";
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(out.contains("is not written")) << out.toStdString();
+    EXPECT_TRUE(out.contains(holdersWords.toUtf8())) << out.toStdString();
+    EXPECT_EQ(file.contents(), before);
+
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(QStringLiteral("\\Software\\M"), false));
+    EXPECT_EQ(r.ReadString(QStringLiteral("a")), QStringLiteral("b"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            r.WriteString(QStringLiteral("a"), QStringLiteral("d"));
+            ADD_FAILURE() << "written under another process's lock";
+        } catch (const ERegistryWriteError& e) {
+            EXPECT_TRUE(e.Message.contains(holdersWords)) << e.Message.toStdString();
+        }
+    }
+    EXPECT_EQ(r.ReadString(QStringLiteral("a")), QStringLiteral("b"));
+    EXPECT_EQ(file.contents(), before);
+    holder.free();
+    r.WriteString(QStringLiteral("a"), QStringLiteral("d"));
+    EXPECT_TRUE(file.text().contains(QStringLiteral("\"a\"=\"d\""))) << file.text().toStdString();
+}
+
+namespace {
+
+// The values the store shows under a key, read by a process of its own that holds nothing of
+// the settings yet.
+int valuesReadAfresh(const QString& key)
+{
+    return testsupport::inChild([&key] {
+        TRegistry r;
+        if (!r.OpenKey(key, false))
+            return 0;
+        TStringList names;
+        r.GetValueNames(&names);
+        return int(names.Count());
+    });
+}
+
+} // namespace
+
+// A writer killed at each step of a write (its temporary made, written, renamed into place with
+// the folder not yet synced), another program reading the settings afterwards, and then the
+// file removed (by a folder sync, say): a program that starts afresh still reads every value,
+// and its write leaves no temporary of the killed one behind.
+TEST(RegistrySharedFolder, AWriterKilledAtAnyStepLeavesAVersionTheStoresKnowAsTheirOwn)
+{
+    const struct {
+        const char* what;
+        TReplacementStep step;
+    } kills[] = {
+        {"its folder found", TReplacementStep::Placed},
+        {"its temporary written", TReplacementStep::Written},
+        {"its file renamed into place", TReplacementStep::Renamed},
+    };
+    constexpr int Values = 60;
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(kill.what);
+        // Every store works in a process of its own: this one holds nothing of the settings.
+        ScopedRegistryFile file;
+        ASSERT_EQ(testsupport::inChild([] {
+                      TRegistry r;
+                      r.OpenKey(QStringLiteral("Software\\K"), true);
+                      r.BeginUpdate();
+                      for (int i = 0; i < Values; ++i)
+                          r.WriteInteger(QStringLiteral("k%1").arg(i), i);
+                      r.EndUpdate();
+                      return 0;
+                  }),
+                  0);
+        const QString path = file.path();
+        const TReplacementStep step = kill.step;
+        EXPECT_EQ(testsupport::inChild([&path, step] {
+                      SetReplacementStepHook([&path, step](TReplacementStep at, const std::string& target) {
+                          if (at == step && QFile::decodeName(target.c_str()) == path)
+                              ::raise(SIGKILL);
+                      });
+                      TRegistry r;
+                      r.OpenKey(QStringLiteral("Software\\K"), false);
+                      r.WriteInteger(QStringLiteral("killed"), 1);
+                      return 0;
+                  }),
+                  -SIGKILL);
+        EXPECT_GE(valuesReadAfresh(QStringLiteral("Software\\K")), Values) << "read between the kill and the removal";
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_EQ(testsupport::inChild([] {
+                      TRegistry r;
+                      if (!r.OpenKey(QStringLiteral("Software\\K"), false))
+                          return 1;
+                      TStringList names;
+                      r.GetValueNames(&names);
+                      r.WriteInteger(QStringLiteral("after"), 1);
+                      return names.Count() >= Values ? 0 : 2;
+                  }),
+                  0)
+            << "the settings were lost with the file";
+        EXPECT_GE(valuesReadAfresh(QStringLiteral("Software\\K")), Values + 1);
+        EXPECT_EQ(QDir(file.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.last"), QStringLiteral("registry.reg.lock")}));
+    }
+}
