@@ -422,8 +422,10 @@ void writeRecord(int lockFd, const Record& record)
         (void)::ftruncate(lockFd, text.size());
 }
 
-// How long a store waits for a lock that another process holds before it gives up: longer than
-// any write of the settings or a program's start keeps it.
+// How long a store waits for a lock that another process holds, while the lock file stays as it
+// is, before it gives up: longer than any write of the settings or a program's start keeps it.
+// Each write rewrites the lock file's record, so a lock that changes hands among busy writers
+// is waited for as long as they write; only a lock kept without a write is given up on.
 constexpr std::chrono::milliseconds LockPatience{5000};
 
 // The lock file whose lock was last found held past the patience: the next call tries it once
@@ -449,8 +451,9 @@ bool takeLock(int fd, int operation)
         return false;
     LockFoundHeld& held = lockFoundHeld();
     const bool heldBefore = held.dev == st.st_dev && held.ino == st.st_ino;
-    const auto giveUp = std::chrono::steady_clock::now() + (heldBefore ? std::chrono::milliseconds(0) : LockPatience);
+    auto giveUp = std::chrono::steady_clock::now() + (heldBefore ? std::chrono::milliseconds(0) : LockPatience);
     std::chrono::microseconds pause{500};
+    struct stat seen = st;
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
             if (heldBefore)
@@ -461,6 +464,14 @@ bool takeLock(int fd, int operation)
             continue;
         if (errno != EWOULDBLOCK)
             return false;
+        struct stat now {};
+        if (!heldBefore && ::fstat(fd, &now) == 0 &&
+            (now.st_mtim.tv_sec != seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec ||
+             now.st_size != seen.st_size)) {
+            // Another writer wrote its record meanwhile: the lock changes hands, it is not kept.
+            seen = now;
+            giveUp = std::chrono::steady_clock::now() + LockPatience;
+        }
         if (std::chrono::steady_clock::now() >= giveUp) {
             held = LockFoundHeld{st.st_dev, st.st_ino};
             errno = EWOULDBLOCK;
