@@ -73,8 +73,8 @@ def main():
         cmap[0x20] = "space"
         strings["space"] = T2CharStringPen(ADVANCE, None).getCharString()
     for asked in args[2:]:
-        spec, kind = asked.split("=")
-        for code in codes(spec):
+        written, kind = asked.split("=")
+        for code in codes(written):
             name = "g%04X" % code
             if kind.startswith("ornate:"):
                 pen = T2CharStringPen(ADVANCE, None)
