@@ -318,9 +318,9 @@ endfunction()
 
 # The limits on the tests' time end hangs (see cmake/TestBatches.cmake): a test may take thirty
 # times the seconds tests/test-costs.txt expects of it, and at least five minutes. The costs are
-# measured with the tests two a core on an idle machine; a machine several times slower, its cores
-# shared with other work, still runs every test well within its limit. A batch is cut where its
-# tests are expected to take longer than BATCH_SECONDS together.
+# measured with the tests two a core, the build machine otherwise quiet; a machine several times
+# slower, its cores shared with other work, still runs every test well within its limit. A batch
+# is cut where its tests are expected to take longer than BATCH_SECONDS together.
 set(LEDGRIN_TEST_SECONDS 300)
 set(LEDGRIN_TEST_MARGIN 30)
 set(LEDGRIN_BATCH_SECONDS 20)
