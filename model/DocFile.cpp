@@ -10,6 +10,7 @@
 
 #include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/win/CabinetTools.h"
 
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <climits>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,47 +90,6 @@ bool isNotAFile(const QByteArray& path)
     return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-// Reads the regular file at `path` whole, with its status. False with *reason set otherwise; a
-// pipe, a device or a socket is never opened.
-bool readRegularFile(const QByteArray& path, QByteArray* bytes, struct stat* st, UnicodeString* reason)
-{
-    const auto fail = [reason](int error) {
-        *reason = QString::fromLocal8Bit(std::strerror(error));
-        return false;
-    };
-    if (::stat(path.constData(), st) != 0)
-        return fail(errno);
-    if (!S_ISREG(st->st_mode))
-        return fail(EINVAL);
-    // Not blocking, should a pipe have been put there since.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    bool read = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
-    int error = read ? 0 : EINVAL;
-    QByteArray all;
-    all.reserve(static_cast<qsizetype>(st->st_size));
-    char buffer[1 << 16];
-    while (read) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            read = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            all.append(buffer, n);
-        }
-    }
-    ::close(fd);
-    if (!read)
-        return fail(error);
-    *bytes = std::move(all);
-    return true;
-}
-
 // True when two document files hold the same document: the same bytes, or the same members once
 // each is read and packed again, which leaves out what a save stamps (the members' times) and
 // how it compressed them. A file that cannot be read as a document holds no document.
@@ -158,13 +117,15 @@ bool sameDocContent(const QByteArray& one, const QByteArray& other)
 // program's save again. *otherSave tells whether the backup now holds such a save.
 bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherSave)
 {
-    const QByteArray source = nativeName(document.FileName);
-    struct stat st {};
-    if (::stat(source.constData(), &st) != 0)
+    const TRegularFile source(nativeName(document.FileName).toStdString());
+    if (source.Error() == ENOENT)
         return true;
     QByteArray bytes;
-    if (!readRegularFile(source, &bytes, &st, reason))
+    if (!source.Opened() || !source.ReadAll(&bytes)) {
+        const int error = source.NotAFile() ? EINVAL : source.Opened() ? errno : source.Error();
+        *reason = QString::fromLocal8Bit(std::strerror(error));
         return false;
+    }
     const bool another = document.FileStamp.Known && !sameDocContent(document.FileStamp.Bytes, bytes);
     if (*otherSave && !another)
         return true;
@@ -172,7 +133,7 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
     // The program's own file: a link in its place is replaced, and an earlier read-only copy too.
     TFileReplacement copy(nativeName(DocBackupFileName(document.FileName)).toStdString(),
                           TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
-    copy.SetMode(st.st_mode);
+    copy.SetMode(source.Status().st_mode);
     if (copy.Open() && copy.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && copy.Commit())
         return true;
     *reason = QString::fromLocal8Bit(copy.Reason());
@@ -346,12 +307,10 @@ DocFileChange DocFileChangeOf(const typDocument& document)
 {
     if (document.FileName.isEmpty())
         return DocFileChange::None;
-    const QByteArray path = nativeName(document.FileName);
-    if (isNotAFile(path))
-        return DocFileChange::NotAFile;
     if (!document.FileStamp.Known)
-        return DocFileChange::None;
-    switch (document.FileStamp.StateOf(document.FileName)) {
+        return isNotAFile(nativeName(document.FileName)) ? DocFileChange::NotAFile : DocFileChange::None;
+    QByteArray now;
+    switch (document.FileStamp.StateOf(document.FileName, &now)) {
     case TFileStamp::TState::NotAFile:
         return DocFileChange::NotAFile;
     case TFileStamp::TState::Missing:
@@ -360,10 +319,6 @@ DocFileChange DocFileChangeOf(const typDocument& document)
     case TFileStamp::TState::Changed:
         break;
     }
-    QByteArray now;
-    UnicodeString error;
-    if (!CabinetReadFile(document.FileName, &now, &error, MaxDocFileBytes))
-        return isNotAFile(path) ? DocFileChange::NotAFile : DocFileChange::Changed;
     return sameDocContent(document.FileStamp.Bytes, now) ? DocFileChange::None : DocFileChange::Changed;
 }
 

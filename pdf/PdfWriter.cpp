@@ -509,17 +509,6 @@ std::vector<PdfShortfall> PdfWriter::Shortfalls() const
     return all;
 }
 
-UnicodeString PdfWriter::MissingCharacters() const
-{
-    std::set<char32_t> missing;
-    for (const auto& [key, shortfall] : shortfalls_)
-        missing.insert(shortfall.Characters.begin(), shortfall.Characters.end());
-    UnicodeString text;
-    for (const char32_t c : missing)
-        text += QString::fromUcs4(&c, 1);
-    return text;
-}
-
 UnicodeString PdfWriter::faceName(const UnicodeString& face) const
 {
     const auto fallback = fallbackFiles_.find(face);

@@ -96,8 +96,6 @@ public:
     UnicodeString LastError() const { return lastError_; }
     // What the texts drawn so far lack in the PDF, by reason and face, in the order of PdfLack.
     std::vector<PdfShortfall> Shortfalls() const;
-    // Every character the shortfalls name, in code order.
-    UnicodeString MissingCharacters() const;
 
     // libharu's error callback: errors are read from the document's state instead.
     static void PdfErrorHandler(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData);

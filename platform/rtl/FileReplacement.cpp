@@ -233,10 +233,6 @@ int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& name
     return removed;
 }
 
-namespace {
-
-} // namespace
-
 // A folder held open for the *at calls, shared by every place in it (a lot of files written
 // together needs one descriptor, not one each).
 struct TFilePlace::THeldFolder {

@@ -20,8 +20,10 @@ struct TFileStamp {
     enum class TState { Missing, Same, Changed, NotAFile };
     // Missing when no file can be read there; NotAFile for a named pipe, a device or a socket,
     // which is never opened, so nothing waits on it or wakes it; Changed when its bytes differ (a
-    // different length is seen without reading them); Same otherwise. Links are followed.
-    TState StateOf(const UnicodeString& path) const;
+    // different length is seen without reading them, unless `now` asks for them); Same otherwise.
+    // Links are followed. With `now`, the bytes the file holds are handed back, for a caller
+    // that looks further at a changed file.
+    TState StateOf(const UnicodeString& path, QByteArray* now = nullptr) const;
 
     bool operator==(const TFileStamp&) const = default;
 };

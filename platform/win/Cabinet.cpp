@@ -4,6 +4,7 @@
 #include "CabinetReader.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/RegularFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -79,38 +80,26 @@ std::string lastPathElement(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// True when the file is open; else false with *error saying why.
+bool opened(const TRegularFile& file, const std::string& path, std::string* error)
+{
+    if (file.NotAFile())
+        *error = "not a regular file: \"" + path + "\"";
+    else if (!file.Opened())
+        *error = "cannot open \"" + path + "\": " + std::strerror(file.Error());
+    return file.Opened();
+}
+
 bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, std::string* error)
 {
-    // Not blocking, so that a pipe in place of the file is refused instead of waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = systemError("cannot open", path);
+    const TRegularFile file(path);
+    if (!opened(file, path, error))
+        return false;
+    *mtime = file.Status().st_mtime;
+    if (!file.ReadAll(bytes)) {
+        *error = systemError("cannot read", path);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = "not a regular file: \"" + path + "\"";
-        ::close(fd);
-        return false;
-    }
-    *mtime = st.st_mtime;
-    bytes->clear();
-    bytes->reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = systemError("cannot read", path);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes->append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
     return true;
 }
 
@@ -153,22 +142,6 @@ bool replaceFile(const std::string& path, const char* data, size_t size, std::st
     *error = "cannot write \"" + path + "\": " + reason;
     return false;
 }
-
-// A descriptor closed on every path out of a function.
-struct OpenFile {
-    int fd;
-    explicit OpenFile(int descriptor)
-        : fd(descriptor)
-    {
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Loads a cabinet from a stream, which must outlive the cabinet's use; `shown` names it in errors.
 bool loadStream(const CabinetLibrary& lib, GInputStream* stream, const std::string& shown, GPtr<GCabCabinet>* cab,
@@ -555,35 +528,16 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
     return true;
 }
 
-bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error)
-{
-    time_t mtime = 0;
-    return readWholeFile(path, bytes, &mtime, error);
-}
-
 bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
                      size_t* read, std::string* error)
 {
-    // Looked at before it is opened, for opening a device may set it going; and not blocking,
-    // so that a pipe put in place of the file since is refused instead of waited on.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *error = "not a regular file: \"" + path + "\"";
+    const TRegularFile file(path);
+    if (!opened(file, path, error))
         return false;
-    }
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    const int fd = file.fd;
-    if (fd < 0) {
-        *error = systemError("cannot open", path);
-        return false;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = "not a regular file: \"" + path + "\"";
-        return false;
-    }
+    const struct stat& st = file.Status();
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     char signature[4] = {};
-    if (size < sizeof signature || ::pread(fd, signature, sizeof signature, 0) != ssize_t(sizeof signature) ||
+    if (size < sizeof signature || file.ReadAt(signature, sizeof signature, 0) != ssize_t(sizeof signature) ||
         std::memcmp(signature, "MSCF", sizeof signature) != 0) {
         *error = "not a cabinet: \"" + path + "\"";
         return false;
@@ -594,20 +548,12 @@ bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::func
         return false;
     }
     char* out = buffer(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(size) - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = systemError("cannot read", path);
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
+    const ssize_t done = file.ReadAt(out, static_cast<size_t>(size), 0);
+    if (done < 0) {
+        *error = systemError("cannot read", path);
+        return false;
     }
-    *read = done;
+    *read = static_cast<size_t>(done);
     return true;
 }
 

@@ -94,10 +94,6 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
                            const std::function<bool(const std::string& bareName)>& accept = {},
                            const ReadLimits& limits = {});
 
-// Reads a whole regular file into *bytes; anything else (a folder, a pipe, a device) is refused
-// without being opened for reading. False with *error set.
-bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error);
-
 // Reads a cabinet file whole into the storage `buffer` hands out for the file's size, and sets
 // *read to the bytes read (fewer when the file shrank meanwhile). Before reading the rest it
 // checks that the file is regular (a pipe is never waited on), starts with a cabinet's signature

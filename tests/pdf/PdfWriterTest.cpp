@@ -17,12 +17,26 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
 
 namespace {
+
+// Every character the writer's shortfalls name, in code order.
+QString missingCharacters(const PdfWriter& writer)
+{
+    std::set<char32_t> missing;
+    for (const PdfShortfall& shortfall : writer.Shortfalls())
+        missing.insert(shortfall.Characters.begin(), shortfall.Characters.end());
+    QString text;
+    for (const char32_t c : missing)
+        text += QString::fromUcs4(&c, 1);
+    return text;
+}
 
 // A writer with its document, saving into a temporary folder.
 class PdfWriterTest : public ::testing::Test {
@@ -248,7 +262,7 @@ TEST_F(PdfWriterTest, CharactersTheFaceLacksComeFromTheFaceTheDesktopFallsBackTo
     writer.NoteText(QStringLiteral("MS-PGothic"), line);
     writer.DrawText({100, 100, 1200, 140}, QStringLiteral("MS-PGothic"), 24, PdfWriter::AlignLeft, false, line, 0);
     writer.DrawText({100, 300, 1200, 340}, QStringLiteral("MS-Mincyo,Bold"), 24, PdfWriter::AlignLeft, false, line, 0);
-    EXPECT_EQ(writer.MissingCharacters(), QString::fromUtf16(u"\U00013000"));
+    EXPECT_EQ(missingCharacters(writer), QString::fromUtf16(u"\U00013000"));
     const QString file = saved();
     QStringList copied = PdfPageText(file, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     copied.removeAll(QStringLiteral("\f"));
@@ -509,7 +523,7 @@ TEST_F(PdfWriterTest, ComposedAndJoinedCharactersDrawAsTheScreenShowsThemAndCopy
         const QString file = saved();
         if (k == 0) {
             EXPECT_EQ(PdfPageText(file, 1).trimmed(), typed);
-            EXPECT_EQ(writer.MissingCharacters(), QString());
+            EXPECT_EQ(missingCharacters(writer), QString());
         }
         const QString prefix = dir.filePath(QStringLiteral("drawn%1").arg(k));
         runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
