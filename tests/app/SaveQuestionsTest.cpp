@@ -2,13 +2,16 @@
 // desktop's own message boxes answered by keys and clicks: a save under another name leaves the
 // old file and its backup as they are; the question before a save over a file that another
 // program wrote says where that program's version goes, names the file that is really written,
-// and asks about a file longer than any document without reading it. CTest runs these tests
+// and asks about a file longer than any document without reading it; a document too large to be
+// saved is refused in the desktop's language. CTest runs these tests
 // again on a Japanese desktop (they are named DesktopLanguage, tests/CMakeLists.txt).
 #include "FileTestSupport.h"
 
+#include "controls/ImageControl.h"
 #include "model/DocFile.h"
 #include "model/DocFileLimits.h"
 #include "model/Options.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/SystemTranslations.h"
 #include "tests/common/DesktopLanguage.h"
@@ -18,12 +21,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
@@ -407,4 +412,31 @@ TEST(DesktopLanguageSaveQuestions, ALinkPutInTheDocumentsPlaceIsReplacedAndItsFi
         EXPECT_EQ(readFile(mine + QStringLiteral(".bak")), saved);
         EXPECT_EQ(readFile(other), otherBefore);
     }
+}
+
+// A stamp the screen shows but a document file may not hold (more pixels than the largest
+// picture of a document): the save refuses it in one Japanese sentence that names the file and
+// why, and writes nothing.
+TEST(DesktopLanguageSaveQuestions, APictureBeyondWhatADocumentHoldsIsRefusedInOneJapaneseSentence)
+{
+    MainWindow w;
+    // Put on the page and in the document as a chosen picture is: reading one this large from
+    // its file would take the test seconds.
+    QImage huge(4097, 4097, QImage::Format_Mono);
+    huge.fill(1);
+    TBitmap picture;
+    picture.SetImage(huge);
+    w.control<TImageControl>("StampImage1")->AssignPicture(&picture);
+    Document.Data[0].Stamp1->Assign(&picture);
+    Document.Modified = true;
+    ASSERT_GT(std::int64_t(Document.Data[0].Stamp1->Width()) * Document.Data[0].Stamp1->Height(), MaxDocPicturePixels);
+
+    const QString file = w.path(QStringLiteral("印影.lgd"));
+    w.answers.push_back({file});
+    const QStringList shown = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, byKey(Qt::Key_Return));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Ledgrinファイル[%1]は、文書が保存できる大きさの上限（明細行の数や画像の大きさ）を超えているため、保存しませんでした。").arg(file));
+    expectJapanese(shown[0], {file});
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(Document.Modified);
 }
