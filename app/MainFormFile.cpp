@@ -237,15 +237,39 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
     // Only the document's own file is known as it was. A file that is gone loses nothing, nor
     // does one that holds what was last read or written, whatever its bytes or time; a pipe or a
     // device there is never opened, and the save refuses it.
-    if (ExpandFileName(path) != Document.FileName || DocFileChangeOf(Document) != DocFileChange::Changed)
+    if (ExpandFileName(path) != Document.FileName)
         return TChangedFileAnswer::WriteOver;
+    const DocFileChange change = DocFileChangeOf(Document);
+    if (change != DocFileChange::Changed && change != DocFileChange::NoDocument)
+        return TChangedFileAnswer::WriteOver;
+    // What happened to the file, and where what stands there goes when the save writes over it.
+    UnicodeString what, fate;
+    const UnicodeString linkedTo = DocFileLinkedElsewhere(Document);
+    if (!linkedTo.isEmpty()) {
+        // The save puts the document in the link's place and writes nothing into that file.
+        what = Format(QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで、ファイル[%s]へのリンクに置き換えられています。"),
+                      {Document.FileName, linkedTo});
+        fate = Format(QStringLiteral("上書きすると、リンクの代わりにこの文書がLedgrinファイル[%s]に保存され、ファイル[%s]はそのまま残ります。"),
+                      {Document.FileName, linkedTo});
+    } else if (change == DocFileChange::NoDocument) {
+        // No document is that long: it is not copied to the backup, which keeps the document's
+        // older version.
+        what = Format(QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで、文書ファイルとしては大きすぎるファイルに置き換えられています。"),
+                      {Document.FileName});
+        fate = QStringLiteral("上書きすると、そのファイルの内容は失われます（文書ファイルではないため、バックアップファイルには残しません）。");
+    } else {
+        what = Format(QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。"), {Document.FileName});
+        // The backup takes the other save unless it is off or its name cannot be made.
+        fate = OptionSettings.BackupFile && !DocBackupNameTooLong(Document.FileName)
+                   ? Format(QStringLiteral("上書きすると、その保存内容はバックアップファイル[%s]に残ります。"),
+                            {DocBackupFileName(Document.FileName)})
+                   : QStringLiteral("上書きすると、その保存内容は失われます。");
+    }
     // Return and Esc answer キャンセル: only a choice the user makes writes over the other save.
     switch (AskYesNoCancelW(Widget(),
-                            QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。\n"
-                                           "上書きすると、その保存内容は失われます。\n\n"
-                                           "上書きする場合は[はい]、別の名前で保存する場合は[いいえ]、"
+                            QStringLiteral("%s\n%s\n\n上書きする場合は[はい]、別の名前で保存する場合は[いいえ]、"
                                            "保存しない場合は[キャンセル]を選んでください。"),
-                            {Document.FileName}, AnswerCancel)) {
+                            {what, fate}, AnswerCancel)) {
     case AnswerYes:
         return TChangedFileAnswer::WriteOver;
     case AnswerNo:
@@ -295,13 +319,28 @@ bool TMainForm::saveDocumentTo(const UnicodeString& path)
 void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure)
 {
     // One sentence: which file was not saved and why, the reason being what the user can mend (a
-    // full disk, a read-only folder, a missing folder).
-    if (failure.Step == DocSaveStep::NotAFile)
+    // full disk, a read-only folder, a missing folder). Only the system's reasons are shown as
+    // they come, in the desktop's language; the program's own are said here.
+    switch (failure.Step) {
+    case DocSaveStep::NotAFile:
         ShowErrorMessageW(Widget(),
                           QStringLiteral("Ledgrinファイル[%s]は通常のファイルではない（名前付きパイプやデバイスなど）ため、"
                                          "保存しませんでした。"),
                           {path});
-    else if (failure.Reason.isEmpty())
+        return;
+    case DocSaveStep::Contents:
+        ShowErrorMessageW(Widget(),
+                          QStringLiteral("Ledgrinファイル[%s]は、文書が保存できる大きさの上限（明細行の数や画像の大きさ）を"
+                                         "超えているため、保存しませんでした。"),
+                          {path});
+        return;
+    case DocSaveStep::NoMemory:
+        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は、メモリが足りないため保存しませんでした。"), {path});
+        return;
+    default:
+        break;
+    }
+    if (failure.Reason.isEmpty())
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
     else
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました（%s）。"), {path, failure.Reason});

@@ -14,11 +14,13 @@
 #include "platform/win/CabinetTools.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,21 +113,26 @@ bool sameDocContent(const QByteArray& one, const QByteArray& other)
 }
 
 // Copies the document's own file to its backup with its mode. True when it is copied, kept or
-// there is no file to copy; false with *reason set otherwise. A backup that holds another
-// program's save, which the document then wrote over (*otherSave true on entry), is kept while
-// the file holds what the document last saved; the file is copied when it holds another
-// program's save again. *otherSave tells whether the backup now holds such a save.
+// there is no file to copy; false with *reason set otherwise. A file longer than any document
+// file can be is no document: it is not copied (nor read), and the backup keeps the document's
+// older version. A backup that holds another program's save, which the document then wrote over
+// (*otherSave true on entry), is kept while the file holds what the document last saved; the
+// file is copied when it holds another program's save again. *otherSave tells whether the backup
+// now holds such a save.
 bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherSave)
 {
     const TRegularFile source(nativeName(document.FileName).toStdString());
     if (source.Error() == ENOENT)
         return true;
     QByteArray bytes;
-    if (!source.Opened() || !source.ReadAll(&bytes)) {
+    bool noDocument = false;
+    if (!source.Opened() || !ReadFileUpTo(source, qint64(MaxDocFileBytes), &bytes, &noDocument)) {
         const int error = source.NotAFile() ? EINVAL : source.Opened() ? errno : source.Error();
         *reason = QString::fromLocal8Bit(std::strerror(error));
         return false;
     }
+    if (noDocument)
+        return true;
     const bool another = document.FileStamp.Known && !sameDocContent(document.FileStamp.Bytes, bytes);
     if (*otherSave && !another)
         return true;
@@ -138,6 +145,13 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
         return true;
     *reason = QString::fromLocal8Bit(copy.Reason());
     return false;
+}
+
+// The file a path leads to, absolute, links followed: the stamp's File.
+UnicodeString realFile(const UnicodeString& absolute)
+{
+    const UnicodeString real = QFileInfo(absolute).canonicalFilePath();
+    return real.isEmpty() ? absolute : real;
 }
 
 } // namespace
@@ -201,7 +215,7 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocD
         return false;
     // The bytes read: a save that comes while they are read leaves other bytes, and the next
     // save asks.
-    document.FileStamp = TFileStamp::OfBytes(cabinet);
+    document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
     return true;
 }
 
@@ -220,6 +234,9 @@ bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, 
         WriteDocCompos(ini, document);
         // Code page 932 as always, unless a character would be lost there.
         members->append(CabinetMember{DocIniMemberName(), EncodeTextFile(ini.Text(), TTextEncoding::AnsiOrUtf8)});
+    } catch (const std::bad_alloc&) {
+        // Not the document's fault: the caller tells the user that memory ran out.
+        throw;
     } catch (const std::exception& e) {
         setError(error, QString::fromUtf8(e.what()));
         return false;
@@ -260,34 +277,44 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
     // older backup for a save that never happens.
     if (isNotAFile(target))
         return fail(DocSaveStep::NotAFile, absolute, UnicodeString());
-    std::string refusal;
-    if (!CanReplaceFile(target.toStdString(), &refusal))
-        return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(refusal));
-    QByteArray cabinet;
-    UnicodeString why;
-    if (!PackDocFile(document, &cabinet, &why))
-        return fail(DocSaveStep::Contents, absolute, why);
-
-    // The previous state of the document's own file, whatever path is written now (a save as
-    // keeps the file it leaves). Only a save over that file needs it: the user asked to keep
-    // what the save replaces. Another program's save that this document wrote over stays in it.
+    // A link that another program put in the place of the document's own file, or pointed
+    // elsewhere, since the document was read or saved there leads into another file: the
+    // document goes back under its name in the link's place, and that file stays as it is.
     const bool overItsFile = DocSaveGoesOverItsFile(document, absolute);
-    bool backupHoldsOtherSave = document.BackupHoldsOtherSave;
-    if (backupWanted == DocBackup::Make && !document.FileName.isEmpty()) {
-        UnicodeString reason;
-        if (!makeBackup(document, &reason, &backupHoldsOtherSave) && overItsFile)
-            return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
-    }
+    const bool relinked = absolute == document.FileName && !DocFileLinkedElsewhere(document).isEmpty();
+    std::string refusal;
+    if (!relinked && !CanReplaceFile(target.toStdString(), &refusal))
+        return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(refusal));
+    try {
+        QByteArray cabinet;
+        UnicodeString why;
+        if (!PackDocFile(document, &cabinet, &why))
+            return fail(DocSaveStep::Contents, absolute, why);
 
-    std::string reason;
-    if (!ReplaceFileContents(target.toStdString(), cabinet.constData(), static_cast<size_t>(cabinet.size()), &reason))
-        return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(reason));
-    // The backup kept under the file's name stays the document's while the name does.
-    document.BackupHoldsOtherSave = absolute == document.FileName && backupHoldsOtherSave;
-    document.FileName = absolute;
-    document.FileStamp = TFileStamp::OfBytes(cabinet);
-    document.Modified = false;
-    return true;
+        // The previous state of the document's own file, kept only by a save over that file:
+        // the user asked to keep what a save replaces, and any other save leaves the file, and so
+        // its older backup, as they are. Another program's save that this document wrote over
+        // stays in it. A link replaced in the file's place replaces no file.
+        bool backupHoldsOtherSave = document.BackupHoldsOtherSave;
+        if (backupWanted == DocBackup::Make && overItsFile && !relinked) {
+            UnicodeString reason;
+            if (!makeBackup(document, &reason, &backupHoldsOtherSave))
+                return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
+        }
+
+        TFileReplacement file(target.toStdString(), TFileReplacement::TReadOnly::Refuse,
+                              relinked ? TFileReplacement::TTarget::Own : TFileReplacement::TTarget::Named);
+        if (!file.Open() || !file.Write(cabinet.constData(), static_cast<size_t>(cabinet.size())) || !file.Commit())
+            return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
+        // The backup kept under the file's name stays the document's while the name does.
+        document.BackupHoldsOtherSave = absolute == document.FileName && backupHoldsOtherSave;
+        document.FileName = absolute;
+        document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
+        document.Modified = false;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return fail(DocSaveStep::NoMemory, absolute, QString::fromLocal8Bit(std::strerror(ENOMEM)));
+    }
 }
 
 bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path)
@@ -309,17 +336,29 @@ DocFileChange DocFileChangeOf(const typDocument& document)
         return DocFileChange::None;
     if (!document.FileStamp.Known)
         return isNotAFile(nativeName(document.FileName)) ? DocFileChange::NotAFile : DocFileChange::None;
-    QByteArray now;
-    switch (document.FileStamp.StateOf(document.FileName, &now)) {
-    case TFileStamp::TState::NotAFile:
-        return DocFileChange::NotAFile;
-    case TFileStamp::TState::Missing:
-    case TFileStamp::TState::Same:
-        return DocFileChange::None;
-    case TFileStamp::TState::Changed:
-        break;
+    try {
+        QByteArray now;
+        switch (document.FileStamp.StateOf(document.FileName, &now, qint64(MaxDocFileBytes))) {
+        case TFileStamp::TState::NotAFile:
+            return DocFileChange::NotAFile;
+        case TFileStamp::TState::TooLong:
+            return DocFileChange::NoDocument;
+        case TFileStamp::TState::Missing:
+        case TFileStamp::TState::Same:
+            return DocFileChange::None;
+        case TFileStamp::TState::Changed:
+            break;
+        }
+        return sameDocContent(document.FileStamp.Bytes, now) ? DocFileChange::None : DocFileChange::Changed;
+    } catch (const std::bad_alloc&) {
+        // Whether the file holds this document cannot be told: the user decides.
+        return DocFileChange::Changed;
     }
-    return sameDocContent(document.FileStamp.Bytes, now) ? DocFileChange::None : DocFileChange::Changed;
+}
+
+UnicodeString DocFileLinkedElsewhere(const typDocument& document)
+{
+    return document.FileStamp.LinkedElsewhere(document.FileName);
 }
 
 UnicodeString DocBackupFileName(const UnicodeString& fileName)

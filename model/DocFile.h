@@ -85,6 +85,7 @@ enum class DocSaveStep {
     Target,    // the target may not be replaced, or writing it failed
     Contents,  // the document cannot be packed (beyond the limits of DocFileLimits.h)
     Backup,    // the backup of the file the save goes over could not be made
+    NoMemory,  // the memory ran out while the document was packed or its file read for the backup
 };
 
 // Why a save wrote nothing, for the message that tells the user.
@@ -101,18 +102,23 @@ struct typDocSaveFailure {
 // what the page shows is given the open document's). A named pipe, a device or a socket at the
 // target is refused without being opened; so are a read-only target, another user's that this
 // user may not write, a refused link and a folder that takes no new file, before anything is
-// written. With `backup` Make, the file the document was read from or last saved to (its file
-// name, when a file is there) is then copied to its name plus ".bak" with its mode; a link in the
-// backup's place is replaced, never written through. Where the save goes over that file, a copy
-// that fails stops the save (Backup); any other save goes on without it, for it leaves that file
-// as it is. A backup that holds what another program saved, which this document then wrote over
+// written. With `backup` Make, a save over the file the document was read from or last saved to
+// (its file name, or the same file by another name) first copies that file to its name plus
+// ".bak" with its mode; a link in the backup's place is replaced, never written through. A copy
+// that fails stops the save (Backup). Any other save makes no backup: it leaves that file, and
+// the backup that holds its older version, as they are. A file longer than any document file
+// can be is no document and is not copied: the backup keeps the document's older version. A
+// backup that holds what another program saved, which this document then wrote over
 // (BackupHoldsOtherSave), is not refreshed with the document's own saves, only with another
-// program's next one. The cabinet is built in memory and written beside
-// the target, then renamed over it, keeping the target's mode and writing through a symbolic link
-// where the rule for links in shared folders allows (see FileReplacement.h). A failure returns
-// false (with *failure set, when given) and leaves the target, the .bak, the file name and the
-// modified flag as they were. On success the file name becomes the (absolute) path, the stamp
-// that of the bytes written, and the modified flag clears.
+// program's next one. The cabinet is built in memory and written beside the target, then renamed
+// over it, keeping the target's mode and writing through a symbolic link where the rule for links
+// in shared folders allows (see FileReplacement.h); but a link that another program put in the
+// place of the document's own file since it was read or saved there (DocFileLinkedElsewhere) is
+// replaced by the file, without a backup, and the file it leads to is left as it is. A failure
+// returns false (with *failure set, when given) and leaves the target, the .bak, the file name
+// and the modified flag as they were; so does memory that runs out (NoMemory). On success the
+// file name becomes the (absolute) path, the stamp that of the bytes written, and the modified
+// flag clears.
 bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr,
                  DocBackup backup = DocBackup::Skip);
 
@@ -122,16 +128,25 @@ bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& pa
 
 // What became of the document's own file since the document was read from it or saved to it.
 enum class DocFileChange {
-    None,      // no file there any more, the same bytes, or other bytes holding the same document
-    Changed,   // another program saved another document there
-    NotAFile,  // a named pipe, a device or a socket stands there
+    None,        // no file there any more, the same bytes, or other bytes holding the same document
+    Changed,     // another program saved another document there (or a file that is none)
+    NotAFile,    // a named pipe, a device or a socket stands there
+    NoDocument,  // a file longer than any document file can be stands there, not read
 };
 
 // Compares the file at the document's file name with its FileStamp without opening anything but
-// a regular file. Where the bytes differ both versions are read and compared by the document
-// they hold, for every save stamps the members with its time, so a save of the same document
-// gives other bytes. A file that cannot be read as a document is Changed.
+// a regular file, and without reading one longer than any document file can be (MaxDocFileBytes).
+// Where the bytes differ both versions are read and compared by the document they hold, for every
+// save stamps the members with its time, so a save of the same document gives other bytes. A file
+// that cannot be read as a document is Changed, and so is one that memory does not suffice to
+// compare. Links are followed.
 DocFileChange DocFileChangeOf(const typDocument& document);
+
+// The file that a link standing in the place of the document's own file leads to, where another
+// program put the link there (or pointed it elsewhere) since the document was read from or saved
+// to its file: a save over the file name replaces that link. Empty where the name leads to the
+// file it led to then, or where that is not known.
+UnicodeString DocFileLinkedElsewhere(const typDocument& document);
 
 // The name of a document file's backup: its name plus ".bak".
 UnicodeString DocBackupFileName(const UnicodeString& fileName);

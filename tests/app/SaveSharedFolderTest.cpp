@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -62,15 +61,6 @@ QStringList typeAndSave(const QString& doc, std::initializer_list<int> answers =
     w.ctrlKey(Qt::Key_S);
     EXPECT_TRUE(Document.Modified) << "not saved";
     return w.boxTexts();
-}
-
-// The settings text inside a saved document, as cabextract unpacks it.
-QByteArray savedSettingsText(const QString& document)
-{
-    QProcess p;
-    p.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), document});
-    p.waitForFinished(-1);
-    return p.readAllStandardOutput();
 }
 
 } // namespace
@@ -281,7 +271,7 @@ TEST(SaveSharedFolder, EveryCtrlSSavesOnAVolumeThatKeepsNoModes)
         EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
         EXPECT_FALSE(Document.Modified);
         EXPECT_EQ(testsupport::readFile(doc + QStringLiteral(".bak")), before);
-        EXPECT_TRUE(savedSettingsText(doc).contains("=" + name.toUtf8())) << savedSettingsText(doc).constData();
+        EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=" + name.toUtf8())) << apptest::savedSettingsText(doc).constData();
     }
     EXPECT_EQ(entriesOf(stick.path(QString())), (QStringList{QStringLiteral("invoice A.lgd"), QStringLiteral("invoice A.lgd.bak")}));
 }
@@ -350,7 +340,7 @@ TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
         EXPECT_EQ(testsupport::readFile(other + QStringLiteral("/notes.txt")), Private);
         EXPECT_EQ(entriesOf(proj), (QStringList{QStringLiteral("doc.lgd"), QStringLiteral("doc.lgd.bak")}));
         EXPECT_EQ(testsupport::readFile(doc + QStringLiteral(".bak")), before);
-        EXPECT_TRUE(savedSettingsText(doc).contains("=Acme")) << savedSettingsText(doc).constData();
+        EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=Acme")) << apptest::savedSettingsText(doc).constData();
         return;
     }
     // The user's own run: the save asks for a swap when its folder is found and for the swap

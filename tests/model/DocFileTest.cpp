@@ -547,10 +547,12 @@ TEST_F(DocFileTest, BackupCopiesTheDocumentsOwnFile)
     const QByteArray second = readFile(a);
     EXPECT_NE(second, first);
 
-    // Save as: the document's file is backed up, the new target is not.
+    // Save as leaves the file it goes from as it is, and so its backup, which keeps the older
+    // version; the target it replaces gets none.
     ASSERT_TRUE(testsupport::writeFile(b, "old b"));
     ASSERT_TRUE(SaveDocFile(Document, b, nullptr, DocBackup::Make));
-    EXPECT_EQ(readFile(a + QStringLiteral(".bak")), second);
+    EXPECT_EQ(readFile(a), second);
+    EXPECT_EQ(readFile(a + QStringLiteral(".bak")), first);
     EXPECT_FALSE(QFile::exists(b + QStringLiteral(".bak")));
     EXPECT_EQ(Document.FileName, b);
 
