@@ -16,6 +16,7 @@
 #include "report/device/QRPrinter.h"
 #include "report/preview/QRStandardPreview.h"
 #include "tests/common/PdfTools.h"
+#include "tests/common/SmallDisk.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -27,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +42,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました。");
+const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました（%2）。");
 // The File menu's print item.
 const QStringList PrintItem = {QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")};
 
@@ -246,24 +251,24 @@ TEST(PrintCommand, AFileThatCannotBeWrittenIsNamedInFullAndWhatWasThereStays)
     PrintWindow w;
     ASSERT_TRUE(writeFile(w.path(QStringLiteral("plain")), "x"));
     ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.pdf/inner")));
-    QStringList targets = {w.path(QStringLiteral("plain/請求書 2026.pdf")), w.path(QStringLiteral("folder.pdf"))};
+    std::vector<std::pair<QString, int>> targets = {{w.path(QStringLiteral("plain/請求書 2026.pdf")), ENOTDIR},
+                                                    {w.path(QStringLiteral("folder.pdf")), EISDIR}};
     // A read-only folder holding an earlier file (the superuser writes into it all the same).
     const QString readOnly = w.path(QStringLiteral("ro"));
     ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("ro")));
     ASSERT_TRUE(writeFile(readOnly + QStringLiteral("/kept.pdf"), "old"));
     if (::geteuid() != 0) {
         ::chmod(QFile::encodeName(readOnly).constData(), 0555);
-        targets << readOnly + QStringLiteral("/kept.pdf");
+        targets.emplace_back(readOnly + QStringLiteral("/kept.pdf"), EACCES);
     }
-    for (const QString& target : targets) {
+    for (const auto& [target, error] : targets) {
         const qsizetype before = w.boxTexts().size();
         w.answers.push_back({target});
         w.click(w.form->PDFBtn);
-        // The message names the file, then gives the writer's reason.
+        // One sentence: the file and the system's reason.
         const QStringList said = w.boxTexts().mid(before);
         ASSERT_EQ(said.size(), 1) << target.toStdString();
-        EXPECT_TRUE(said[0].startsWith(CannotWrite.arg(target) + QLatin1Char('\n'))) << said[0].toStdString();
-        EXPECT_GT(said[0].size(), CannotWrite.arg(target).size() + 1) << "a reason follows";
+        EXPECT_EQ(said[0], CannotWrite.arg(target, systemReason(error)));
         EXPECT_EQ(LedgrinPrintForm, nullptr);
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0755);
