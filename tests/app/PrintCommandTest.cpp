@@ -476,3 +476,39 @@ TEST(PrintCommand, WhileARunPumpsMessagesTheWindowTakesNoInput)
     w.click(w.form->EstimateBtn);
     EXPECT_EQ(Document.KindIndex, 2);
 }
+
+// In the preview of the page, Load with a file that is no page file and with a damaged page file:
+// each is refused in one Japanese sentence naming the file and why, over the preview, which
+// keeps the page it shows.
+TEST(DesktopLanguagePreviewPageFiles, AFileThePreviewCannotLoadIsNamedInJapaneseOverThePreview)
+{
+    PrintWindow w;
+    const QString saved = w.path(QStringLiteral("page.VOR")), garbage = w.path(QStringLiteral("garbage.VOR"));
+    const QString damaged = w.path(QStringLiteral("damaged.VOR"));
+    ASSERT_TRUE(writeFile(garbage, QByteArray("This is a letter, not a page file.\r\n").repeated(10)));
+    w.answers.push_back({saved});
+    w.answers.push_back({garbage});
+    w.answers.push_back({damaged});
+    // A tool button of the preview clicked where it lies on its bar.
+    const auto click = [](TToolButton* button) {
+        QTest::mouseClick(button->Parent()->Widget(), Qt::LeftButton, {},
+                          QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+    };
+    apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
+        click(preview->SaveReport);
+        QByteArray bytes = readFile(saved);
+        ASSERT_GT(bytes.size(), 140);
+        bytes.replace(132, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));  // page 1's next record far past the end
+        ASSERT_TRUE(writeFile(damaged, bytes));
+        click(preview->LoadReport);
+        click(preview->LoadReport);
+        ASSERT_EQ(w.boxes.Boxes().size(), 2u) << w.boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(w.boxTexts()[0], QStringLiteral("ファイル[%1]はページファイルではありません。").arg(garbage));
+        EXPECT_EQ(w.boxTexts()[1],
+                  QStringLiteral("ページファイル[%1]は、1ページ目の記録がファイルの外を指しているため、読み込めません。").arg(damaged));
+        for (const auto& box : w.boxes.Boxes())
+            EXPECT_EQ(box.Owner, preview->Widget()) << "not over the preview: " << box.Text.toStdString();
+        EXPECT_EQ(preview->QRPrinter()->PageCount(), 1);
+    });
+    EXPECT_EQ(w.dialogs.size(), 3u);
+}
