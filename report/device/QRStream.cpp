@@ -21,19 +21,16 @@ TQRStream::TQRStream(const UnicodeString& fileName) : MemoryStream(std::make_uni
     if (!file.Opened())
         throw EQRPageFileError(QStringLiteral("ページファイル[%1]を開けません（%2）。").arg(fileName, systemReason(file.Error())));
     // Offsets in a page file are 32 bits: a larger file is none, and is not read to learn so.
-    const auto tooLarge = [&] {
-        return EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
-    };
-    if (file.Status().st_size > std::numeric_limits<std::int32_t>::max())
-        throw tooLarge();
-    QByteArray bytes;
-    if (!file.ReadAll(&bytes))
+    const std::int64_t size = file.Status().st_size;
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
+    // The file's bytes as it was when opened, read straight into the stream.
+    MemoryStream->SetSize(size);
+    const ssize_t read = file.ReadAt(static_cast<char*>(MemoryStream->Memory()), size_t(size), 0);
+    if (read < 0)
         throw EQRPageFileError(QStringLiteral("ページファイル[%1]を読み込めません（%2）。").arg(fileName, systemReason(errno)));
-    if (bytes.size() > std::numeric_limits<std::int32_t>::max())
-        throw tooLarge();
-    const std::int64_t size = bytes.size();
-    FMemoryLimit = size > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(size) + 1000;
-    MemoryStream->WriteBuffer(bytes.constData(), int(size));
+    MemoryStream->SetSize(read);
+    FMemoryLimit = read > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(read) + 1000;
     MemoryStream->SetPosition(0);
 }
 
