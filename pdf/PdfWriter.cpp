@@ -563,7 +563,7 @@ const PdfEmbeddedFace* PdfWriter::embeddedFont(const UnicodeString& face, const 
     UnicodeString failure;
     // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
     // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
-    // made of its outlines too, reached through private-use codes, so the face stays one subset.
+    // made of its outlines too, reached through private-use codes, so the plane splits nothing.
     const auto ofOutlines = [&](const std::vector<char32_t>& part) {
         return fallback != fallbackFiles_.end() || (!missingGlyphs && !part.empty() && part.back() > 0xFFFF);
     };
@@ -591,7 +591,8 @@ const PdfEmbeddedFace* PdfWriter::embeddedFont(const UnicodeString& face, const 
     const std::size_t perRun = (all.size() + runs - 1) / runs;
     auto embedded = std::make_unique<PdfEmbeddedFace>();
     for (std::size_t from = 0; from < all.size(); from += perRun) {
-        std::vector<char32_t> part(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(std::min(all.size(), from + perRun)));
+        const std::size_t to = std::min(all.size(), from + perRun);
+        std::vector<char32_t> part(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(to));
         QByteArray subset = build(part);
         // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
         for (const char32_t filler : Fillers) {
