@@ -25,6 +25,7 @@
 #include "report/core/RororAvu.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -87,21 +88,26 @@ UnicodeString TMainForm::describeShortfalls(const std::vector<PdfShortfall>& sho
             text += QString::fromUcs4(&c, 1);
         return text;
     };
+    // A reason is a clause the sentence goes on from ("インストールされていない" + "ため、").
+    const auto because = [](const UnicodeString& reason) {
+        return reason.isEmpty() ? UnicodeString() : reason + QStringLiteral("ため、");
+    };
     QStringList paragraphs;
-    // The document's own faces that were not embedded, together: one reason is theirs as a rule
-    // (a library missing), and what they lack adds up.
-    QStringList unembedded, reasons;
+    // The document's own faces that were not embedded, together, by reason: one reason is theirs
+    // as a rule (a library missing), and what they lack adds up.
+    QStringList reasons;
+    std::map<UnicodeString, UnicodeString> facesOfReason;
     std::vector<char32_t> unwritten;
     for (const PdfShortfall& s : shortfalls) {
         const UnicodeString named = nameMissingCharacters(characters(s.Characters));
         switch (s.Lack) {
         case PdfLack::NoFace:
-            paragraphs << QStringLiteral("次の文字はインストールされているどのフォントにもないため、PDFでは空の枠で描かれます"
-                                         "（文字としては保存されています）。\n") + named;
+            paragraphs << QStringLiteral("次の文字はインストールされているどのフォントにもないため、PDFでも画面と同じ四角の印で"
+                                         "描かれます（文字としては保存されています）。\n") + named;
             break;
         case PdfLack::PictureFace:
-            paragraphs << QStringLiteral("次の文字は、画面ではフォント「%1」が絵で描いています。絵でできたフォントは輪郭を持たず、PDFに"
-                                         "埋め込めないため、PDFでは空の枠で描かれます（文字としては保存されています）。\n%2")
+            paragraphs << QStringLiteral("次の文字は、画面ではフォント「%1」が絵で描いていますが、絵のフォントはPDFに埋め込めない"
+                                         "ため、PDFでは四角の印で描かれます（文字としては保存されています）。\n%2")
                               .arg(s.Face, named);
             break;
         case PdfLack::GlyphNotHeld:
@@ -110,28 +116,31 @@ UnicodeString TMainForm::describeShortfalls(const std::vector<PdfShortfall>& sho
                               .arg(s.Face, named);
             break;
         case PdfLack::FaceNotEmbedded:
-            paragraphs << QStringLiteral("次の文字は、フォント「%1」をPDFに埋め込めなかったため、PDFでは空白になります"
-                                         "（文字としても保存されていません）。\n%2\n%3")
-                              .arg(s.Face, s.Reason, named);
+            paragraphs << QStringLiteral("次の文字を描くフォント「%1」は、%2PDFに埋め込めず、PDFでは空白になります"
+                                         "（文字としても保存されていません）。\n%3")
+                              .arg(s.Face, because(s.Reason), named);
             break;
         case PdfLack::FontNotEmbedded:
-            unembedded << QStringLiteral("「%1」").arg(s.Face);
-            if (!s.Reason.isEmpty() && !reasons.contains(s.Reason))
+            if (!facesOfReason.count(s.Reason))
                 reasons << s.Reason;
+            facesOfReason[s.Reason] += QStringLiteral("「%1」").arg(s.Face);
             for (const char32_t c : s.Characters)
                 if (std::find(unwritten.begin(), unwritten.end(), c) == unwritten.end())
                     unwritten.push_back(c);
             break;
         }
     }
-    if (!unembedded.isEmpty()) {
-        std::sort(unwritten.begin(), unwritten.end());
-        UnicodeString text = QStringLiteral("フォント%1をPDFに埋め込めませんでした。\n%2\nそのフォントの文字はPDFに含まれないフォントで"
-                                            "書かれ、閲覧ソフトが手元のフォントで表示します。")
-                                 .arg(unembedded.join(QString()), reasons.join(u'\n'));
-        if (!unwritten.empty())
+    if (!reasons.isEmpty()) {
+        UnicodeString text;
+        for (const UnicodeString& reason : reasons)
+            text += QStringLiteral("フォント%1は、%2").arg(facesOfReason[reason], because(reason));
+        text += QStringLiteral("PDFに埋め込めず、その文字はPDFに含まれないフォントで書かれ、閲覧ソフトが手元のフォントで"
+                               "表示します。");
+        if (!unwritten.empty()) {
+            std::sort(unwritten.begin(), unwritten.end());
             text += QStringLiteral("\n次の文字はそのフォントの文字コード（シフトJIS）にないため、「?」として書かれています。\n") +
                     nameMissingCharacters(characters(unwritten));
+        }
         paragraphs.prepend(text);
     }
     return paragraphs.join(QStringLiteral("\n\n"));
@@ -188,14 +197,18 @@ void TMainForm::PrintBtnClick(TObject* Sender)
             break;
         const UnicodeString fileName = PDFSaveDialog->FileName();
         form->LedgrinRep->Prepare();
-        // The writer's reason goes on the line below, so the user learns what to change.
-        if (!form->PdfCollector.ExportToPdf(fileName))
-            ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。\n%s"),
-                              {fileName, form->PdfCollector.LastError()});
-        // Said once a file: what it lacks of the page as the screen shows it, and why.
-        else if (!form->PdfCollector.Shortfalls().empty())
+        if (!form->PdfCollector.ExportToPdf(fileName)) {
+            // One sentence: which file and why, so the user learns what to change.
+            const UnicodeString why = form->PdfCollector.LastError();
+            if (why.isEmpty())
+                ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。"), {fileName});
+            else
+                ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました（%s）。"), {fileName, why});
+        } else if (!form->PdfCollector.Shortfalls().empty()) {
+            // Said once a file: what it lacks of the page as the screen shows it, and why.
             ShowInfoMessageW(Widget(), QStringLiteral("PDFファイル[%s]には、画面の表示と異なるところがあります。\n%s"),
                              {fileName, describeShortfalls(form->PdfCollector.Shortfalls())});
+        }
         break;
     }
     case TPrintRoad::Preview:

@@ -149,7 +149,7 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::Load(HPDF_Doc document, const 
                                                        const QByteArray& key, const QByteArray& encoderName,
                                                        const QByteArray& tag, const std::vector<char16_t>& lookups)
 {
-    if (!document || subset.isEmpty() || characters.empty() || characters.size() >= 254 * 255 ||
+    if (!document || subset.isEmpty() || characters.empty() || characters.size() > MostCharacters ||
         (!lookups.empty() && lookups.size() != characters.size()))
         return nullptr;
     HPDF_Stream stream = Hpdf().HPDF_MemStream_New(document->mmgr, HPDF_UINT(std::max<qsizetype>(subset.size(), 4096)));

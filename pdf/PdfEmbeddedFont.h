@@ -8,19 +8,25 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class PdfEmbeddedFont {
 public:
+    // The most characters one subset holds: its codes are two bytes of 1 to 254 in the first,
+    // and one code past the last stays in libharu's map.
+    static constexpr std::size_t MostCharacters = 254 * 255 - 1;
+
     // Loads the TrueType subset, which holds the glyphs of `characters`, under the name `key`
     // (unique in the document's handle) with the six capital letters of `tag` before its PDF
     // name; its codes are kept in the encoder named `encoderName`, made on first use and used
     // again by later documents on the same handle. The subset's character map reaches character
     // i through lookups[i] (libharu reads the Basic Multilingual Plane only), or through the
     // character itself when `lookups` is empty; the text copies out as the characters. Null when
-    // libharu refuses the font.
+    // libharu refuses the font, or for more than MostCharacters.
     static std::unique_ptr<PdfEmbeddedFont> Load(HPDF_Doc document, const QByteArray& subset,
                                                  const std::vector<char32_t>& characters, const QByteArray& key,
                                                  const QByteArray& encoderName, const QByteArray& tag,

@@ -76,7 +76,7 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
         return QByteArray();
     };
     if (!file.Found())
-        return failed(QStringLiteral("the face is not installed"));
+        return failed(QStringLiteral("インストールされていない"));
     std::lock_guard<std::mutex> guard(openFaces().lock);
     std::deque<OpenFaces::Made>& made = openFaces().made;
     for (const OpenFaces::Made& m : made) {
@@ -84,17 +84,18 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
             return m.subset;
     }
     // Without the subsetter the face stays out of the PDF, which says so and why.
-    std::string unloaded;
-    const SubsetLibrary* hb = LoadSubsetLibrary(&unloaded);
+    const SubsetLibrary* hb = LoadSubsetLibrary(nullptr);
     if (!hb)
-        return failed(QString::fromStdString(unloaded));
+        return failed(QStringLiteral("フォント分割ライブラリ「%1」を読み込めない").arg(QString::fromLatin1(SubsetLibraryFile())));
     hb_face_t* face = openFace(file);
     if (!face)
-        return failed(QStringLiteral("the face's file \"%1\" cannot be read").arg(file.path));
+        return failed(QStringLiteral("フォントファイル[%1]を読み込めない").arg(file.path));
     hb_subset_input_t* input = hb->hb_subset_input_create_or_fail();
     if (!input)
-        return failed(QStringLiteral("the font subsetter has no memory to work in"));
-    hb->hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+        return failed(QStringLiteral("フォント分割ライブラリが使うメモリが足りない"));
+    // The missing glyph keeps its shape: a character the face lacks is drawn as that box, as the
+    // screen and paper draw it.
+    hb->hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     hb_set_t* dropped = hb->hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (const char* tag : DroppedTables)
         hb_set_add(dropped, hb_tag_from_string(tag, 4));
@@ -113,7 +114,7 @@ QByteArray SubsetPdfFace(const PdfFaceFile& file, const std::vector<char32_t>& c
     }
     hb->hb_subset_input_destroy(input);
     if (bytes.isEmpty())
-        return failed(QStringLiteral("the font subsetter could not cut the face \"%1\" down").arg(file.path));
+        return failed(QStringLiteral("フォント分割ライブラリがフォントファイル[%1]を分割できない").arg(file.path));
     made.push_back({file, characters, bytes});
     if (made.size() > KeptSubsets)
         made.pop_front();

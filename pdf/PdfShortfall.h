@@ -9,10 +9,11 @@
 
 // Why characters of a document's texts are not in its PDF as the screen shows them.
 enum class PdfLack : std::uint8_t {
-    // No installed face has them: drawn as the face's empty box.
+    // No installed face has them: drawn as the face's missing glyph, the box the screen and paper
+    // show.
     NoFace,
     // Only a face of pictures has them (colour emoji), which the screen draws with and no PDF
-    // font can be made of: drawn as the face's empty box.
+    // font can be made of: drawn as the face's missing glyph.
     PictureFace,
     // Their glyph in the face fallen back to holds more than a PDF font can, or the face cannot
     // give it: left blank.
@@ -32,7 +33,7 @@ struct PdfShortfall {
     // or the family that was not embedded; empty for NoFace.
     UnicodeString Face;
     // Why the face was not embedded (FaceNotEmbedded, FontNotEmbedded), naming a library that
-    // could not be loaded.
+    // could not be loaded: a Japanese clause that "ため" may follow ("インストールされていない").
     UnicodeString Reason;
     // In code order; FontNotEmbedded may have none.
     std::vector<char32_t> Characters;

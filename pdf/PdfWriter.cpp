@@ -1,6 +1,6 @@
 #include "PdfWriter.h"
 
-#include "PdfEmbeddedFont.h"
+#include "PdfEmbeddedFace.h"
 #include "PdfFaceFiles.h"
 #include "PdfFontSubset.h"
 #include "PdfLibrary.h"
@@ -12,11 +12,14 @@
 #include "platform/graphics/OutlineFont.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileReplacement.h"
 #include "report/device/QRPrinterSettings.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_fontdef.h>
 #include <hpdf_pages.h>
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,8 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -211,6 +216,18 @@ QByteArray subsetTag(const UnicodeString& family, const std::vector<char32_t>& c
     return tag;
 }
 
+// Why a document or a picture did not come out, as the PDF command's message says it.
+const QString DocumentNotMade = QStringLiteral("PDF作成ライブラリが文書を作れません");
+const QString NotJpeg = QStringLiteral("画像をJPEGに変換できません");
+
+// What ends the key of a family's missing glyph, which draws the characters no installed face has.
+const QString MissingGlyphKey = QStringLiteral("#missing glyph");
+
+bool isMissingGlyphFace(const UnicodeString& face)
+{
+    return face.endsWith(MissingGlyphKey);
+}
+
 // The font name libharu knows: the older "Mincyo" spelling is "Mincho" there.
 QByteArray libharuFontName(QByteArray name)
 {
@@ -256,14 +273,15 @@ bool PdfWriter::Create()
             dropSubsets();
     }
     if (!document_) {
-        std::string unloaded;
-        if (!LoadPdfLibrary(&unloaded)) {
-            lastError_ = QString::fromStdString(unloaded);
+        if (!LoadPdfLibrary(nullptr)) {
+            lastError_ = QStringLiteral("PDF作成ライブラリ「%1」を読み込めません").arg(QString::fromLatin1(LEDGRIN_PDF_LIBRARY_FILE));
             return false;
         }
         document_ = Hpdf().HPDF_New(&PdfWriter::PdfErrorHandler, nullptr);
-        if (!document_)
+        if (!document_) {
+            lastError_ = DocumentNotMade;
             return false;
+        }
         japaneseFonts_ = false;
         subsetsOnHandle_ = 0;
     }
@@ -478,6 +496,7 @@ UnicodeString PdfWriter::faceFor(const UnicodeString& family, char32_t c)
         const TFontFileRef file = FontFileForCharacter(family, c);
         if (file.FileName.isEmpty()) {
             noFace_[c] = PictureFaceForCharacter(family, c);
+            key = family + MissingGlyphKey;
         } else if (file.FileName != own.path || file.FaceIndex != own.index) {
             key = QStringLiteral("%1#%2").arg(file.FileName).arg(file.FaceIndex);
             fallbackFiles_[key] = file;
@@ -511,81 +530,97 @@ std::vector<PdfShortfall> PdfWriter::Shortfalls() const
 
 UnicodeString PdfWriter::faceName(const UnicodeString& face) const
 {
+    if (isMissingGlyphFace(face))
+        return face.chopped(MissingGlyphKey.size());
     const auto fallback = fallbackFiles_.find(face);
     return fallback == fallbackFiles_.end() ? face : FontFileFamily(fallback->second);
 }
 
-PdfEmbeddedFont* PdfWriter::embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters)
+const PdfEmbeddedFace* PdfWriter::embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters)
 {
     if (unembeddable_.count(face))
         return nullptr;
-    const auto refuse = [&](const UnicodeString& why) -> PdfEmbeddedFont* {
+    const auto refuse = [&](const UnicodeString& why) -> PdfEmbeddedFace* {
         unembeddable_[face] = why;
         return nullptr;
     };
-    std::vector<std::unique_ptr<PdfEmbeddedFont>>& subsets = subsets_[face];
-    for (auto s = subsets.rbegin(); s != subsets.rend(); ++s) {
+    std::vector<std::unique_ptr<PdfEmbeddedFace>>& made = subsets_[face];
+    for (auto s = made.rbegin(); s != made.rend(); ++s) {
         if (std::all_of(characters.begin(), characters.end(), [&](char32_t c) { return (*s)->Holds(c); }))
             return s->get();
     }
     // A face the family falls back to is drawn from its outlines, whatever they are; the
-    // family's own face is cut down by HarfBuzz.
+    // family's own face is cut down by HarfBuzz, and so is it for the characters no installed
+    // face has, which its missing glyph draws.
     const auto fallback = fallbackFiles_.find(face);
-    const PdfFaceFile file = fallback == fallbackFiles_.end() ? FindPdfFaceFile(face) : PdfFaceFile{};
+    const bool missingGlyphs = isMissingGlyphFace(face);
+    const PdfFaceFile file = fallback == fallbackFiles_.end() ? FindPdfFaceFile(faceName(face)) : PdfFaceFile{};
     if (fallback == fallbackFiles_.end() && !file.Found())
-        return refuse(QStringLiteral("the face \"%1\" is not installed").arg(face));
+        return refuse(QStringLiteral("インストールされていない"));
     // A glyph the outlines cannot give is left blank in the font, and its character told as such
     // where a text draws it in this face.
     std::vector<char32_t> leftOut;
     UnicodeString failure;
     // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
     // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
-    // made of its outlines too, reached through private-use codes, so the face stays one subset.
-    const auto ofOutlines = [&](const std::vector<char32_t>& all) {
-        return fallback != fallbackFiles_.end() || (!all.empty() && all.back() > 0xFFFF);
+    // made of its outlines too, reached through private-use codes, so the plane splits nothing.
+    const auto ofOutlines = [&](const std::vector<char32_t>& part) {
+        return fallback != fallbackFiles_.end() || (!missingGlyphs && !part.empty() && part.back() > 0xFFFF);
     };
     // Such a subset is reached through codes of its own map, which holds them all however many.
-    const auto lookups = [&](const std::vector<char32_t>& all) {
-        return ofOutlines(all) ? PdfOutlineLookupCodes(all) : PdfLookupCodes(all);
+    const auto lookups = [&](const std::vector<char32_t>& part) {
+        return ofOutlines(part) ? PdfOutlineLookupCodes(part) : PdfLookupCodes(part);
     };
-    const auto build = [&](const std::vector<char32_t>& all) {
+    const auto build = [&](const std::vector<char32_t>& part) {
         if (fallback != fallbackFiles_.end())
-            return BuildOutlineFont(fallback->second, all, lookups(all), &leftOut);
-        if (ofOutlines(all))
-            return BuildOutlineFont(TFontFileRef{file.path, file.index}, all, lookups(all), &leftOut);
-        return SubsetPdfFace(file, all, &failure);
+            return BuildOutlineFont(fallback->second, part, lookups(part), &leftOut);
+        if (ofOutlines(part))
+            return BuildOutlineFont(TFontFileRef{file.path, file.index}, part, lookups(part), &leftOut);
+        return SubsetPdfFace(file, part, &failure);
     };
-    // A new subset holds what earlier ones held, what was announced and this text, with the
-    // blank that most later texts need.
+    // The new subsets hold what earlier ones held, what was announced and this text, with the
+    // blank that most later texts need: in one subset, or, for more characters than one holds,
+    // in as few as hold them, each a run of them in code order with room for the fillers below.
     std::set<char32_t>& wanted = characters_[face];
     wanted.insert(characters.begin(), characters.end());
     wanted.insert(U' ');
-    std::vector<char32_t> all(wanted.begin(), wanted.end());
-    QByteArray subset = build(all);
-    // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
-    for (const char32_t filler : std::u32string_view(U"0123456789")) {
-        if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, lookups(all)))
-            break;
-        if (!wanted.insert(filler).second)
-            continue;
-        all.assign(wanted.begin(), wanted.end());
-        subset = build(all);
+    const std::vector<char32_t> all(wanted.begin(), wanted.end());
+    constexpr std::u32string_view Fillers = U"0123456789";
+    const std::size_t room = PdfEmbeddedFont::MostCharacters - Fillers.size();
+    const std::size_t runs = (all.size() + room - 1) / room;
+    const std::size_t perRun = (all.size() + runs - 1) / runs;
+    auto embedded = std::make_unique<PdfEmbeddedFace>();
+    for (std::size_t from = 0; from < all.size(); from += perRun) {
+        const std::size_t to = std::min(all.size(), from + perRun);
+        std::vector<char32_t> part(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(to));
+        QByteArray subset = build(part);
+        // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
+        for (const char32_t filler : Fillers) {
+            if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, lookups(part)))
+                break;
+            const auto at = std::lower_bound(part.begin(), part.end(), filler);
+            if (at != part.end() && *at == filler)
+                continue;
+            part.insert(at, filler);
+            subset = build(part);
+        }
+        if (subset.isEmpty())
+            return refuse(failure.isEmpty() ? QStringLiteral("フォントの輪郭を読み込めない") : failure);
+        const int serial = subsetsOnHandle_++;
+        const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
+        const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
+        std::unique_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::Load(document_, subset, part, key, encoder,
+                                                                      subsetTag(face, part, serial), lookups(part));
+        forgetError();
+        if (font)
+            subsetDefinitions_.push_back(font->Definition());
+        if (!font || !font->Font())
+            return refuse(QStringLiteral("PDF作成ライブラリがフォントを読み込めない"));
+        embedded->Add(std::move(font));
     }
-    if (subset.isEmpty())
-        return refuse(failure.isEmpty() ? QStringLiteral("the outlines of the face \"%1\" cannot be read").arg(faceName(face)) : failure);
     leftOut_[face].insert(leftOut.begin(), leftOut.end());
-    const int serial = subsetsOnHandle_++;
-    const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
-    const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
-    std::unique_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::Load(document_, subset, all, key, encoder,
-                                                                  subsetTag(face, all, serial), lookups(all));
-    forgetError();
-    if (font)
-        subsetDefinitions_.push_back(font->Definition());
-    if (!font || !font->Font())
-        return refuse(QStringLiteral("the PDF library cannot load the face \"%1\"").arg(faceName(face)));
-    subsets.push_back(std::move(font));
-    return subsets.back().get();
+    made.push_back(std::move(embedded));
+    return made.back().get();
 }
 
 int PdfWriter::charWidth(HPDF_Font font, const char* bytes, int length)
@@ -615,11 +650,11 @@ struct PdfWriter::TextSetting {
     std::vector<char32_t> shown;
     std::vector<UnicodeString> standsFor;
     std::vector<UnicodeString> faceOfGlyph;
-    // The characters of each face, and the subset that shows them; the family's own subset, or
-    // null when the text goes to libharu's own fonts.
+    // The characters of each face, and the subsets that show them; the family's own, or null
+    // when the text goes to libharu's own fonts.
     std::map<UnicodeString, std::vector<char32_t>> byFace;
-    std::map<UnicodeString, const PdfEmbeddedFont*> fontOfFace;
-    const PdfEmbeddedFont* embedded = nullptr;
+    std::map<UnicodeString, const PdfEmbeddedFace*> fontOfFace;
+    const PdfEmbeddedFace* embedded = nullptr;
     HPDF_Font font = nullptr;
     QByteArray bytes;
     std::vector<Glyph> glyphs;
@@ -680,13 +715,13 @@ void PdfWriter::noteShortfalls(const TextSetting& t)
         if (lineBreak(c))
             continue;
         const UnicodeString& face = t.faceOfGlyph[i];
-        if (face == t.family) {
-            if (const auto none = noFace_.find(c); none != noFace_.end()) {
-                note(none->second.isEmpty() ? PdfLack::NoFace : PdfLack::PictureFace, none->second, c);
-                continue;
-            }
-        } else if (t.fontOfFace.at(face) == t.embedded) {
+        if (face != t.family && t.fontOfFace.at(face) == t.embedded) {
             note(PdfLack::FaceNotEmbedded, face, c);
+            continue;
+        }
+        if (isMissingGlyphFace(face)) {
+            const UnicodeString& pictures = noFace_.at(c);
+            note(pictures.isEmpty() ? PdfLack::NoFace : PdfLack::PictureFace, pictures, c);
             continue;
         }
         if (const auto left = leftOut_.find(face); left != leftOut_.end() && left->second.count(c))
@@ -739,8 +774,8 @@ bool PdfWriter::chooseFaces(TextSetting& t, const UnicodeString& fontName, const
         return false;
     t.embedded = embeddedFont(t.family, t.byFace[t.family]);
     for (const auto& [face, characters] : t.byFace) {
-        const PdfEmbeddedFont* f = face == t.family ? t.embedded : embeddedFont(face, characters);
-        // A face that cannot be embedded shows its characters as the family's missing glyph.
+        const PdfEmbeddedFace* f = face == t.family ? t.embedded : embeddedFont(face, characters);
+        // A face that cannot be embedded leaves its characters blank in the family's subset.
         t.fontOfFace[face] = f ? f : t.embedded;
     }
     return true;
@@ -751,17 +786,17 @@ bool PdfWriter::measureText(TextSetting& t, const UnicodeString& fontName, const
     t.glyphs.reserve(t.shown.size());
     if (t.embedded) {
         // Two-byte codes of the embedded subsets; a line break as its own byte.
-        t.font = t.embedded->Font();
+        t.font = t.embedded->First()->Font();
         t.bytes.reserve(qsizetype(2 * t.shown.size()));
         for (size_t i = 0; i < t.shown.size(); ++i) {
             const char32_t c = t.shown[i];
             const int start = int(t.bytes.size());
             if (c == U'\r' || c == U'\n') {
                 t.bytes += char(c);
-                t.glyphs.push_back({start, 1, 0, false, t.embedded});
+                t.glyphs.push_back({start, 1, 0, false, t.embedded->First()});
                 continue;
             }
-            const PdfEmbeddedFont* in = t.fontOfFace[t.faceOfGlyph[i]];
+            const PdfEmbeddedFont* in = t.fontOfFace[t.faceOfGlyph[i]]->FontFor(c);
             in->AppendCode(c, t.bytes);
             const int w = in->Width(c);
             t.glyphs.push_back({start, 2, w, c == U' ', in});
@@ -794,8 +829,8 @@ void PdfWriter::showLines(const TextSetting& t, std::uint8_t alignment)
     // it; libharu's own fonts by their bounding box.
     HPDF_Box box = Hpdf().HPDF_Font_GetBBox(t.font);
     if (t.embedded) {
-        box.top = float(t.embedded->Ascent());
-        box.bottom = float(t.embedded->Descent());
+        box.top = float(t.embedded->First()->Ascent());
+        box.bottom = float(t.embedded->First()->Descent());
     }
     forgetError();
     const float leading = float((box.top - box.bottom) / 1000 * t.fontPts);
@@ -872,35 +907,42 @@ void PdfWriter::showRun(const TextSetting& t, int from, int to, HPDF_Font& shown
     forgetError();
 }
 
+bool PdfWriter::loadBitmap(TBitmap& bitmap, const UnicodeString& bitmapFile)
+{
+    try {
+        bitmap.LoadFromFile(bitmapFile);
+    } catch (const Exception&) {
+        lastError_ = QStringLiteral("画像ファイル[%1]を読み込めません").arg(bitmapFile);
+        return false;
+    }
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
+        lastError_ = QStringLiteral("画像ファイル[%1]は空です").arg(bitmapFile);
+        return false;
+    }
+    return true;
+}
+
 HPDF_Image PdfWriter::LoadImageAsJpeg(const UnicodeString& bitmapFile)
 {
     if (!document_)
         return nullptr;
     TBitmap bitmap;
-    try {
-        bitmap.LoadFromFile(bitmapFile);
-    } catch (const Exception& e) {
-        lastError_ = e.Message;
+    if (!loadBitmap(bitmap, bitmapFile))
         return nullptr;
-    }
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
-        lastError_ = QStringLiteral("The picture \"%1\" is empty.").arg(bitmapFile);
-        return nullptr;
-    }
     QByteArray jpeg;
     try {
         TJPEGImage image;
         image.Assign(&bitmap);
         jpeg = image.SaveToBytes();
-    } catch (const Exception& e) {
-        lastError_ = e.Message;
+    } catch (const Exception&) {
+        lastError_ = NotJpeg;
         return nullptr;
     }
     HPDF_Image image = Hpdf().HPDF_LoadJpegImageFromMem(document_, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
                                                  HPDF_UINT(jpeg.size()));
     if (!image) {
         forgetError();
-        lastError_ = QStringLiteral("The picture \"%1\" could not be put in the document.").arg(bitmapFile);
+        lastError_ = QStringLiteral("画像ファイル[%1]をPDFに入れられません").arg(bitmapFile);
     }
     return image;
 }
@@ -911,7 +953,7 @@ bool PdfWriter::drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percen
                                                  HPDF_UINT(jpeg.size()));
     if (!image) {
         forgetError();
-        lastError_ = QStringLiteral("The picture could not be put in the document.");
+        lastError_ = QStringLiteral("画像をPDFに入れられません");
         return false;
     }
     const unsigned iw = Hpdf().HPDF_Image_GetWidth(image);
@@ -944,23 +986,15 @@ bool PdfWriter::DrawImage(const TRect& r, const UnicodeString& bitmapFile, unsig
     if (!page_ || !(sourceWidth_ > 0))
         return false;
     TBitmap bitmap;
-    try {
-        bitmap.LoadFromFile(bitmapFile);
-    } catch (const Exception& e) {
-        lastError_ = e.Message;
+    if (!loadBitmap(bitmap, bitmapFile))
         return false;
-    }
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
-        lastError_ = QStringLiteral("The picture \"%1\" is empty.").arg(bitmapFile);
-        return false;
-    }
     return DrawPicture(r, &bitmap, percentage);
 }
 
 bool PdfWriter::DrawPicture(const TRect& r, const TGraphic* picture, unsigned percentage)
 {
     if (!page_ || !(sourceWidth_ > 0) || !picture || picture->Empty()) {
-        lastError_ = QStringLiteral("There is no picture to draw.");
+        lastError_ = QStringLiteral("描く画像がありません");
         return false;
     }
     QByteArray jpeg;
@@ -975,8 +1009,8 @@ bool PdfWriter::DrawPicture(const TRect& r, const TGraphic* picture, unsigned pe
             image.Assign(&raster);
         }
         jpeg = image.SaveToBytes();
-    } catch (const Exception& e) {
-        lastError_ = e.Message;
+    } catch (const Exception&) {
+        lastError_ = NotJpeg;
         return false;
     }
     return drawJpeg(r, jpeg, percentage);
@@ -987,13 +1021,13 @@ bool PdfWriter::SaveToFile(const UnicodeString& fileName)
     if (!document_)
         return false;
     if (pages_ == 0) {
-        lastError_ = QStringLiteral("The document has no page.");
+        lastError_ = QStringLiteral("ページがありません");
         return false;
     }
     forgetError();
     if (Hpdf().HPDF_SaveToStream(document_) != HPDF_OK) {
         forgetError();
-        lastError_ = QStringLiteral("The document could not be made.");
+        lastError_ = DocumentNotMade;
         return false;
     }
     QByteArray bytes(qsizetype(Hpdf().HPDF_GetStreamSize(document_)), Qt::Uninitialized);
@@ -1002,13 +1036,19 @@ bool PdfWriter::SaveToFile(const UnicodeString& fileName)
     const HPDF_STATUS status = Hpdf().HPDF_ReadFromStream(document_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &read);
     forgetError();
     if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || read != HPDF_UINT32(bytes.size())) {
-        lastError_ = QStringLiteral("The document could not be made.");
+        lastError_ = DocumentNotMade;
         return false;
     }
-    try {
-        WriteFileAtomically(fileName, bytes);
-    } catch (const Exception& e) {
-        lastError_ = e.Message;
+    const QByteArray path = QFile::encodeName(fileName);
+    // The replacement refuses a pipe or a device in the file's place, in words of its own.
+    struct stat there {};
+    if (::stat(path.constData(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISDIR(there.st_mode)) {
+        lastError_ = QStringLiteral("名前付きパイプやデバイスなど、通常のファイルでないものがあります");
+        return false;
+    }
+    std::string reason;
+    if (!ReplaceFileContents(path.toStdString(), bytes.constData(), size_t(bytes.size()), &reason)) {
+        lastError_ = QString::fromLocal8Bit(reason);
         return false;
     }
     return true;

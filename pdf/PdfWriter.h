@@ -24,7 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-class PdfEmbeddedFont;
+class PdfEmbeddedFace;
+class TBitmap;
 
 // How a line is stroked: the pen's style (TPenStyle: solid, dash, dot, dash-dot, dash-dot-dot,
 // clear), its width in source units and its colour (0x00BBGGRR).
@@ -92,7 +93,8 @@ public:
     // Writes the document to the file through a file beside it that is renamed over it, so a
     // failed save leaves nothing under the name and an existing file as it was; false on failure.
     bool SaveToFile(const UnicodeString& fileName);
-    // Why the last image or save failed.
+    // Why the last document, image or save failed, in Japanese words that the PDF command's
+    // message holds in parentheses: the system's reason for a failed write ("許可がありません").
     UnicodeString LastError() const { return lastError_; }
     // What the texts drawn so far lack in the PDF, by reason and face, in the order of PdfLack.
     std::vector<PdfShortfall> Shortfalls() const;
@@ -117,20 +119,24 @@ private:
     // The non-embedded font of the name, translating older spellings and falling back to
     // MS-PGothic; proportional faces read their half-width letters proportionally.
     HPDF_Font fontNamed(const UnicodeString& name);
-    // A subset of the face (a family, or a face it falls back to as faceFor names it) holding
-    // every character of the text; null when the face is not installed or cannot be embedded.
-    PdfEmbeddedFont* embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters);
+    // The face (a family, a face it falls back to, or its missing glyph, as faceFor names them)
+    // embedded with every character of the text; null when the face is not installed or cannot
+    // be embedded (the reason in unembeddable_).
+    const PdfEmbeddedFace* embeddedFont(const UnicodeString& face, const std::vector<char32_t>& characters);
     // The face that draws the character for the family: the family itself, or the key of the
-    // installed face it falls back to (noted in fallbackFiles_); the family, with the character
-    // noted in noFace_, when no installed outline face has it.
+    // installed face it falls back to (noted in fallbackFiles_); the key of the family's missing
+    // glyph, with the character noted in noFace_, when no installed outline face has it.
     UnicodeString faceFor(const UnicodeString& family, char32_t c);
-    // The face as the desktop names it: a family as it is, a face fallen back to by its family.
+    // The face as the desktop names it: a family as it is, a face fallen back to by its family,
+    // the family's missing glyph by the family.
     UnicodeString faceName(const UnicodeString& face) const;
     // Drops the subsets the document handle keeps once their document is gone.
     void dropSubsets();
     // Width of one Shift-JIS character in thousandths of the font size (cached per font).
     int charWidth(HPDF_Font font, const char* bytes, int length);
     bool drawJpeg(const TRect& r, const QByteArray& jpeg, unsigned percentage);
+    // Reads a bitmap file that holds a picture; false with LastError set.
+    bool loadBitmap(TBitmap& bitmap, const UnicodeString& bitmapFile);
 
     // The steps of DrawText, over the text being set (PdfWriter.cpp).
     struct TextSetting;
@@ -163,10 +169,10 @@ private:
     std::unordered_map<HPDF_Font, std::unordered_map<std::uint16_t, int>> widths_;
     // libharu's Japanese fonts and encodings are set up on the handle (only when a face is missing).
     bool japaneseFonts_ = false;
-    // Characters announced or drawn per family; the subsets made of them, the last one widest.
+    // Characters announced or drawn per face; the faces embedded with them, the last one widest.
     std::map<UnicodeString, std::set<char32_t>> characters_;
-    std::map<UnicodeString, std::vector<std::unique_ptr<PdfEmbeddedFont>>> subsets_;
-    // Faces that could not be embedded in this document, and why.
+    std::map<UnicodeString, std::vector<std::unique_ptr<PdfEmbeddedFace>>> subsets_;
+    // Faces that could not be embedded in this document, and why (see PdfShortfall::Reason).
     std::map<UnicodeString, UnicodeString> unembeddable_;
     // The face of each character met, per family; the files of the faces fallen back to; the
     // characters no installed outline face has, each with the face of pictures that has it (or

@@ -10,6 +10,7 @@
 #include "report/core/RororAvu.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -276,8 +277,7 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
     PdfWriter writer;
     try {
         if (!writer.Create()) {
-            lastError_ = writer.LastError().isEmpty() ? QStringLiteral("The PDF document could not be made.")
-                                                      : writer.LastError();
+            lastError_ = writer.LastError();
             return false;
         }
         const std::uint32_t code = pageCode(paperSize_);
@@ -333,10 +333,11 @@ bool ReportPdfCollector::ExportToPdf(const UnicodeString& fileName)
         shortfalls_ = saved ? writer.Shortfalls() : std::vector<PdfShortfall>();
         writer.Free();
         return saved;
-    } catch (const Exception& e) {
-        lastError_ = e.Message;
-    } catch (const std::exception& e) {
-        lastError_ = QString::fromLocal8Bit(e.what());
+    } catch (const std::bad_alloc&) {
+        lastError_ = QStringLiteral("メモリが足りません");
+    } catch (...) {
+        // An exception's own text is not the user's: it says what went wrong inside.
+        lastError_ = QStringLiteral("PDFを作る途中で予期しないエラーが起きました");
     }
     writer.Free();
     return false;

@@ -74,7 +74,8 @@ public:
     bool ExportToPdf(const UnicodeString& fileName);
     // Hands an image item's picture to the writer; false when it is empty or cannot be encoded.
     bool DrawImageItem(PdfWriter& writer, const PdfItem& item);
-    // Why the last export failed.
+    // Why the last export failed, in Japanese words for the PDF command's message (PdfWriter's
+    // LastError).
     UnicodeString LastError() const { return lastError_; }
     // What the last export's file lacks of its texts as the screen shows them (PdfWriter's
     // Shortfalls).

@@ -2,7 +2,7 @@
 """Makes an OpenType face of CFF outlines with a glyph of each kind asked for, for the tests of
 the faces a family falls back to. Needs python3-fonttools.
 
-Run: /usr/bin/python3 tools/make_outline_face.py OUT.otf FAMILY [--no-space] CODE=KIND ...
+Run: /usr/bin/python3 tools/make_outline_face.py OUT.otf FAMILY [--no-space] [--truetype] CODE=KIND ...
   CODE is the character in hexadecimal, or FIRST-LAST for each character from FIRST to LAST, or
   @FILE for each character listed in the file (hexadecimal, one a line); KIND is one of
     ornate:N  a ring of N cubic curves about the em's middle, each an S swinging 1,000 units
@@ -10,6 +10,8 @@ Run: /usr/bin/python3 tools/make_outline_face.py OUT.otf FAMILY [--no-space] COD
               within the em
     box       a filled square of 600 units within the em
   --no-space leaves the blank out, as faces of symbols do.
+  --truetype makes quadratic (glyf) outlines, boxes only: a CFF face names each glyph in its
+  string index, which holds fewer than the 65,535 glyphs a TrueType face may have.
 """
 import math
 import sys
@@ -17,6 +19,7 @@ import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.misc.psCharStrings import T2CharString
 from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 ADVANCE = 1000
 
@@ -53,6 +56,21 @@ def box():
                                  -600, 0, "rlineto", "endchar"])
 
 
+def box_glyph():
+    """The box as a TrueType glyph."""
+    pen = TTGlyphPen(None)
+    pen.moveTo((200, 100))
+    pen.lineTo((200, 700))
+    pen.lineTo((800, 700))
+    pen.lineTo((800, 100))
+    pen.closePath()
+    return pen.glyph()
+
+
+def empty_glyph():
+    return TTGlyphPen(None).glyph()
+
+
 def codes(asked):
     """The characters CODE, FIRST-LAST or @FILE stands for."""
     if asked.startswith("@"):
@@ -63,7 +81,8 @@ def codes(asked):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--no-space"]
+    args = [a for a in sys.argv[1:] if a not in ("--no-space", "--truetype")]
+    truetype = "--truetype" in sys.argv
     if len(args) < 3:
         sys.exit(__doc__)
     out, family = args[0], args[1]
@@ -76,7 +95,11 @@ def main():
         written, kind = asked.split("=")
         for code in codes(written):
             name = "g%04X" % code
-            if kind.startswith("ornate:"):
+            if truetype:
+                if kind != "box":
+                    sys.exit("a TrueType face takes boxes only")
+                strings[name] = box_glyph()
+            elif kind.startswith("ornate:"):
                 pen = T2CharStringPen(ADVANCE, None)
                 ornate(pen, int(kind.split(":")[1]))
                 strings[name] = pen.getCharString()
@@ -89,16 +112,21 @@ def main():
                 sys.exit("unknown kind " + kind)
             order.append(name)
             cmap[code] = name
-    builder = FontBuilder(1000, isTTF=False)
+    builder = FontBuilder(1000, isTTF=truetype)
     builder.setupGlyphOrder(order)
     builder.setupCharacterMap(cmap)
     ps = family.replace(" ", "") + "-Regular"
-    builder.setupCFF(ps, {"FullName": family}, strings, {})
+    if truetype:
+        builder.setupGlyf({name: strings[name] if name.startswith("g") else empty_glyph() for name in order})
+        builder.setupMaxp()
+    else:
+        builder.setupCFF(ps, {"FullName": family}, strings, {})
     builder.setupHorizontalMetrics({name: (ADVANCE, left.get(name, 0)) for name in order})
     builder.setupHorizontalHeader(ascent=880, descent=-120)
     builder.setupNameTable({"familyName": family, "styleName": "Regular", "psName": ps})
     builder.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
-    builder.setupPost()
+    # Glyph names past 32,767 do not fit the names' table: a TrueType face keeps none.
+    builder.setupPost(keepGlyphNames=not truetype)
     builder.save(out)
 
 

@@ -4,9 +4,15 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FileReplacement.h"
+
+#include <QFile>
 
 #include <cstring>
 #include <limits>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,35 +87,36 @@ int readHeaderFields(TQRStream* stream, int& pageCount, bool& coded)
     return size;
 }
 
-// What is wrong with the record of page `number` at `pos`, or an empty text.
+// What is wrong with the record of page `number` at `pos`, as a clause that "ため" may follow,
+// or an empty text.
 QString checkRecord(TStream* stream, std::int64_t size, std::int64_t pos, int number, bool coded, std::int64_t& next)
 {
     char head[12];
     if (pos + 12 > size || !readAt(stream, pos, head, 8))
-        return QStringLiteral("the record of page %1 is cut short").arg(number);
+        return QStringLiteral("%1ページ目の記録が途中で切れている").arg(number);
     if (getI32(head) != number)
-        return QStringLiteral("page %1 is numbered %2").arg(number).arg(getI32(head));
+        return QStringLiteral("%1ページ目の番号が%2になっている").arg(number).arg(getI32(head));
     next = getI32(head + 4);
     const std::int64_t minPayload = coded ? MinCodedPayload : MinPlainPayload;
     if (next < pos + 12 + minPayload || next > size)
-        return QStringLiteral("the record of page %1 points outside the file").arg(number);
+        return QStringLiteral("%1ページ目の記録がファイルの外を指している").arg(number);
     if (!readAt(stream, next - 4, head + 8, 4) || getI32(head + 8) != pos)
-        return QStringLiteral("the back link of page %1 is wrong").arg(number);
+        return QStringLiteral("%1ページ目の記録の戻り先が正しくない").arg(number);
     const std::int64_t payload = next - pos - 12;
     if (coded) {
         char len[4];
         readAt(stream, pos + 8, len, 4);
         const std::int64_t length = getI32(len);
         if (length < MinPlainPayload || length > MaxCodedPicture || length > 8 * (payload - 4))
-            return QStringLiteral("page %1 announces an impossible size").arg(number);
+            return QStringLiteral("%1ページ目の大きさがありえない値になっている").arg(number);
     } else {
         char emf[52];
         readAt(stream, pos + 8, emf, 52);
         const std::int64_t bytes = static_cast<std::uint32_t>(getI32(emf + 48));
         if (getI32(emf) != 1 || std::memcmp(emf + 40, " EMF", 4) != 0)
-            return QStringLiteral("page %1 holds no picture").arg(number);
+            return QStringLiteral("%1ページ目に絵がない").arg(number);
         if (bytes < MinPlainPayload || bytes > payload)
-            return QStringLiteral("the picture of page %1 runs past its record").arg(number);
+            return QStringLiteral("%1ページ目の絵が記録からはみ出している").arg(number);
     }
     return QString();
 }
@@ -135,9 +142,9 @@ std::vector<std::int64_t> CheckPageRecords(TStream* stream, int headerSize, int 
         return starts;  // that old layout is recognised, but nothing is read from it
     const std::int64_t size = stream->Size();
     if (size > std::numeric_limits<std::int32_t>::max())
-        throw EQRPageFileError("the file is larger than a page file can be");
+        throw EQRPageFileError(QStringLiteral("ページファイルとしては大きすぎる"));
     if (headerCount < 0 || headerCount > (size - headerSize) / (12 + MinCodedPayload))
-        throw EQRPageFileError(QStringLiteral("the header's page count %1 does not fit the file").arg(headerCount));
+        throw EQRPageFileError(QStringLiteral("見出しのページ数%1がファイルの大きさに合わない").arg(headerCount));
     std::int64_t pos = headerSize;
     for (int number = 1;; ++number) {
         const bool announced = number <= headerCount;
@@ -359,23 +366,27 @@ void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeStr
     bool coded = false;
     int headerSize = 0;
     std::vector<std::int64_t> starts;
-    auto damaged = [&](const EStreamError& e) {
-        return EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: %2").arg(origin, e.Message));
+    // The record check says why; a read that ran short says only that the file is damaged.
+    const auto damaged = [&](const UnicodeString& why) {
+        return EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ため、読み込めません。").arg(origin, why));
     };
+    const UnicodeString cutShort = QStringLiteral("途中で切れている");
     {
         StreamLock streamLock(stream.get());
         try {
             headerSize = readHeaderFields(stream.get(), count, coded);
         } catch (const EQRPageFileError&) {
-            throw EQRPageFileError(QStringLiteral("\"%1\" is not a page file").arg(origin));
-        } catch (const EStreamError& e) {
-            throw damaged(e);
+            throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルではありません。").arg(origin));
+        } catch (const EStreamError&) {
+            throw damaged(cutShort);
         }
         try {
             starts = CheckPageRecords(stream.get(), headerSize, count, coded);
             stream->SetPosition(headerSize);
-        } catch (const EStreamError& e) {
-            throw damaged(e);
+        } catch (const EQRPageFileError& e) {
+            throw damaged(e.Message);
+        } catch (const EStreamError&) {
+            throw damaged(cutShort);
         }
     }
     TCriticalSectionLock lock(FLock);
@@ -412,7 +423,17 @@ void TQRPageList::SaveToFile(const UnicodeString& fileName)
 {
     TMemoryStream memory;
     SaveToStream(&memory);
-    WriteFileAtomically(fileName, memory.Bytes());
+    const QByteArray bytes = memory.Bytes();
+    const QByteArray path = QFile::encodeName(fileName);
+    // The replacement refuses a pipe or a device in the file's place, in words of its own.
+    struct stat there {};
+    if (::stat(path.constData(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISDIR(there.st_mode))
+        throw EQRPageFileError(
+            QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、保存しませんでした。").arg(fileName));
+    std::string reason;
+    if (!ReplaceFileContents(path.toStdString(), bytes.constData(), size_t(bytes.size()), &reason))
+        throw EQRPageFileError(
+            QStringLiteral("ページファイル[%1]の保存に失敗しました（%2）。").arg(fileName, QString::fromLocal8Bit(reason)));
 }
 
 void TQRPageList::AddOutline(int, const UnicodeString&, int, const UnicodeString&) {}

@@ -72,12 +72,13 @@ public:
     // Writes the 128-byte header at offset 0 and returns to the end of the stream.
     void WriteFileHeader();
 
-    // Loads a page file; raises EQRPageFileError (naming the file) and keeps the current pages
-    // when the file is not a sound page file, EFOpenError when it cannot be opened.
+    // Loads a page file; raises EQRPageFileError (naming the file and why) and keeps the current
+    // pages when the file is not a sound page file or cannot be read.
     void LoadFromFile(const UnicodeString& fileName);
     // Loads a page file from a stream's whole content, with the same checks.
     void LoadFromStream(TStream* stream);
-    // Writes the page stream to a file; the file is replaced only once it is complete.
+    // Writes the page stream to a file; the file is replaced only once it is complete. Raises
+    // EQRPageFileError (naming the file and the system's reason) when it cannot be written.
     void SaveToFile(const UnicodeString& fileName);
     // Copies the page stream to another stream at its position.
     void SaveToStream(TStream* stream);
@@ -102,5 +103,6 @@ private:
 };
 
 // Walks the records of a page file held in `stream` after its header and returns where each
-// page's record starts. Raises EQRPageFileError when a record disagrees with the file.
+// page's record starts. Raises EQRPageFileError, saying what is wrong as a Japanese clause that
+// "ため" may follow, when a record disagrees with the file.
 std::vector<std::int64_t> CheckPageRecords(TStream* stream, int headerSize, int headerCount, bool coded);

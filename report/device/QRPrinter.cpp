@@ -739,10 +739,9 @@ void TQRPrinter::loaded(const UnicodeString& origin)
         std::unique_ptr<TMetafile> first;
         try {
             first = FPageList->GetPage(1);
-        } catch (const EInvalidGraphic& e) {
+        } catch (const EInvalidGraphic&) {
             Cleanup();
-            throw EQRPageFileError(QStringLiteral("The page file \"%1\" is damaged: its first page cannot be read (%2)")
-                                       .arg(origin, e.Message));
+            throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、1ページ目の絵を読めないため、読み込めません。").arg(origin));
         }
         if (first)
             recognisePaper(*first);

@@ -1,16 +1,36 @@
 #include "report/device/QRStream.h"
 
+#include "platform/rtl/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 TQRStream::TQRStream(int memoryLimit) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(memoryLimit) {}
 
 TQRStream::TQRStream(const UnicodeString& fileName) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(0)
 {
-    TFileStream file(fileName, fmOpenRead | fmShareDenyNone);
-    const std::int64_t size = file.Size();
-    FMemoryLimit = size > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(size) + 1000;
-    MemoryStream->CopyFrom(&file, 0);
+    const auto systemReason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    const TRegularFile file(QFile::encodeName(fileName).toStdString());
+    if (file.NotAFile())
+        throw EQRPageFileError(
+            QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(fileName));
+    if (!file.Opened())
+        throw EQRPageFileError(QStringLiteral("ページファイル[%1]を開けません（%2）。").arg(fileName, systemReason(file.Error())));
+    // Offsets in a page file are 32 bits: a larger file is none, and is not read to learn so.
+    const std::int64_t size = file.Status().st_size;
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
+    // The file's bytes as it was when opened, read straight into the stream.
+    MemoryStream->SetSize(size);
+    const ssize_t read = file.ReadAt(static_cast<char*>(MemoryStream->Memory()), size_t(size), 0);
+    if (read < 0)
+        throw EQRPageFileError(QStringLiteral("ページファイル[%1]を読み込めません（%2）。").arg(fileName, systemReason(errno)));
+    MemoryStream->SetSize(read);
+    FMemoryLimit = read > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(read) + 1000;
     MemoryStream->SetPosition(0);
 }
 

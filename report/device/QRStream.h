@@ -8,7 +8,8 @@
 
 #include <memory>
 
-// A stored page file is not one, or is damaged; the message says which file and why.
+// A page file cannot be read or written: it is not one, it is damaged, or the system refuses it.
+// The message is one Japanese sentence naming the file and why, for the user to read.
 class EQRPageFileError : public EStreamError {
 public:
     using EStreamError::EStreamError;
@@ -24,7 +25,9 @@ public:
     // An empty stream in memory that moves to a temporary file once it holds more than
     // `memoryLimit` bytes.
     explicit TQRStream(int memoryLimit);
-    // The whole file read into memory (limit: its size + 1000); raises EFOpenError.
+    // The whole file read into memory (limit: its size + 1000); raises EQRPageFileError when it is
+    // not a regular file (a named pipe put there is not waited on), cannot be opened or read, or
+    // is larger than a page file can be.
     explicit TQRStream(const UnicodeString& fileName);
     // A copy of another stream's whole content, in memory (limit: its size).
     static std::unique_ptr<TQRStream> CopyOf(TStream* source);

@@ -34,6 +34,7 @@
 #include "platform/gui/ToolBar.h"
 #include "platform/gui/VirtualKeys.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/MessageBox.h"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ const UnicodeString SqrPreviewCaption = QStringLiteral("Report Preview : ");
 const UnicodeString SqrPage = QStringLiteral("ページ");
 const UnicodeString SqrOf = QStringLiteral("of");
 const UnicodeString SqrZoom = QStringLiteral("ズーム");
-const UnicodeString SqrStillExecuting = QStringLiteral("The report is still executing");
+const UnicodeString SqrStillExecuting = QStringLiteral("レポートを作成している途中のため、閉じられません。");
 
 // One notch of a mouse wheel.
 constexpr int WheelNotch = 120;
@@ -568,12 +569,18 @@ void TQRStandardPreview::ExitClick(TObject*)
     Close();
 }
 
+void TQRStandardPreview::tell(const UnicodeString& text)
+{
+    // Over this window, not whichever was active last: the preview may be behind a closed dialog.
+    ShowMessageBox(Widget(), text, Application ? Application->Title() : UnicodeString(), MB_OK);
+}
+
 void TQRStandardPreview::FormCloseQuery(TObject*, bool& CanClose)
 {
     // A run that ended without pages (BeforePrint refused it) leaves the device ready, not busy.
     const bool exporting = report_ && report_->Exporting();
     if (exporting || (FQRPrinter && FQRPrinter->Status() == mpBusy)) {
-        ShowMessage(SqrStillExecuting);
+        tell(SqrStillExecuting);
         CanClose = false;
     }
 }

@@ -176,6 +176,8 @@ private:
     int shownPage() const;
     // Sets a status-bar panel's text.
     void setPanel(int index, const UnicodeString& text);
+    // Shows a message over this window, under the program's title.
+    void tell(const UnicodeString& text);
     // Puts the close button after the last visible tool button.
     void placeExitButton();
     // The zoom status text.

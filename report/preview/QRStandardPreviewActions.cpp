@@ -5,6 +5,7 @@
 #include "report/core/QRCompositeReport.h"
 #include "report/core/QRPageInfo.h"
 #include "report/device/QRPrinter.h"
+#include "report/device/QRStream.h"
 #include "report/device/QRTextSearch.h"
 #include "report/preview/QRPreview.h"
 #include "report/preview/QRPreviewImage.h"
@@ -38,9 +39,10 @@ const UnicodeString SqrNoMatch = QStringLiteral("No matching text");
 const UnicodeString SqrLoadTitle = QStringLiteral("レポートの読込");
 const UnicodeString SqrSaveTitle = QStringLiteral("レポートの保存");
 const UnicodeString SqrPageFileType = QStringLiteral("Sheetloom file");
-const UnicodeString SqrFileMissing = QStringLiteral("File does not exist");
-const UnicodeString SqrInUse = QStringLiteral("The file is read-only or in use - save abandoned.");
-const UnicodeString SqrNoFilter = QStringLiteral("No export filter is registered for .%s files - nothing was saved.");
+const UnicodeString SqrFileMissing = QStringLiteral("ページファイル[%s]は存在しません。");
+const UnicodeString SqrUnreadable = QStringLiteral("ページファイル[%s]を読み込めません。");
+const UnicodeString SqrInUse = QStringLiteral("ファイル[%s]は読み取り専用か使用中のため、保存しませんでした。");
+const UnicodeString SqrNoFilter = QStringLiteral("ファイル[%s]は、拡張子「.%s」で書き出す機能がないため、保存しませんでした。");
 
 // A custom bin code below this is one of the engine's bins.
 constexpr int FirstCustomBinCode = 13;
@@ -109,7 +111,7 @@ void TQRStandardPreview::PrintClick(TObject*)
     if (offerAction(spPrint, QStringLiteral("Print")) || !FQRPrinter)
         return;
     if (!FQRPrinter->PrinterOK()) {
-        ShowMessage(NoPrinterMessage());
+        tell(NoPrinterMessage());
         return;
     }
     auto* rerun = dynamic_cast<TRororAvu*>(FQRPrinter->ParentReport());
@@ -125,7 +127,7 @@ void TQRStandardPreview::PrintClick(TObject*)
         }
     } catch (const Exception& e) {
         // The pages stay; the user learns why nothing was printed.
-        ShowMessage(e.Message);
+        tell(e.Message);
     }
 }
 
@@ -137,7 +139,7 @@ void TQRStandardPreview::PrintSetupClick(TObject*)
         return;
     Printer()->Refresh();
     if (!Printer()->HasPrinters()) {
-        ShowMessage(NoPrinterMessage());
+        tell(NoPrinterMessage());
         return;
     }
     if (!report_)
@@ -239,23 +241,25 @@ void TQRStandardPreview::LoadClick(TObject*)
         return;
     const UnicodeString fileName = dialog.FileName();
     if (!FileExists(fileName)) {
-        ShowMessage(SqrFileMissing);
+        tell(Format(SqrFileMissing, {fileName}));
         return;
     }
     // A file that does not load would empty the device: it is tried on a scratch device first,
-    // so that the pages shown stay.
-    try {
-        TQRPrinter trial;
-        trial.Load(fileName);
-    } catch (const Exception& e) {
-        ShowMessage(e.Message);
+    // so that the pages shown stay. The page file's own errors say which file and why.
+    const auto load = [&](TQRPrinter& device) {
+        try {
+            device.Load(fileName);
+            return true;
+        } catch (const EQRPageFileError& e) {
+            tell(e.Message);
+        } catch (const Exception&) {
+            tell(Format(SqrUnreadable, {fileName}));
+        }
+        return false;
+    };
+    TQRPrinter trial;
+    if (!load(trial) || !load(*FQRPrinter))
         return;
-    }
-    try {
-        FQRPrinter->Load(fileName);
-    } catch (const Exception& e) {
-        ShowMessage(e.Message);
-    }
     title_ = fileName;
     QRPreview->SetPageNumber(1);
     QRPreview->PreviewImage()->SetPageNumber(1);
@@ -298,7 +302,7 @@ void TQRStandardPreview::saveAs(const UnicodeString& chosenName, int filterIndex
         try {
             TFileStream probe(chosenName, fmOpenReadWrite | fmShareExclusive);
         } catch (const Exception&) {
-            ShowMessage(SqrInUse);
+            tell(Format(SqrInUse, {chosenName}));
             return;
         }
     }
@@ -310,7 +314,7 @@ void TQRStandardPreview::saveAs(const UnicodeString& chosenName, int filterIndex
         }
         TQRExportFilterLibraryEntry* entry = QRSaveFilterFor(choice.Ext, QRExportFilterLibrary);
         if (!entry) {
-            ShowMessage(Format(SqrNoFilter, {choice.Ext}));
+            tell(Format(SqrNoFilter, {choice.FileName, choice.Ext}));
             return;
         }
         const std::unique_ptr<TQRExportFilter> filter =
@@ -320,7 +324,7 @@ void TQRStandardPreview::saveAs(const UnicodeString& chosenName, int filterIndex
         else if (report_)
             report_->ExportToFilter(filter.get());
     } catch (const Exception& e) {
-        ShowMessage(e.Message);
+        tell(e.Message);
     }
 }
 

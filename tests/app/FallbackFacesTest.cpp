@@ -11,6 +11,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/export/PdfRun.h"
 #include "model/CatalogueLookup.h"
+#include "model/DocFile.h"
 #include "platform/graphics/OutlineFont.h"
 #include "tests/pdf/PageRenders.h"
 #include "tests/pdf/PdfReaders.h"
@@ -97,7 +98,9 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     EXPECT_TRUE(noto) << rows.join(u'\n').toStdString();
     EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
-    EXPECT_TRUE(w.boxTexts().at(0).contains(QStringLiteral("U+13000（件名）"))) << w.boxTexts().at(0).toStdString();
+    EXPECT_TRUE(w.boxTexts().at(0).endsWith(QStringLiteral("次の文字はインストールされているどのフォントにもないため、PDFでも画面と同じ"
+                                                         "四角の印で描かれます（文字としては保存されています）。\nU+13000（件名）")))
+        << w.boxTexts().at(0).toStdString();
 
     // Paper: the name where the PDF has it, as wide and as high: 𠮷 drawn, not a question mark.
     const QString printed = w.path(QStringLiteral("printed.pdf"));
@@ -117,6 +120,20 @@ TEST(FallbackFaces, CharactersTheFaceLacksShowPrintAndCopyOutOfThePdfAsTyped)
     ASSERT_FALSE(onPaper.isEmpty());
     for (const QPoint& moved : {onPaper.topLeft() - inPdf.topLeft(), onPaper.bottomRight() - inPdf.bottomRight()})
         EXPECT_LE(std::max(std::abs(moved.x()), std::abs(moved.y())), px(0.5)) << moved.x() << "," << moved.y();
+
+    // The subject ends in U+13000, which the screen and paper show as the face's missing glyph,
+    // a box: every reader draws the PDF's subject as far as paper's, the box with it.
+    const typDocCompo* subject = FindCompo(QStringLiteral("ItemEdit"));
+    const QRect line(QPoint(px(subject->Left), px(subject->Top)), QPoint(px(subject->Left + subject->Width), px(subject->Top + subject->Height)));
+    const QRect subjectOnPaper = pagerenders::TextInkBox(paper, line, 0);
+    ASSERT_FALSE(subjectOnPaper.isEmpty());
+    QDir().mkpath(w.path(QStringLiteral("readers")));
+    for (const auto& r : pagerenders::RenderWithThreeReaders(pdf, 300, w.path(QStringLiteral("readers")))) {
+        ASSERT_FALSE(r.image.isNull()) << r.reader.toStdString();
+        const QRect drawn = pagerenders::TextInkBox(r.image, line, 0);
+        EXPECT_LE(std::abs(drawn.left() - subjectOnPaper.left()), px(0.5)) << r.reader.toStdString();
+        EXPECT_LE(std::abs(drawn.right() - subjectOnPaper.right()), px(0.5)) << r.reader.toStdString();
+    }
 }
 
 TEST(FallbackFaces, TheMessageNamesEachCharacterItCannotDrawByCodeAndFieldAndNeverAJoiner)
@@ -199,8 +216,8 @@ TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw
     // left out of the PDF, not as drawn by no face at all; never a joiner or a selector.
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
     const QString message = w.boxTexts().at(0);
-    EXPECT_TRUE(message.contains(QStringLiteral("画面ではフォント「Ledgrin Test Colour」が絵で描いています"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("PDFに埋め込めないため、PDFでは空の枠で描かれます"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("画面ではフォント「Ledgrin Test Colour」が絵で描いていますが"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("絵のフォントはPDFに埋め込めないため、PDFでは四角の印で描かれます"))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("どのフォント"))) << message.toStdString();
     for (const char32_t c : pictured) {
         const QString line = QStringLiteral("U+%1（件名）").arg(QString::number(unsigned(c), 16).toUpper());
@@ -384,4 +401,74 @@ TEST(FallbackFaces, ANameOfThousandsOfCharactersFromOneFaceIsDrawnWhole)
     EXPECT_NE(std::find(engineMaps.begin(), engineMaps.end(), int(Count)), engineMaps.end())
         << "no embedded font maps all " << Count << " characters: " << ::testing::PrintToString(engineMaps);
     EXPECT_EQ(std::count(engineMaps.begin(), engineMaps.end(), 0), 0) << "a font's map reads back empty";
+}
+
+// A customer's name of 64,780 characters, more than the codes of one embedded font reach, that
+// only a face of 65,535 glyphs in the user's own ~/.fonts draws, in a document the user opens: the
+// PDF button embeds that face in as many fonts as its characters need and draws the name's line as
+// the page shows it, characters from the first of those fonts and from the last, and says nothing,
+// since nothing is missing.
+TEST(FallbackFaces, ANameOfMoreCharactersThanOneFontHoldsIsDrawnFromOneFace)
+{
+    if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    // The supplementary private use plane's characters, which no installed face has.
+    constexpr char32_t First = 0xF0000, Last = 0xFFFFD;
+    constexpr int Count = 64780;
+    if (testsupport::asUserArgument() != QLatin1String("face of 65,535 glyphs")) {
+        if (!FontFileForCharacter(QStringLiteral("IPAPGothic"), First).FileName.isEmpty())
+            GTEST_SKIP() << "an installed face has U+F0000";
+        const QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
+        QByteArray out;
+        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
+                                     home.filePath(QStringLiteral(".fonts/plane.ttf")), QStringLiteral("Plane Test"),
+                                     QStringLiteral("--no-space"), QStringLiteral("--truetype"),
+                                     QStringLiteral("%1-%2=box").arg(unsigned(First), 0, 16).arg(unsigned(Last), 0, 16)},
+                                    &out) != 0)
+            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
+        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("face of 65,535 glyphs")), 0);
+        return;
+    }
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), First).FileName, QDir::home().filePath(QStringLiteral(".fonts/plane.ttf")));
+
+    // The name takes its characters from both ends of the range in turn, so the line the page
+    // shows holds characters of the face's first font and of its last.
+    QString name;
+    for (int i = 0; i < Count; ++i) {
+        const char32_t c = i % 2 ? First + Count - 1 - i / 2 : First + i / 2;
+        name += QString::fromUcs4(&c, 1);
+    }
+    FallbackWindow w;
+    const QString file = w.path(QStringLiteral("long name.lgd"));
+    {
+        typDocument document;
+        document.Data[0].CustomerName = name;
+        ASSERT_TRUE(SaveDocFile(document, file));
+    }
+    w.answers.push_back({file});
+    w.click(w.form->OpenFileSettingSpBtn);
+    ASSERT_EQ(w.field("NameEdit")->Text(), name);
+
+    const QString pdf = w.pressPdf(QStringLiteral("name.pdf"));
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("PlaneTest\\S* CID TrueType Identity-H yes yes yes"))).size(), 2)
+        << rows.join(u'\n').toStdString();
+    // The line the page shows copies out of the PDF as it is.
+    const QString text = testsupport::PdfPageText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(name.left(20))) << text.left(200).toStdString();
+    // The name's box holds the face's squares.
+    const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
+    ASSERT_FALSE(written.isNull());
+    const typDocCompo* box = FindCompo(QStringLiteral("NameEdit"));
+    const auto px = [](Extended mm) { return int(std::lround(double(mm) * 300 / 25.4)); };
+    const QRect area(QPoint(px(box->Left), px(box->Top)), QPoint(px(box->Left + box->Width), px(box->Top + box->Height)));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += qGray(written.pixel(x, y)) < 128;
+    EXPECT_GT(ink, area.width() * area.height() / 5) << "the name is not drawn";
 }

@@ -5,7 +5,9 @@
 #include "MainWindowSupport.h"
 
 #include "app/LedgrinPrintForm.h"
+#include "tests/common/DesktopLanguage.h"
 #include "tests/common/PdfTools.h"
+#include "tests/common/SmallDisk.h"
 #include "tests/common/TestSupport.h"
 #include "pdf/PdfFaceFiles.h"
 #include "tests/pdf/PdfReaders.h"
@@ -15,6 +17,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using apptest::MainWindow;
 using namespace testsupport;
@@ -95,4 +99,44 @@ TEST(PdfFontsOutput, WithoutTheIpaFacesThePageStillComesOutInTheReadersFonts)
     for (const QString& row : pdfreaders::FontRows(file))
         EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("^MS-\\S+ CID Type 0 90msp?-RKSJ-H no no no$")))) << row.toStdString();
     EXPECT_TRUE(PdfPageText(file, 1).contains(QStringLiteral("ACME Trading Co., Ltd.")));
+}
+
+namespace {
+
+// A message with what it names taken out: the files in brackets, the faces and libraries in
+// corner brackets, the characters' codes, and the name of the file format.
+QString wordsOf(QString message)
+{
+    return message.remove(QRegularExpression(QStringLiteral("\\[[^\\]]*\\]|「[^」]*」|U\\+[0-9A-F]+|PDF")));
+}
+
+} // namespace
+
+// Each message of the PDF button is one Japanese sentence naming the file and why, on a Japanese
+// desktop without a word of English: the faces not installed, and a file that cannot be written.
+TEST(DesktopLanguagePdfMessages, TheFacesNotInstalledAndAFailedWriteAreSaidInJapanese)
+{
+    if (!PdfToolsAvailable())
+        GTEST_SKIP() << "poppler-utils or qpdf is not installed";
+    FilledWindow w;
+    const PdfFaceLocator before = SetPdfFaceLocator([](const UnicodeString&) { return PdfFaceFile{}; });
+    const QString file = w.pdf(QStringLiteral("fallback.pdf"));
+    SetPdfFaceLocator(before);
+    ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(w.boxTexts()[0], QStringLiteral("PDFファイル[%1]には、画面の表示と異なるところがあります。\n"
+                                              "フォント「IPAPGothic」は、インストールされていないため、PDFに埋め込めず、"
+                                              "その文字はPDFに含まれないフォントで書かれ、閲覧ソフトが手元のフォントで表示します。")
+                                   .arg(file));
+
+    ASSERT_TRUE(writeFile(w.path(QStringLiteral("plain")), "x"));
+    const QString target = w.path(QStringLiteral("plain/請求書.pdf"));
+    w.answers.push_back({target});
+    w.click(w.form->PDFBtn);
+    ASSERT_EQ(w.boxTexts().size(), 2) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(w.boxTexts()[1], QStringLiteral("PDFファイル[%1]の保存に失敗しました（%2）。").arg(target, systemReason(ENOTDIR)));
+
+    if (desktopIsJapanese()) {
+        for (const QString& message : w.boxTexts())
+            EXPECT_FALSE(wordsOf(message).contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << message.toStdString();
+    }
 }

@@ -16,6 +16,7 @@
 #include "report/device/QRPrinter.h"
 #include "report/preview/QRStandardPreview.h"
 #include "tests/common/PdfTools.h"
+#include "tests/common/SmallDisk.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -27,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +42,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました。");
+const QString CannotWrite = QStringLiteral("PDFファイル[%1]の保存に失敗しました（%2）。");
 // The File menu's print item.
 const QStringList PrintItem = {QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")};
 
@@ -246,24 +251,24 @@ TEST(PrintCommand, AFileThatCannotBeWrittenIsNamedInFullAndWhatWasThereStays)
     PrintWindow w;
     ASSERT_TRUE(writeFile(w.path(QStringLiteral("plain")), "x"));
     ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("folder.pdf/inner")));
-    QStringList targets = {w.path(QStringLiteral("plain/請求書 2026.pdf")), w.path(QStringLiteral("folder.pdf"))};
+    std::vector<std::pair<QString, int>> targets = {{w.path(QStringLiteral("plain/請求書 2026.pdf")), ENOTDIR},
+                                                    {w.path(QStringLiteral("folder.pdf")), EISDIR}};
     // A read-only folder holding an earlier file (the superuser writes into it all the same).
     const QString readOnly = w.path(QStringLiteral("ro"));
     ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("ro")));
     ASSERT_TRUE(writeFile(readOnly + QStringLiteral("/kept.pdf"), "old"));
     if (::geteuid() != 0) {
         ::chmod(QFile::encodeName(readOnly).constData(), 0555);
-        targets << readOnly + QStringLiteral("/kept.pdf");
+        targets.emplace_back(readOnly + QStringLiteral("/kept.pdf"), EACCES);
     }
-    for (const QString& target : targets) {
+    for (const auto& [target, error] : targets) {
         const qsizetype before = w.boxTexts().size();
         w.answers.push_back({target});
         w.click(w.form->PDFBtn);
-        // The message names the file, then gives the writer's reason.
+        // One sentence: the file and the system's reason.
         const QStringList said = w.boxTexts().mid(before);
         ASSERT_EQ(said.size(), 1) << target.toStdString();
-        EXPECT_TRUE(said[0].startsWith(CannotWrite.arg(target) + QLatin1Char('\n'))) << said[0].toStdString();
-        EXPECT_GT(said[0].size(), CannotWrite.arg(target).size() + 1) << "a reason follows";
+        EXPECT_EQ(said[0], CannotWrite.arg(target, systemReason(error)));
         EXPECT_EQ(LedgrinPrintForm, nullptr);
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0755);
@@ -470,4 +475,40 @@ TEST(PrintCommand, WhileARunPumpsMessagesTheWindowTakesNoInput)
     // The guard is gone with the run.
     w.click(w.form->EstimateBtn);
     EXPECT_EQ(Document.KindIndex, 2);
+}
+
+// In the preview of the page, Load with a file that is no page file and with a damaged page file:
+// each is refused in one Japanese sentence naming the file and why, over the preview, which
+// keeps the page it shows.
+TEST(DesktopLanguagePreviewPageFiles, AFileThePreviewCannotLoadIsNamedInJapaneseOverThePreview)
+{
+    PrintWindow w;
+    const QString saved = w.path(QStringLiteral("page.VOR")), garbage = w.path(QStringLiteral("garbage.VOR"));
+    const QString damaged = w.path(QStringLiteral("damaged.VOR"));
+    ASSERT_TRUE(writeFile(garbage, QByteArray("This is a letter, not a page file.\r\n").repeated(10)));
+    w.answers.push_back({saved});
+    w.answers.push_back({garbage});
+    w.answers.push_back({damaged});
+    // A tool button of the preview clicked where it lies on its bar.
+    const auto click = [](TToolButton* button) {
+        QTest::mouseClick(button->Parent()->Widget(), Qt::LeftButton, {},
+                          QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+    };
+    apptest::whileModal<TQRStandardPreview>([&] { w.click(w.form->PrintBtn); }, [&](TQRStandardPreview* preview) {
+        click(preview->SaveReport);
+        QByteArray bytes = readFile(saved);
+        ASSERT_GT(bytes.size(), 140);
+        bytes.replace(132, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));  // page 1's next record far past the end
+        ASSERT_TRUE(writeFile(damaged, bytes));
+        click(preview->LoadReport);
+        click(preview->LoadReport);
+        ASSERT_EQ(w.boxes.Boxes().size(), 2u) << w.boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(w.boxTexts()[0], QStringLiteral("ファイル[%1]はページファイルではありません。").arg(garbage));
+        EXPECT_EQ(w.boxTexts()[1],
+                  QStringLiteral("ページファイル[%1]は、1ページ目の記録がファイルの外を指しているため、読み込めません。").arg(damaged));
+        for (const auto& box : w.boxes.Boxes())
+            EXPECT_EQ(box.Owner, preview->Widget()) << "not over the preview: " << box.Text.toStdString();
+        EXPECT_EQ(preview->QRPrinter()->PageCount(), 1);
+    });
+    EXPECT_EQ(w.dialogs.size(), 3u);
 }

@@ -143,7 +143,7 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
     w.answers.push_back({pdf});
     w.click(w.form->PDFBtn);
     ASSERT_EQ(w.boxTexts().size(), 1);
-    EXPECT_TRUE(w.boxTexts()[0].startsWith(QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(pdf)))
+    EXPECT_TRUE(w.boxTexts()[0].startsWith(QStringLiteral("PDFファイル[%1]の保存に失敗しました（").arg(pdf)))
         << w.boxTexts()[0].toStdString();
     EXPECT_TRUE(w.boxTexts()[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")));
 }

@@ -125,7 +125,7 @@ TEST(StartLibrariesChild, PressPdfWithoutTheSubsetter)
         EXPECT_TRUE(row.endsWith(QStringLiteral(" no no no"))) << row.toStdString();
     ASSERT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
     const QString message = w.boxTexts().at(0);
-    for (const QString& part : {says, QStringLiteral("をPDFに埋め込めませんでした。"), QStringLiteral("そのフォントの文字はPDFに含まれないフォントで書かれ"),
+    for (const QString& part : {QStringLiteral("は、%1ため、PDFに埋め込めず、その文字はPDFに含まれないフォントで書かれ").arg(says),
                                 QStringLiteral("「?」として書かれています。\nU+20BB7（名前）")})
         EXPECT_TRUE(message.contains(part)) << part.toStdString() << " is not in:\n" << message.toStdString();
 }
@@ -145,13 +145,11 @@ TEST(StartLibraries, AMissingSubsetterIsNamedWithWhatThePdfLacks)
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.so"));
     QFile(empty).open(QIODevice::WriteOnly);
+    const QString says = QStringLiteral("フォント分割ライブラリ「%1」を読み込めない").arg(QString::fromLatin1(SubsetLibraryFile()));
     const struct {
         QString standIn;
         QString says;
-    } cases[] = {
-        {empty, QStringLiteral("cannot load the font subsetting library \"%1\"").arg(QString::fromLatin1(SubsetLibraryFile()))},
-        {other, QStringLiteral("the font subsetting library \"%1\" has no function hb_subset_").arg(QString::fromLatin1(SubsetLibraryFile()))},
-    };
+    } cases[] = {{empty, says}, {other, says}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.standIn.toStdString());
         QProcess child;

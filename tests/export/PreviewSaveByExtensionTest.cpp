@@ -59,7 +59,8 @@ TEST(PreviewSaveByExtension, XmlAndHtmlNamesReachTheirFiltersAndWithoutThemNothi
     const QString unsaved = dir.filePath(QStringLiteral("none.xml"));
     saveAs(w, unsaved);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("No export filter is registered for .XML files - nothing was saved."));
+    EXPECT_EQ(boxes.Boxes()[0].Text.toStdString(),
+              QStringLiteral("ファイル[%1]は、拡張子「.XML」で書き出す機能がないため、保存しませんでした。").arg(unsaved).toStdString());
     EXPECT_FALSE(QFile::exists(unsaved));
 
     const QString xml = dir.filePath(QStringLiteral("book.xml"));

@@ -302,7 +302,7 @@ TEST_F(PdfWriterTest, AFaceThatIsNotInstalledFallsBackToLibharusFontsNotEmbedded
     ASSERT_EQ(told.size(), 3u);
     for (const PdfShortfall& s : told) {
         EXPECT_EQ(s.Lack, PdfLack::FontNotEmbedded);
-        EXPECT_EQ(s.Reason, QStringLiteral("the face \"%1\" is not installed").arg(s.Face));
+        EXPECT_EQ(s.Reason, QStringLiteral("インストールされていない")) << s.Face.toStdString();
         EXPECT_EQ(s.Characters, s.Face == QLatin1String("IPAMincho") ? std::vector<char32_t>{U'\U00020BB7'} : std::vector<char32_t>{})
             << s.Face.toStdString();
     }

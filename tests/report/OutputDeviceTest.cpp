@@ -474,7 +474,7 @@ TEST(OutputDevice, APageFileWhoseFirstPictureCannotBeReadIsRefusedWhole)
         FAIL() << "a damaged first page must be refused";
     } catch (const EQRPageFileError& e) {
         EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
-        EXPECT_TRUE(e.Message.contains(QStringLiteral("first page"))) << e.Message.toStdString();
+        EXPECT_EQ(e.Message, QStringLiteral("ページファイル[%1]は、1ページ目の絵を読めないため、読み込めません。").arg(path));
     }
     EXPECT_EQ(device.Status(), mpReady);
     EXPECT_EQ(device.PageCount(), 0);

@@ -274,19 +274,19 @@ TEST(PageFile, BrokenAndForeignFilesAreRefusedAndThePagesKept)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"empty", QByteArray(), "is not a page file"},
-        {"text", QByteArray("This is a letter, not a page file.\r\n").repeated(10), "is not a page file"},
-        {"header cut short", plain.left(100), "is not a page file"},
-        {"count larger than the file", patched(plain, 8, 0x7FFFFFFF), "damaged"},
-        {"negative count", patched(plain, 8, -1), "damaged"},
-        {"count one too many", patched(plain, 8, 3), "damaged"},
-        {"page number wrong", patched(plain, 128, 7), "damaged"},
-        {"next offset past the end", patched(plain, 132, 0x7FFFFFF0), "damaged"},
-        {"next offset backwards", patched(plain, 132, 0), "damaged"},
-        {"back link wrong", patched(plain, secondPlain - 4, 0), "damaged"},
-        {"picture size past its record", patched(plain, 136 + 48, 0x10000), "damaged"},
-        {"coded size impossible", patched(coded, 136, 0x7FFFFFFF), "damaged"},
-        {"coded size negative", patched(coded, 136, -5), "damaged"},
+        {"empty", QByteArray(), "はページファイルではありません。"},
+        {"text", QByteArray("This is a letter, not a page file.\r\n").repeated(10), "はページファイルではありません。"},
+        {"header cut short", plain.left(100), "はページファイルではありません。"},
+        {"count larger than the file", patched(plain, 8, 0x7FFFFFFF), "ため、読み込めません。"},
+        {"negative count", patched(plain, 8, -1), "ため、読み込めません。"},
+        {"count one too many", patched(plain, 8, 3), "ため、読み込めません。"},
+        {"page number wrong", patched(plain, 128, 7), "ため、読み込めません。"},
+        {"next offset past the end", patched(plain, 132, 0x7FFFFFF0), "ため、読み込めません。"},
+        {"next offset backwards", patched(plain, 132, 0), "ため、読み込めません。"},
+        {"back link wrong", patched(plain, secondPlain - 4, 0), "ため、読み込めません。"},
+        {"picture size past its record", patched(plain, 136 + 48, 0x10000), "ため、読み込めません。"},
+        {"coded size impossible", patched(coded, 136, 0x7FFFFFFF), "ため、読み込めません。"},
+        {"coded size negative", patched(coded, 136, -5), "ため、読み込めません。"},
     };
     for (const auto& c : cases) {
         TQRPageList list;

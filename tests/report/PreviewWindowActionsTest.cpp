@@ -26,6 +26,8 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Restores the unit's replay flag, which the window's Load raises.
@@ -174,26 +176,51 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     const QString saved = dir.filePath(QStringLiteral("請求.VOR"));
     ASSERT_TRUE(QFile::exists(saved));
 
+    // A file that is not one, a damaged one, a named pipe (never waited on) and a missing file:
+    // each refused in one Japanese sentence over the window that loads, whichever is active.
     PreviewWindowFixture other(2);
     TQRStandardPreview* second = other.Open();
+    QApplication::setActiveWindow(w->Widget());
     TMessageBoxScript boxes;
-    QFile broken(dir.filePath(QStringLiteral("broken.VOR")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray(300, 'x'));
-    broken.close();
-    for (const QString& name : {dir.filePath(QStringLiteral("broken.VOR")), dir.filePath(QStringLiteral("none.VOR"))}) {
+    const QString broken = dir.filePath(QStringLiteral("broken.VOR")), damaged = dir.filePath(QStringLiteral("damaged.VOR"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.VOR")), none = dir.filePath(QStringLiteral("none.VOR"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300, 'x'));
+    file.close();
+    QFile sound(saved);
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    QByteArray bytes = sound.readAll();
+    bytes.replace(132, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));  // page 1's next record far past the end
+    file.setFileName(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString name;
+        QString says;
+    } cases[] = {
+        {broken, QStringLiteral("ファイル[%1]はページファイルではありません。").arg(broken)},
+        {damaged, QStringLiteral("ページファイル[%1]は、1ページ目の記録がファイルの外を指しているため、読み込めません。").arg(damaged)},
+        {pipe, QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(pipe)},
+        {none, QStringLiteral("ページファイル[%1]は存在しません。").arg(none)},
+    };
+    for (const auto& c : cases) {
         TScopedFileDialogHandler open([&](TFileDialogRequest& r) {
             EXPECT_FALSE(r.Save);
             EXPECT_EQ(r.Title, u"レポートの読込");
             EXPECT_EQ(r.Filter, u"Sheetloom file (*.VOR)|*.VOR");
-            r.FileName = name;
+            r.FileName = c.name;
             return true;
         });
+        const size_t before = boxes.Boxes().size();
         second->LoadReport->Click();
         EXPECT_EQ(other.device->PageCount(), 2) << "the pages shown stay";
+        ASSERT_EQ(boxes.Boxes().size(), before + 1) << c.name.toStdString();
+        EXPECT_EQ(boxes.Boxes().back().Text.toStdString(), c.says.toStdString());
+        EXPECT_EQ(boxes.Boxes().back().Owner, second->Widget()) << c.name.toStdString();
     }
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].Text, u"File does not exist");
 
     TScopedFileDialogHandler open([&](TFileDialogRequest& r) { return r.FileName = saved, true; });
     second->LoadReport->Click();
@@ -216,7 +243,8 @@ TEST(PreviewWindowActions, SaveWithoutAFilterSaysNothingWasSavedAndARegisteredFi
         TScopedFileDialogHandler saveAs([&](TFileDialogRequest& r) { return r.FileName = pdf, true; });
         w->SaveReport->Click();
     }
-    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{QStringLiteral("No export filter is registered for .PDF files - nothing was saved.")});
+    EXPECT_EQ(texts(boxes),
+              std::vector<UnicodeString>{QStringLiteral("ファイル[%1]は、拡張子「.PDF」で書き出す機能がないため、保存しませんでした。").arg(pdf)});
     EXPECT_FALSE(QFile::exists(pdf));
 
     const TQRExportFilterClass spreadsheet = QRExportFilterClassOf<RecordingFilter>(QStringLiteral("TRecordingFilter"));
@@ -326,7 +354,7 @@ TEST(PreviewWindowRuns, OnTheGuiThreadButtonsFollowThePagesAndCloseWaitsForTheEn
     closer.start(10);
     r.report->Preview();
     EXPECT_EQ(states, (std::vector<std::string>{"1", "2 nav cancel", "3 nav cancel", "4 nav cancel"}));
-    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{QStringLiteral("The report is still executing")});
+    EXPECT_EQ(texts(boxes), std::vector<UnicodeString>{QStringLiteral("レポートを作成している途中のため、閉じられません。")});
     EXPECT_EQ(r.report->QRPrinter(), nullptr) << "the closed preview's device went";
 }
 
