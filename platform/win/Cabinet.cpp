@@ -1,5 +1,6 @@
 // Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
 #include "Cabinet.h"
+#include "CabinetLayout.h"
 #include "CabinetLibrary.h"
 #include "CabinetReader.h"
 
@@ -453,15 +454,26 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
         *error = "no such folder: \"" + folder + "\"";
         return false;
     }
+    // Read whole, so that its layout is checked before the library walks its blocks.
+    std::string bytes;
+    time_t mtime = 0;
+    if (!readWholeFile(cabPath, &bytes, &mtime, error))
+        return false;
+    const std::string shown = "\"" + cabPath + "\"";
+    if (const std::string why = LayoutRefusal(bytes.data(), bytes.size(), ReadLimits{}); !why.empty()) {
+        *error = "not a valid cabinet " + shown + ": " + why;
+        return false;
+    }
     const CabinetLibrary* lib = LoadCabinetLibrary(error);
     if (!lib)
         return false;
+    GPtr<GInputStream> stream(
+        lib->g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
     GPtr<GCabCabinet> cab;
-    GPtr<GFileInputStream> stream;
-    if (!load(*lib, cabPath, &cab, &stream, error))
+    if (!loadStream(*lib, stream.get(), shown, &cab, error))
         return false;
     std::vector<Out> outs;
-    if (!collect(*lib, cab.get(), "\"" + cabPath + "\"", canonicalNames, accept, &outs, error))
+    if (!collect(*lib, cab.get(), shown, canonicalNames, accept, &outs, error))
         return false;
 
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -516,7 +528,11 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
         return false;
     std::vector<uint64_t> sizes;
     forEachFile(*lib, cab.get(), [&](GCabFile* f) { sizes.push_back(lib->gcab_file_get_size(f)); });
-    if (const std::string why = ExceedsLimits(sizes, limits); !why.empty()) {
+    std::string why = ExceedsLimits(sizes, limits);
+    // The library would walk a folder again for each member that needs it: refused first.
+    if (why.empty())
+        why = LayoutRefusal(data, size, limits);
+    if (!why.empty()) {
         *error = "not a valid cabinet in memory: " + why;
         return false;
     }
