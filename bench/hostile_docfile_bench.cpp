@@ -1,8 +1,9 @@
 // Times the document reader's two roads on cabinets laid out as an attacker lays them (written by
 // tools/make_hostile_cabinet.py): opening one (LoadDocFile) and the check before a save when one
 // stands in the open document's place (DocFileChangeOf), each with the process's peak memory so
-// far. Both must refuse them in time and memory in proportion to the document limits, never to
-// the members times the folder's size. A document of the program's own is timed beside them.
+// far. Both must refuse them in time and memory in proportion to the file and the document
+// limits, never to the members times the folder's size. A document of the program's own is
+// timed beside them. Times are the mean of five runs.
 //   bench_hostile_docfile_bench [far|near-end|shared]   one case alone (for /usr/bin/time -v)
 #include "model/DocFile.h"
 #include "model/Globals.h"
@@ -46,13 +47,17 @@ bool generate(const QString& path, const QStringList& arguments)
     return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 
-// Opens `file`, then checks it as the file standing where `own` was saved, each timed.
+// Opens `file`, then checks it as the file standing where `own` was saved, each timed (the mean
+// of five runs).
 bool run(const char* what, const QString& own, const QString& file)
 {
+    constexpr int runs = 5;
     typDocument document;
+    bool opened = false;
     auto start = std::chrono::steady_clock::now();
-    const bool opened = LoadDocFile(document, file, {});
-    const double open = msSince(start);
+    for (int i = 0; i < runs; ++i)
+        opened = LoadDocFile(document, file, {});
+    const double open = msSince(start) / runs;
 
     typDocument saved;
     const QString place = own + QStringLiteral(".in-place");
@@ -61,9 +66,11 @@ bool run(const char* what, const QString& own, const QString& file)
         std::fprintf(stderr, "cannot put %s in the document's place\n", qPrintable(file));
         return false;
     }
+    DocFileChange change = DocFileChange::None;
     start = std::chrono::steady_clock::now();
-    const DocFileChange change = DocFileChangeOf(saved);
-    const double check = msSince(start);
+    for (int i = 0; i < runs; ++i)
+        change = DocFileChangeOf(saved);
+    const double check = msSince(start) / runs;
     QFile::remove(place);
     std::printf("%s (%lld bytes): open %.1f ms (%s), check before a save %.1f ms (%s), peak memory so far %ld KB\n", what,
                 static_cast<long long>(QFileInfo(file).size()), open, opened ? "opened" : "refused", check,
