@@ -283,6 +283,16 @@ bool choose(const std::vector<Found>& found, const std::vector<std::string>& can
     return true;
 }
 
+// Lets libgcab unpack only members of some bytes. It would go back to a folder's first block for
+// a member of no bytes that begins before the block it holds, as for any other (members of one
+// offset are taken in the reverse order of the file table, so a save that leaves a picture empty
+// lays such a member), and walk the blocks again for the next; a member it passes over has no
+// bytes, and is handed out empty.
+gboolean unpacksBytes(GCabFile* file, gpointer library)
+{
+    return static_cast<const CabinetLibrary*>(library)->gcab_file_get_size(file) != 0;
+}
+
 // Decompresses every member of a loaded cabinet into memory and chooses the members to hand out
 // under the rules of ExtractAll. False with *error set when anything is refused.
 bool collect(const CabinetLibrary& lib, GCabCabinet* cab, const std::string& shown, const std::vector<std::string>& canonicalNames,
@@ -291,7 +301,8 @@ bool collect(const CabinetLibrary& lib, GCabCabinet* cab, const std::string& sho
 {
     // Without a folder, libgcab decompresses every member into memory.
     GError* raw = nullptr;
-    if (!lib.gcab_cabinet_extract(cab, nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
+    if (!lib.gcab_cabinet_extract(cab, nullptr, unpacksBytes, nullptr, const_cast<CabinetLibrary*>(&lib), nullptr,
+                                  &raw)) {
         std::unique_ptr<GError, ErrorFree> err(raw);
         *error = "cannot extract " + shown + ": " + describe(err.get(), "unknown error");
         return false;

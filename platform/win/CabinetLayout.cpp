@@ -76,7 +76,6 @@ std::string LayoutRefusal(const char* data, size_t size, const CabinetTables& ta
             return sharing(std::prev(after)->second.folder, f);
         HeaderWalk walk(bytes, size, folder.dataOffset, tables.dataReserve);
         bool walkedAny = false;
-        bool wentBack = false;  // the library went back to the folder's first block
         for (; next < order.size() && tables.files[order[next]].folder == f; ++next) {
             const FileEntry& file = tables.files[order[next]];
             const std::string_view name = tables.names[order[next]];
@@ -84,10 +83,10 @@ std::string LayoutRefusal(const char* data, size_t size, const CabinetTables& ta
             if (reach > MaxFolderBytes)
                 return "the member \"" + std::string(name) + "\" lies beyond the " + std::to_string(MaxFolderBytes) +
                        " bytes a folder holds";
-            wentBack = wentBack || file.offset < walk.passed();
+            // A member of no bytes needs no block (the library is told to pass over it).
             if (file.size == 0)
                 continue;
-            if (wentBack)
+            if (file.offset < walk.passed())
                 return "the member \"" + std::string(name) +
                        "\" begins before the data block that holds the end of the one before it, so its folder "
                        "would be read again";

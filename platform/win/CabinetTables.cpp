@@ -143,10 +143,12 @@ std::vector<size_t> ReadingOrder(const CabinetTables& tables)
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     const std::vector<FileEntry>& files = tables.files;
-    std::stable_sort(order.begin(), order.end(), [&files](size_t a, size_t b) {
+    std::sort(order.begin(), order.end(), [&files](size_t a, size_t b) {
         if (files[a].folder != files[b].folder)
             return files[a].folder < files[b].folder;
-        return files[a].offset < files[b].offset;
+        if (files[a].offset != files[b].offset)
+            return files[a].offset < files[b].offset;
+        return a > b;
     });
     return order;
 }

@@ -72,7 +72,8 @@ struct CabinetTables {
 bool ReadCabinetTables(Cursor& cursor, CabinetTables* tables, std::string* error);
 
 // The indexes of the files in the order the library reads them: folder by folder, within a
-// folder by offset, files of one offset in the order of the file table.
+// folder by offset, and files of one offset in the reverse order of the file table (the library
+// keeps a folder's files in a list it adds to at the front, and sorts that list stably).
 std::vector<size_t> ReadingOrder(const CabinetTables& tables);
 
 } // namespace cabinet

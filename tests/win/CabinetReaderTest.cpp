@@ -260,7 +260,25 @@ INSTANTIATE_TEST_SUITE_P(
                  return build({{"a", 150, 0, 0}, {"e", 0, 5, 0}, {"b", 10, 150, 0}},
                               {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
              },
+             true},
+        // As a save with the first stamp empty lays them: the library takes members of one offset
+        // in the reverse order of the file table, so the empty one comes after the picture.
+        Case{"an empty member sharing its offset with one that ends a block later, then a member",
+             [] {
+                 return build({{"t", 10, 0, 0}, {"e", 0, 10, 0}, {"p", 100, 10, 0}, {"l", 20, 110, 0}},
+                              {{1, {{mszipStored(kText), 80}, {mszipStored(kText), 80}}}});
+             },
+             true},
+        Case{"a member listed after one of its offset that ends a block later",
+             [] {
+                 return build({{"s", 5, 70, 0}, {"l", 20, 70, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
+             },
              false, "read again"},
+        Case{"a member listed before one of its offset that ends a block later",
+             [] {
+                 return build({{"l", 20, 70, 0}, {"s", 5, 70, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
+             },
+             true},
         Case{"two folders on the same blocks",
              [] {
                  QByteArray cab = build({kWhole, {"b", 8, 8, 1}}, {kStored, kStored});
@@ -366,14 +384,18 @@ TEST(CabinetReader, FixturesReadAsLibgcabReadsThem)
               cabinet::StoredRead::NeedsLibrary);
 }
 
-// The cabinets we write, of several blocks each with the last as the next one's dictionary.
+// The cabinets we write, of several blocks each with the last as the next one's dictionary, laid
+// as a save lays them: an empty picture at the offset of the next one, which ends blocks later.
 TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
 {
     QByteArray picture(100000, '\0');
     for (int i = 0; i < picture.size(); ++i)
         picture[i] = char((uint32_t(i) * uint32_t(i) / 7) % 251);
-    const QList<CabinetMember> members{{QStringLiteral("TEMP_LGD.ini"), kText}, {QStringLiteral("LOGO_FILE_00.bmp"), picture},
-                                       {QStringLiteral("STAMP1_FILE_00.bmp"), QByteArray()}};
+    const QList<CabinetMember> members{{QStringLiteral("TEMP_LGD.ini"), kText},
+                                       {QStringLiteral("STAMP1_FILE_00.bmp"), QByteArray()},
+                                       {QStringLiteral("STAMP2_FILE_00.bmp"), picture},
+                                       {QStringLiteral("LOGO_FILE_00.bmp"), kText},
+                                       {QStringLiteral("STAMP1_FILE_01.bmp"), QByteArray()}};
     for (bool compress : {true, false}) {
         QByteArray cab;
         UnicodeString error;
@@ -382,8 +404,10 @@ TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
         Members got;
         expectSameAsLibrary(cab, compress ? "MSZIP" : "stored", &read, &got);
         ASSERT_TRUE(read);
-        ASSERT_EQ(got.size(), 3u);
-        EXPECT_EQ(got[1].second, picture.toStdString());
+        ASSERT_EQ(got.size(), 5u);
+        EXPECT_EQ(got[1].second, std::string());
+        EXPECT_EQ(got[2].second, picture.toStdString());
+        EXPECT_EQ(got[3].second, kText.toStdString());
         // A block damaged anywhere refuses the whole cabinet.
         cab[cab.size() - 100] = char(cab[cab.size() - 100] ^ 0x40);
         expectSameAsLibrary(cab, "damaged", &read);
