@@ -195,15 +195,14 @@ private:
 // is copied out block by block. The layout check has made sure that no member of some bytes
 // begins before the block held, where the library would start the folder over, so each block is
 // read once.
-bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, const CabinetTables& tables,
-                const size_t* files, size_t count, const std::vector<size_t>& memberOf, std::vector<StoredMember>* members,
-                std::string* error)
+bool readFolder(Cursor& cursor, const CabinetTables& tables, size_t folder, const size_t* files, size_t fileCount,
+                const std::vector<size_t>& memberOf, std::vector<StoredMember>* members, std::string* error)
 {
-    BlockWalker walker(cursor, folder.dataOffset, folder.compression, dataReserve);
+    BlockWalker walker(cursor, tables.folders[folder].dataOffset, tables.folders[folder].compression, tables.dataReserve);
     if (!walker.start(error))
         return false;
     uint64_t passed = 0;  // uncompressed bytes of the blocks before the one held
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < fileCount; ++i) {
         const FileEntry& file = tables.files[files[i]];
         if (file.size == 0)
             continue;
@@ -241,6 +240,7 @@ std::vector<uint64_t> fileSizes(const std::vector<FileEntry>& files)
 }
 
 } // namespace
+
 std::string ExceedsLimits(const std::vector<uint64_t>& memberSizes, const ReadLimits& limits)
 {
     uint64_t total = 0;
@@ -309,8 +309,7 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         const size_t first = next;
         while (next < reading.size() && files[reading[next]].folder == f)
             ++next;
-        if (!readFolder(cursor, tables.folders[f], tables.dataReserve, tables, reading.data() + first, next - first,
-                        memberOf, members, error)) {
+        if (!readFolder(cursor, tables, f, reading.data() + first, next - first, memberOf, members, error)) {
             members->clear();
             return StoredRead::Refused;
         }
