@@ -2,7 +2,9 @@
 // both must refuse the same inputs and hand out the same members, named and filled alike.
 // Any difference aborts, so a finding shows where the readers part ways. The first byte chooses
 // how the rest is used: odd, as it is; even, with the checksum of every data block the folder
-// table points at made right first, so that mutations reach the decompression behind it.
+// table points at made right first, so that mutations reach the decompression behind it. With
+// bit 1 set both read within small limits, so that mutations reach the refusals of members and
+// of layouts that would unpack beyond them.
 #include "platform/win/Cabinet.h"
 
 #include <cstdint>
@@ -15,7 +17,11 @@ namespace {
 
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-bool readWith(bool library, const std::string& cabinet, Members* members)
+// Small enough for inputs of a few KB to go beyond: a folder of blocks stored without bytes,
+// each declaring 32 KB, reaches past them in 64 blocks.
+const cabinet::ReadLimits kSmallLimits{uint64_t(1) << 16, uint64_t(1) << 21};
+
+bool readWith(bool library, const std::string& cabinet, const cabinet::ReadLimits& limits, Members* members)
 {
     const auto keep = [members](const std::string& name, const char* bytes, size_t length) {
         members->emplace_back(name, std::string(bytes, length));
@@ -24,8 +30,8 @@ bool readWith(bool library, const std::string& cabinet, Members* members)
     // The document's canonical name, so that the spelling rules are compared as well.
     const std::vector<std::string> canonical{"TEMP_LGD.ini"};
     const bool read =
-        library ? cabinet::ReadAllThroughLibrary(cabinet.data(), cabinet.size(), keep, &error, canonical)
-                : cabinet::ReadAll(cabinet.data(), cabinet.size(), keep, &error, canonical);
+        library ? cabinet::ReadAllThroughLibrary(cabinet.data(), cabinet.size(), keep, &error, canonical, {}, limits)
+                : cabinet::ReadAll(cabinet.data(), cabinet.size(), keep, &error, canonical, {}, limits);
     if (!read && (error.empty() || !members->empty()))
         std::abort();  // a refusal says why and hands nothing out
     return read;
@@ -81,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string cabinet(reinterpret_cast<const char*>(data + 1), size - 1);
     if (!(data[0] & 1))
         repairChecksums(cabinet);
+    const cabinet::ReadLimits limits = data[0] & 2 ? kSmallLimits : cabinet::ReadLimits{};
     Members ours;
     Members theirs;
-    const bool oursRead = readWith(false, cabinet, &ours);
-    const bool theirsRead = readWith(true, cabinet, &theirs);
+    const bool oursRead = readWith(false, cabinet, limits, &ours);
+    const bool theirsRead = readWith(true, cabinet, limits, &theirs);
     if (oursRead != theirsRead || ours != theirs)
         std::abort();
     return 0;

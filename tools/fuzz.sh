@@ -21,10 +21,27 @@ for source in fuzz/fuzz_*.cpp; do
 done
 cmake --build "$build" -j "$asan_build_jobs" --target "${targets[@]}"
 
+# hostile_seed <folder> <name> <first byte> <arguments of tools/make_hostile_cabinet.py...>: a
+# cabinet laid out as an attacker lays it, behind the byte (a printf escape) that picks the road.
+hostile_seed() {
+  local folder=$1 name=$2 byte=$3 tmp
+  shift 3
+  mkdir -p "$folder"
+  tmp=$(mktemp)
+  python3 tools/make_hostile_cabinet.py "$tmp" "$@"
+  { printf "$byte"; cat "$tmp"; } > "$folder/$name"
+  rm -f "$tmp"
+}
+
 # The document reader's first input byte picks the road: odd a document file, even its members
 # (the settings text, then the nine pictures, separated by the marker in fuzz/fuzz_docfile.cpp).
+# Hostile layouts: members far into a folder, folders on one chain of blocks, and a settings text
+# so far into its folder that the blocks up to it unpack to more than a document's members may.
 docfile_seeds() {
   local seeds="$build/fuzz-seeds/fuzz_docfile"
+  hostile_seed "$seeds" hostile-far '\001' far --blocks 20 --members 5 --names doc
+  hostile_seed "$seeds" hostile-shared '\001' shared --blocks 20 --folders 5 --names doc
+  hostile_seed "$seeds" hostile-beyond '\001' far --blocks 4700 --members 1 --size 64 --names doc --empty-blocks
   local marker=$'\n--LGD-MEMBER--\n'
   local members=(TEMP_LGD.ini)
   for kind in 00 01 02; do members+=("STAMP1_FILE_$kind.bmp" "STAMP2_FILE_$kind.bmp" "LOGO_FILE_$kind.bmp"); done
@@ -62,9 +79,13 @@ prefix_each() {
 }
 
 # The cabinet reader's first input byte says whether the block checksums are made right first
-# (even) or the rest is taken as it is (odd); every cabinet fixture is given both ways.
+# (even) or the rest is taken as it is (odd), and with bit 1 that both read within small limits;
+# every cabinet fixture is given both ways, and the hostile layouts of docfile_seeds as well.
 cabinet_seeds() {
   local seeds="$build/fuzz-seeds/fuzz_cabinet"
+  hostile_seed "$seeds" hostile-far '\001' far --blocks 20 --members 5
+  hostile_seed "$seeds" hostile-shared '\001' shared --blocks 20 --folders 5
+  hostile_seed "$seeds" hostile-beyond '\003' far --blocks 70 --members 1 --size 64 --empty-blocks
   prefix_each "$seeds" fixed '\000' tests/fixtures/cab/*.cab tests/fixtures/lgd/*.lgd
   prefix_each "$seeds" raw '\001' tests/fixtures/cab/*.cab tests/fixtures/lgd/*.lgd
   find "$seeds" -type f

@@ -1,5 +1,6 @@
 // Cabinet archives over libgcab. No Qt header may be included here (see Cabinet.h).
 #include "Cabinet.h"
+#include "CabinetLayout.h"
 #include "CabinetLibrary.h"
 #include "CabinetReader.h"
 
@@ -282,6 +283,16 @@ bool choose(const std::vector<Found>& found, const std::vector<std::string>& can
     return true;
 }
 
+// Lets libgcab unpack only members of some bytes. It would go back to a folder's first block for
+// a member of no bytes that begins before the block it holds, as for any other (members of one
+// offset are taken in the reverse order of the file table, so a save that leaves a picture empty
+// lays such a member), and walk the blocks again for the next; a member it passes over has no
+// bytes, and is handed out empty.
+gboolean unpacksBytes(GCabFile* file, gpointer library)
+{
+    return static_cast<const CabinetLibrary*>(library)->gcab_file_get_size(file) != 0;
+}
+
 // Decompresses every member of a loaded cabinet into memory and chooses the members to hand out
 // under the rules of ExtractAll. False with *error set when anything is refused.
 bool collect(const CabinetLibrary& lib, GCabCabinet* cab, const std::string& shown, const std::vector<std::string>& canonicalNames,
@@ -290,7 +301,8 @@ bool collect(const CabinetLibrary& lib, GCabCabinet* cab, const std::string& sho
 {
     // Without a folder, libgcab decompresses every member into memory.
     GError* raw = nullptr;
-    if (!lib.gcab_cabinet_extract(cab, nullptr, nullptr, nullptr, nullptr, nullptr, &raw)) {
+    if (!lib.gcab_cabinet_extract(cab, nullptr, unpacksBytes, nullptr, const_cast<CabinetLibrary*>(&lib), nullptr,
+                                  &raw)) {
         std::unique_ptr<GError, ErrorFree> err(raw);
         *error = "cannot extract " + shown + ": " + describe(err.get(), "unknown error");
         return false;
@@ -453,15 +465,26 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
         *error = "no such folder: \"" + folder + "\"";
         return false;
     }
+    // Read whole, so that its layout is checked before the library walks its blocks.
+    std::string bytes;
+    time_t mtime = 0;
+    if (!readWholeFile(cabPath, &bytes, &mtime, error))
+        return false;
+    const std::string shown = "\"" + cabPath + "\"";
+    if (const std::string why = LayoutRefusal(bytes.data(), bytes.size(), ReadLimits{}); !why.empty()) {
+        *error = "not a valid cabinet " + shown + ": " + why;
+        return false;
+    }
     const CabinetLibrary* lib = LoadCabinetLibrary(error);
     if (!lib)
         return false;
+    GPtr<GInputStream> stream(
+        lib->g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
     GPtr<GCabCabinet> cab;
-    GPtr<GFileInputStream> stream;
-    if (!load(*lib, cabPath, &cab, &stream, error))
+    if (!loadStream(*lib, stream.get(), shown, &cab, error))
         return false;
     std::vector<Out> outs;
-    if (!collect(*lib, cab.get(), "\"" + cabPath + "\"", canonicalNames, accept, &outs, error))
+    if (!collect(*lib, cab.get(), shown, canonicalNames, accept, &outs, error))
         return false;
 
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -516,7 +539,11 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
         return false;
     std::vector<uint64_t> sizes;
     forEachFile(*lib, cab.get(), [&](GCabFile* f) { sizes.push_back(lib->gcab_file_get_size(f)); });
-    if (const std::string why = ExceedsLimits(sizes, limits); !why.empty()) {
+    std::string why = ExceedsLimits(sizes, limits);
+    // The library would walk a folder again for each member that needs it: refused first.
+    if (why.empty())
+        why = LayoutRefusal(data, size, limits);
+    if (!why.empty()) {
         *error = "not a valid cabinet in memory: " + why;
         return false;
     }

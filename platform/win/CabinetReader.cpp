@@ -1,8 +1,10 @@
 // Reading stored and MSZIP cabinets from memory. The rules follow the cabinet library's reader
-// step by step, because the two must take and refuse the same files: the header and the tables
-// are read in sequence (the offset of the file table is not used), strings end at a NUL or at
-// the end of the data, and blocks are read only while a member still needs bytes.
+// step by step, because the two must take and refuse the same files: the tables are read alike
+// (CabinetTables.h), the same layouts are refused before any block is read (CabinetLayout.h),
+// and blocks are read only while a member still needs bytes.
 #include "CabinetReader.h"
+#include "CabinetLayout.h"
+#include "CabinetTables.h"
 
 #include <zlib.h>
 
@@ -19,86 +21,9 @@ constexpr size_t kBlockMax = 32768;  // the most a data block may hold unpacked,
 // A compressed block may be longer than what it unpacks to (incompressible data costs MSZIP a
 // few bytes a block); the library, like other readers, takes up to 6 KB more.
 constexpr size_t kPackedBlockMax = kBlockMax + 6144;
-constexpr uint16_t kFlagPrevious = 0x0001;
-constexpr uint16_t kFlagNext = 0x0002;
-constexpr uint16_t kFlagReserve = 0x0004;
-constexpr uint16_t kCompressionMask = 0x000f;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kMszip = 1;
 constexpr uint16_t kLzx = 3;
-
-// Reads little-endian fields in sequence; every read past the end fails.
-class Cursor {
-public:
-    Cursor(const unsigned char* data, size_t size)
-        : data_(data), size_(size)
-    {
-    }
-
-    size_t remaining() const
-    {
-        return size_ - pos_;
-    }
-    bool u8(uint8_t* v)
-    {
-        if (size_ - pos_ < 1)
-            return false;
-        *v = data_[pos_++];
-        return true;
-    }
-    bool u16(uint16_t* v)
-    {
-        if (size_ - pos_ < 2)
-            return false;
-        *v = static_cast<uint16_t>(data_[pos_] | data_[pos_ + 1] << 8);
-        pos_ += 2;
-        return true;
-    }
-    bool u32(uint32_t* v)
-    {
-        if (size_ - pos_ < 4)
-            return false;
-        *v = static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
-             static_cast<uint32_t>(data_[pos_ + 2]) << 16 | static_cast<uint32_t>(data_[pos_ + 3]) << 24;
-        pos_ += 4;
-        return true;
-    }
-    // Hands out the next `n` bytes in place.
-    bool bytes(size_t n, const unsigned char** p)
-    {
-        if (size_ - pos_ < n)
-            return false;
-        *p = data_ + pos_;
-        pos_ += n;
-        return true;
-    }
-    // A string ends at a NUL, which is passed over, or at the end of the data; none is left
-    // when the data has already ended.
-    bool string(std::string_view* s)
-    {
-        if (pos_ >= size_)
-            return false;
-        const auto* start = data_ + pos_;
-        const auto* nul = static_cast<const unsigned char*>(std::memchr(start, 0, size_ - pos_));
-        const size_t length = nul ? static_cast<size_t>(nul - start) : size_ - pos_;
-        *s = std::string_view(reinterpret_cast<const char*>(start), length);
-        pos_ += nul ? length + 1 : length;
-        return true;
-    }
-    // Moves to an absolute offset, which may be the end but not past it.
-    bool seek(uint32_t offset)
-    {
-        if (offset > size_)
-            return false;
-        pos_ = offset;
-        return true;
-    }
-
-private:
-    const unsigned char* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
 
 // The checksum of a data block: 32-bit words XORed, the 1 to 3 bytes left packed high to low.
 uint32_t checksum(const unsigned char* p, size_t n, uint32_t seed)
@@ -113,18 +38,6 @@ uint32_t checksum(const unsigned char* p, size_t n, uint32_t seed)
         tail = tail << 8 | p[i];
     return sum ^ tail;
 }
-
-struct FolderEntry {
-    uint32_t dataOffset = 0;
-    uint16_t compression = 0;
-};
-
-struct FileEntry {
-    uint32_t size = 0;
-    uint32_t offset = 0;  // within the folder's uncompressed data
-    uint16_t folder = 0;
-    size_t member = 0;  // index into the members handed out
-};
 
 // The decompressor and the block buffer, kept for the thread: starting zlib afresh clears a
 // 32 KB window, which costs more than reading a small cabinet.
@@ -159,13 +72,10 @@ public:
     {
     }
 
-    // To the first block, with a fresh decompressor. False when the blocks would start past the
-    // end of the data; the library refuses such a folder even when no member needs it.
-    bool rewind(std::string* error)
+    // To the first block. False when the blocks would start past the end of the data; the
+    // library refuses such a folder even when no member needs it.
+    bool start(std::string* error)
     {
-        fresh_ = true;
-        blockSize_ = 0;
-        written_ = 0;  // starting the folder again, the library starts from a zeroed buffer too
         if (!cursor_.seek(dataOffset_)) {
             *error = "the data of a folder starts past the end";
             return false;
@@ -280,35 +190,38 @@ private:
     uint16_t blockSize_ = 0;
 };
 
-// Decompresses the members of one folder, in order of their offsets, the way the library does:
-// blocks are passed over until one reaches the member, the member is copied out block by
-// block, and a member starting before the blocks already passed starts the folder again.
-bool readFolder(Cursor& cursor, const FolderEntry& folder, uint8_t dataReserve, std::vector<const FileEntry*>& files,
-                std::vector<StoredMember>* members, std::string* error)
+// Decompresses the members of one folder, in the library's order (`files`, see ReadingOrder),
+// the way the library does: blocks are passed over until one reaches the member, and the member
+// is copied out block by block. The layout check has made sure that no member of some bytes
+// begins before the block held, where the library would start the folder over, so each block is
+// read once.
+bool readFolder(Cursor& cursor, const CabinetTables& tables, size_t folder, const size_t* files, size_t fileCount,
+                const std::vector<size_t>& memberOf, std::vector<StoredMember>* members, std::string* error)
 {
-    std::stable_sort(files.begin(), files.end(),
-                     [](const FileEntry* a, const FileEntry* b) { return a->offset < b->offset; });
-    BlockWalker walker(cursor, folder.dataOffset, folder.compression, dataReserve);
-    if (!walker.rewind(error))
+    BlockWalker walker(cursor, tables.folders[folder].dataOffset, tables.folders[folder].compression, tables.dataReserve);
+    if (!walker.start(error))
         return false;
-    uint32_t passed = 0;  // uncompressed bytes of the blocks before the one held
-    for (const FileEntry* file : files) {
-        std::string& out = (*members)[file->member].bytes;
-        uint32_t left = file->size;
-        uint32_t at = file->offset;
-        if (at < passed) {
-            walker.rewind(error);
-            passed = 0;
+    uint64_t passed = 0;  // uncompressed bytes of the blocks before the one held
+    for (size_t i = 0; i < fileCount; ++i) {
+        const FileEntry& file = tables.files[files[i]];
+        if (file.size == 0)
+            continue;
+        if (file.offset < passed) {
+            *error = "a member begins in data already passed";
+            return false;
         }
+        std::string& out = (*members)[memberOf[files[i]]].bytes;
+        uint32_t left = file.size;
+        uint64_t at = file.offset;
         while (left > 0) {
-            if (static_cast<uint64_t>(passed) + walker.blockSize() <= at) {
+            if (passed + walker.blockSize() <= at) {
                 passed += walker.blockSize();
                 if (!walker.next(error))
                     return false;
                 continue;
             }
-            const uint32_t from = file->offset > passed ? file->offset - passed : 0;
-            const uint32_t count = std::min<uint32_t>(left, walker.blockSize() - from);
+            const size_t from = static_cast<size_t>(at - passed);
+            const uint32_t count = std::min<uint32_t>(left, static_cast<uint32_t>(walker.blockSize() - from));
             out.append(reinterpret_cast<const char*>(walker.out()) + from, count);
             left -= count;
             at += count;
@@ -352,64 +265,11 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         *error = why;
         return StoredRead::Refused;
     };
-    const unsigned char* signature = nullptr;
-    if (!cursor.bytes(4, &signature))
-        return refuse("unexpected end of the header");
-    if (std::memcmp(signature, "MSCF", 4) != 0)
-        return refuse("not a cabinet");
-    uint32_t skip32 = 0;
-    uint8_t skip8 = 0;
-    uint16_t skip16 = 0;
-    uint16_t folderCount = 0;
-    uint16_t fileCount = 0;
-    uint16_t flags = 0;
-    // Reserved, cabinet size, reserved, file table offset, reserved, version; then the counts.
-    bool ok = cursor.u32(&skip32) && cursor.u32(&skip32) && cursor.u32(&skip32) && cursor.u32(&skip32) &&
-              cursor.u32(&skip32) && cursor.u8(&skip8) && cursor.u8(&skip8) && cursor.u16(&folderCount) &&
-              cursor.u16(&fileCount) && cursor.u16(&flags) && cursor.u16(&skip16) && cursor.u16(&skip16);
-    uint16_t headerReserve = 0;
-    uint8_t folderReserve = 0;
-    uint8_t dataReserve = 0;
-    const unsigned char* reserved = nullptr;
-    if (ok && (flags & kFlagReserve)) {
-        ok = cursor.u16(&headerReserve) && cursor.u8(&folderReserve) && cursor.u8(&dataReserve) &&
-             cursor.bytes(headerReserve, &reserved);
-    }
-    std::string_view linked;
-    if (ok && (flags & kFlagPrevious))
-        ok = cursor.string(&linked) && cursor.string(&linked);
-    if (ok && (flags & kFlagNext))
-        ok = cursor.string(&linked) && cursor.string(&linked);
-    if (!ok)
-        return refuse("unexpected end of the header");
-
-    // A count the rest of the cabinet cannot hold fails below anyway; failing here spares
-    // tables of up to 65,535 entries for every damaged count.
-    if (size_t(folderCount) * (8 + size_t(folderReserve)) > cursor.remaining())
-        return refuse("unexpected end of the folder table");
-    std::vector<FolderEntry> folders(folderCount);
-    for (FolderEntry& folder : folders) {
-        uint16_t blocks = 0;
-        uint16_t type = 0;
-        if (!cursor.u32(&folder.dataOffset) || !cursor.u16(&blocks) || !cursor.u16(&type) ||
-            !cursor.bytes(folderReserve, &reserved))
-            return refuse("unexpected end of the folder table");
-        folder.compression = type & kCompressionMask;
-    }
-
-    // Sixteen bytes and at least one of name per member.
-    if (size_t(fileCount) * 17 > cursor.remaining())
-        return refuse("unexpected end of the file table");
-    std::vector<FileEntry> files(fileCount);
-    std::vector<std::string_view> names(fileCount);
-    for (size_t i = 0; i < files.size(); ++i) {
-        FileEntry& file = files[i];
-        if (!cursor.u32(&file.size) || !cursor.u32(&file.offset) || !cursor.u16(&file.folder) ||
-            !cursor.u16(&skip16) || !cursor.u16(&skip16) || !cursor.u16(&skip16) || !cursor.string(&names[i]))
-            return refuse("unexpected end of the file table");
-        if (file.folder >= folderCount)
-            return refuse("invalid folder index");
-    }
+    CabinetTables tables;
+    if (!ReadCabinetTables(cursor, &tables, error))
+        return StoredRead::Refused;
+    const std::vector<FileEntry>& files = tables.files;
+    const std::vector<std::string_view>& names = tables.names;
     if (const std::string why = ExceedsLimits(fileSizes(files), limits); !why.empty())
         return refuse(why);
     // Members are handed out folder by folder, as the library lists them, and within a folder
@@ -426,7 +286,9 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         if (files[order[i]].folder == files[order[i - 1]].folder && names[order[i]] == names[order[i - 1]])
             return refuse("the member \"" + std::string(names[order[i]]) + "\" is there twice");
     }
-    for (const FolderEntry& folder : folders) {
+    if (const std::string why = LayoutRefusal(data, size, tables, limits); !why.empty())
+        return refuse(why);
+    for (const FolderEntry& folder : tables.folders) {
         if (folder.compression == kLzx)
             return StoredRead::NeedsLibrary;
     }
@@ -434,19 +296,20 @@ StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMe
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return files[a].folder < files[b].folder; });
+    std::vector<size_t> memberOf(files.size());
     members->resize(files.size());
     for (size_t i = 0; i < order.size(); ++i) {
-        files[order[i]].member = i;
+        memberOf[order[i]] = i;
         (*members)[i].name = names[order[i]];
     }
 
-    std::vector<const FileEntry*> inFolder;
+    const std::vector<size_t> reading = ReadingOrder(tables);
     size_t next = 0;
-    for (size_t f = 0; f < folders.size(); ++f) {
-        inFolder.clear();
-        for (; next < order.size() && files[order[next]].folder == f; ++next)
-            inFolder.push_back(&files[order[next]]);
-        if (!readFolder(cursor, folders[f], dataReserve, inFolder, members, error)) {
+    for (size_t f = 0; f < tables.folders.size(); ++f) {
+        const size_t first = next;
+        while (next < reading.size() && files[reading[next]].folder == f)
+            ++next;
+        if (!readFolder(cursor, tables, f, reading.data() + first, next - first, memberOf, members, error)) {
             members->clear();
             return StoredRead::Refused;
         }

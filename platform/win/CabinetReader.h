@@ -35,7 +35,8 @@ enum class StoredRead {
 // than 32 KB, a stored block over 32 KB or a compressed one over 38 KB packed, a checksum that
 // does not match, MSZIP data that is not "CK" and one whole deflate stream of exactly the
 // block's size, a member reaching past the data. Refuses too, before anything is decompressed,
-// members that the file table declares beyond `limits`. Blocks are read only as far as the
+// members that the file table declares beyond `limits` and the layouts LayoutRefusal refuses
+// (CabinetLayout.h), so each block is read at most once. Blocks are read only as far as the
 // members need them. Never reads outside [data, data + size).
 StoredRead ReadStoredCabinet(const char* data, size_t size, std::vector<StoredMember>* members, std::string* error,
                              const ReadLimits& limits = {});

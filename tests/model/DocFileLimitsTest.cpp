@@ -46,6 +46,25 @@ protected:
         return file;
     }
 
+    // A document file whose one member, the settings text, is the last 64 bytes of a folder of
+    // `blocks` blocks stored without bytes, each taken as 32 KB of zeros: 8 bytes of the file
+    // for each 32 KB to unpack (tools/make_hostile_cabinet.py).
+    QString farIntoAFolder(const char* name, int blocks) const
+    {
+        const QString file = path(QString::fromLatin1(name));
+        QByteArray out;
+        EXPECT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                          {testsupport::sourcePath(QStringLiteral("tools/make_hostile_cabinet.py")), file,
+                                           QStringLiteral("far"), QStringLiteral("--blocks"), QString::number(blocks),
+                                           QStringLiteral("--members"), QStringLiteral("1"), QStringLiteral("--size"),
+                                           QStringLiteral("64"), QStringLiteral("--names"), QStringLiteral("doc"),
+                                           QStringLiteral("--empty-blocks")},
+                                          &out),
+                  0)
+            << out.constData();
+        return file;
+    }
+
     // Marks the open document, so that a refused open shows whether it changed.
     static void markOpenDocument()
     {
@@ -215,6 +234,12 @@ TEST_F(DocFileLimitsTest, FilesBeyondTheLimitsAreRefusedAndTheOpenDocumentKept)
          [&] { return writeDoc("four.lgd", settingsWithRows(1), pictures(4, quarter)); }, true},
         {"pictures of more pixels together",
          [&] { return writeDoc("five.lgd", settingsWithRows(1), pictures(5, quarter)); }, false},
+        // The settings text far into its folder, so that the blocks up to it unpack to about
+        // the members' limit.
+        {"members whose blocks unpack to less than the members' limit",
+         [&] { return farIntoAFolder("4600.lgd", 4600); }, true},
+        {"members whose blocks unpack to more",
+         [&] { return farIntoAFolder("4700.lgd", 4700); }, false},
         {"a file too long",
          [&] {
              const QString file = writeDoc("long.lgd", settingsWithRows(1));

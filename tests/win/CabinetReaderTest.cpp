@@ -7,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -167,7 +168,8 @@ bool readAll(bool library, const QByteArray& cab, Members* members, std::string*
 }
 
 // Both readers take or refuse the cabinet alike and hand out the same members.
-void expectSameAsLibrary(const QByteArray& cab, const std::string& what, bool* read = nullptr, Members* got = nullptr)
+void expectSameAsLibrary(const QByteArray& cab, const std::string& what, bool* read = nullptr, Members* got = nullptr,
+                         std::string* error = nullptr)
 {
     Members ours;
     Members theirs;
@@ -182,12 +184,15 @@ void expectSameAsLibrary(const QByteArray& cab, const std::string& what, bool* r
         *read = oursRead;
     if (got)
         *got = ours;
+    if (error)
+        *error = ourError;
 }
 
 struct Case {
     const char* what;
     std::function<QByteArray()> cabinet;
     bool read;
+    const char* why = nullptr;  // what the refusal says, where it matters
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -205,8 +210,12 @@ TEST_P(CabinetReaderCases, TakesAndRefusesAsLibgcabDoes)
     const cabinet::StoredRead own = cabinet::ReadStoredCabinet(cab.constData(), size_t(cab.size()), &members, &error);
     EXPECT_NE(own, cabinet::StoredRead::NeedsLibrary) << "read by our own reader";
     bool read = false;
-    expectSameAsLibrary(cab, GetParam().what, &read);
+    std::string why;
+    expectSameAsLibrary(cab, GetParam().what, &read, nullptr, &why);
     EXPECT_EQ(read, GetParam().read);
+    if (GetParam().why) {
+        EXPECT_NE(why.find(GetParam().why), std::string::npos) << why;
+    }
 }
 
 const File kWhole{"a.txt", 80, 0, 0};
@@ -231,17 +240,70 @@ INSTANTIATE_TEST_SUITE_P(
                               {{1, {{mszipStored(kText), 80}, {mszipStored(kText), 80}}}});
              },
              true},
-        Case{"a member starting before the block held starts the folder again",
+        Case{"a member starting before the block held, which would start the folder again",
+             [] { return build({{"a", 150, 0, 0}, {"b", 10, 5, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}}); },
+             false, "read again"},
+        Case{"a member starting in the block held, inside the member before it",
+             [] { return build({{"a", 150, 0, 0}, {"b", 10, 85, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}}); },
+             true},
+        Case{"members end to end over blocks, empty ones between them",
              [] {
-                 return build({{"a", 150, 0, 0}, {"b", 10, 5, 0}},
+                 return build({{"a", 100, 0, 0}, {"e", 0, 100, 0}, {"b", 60, 100, 0}, {"f", 0, 160, 0}},
+                              {{1, {{mszipStored(kText), 80}, {mszipStored(kText), 80}}}});
+             },
+             true},
+        Case{"an empty member before the block held, last in its folder",
+             [] { return build({{"a", 150, 0, 0}, {"e", 0, 5, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}}); },
+             true},
+        Case{"an empty member before the block held, then a member of some bytes",
+             [] {
+                 return build({{"a", 150, 0, 0}, {"e", 0, 5, 0}, {"b", 10, 150, 0}},
                               {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
              },
              true},
-        Case{"starting the folder again forgets the bytes a short stored block did not write",
+        // As a save with the first stamp empty lays them: the library takes members of one offset
+        // in the reverse order of the file table, so the empty one comes after the picture.
+        Case{"an empty member sharing its offset with one that ends a block later, then a member",
              [] {
-                 return build({{"a", 160, 0, 0}, {"b", 2, 2, 0}}, {{0, {{"ab", 80}, {QByteArray(80, 'Q')}}}});
+                 return build({{"t", 10, 0, 0}, {"e", 0, 10, 0}, {"p", 100, 10, 0}, {"l", 20, 110, 0}},
+                              {{1, {{mszipStored(kText), 80}, {mszipStored(kText), 80}}}});
              },
              true},
+        Case{"a member listed after one of its offset that ends a block later",
+             [] {
+                 return build({{"s", 5, 70, 0}, {"l", 20, 70, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
+             },
+             false, "read again"},
+        Case{"a member listed before one of its offset that ends a block later",
+             [] {
+                 return build({{"l", 20, 70, 0}, {"s", 5, 70, 0}}, {{0, {{QByteArray(80, 'P')}, {QByteArray(80, 'Q')}}}});
+             },
+             true},
+        Case{"two folders on the same blocks",
+             [] {
+                 QByteArray cab = build({kWhole, {"b", 8, 8, 1}}, {kStored, kStored});
+                 cab.replace(44, 4, cab.mid(36, 4));
+                 return cab;
+             },
+             false, "share data blocks"},
+        Case{"a folder starting among the blocks of the folder before it",
+             [] {
+                 QByteArray cab = build({{"a", 160, 0, 0}, {"b", 8, 8, 1}}, {{0, {{kText}, {kText}}}, kStored});
+                 cab.replace(44, 4, cab.mid(36, 4));
+                 cab[44] = char(cab[44] + 88);  // the second block of folder 0
+                 return cab;
+             },
+             false, "share data blocks"},
+        Case{"a folder whose blocks run into the next folder's",
+             [] {
+                 QByteArray cab = build({{"a", 8, 0, 0}, {"b", 160, 0, 1}}, {kStored, {0, {{kText}, {kText}}}});
+                 cab[36] = char(cab[36] + 88);  // folder 0 starts at folder 1's second block
+                 return cab;
+             },
+             false, "share data blocks"},
+        Case{"an empty member beyond the most a folder holds",
+             [] { return build({kWhole, {"e", 0, 0x7fff8001u, 0}}, {kStored}); }, false,
+             "lies beyond"},
         Case{"members in two folders", [] { return build({kWhole, {"b", 8, 8, 1}}, {kStored, kStored}); }, true},
         Case{"one name in two folders: the later wins",
              [] { return build({{"TEMP_lgd.INI", 8, 0, 0}, {"temp_lgd.ini", 8, 8, 1}}, {kStored, kStored}); }, true},
@@ -322,14 +384,18 @@ TEST(CabinetReader, FixturesReadAsLibgcabReadsThem)
               cabinet::StoredRead::NeedsLibrary);
 }
 
-// The cabinets we write, of several blocks each with the last as the next one's dictionary.
+// The cabinets we write, of several blocks each with the last as the next one's dictionary, laid
+// as a save lays them: an empty picture at the offset of the next one, which ends blocks later.
 TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
 {
     QByteArray picture(100000, '\0');
     for (int i = 0; i < picture.size(); ++i)
         picture[i] = char((uint32_t(i) * uint32_t(i) / 7) % 251);
-    const QList<CabinetMember> members{{QStringLiteral("TEMP_LGD.ini"), kText}, {QStringLiteral("LOGO_FILE_00.bmp"), picture},
-                                       {QStringLiteral("STAMP1_FILE_00.bmp"), QByteArray()}};
+    const QList<CabinetMember> members{{QStringLiteral("TEMP_LGD.ini"), kText},
+                                       {QStringLiteral("STAMP1_FILE_00.bmp"), QByteArray()},
+                                       {QStringLiteral("STAMP2_FILE_00.bmp"), picture},
+                                       {QStringLiteral("LOGO_FILE_00.bmp"), kText},
+                                       {QStringLiteral("STAMP1_FILE_01.bmp"), QByteArray()}};
     for (bool compress : {true, false}) {
         QByteArray cab;
         UnicodeString error;
@@ -338,8 +404,10 @@ TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
         Members got;
         expectSameAsLibrary(cab, compress ? "MSZIP" : "stored", &read, &got);
         ASSERT_TRUE(read);
-        ASSERT_EQ(got.size(), 3u);
-        EXPECT_EQ(got[1].second, picture.toStdString());
+        ASSERT_EQ(got.size(), 5u);
+        EXPECT_EQ(got[1].second, std::string());
+        EXPECT_EQ(got[2].second, picture.toStdString());
+        EXPECT_EQ(got[3].second, kText.toStdString());
         // A block damaged anywhere refuses the whole cabinet.
         cab[cab.size() - 100] = char(cab[cab.size() - 100] ^ 0x40);
         expectSameAsLibrary(cab, "damaged", &read);
@@ -347,11 +415,12 @@ TEST(CabinetReader, ReadsPackedCabinetsOfManyBlocks)
     }
 }
 
-// Members the file table declares beyond the limits refuse the cabinet in both readers, before
-// any block is read: the blocks here are damaged, and the limits must be what refuses.
+// Members the file table declares beyond the limits, or lying so far into their folder that the
+// blocks before them unpack to more than the limits allow, refuse the cabinet in both readers
+// before any block is read: the blocks here are damaged, and the limits must be what refuses.
 TEST(CabinetReader, MembersBeyondTheLimitsAreRefusedBeforeTheirBlocks)
 {
-    const Folder damaged{0, {{QByteArray(100, 'd'), -1, true}}};
+    const Folder damaged{0, {{QByteArray(100, 'd'), -1, true}, {QByteArray(100, 'e'), -1, true}}};
     struct LimitCase {
         const char* what;
         std::vector<File> files;
@@ -362,6 +431,8 @@ TEST(CabinetReader, MembersBeyondTheLimitsAreRefusedBeforeTheirBlocks)
         {"a member beyond its limit", {{"a", 61, 0, 0}}, false},
         {"members at the limit together", {{"a", 50, 0, 0}, {"b", 50, 50, 0}}, true},
         {"members beyond the limit together", {{"a", 50, 0, 0}, {"b", 51, 49, 0}}, false},
+        {"a member ending where the blocks the limit allows end", {{"a", 10, 90, 0}}, true},
+        {"a member in a block beyond them", {{"a", 10, 150, 0}}, false},
     };
     const cabinet::ReadLimits limits{60, 100};
     for (const LimitCase& c : cases) {
@@ -376,6 +447,55 @@ TEST(CabinetReader, MembersBeyondTheLimitsAreRefusedBeforeTheirBlocks)
             EXPECT_FALSE(read);
             EXPECT_EQ(error.find("allowed") == std::string::npos, c.withinLimits) << error;
         }
+    }
+}
+
+// Cabinets laid out as an attacker lays them, their headers written by hand, are refused by
+// both readers for their layout before anything is unpacked, however many times their members
+// or folders would walk the blocks. The large ones took from 80 s (1,000 members) to hours to
+// refuse; the small ones of the same shapes show that cabextract takes such cabinets.
+TEST(CabinetReader, HostileLayoutsAreRefusedBeforeAnythingIsUnpacked)
+{
+    QTemporaryDir dir;
+    struct Hostile {
+        const char* what;
+        QStringList arguments;  // of tools/make_hostile_cabinet.py
+        const char* why;
+        bool small;  // tested by cabextract as well
+    };
+    const Hostile cases[] = {
+        {"1,000 members one byte apart far into one folder", {QStringLiteral("far")}, "read again", false},
+        {"4,400 members of 32,769 bytes near the end of 65,000 blocks",
+         {QStringLiteral("far"), QStringLiteral("--blocks"), QStringLiteral("65000"), QStringLiteral("--members"),
+          QStringLiteral("4400")},
+         "read again", false},
+        {"5,000 folders on one chain of blocks", {QStringLiteral("shared")}, "share data blocks", false},
+        {"5 members one byte apart in 20 blocks",
+         {QStringLiteral("far"), QStringLiteral("--blocks"), QStringLiteral("20"), QStringLiteral("--members"), QStringLiteral("5")},
+         "read again", true},
+        {"5 folders on one chain of 20 blocks",
+         {QStringLiteral("shared"), QStringLiteral("--blocks"), QStringLiteral("20"), QStringLiteral("--folders"),
+          QStringLiteral("5")},
+         "share data blocks", true},
+    };
+    int n = 0;
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("hostile-%1.cab").arg(++n));
+        QByteArray out;
+        ASSERT_EQ(testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                          QStringList{testsupport::sourcePath(QStringLiteral("tools/make_hostile_cabinet.py")), file} +
+                                              c.arguments,
+                                          &out),
+                  0)
+            << out.constData();
+        const QStringList check{c.small ? QStringLiteral("-t") : QStringLiteral("-l"), file};
+        EXPECT_EQ(testsupport::runProgram(QStringLiteral("cabextract"), check, &out), 0) << out.constData();
+        bool read = true;
+        std::string why;
+        expectSameAsLibrary(readFile(file), c.what, &read, nullptr, &why);
+        EXPECT_FALSE(read);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
 }
 

@@ -1,0 +1,114 @@
+// Times the document reader's two roads on cabinets laid out as an attacker lays them (written by
+// tools/make_hostile_cabinet.py): opening one (LoadDocFile) and the check before a save when one
+// stands in the open document's place (DocFileChangeOf), each with the process's peak memory so
+// far. Both must refuse them in time and memory in proportion to the file and the document
+// limits, never to the members times the folder's size. A document of the program's own is
+// timed beside them. Times are the mean of five runs.
+//   bench_hostile_docfile_bench [far|near-end|shared]   one case alone (for /usr/bin/time -v)
+#include "model/DocFile.h"
+#include "model/Globals.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+long peakKilobytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Case {
+    const char* name;
+    const char* what;
+    QStringList arguments;  // of the generator, after the output path
+};
+
+bool generate(const QString& path, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral(LEDGRIN_SOURCE_DIR "/tools/make_hostile_cabinet.py"), path} + arguments);
+    return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+// Opens `file`, then checks it as the file standing where `own` was saved, each timed (the mean
+// of five runs).
+bool run(const char* what, const QString& own, const QString& file)
+{
+    constexpr int runs = 5;
+    typDocument document;
+    bool opened = false;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        opened = LoadDocFile(document, file, {});
+    const double open = msSince(start) / runs;
+
+    typDocument saved;
+    const QString place = own + QStringLiteral(".in-place");
+    QFile::remove(place);
+    if (!QFile::copy(own, place) || !LoadDocFile(saved, place, {}) || !QFile::remove(place) || !QFile::copy(file, place)) {
+        std::fprintf(stderr, "cannot put %s in the document's place\n", qPrintable(file));
+        return false;
+    }
+    DocFileChange change = DocFileChange::None;
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        change = DocFileChangeOf(saved);
+    const double check = msSince(start) / runs;
+    QFile::remove(place);
+    std::printf("%s (%lld bytes): open %.1f ms (%s), check before a save %.1f ms (%s), peak memory so far %ld KB\n", what,
+                static_cast<long long>(QFileInfo(file).size()), open, opened ? "opened" : "refused", check,
+                change == DocFileChange::Changed ? "changed" : change == DocFileChange::None ? "same" : "not a file",
+                peakKilobytes());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Case cases[] = {
+        {"far", "1,000 members one byte apart far into one folder", {QStringLiteral("far"), QStringLiteral("--names"), QStringLiteral("doc")}},
+        {"near-end", "4,400 members of 32,769 bytes near the end of 65,000 blocks",
+         {QStringLiteral("far"), QStringLiteral("--blocks"), QStringLiteral("65000"), QStringLiteral("--members"),
+          QStringLiteral("4400"), QStringLiteral("--names"), QStringLiteral("doc")}},
+        {"shared", "5,000 folders on one chain of blocks", {QStringLiteral("shared"), QStringLiteral("--names"), QStringLiteral("doc")}},
+    };
+    const char* only = argc > 1 ? argv[1] : nullptr;
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own.lgd"));
+    if (!SaveDocFile(Document, own)) {
+        std::fprintf(stderr, "save failed\n");
+        return 1;
+    }
+    if (!only && !run("a document of the program's own", own, own))
+        return 1;
+    for (const Case& c : cases) {
+        if (only && std::strcmp(only, c.name) != 0)
+            continue;
+        const QString file = dir.filePath(QLatin1String(c.name) + QStringLiteral(".lgd"));
+        if (!generate(file, c.arguments)) {
+            std::fprintf(stderr, "cannot write %s\n", c.name);
+            return 1;
+        }
+        if (!run(c.what, own, file))
+            return 1;
+    }
+    return 0;
+}
