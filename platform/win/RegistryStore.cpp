@@ -422,11 +422,17 @@ void writeRecord(int lockFd, const Record& record)
         (void)::ftruncate(lockFd, text.size());
 }
 
-// How long a store waits for a lock that another process holds, while the lock file stays as it
-// is, before it gives up: longer than any write of the settings or a program's start keeps it.
-// Each write rewrites the lock file's record, so a lock that changes hands among busy writers
-// is waited for as long as they write; only a lock kept without a write is given up on.
+// How long a store waits for a lock that another process holds, while the lock file's record
+// stays as it is, before it gives up: longer than any write of the settings or a program's start
+// keeps it. Each write rewrites the record, so a lock that changes hands among busy writers is
+// waited for while they write; a lock kept without a write is given up on, whatever else happens
+// to the lock file (a backup or sync tool that touches it moves its times, not its record).
 constexpr std::chrono::milliseconds LockPatience{5000};
+
+// The longest a store waits for the lock in all, however often the record changes meanwhile: a
+// program that rewrites the lock file again and again, or writers that never stop, cannot keep
+// a start from showing its window or a merge from ending.
+constexpr std::chrono::milliseconds LockWaitLimit{15000};
 
 // The lock file whose lock was last found held past the patience: the next call tries it once
 // instead of waiting again, so that a lock kept for good delays the first call, not every one.
@@ -442,8 +448,8 @@ LockFoundHeld& lockFoundHeld()
 }
 
 // Takes the lock (`operation` LOCK_SH or LOCK_EX), waiting for another process to give it up at
-// most LockPatience; false with errno set (EWOULDBLOCK when it is still held). Called with the
-// store's mutex held.
+// most LockPatience after the record last changed and LockWaitLimit in all; false with errno set
+// (EWOULDBLOCK when it is still held). Called with the store's mutex held.
 bool takeLock(int fd, int operation)
 {
     struct stat st {};
@@ -451,9 +457,11 @@ bool takeLock(int fd, int operation)
         return false;
     LockFoundHeld& held = lockFoundHeld();
     const bool heldBefore = held.dev == st.st_dev && held.ino == st.st_ino;
-    auto giveUp = std::chrono::steady_clock::now() + (heldBefore ? std::chrono::milliseconds(0) : LockPatience);
+    const auto started = std::chrono::steady_clock::now();
+    const auto limit = started + (heldBefore ? std::chrono::milliseconds(0) : LockWaitLimit);
+    auto giveUp = std::min(limit, started + (heldBefore ? std::chrono::milliseconds(0) : LockPatience));
     std::chrono::microseconds pause{500};
-    struct stat seen = st;
+    QByteArray seen = readRecord(fd);
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
             if (heldBefore)
@@ -464,13 +472,13 @@ bool takeLock(int fd, int operation)
             continue;
         if (errno != EWOULDBLOCK)
             return false;
-        struct stat now {};
-        if (!heldBefore && ::fstat(fd, &now) == 0 &&
-            (now.st_mtim.tv_sec != seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec ||
-             now.st_size != seen.st_size)) {
-            // Another writer wrote its record meanwhile: the lock changes hands, it is not kept.
-            seen = now;
-            giveUp = std::chrono::steady_clock::now() + LockPatience;
+        if (!heldBefore) {
+            QByteArray now = readRecord(fd);
+            if (now != seen) {
+                // Another writer wrote its record meanwhile: the lock changes hands, it is not kept.
+                seen = std::move(now);
+                giveUp = std::min(limit, std::chrono::steady_clock::now() + LockPatience);
+            }
         }
         if (std::chrono::steady_clock::now() >= giveUp) {
             held = LockFoundHeld{st.st_dev, st.st_ino};

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -230,66 +231,66 @@ TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
 }
 
 // A start whose settings cannot be written (the file marked read-only, or its lock kept by
-// another process) reads them all the same, opens its window, and says once that the file could
-// not be written and stays as it was, and why: not that it could not be read. A lock given up
-// meanwhile lets the close write again.
+// another process, also while a backup tool touches the lock file every second) reads them all
+// the same, opens its window, and says once that the file could not be written and stays as it
+// was, and why: not that it could not be read. A lock given up meanwhile lets the close write
+// again.
 TEST_F(MainWindowStartTest, AStartWhoseSettingsCannotBeWrittenSaysSoAndKeepsTheFile)
 {
     const QByteArray settings = "Windows Registry Editor Version 5.00\n\n"
                                 "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
                                 "\"BACKUPFILE\"=\"1\"\n\n";
     const QString said = QStringLiteral("設定ファイル[%1]に書き込めませんでした。ファイルは元の内容のまま残っています。\n");
-    for (const bool locked : {false, true}) {
-        SCOPED_TRACE(locked ? "its lock kept by another process" : "marked read-only");
+    const struct {
+        const char* what;
+        bool locked;
+        bool touched;
+    } cases[] = {
+        {"marked read-only", false, false},
+        {"its lock kept by another process", true, false},
+        {"its lock kept while its lock file is touched every second", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         testsupport::ScopedRegistryFile file;
         file.seed(settings);
-        const QByteArray lockName = QFile::encodeName(file.path() + QStringLiteral(".lock"));
-        const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const QString lockName = file.path() + QStringLiteral(".lock");
+        const int lockFd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(lockFd, 0);
         ::close(lockFd);
-        if (!locked) {
+        if (!c.locked) {
             ASSERT_EQ(::chmod(QFile::encodeName(file.path()).constData(), 0444), 0);
         }
-        // Another process takes the lock, says so, and keeps it until the window has told.
-        int ready[2], release[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(release), 0);
-        fflush(nullptr);
-        const pid_t holder = locked ? ::fork() : -1;
-        if (holder == 0) {
-            ::close(release[1]);
-            const int fd = ::open(lockName.constData(), O_RDONLY | O_CLOEXEC);
-            char byte = 0;
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "h", 1) != 1)
-                ::_exit(1);
-            (void)::read(release[0], &byte, 1);
-            ::_exit(0);
+        // Another process takes the lock and keeps it until the window has told.
+        std::optional<testsupport::LockHolder> holder;
+        if (c.locked) {
+            holder.emplace(lockName);
+            ASSERT_TRUE(holder->holding());
         }
-        char byte = 0;
-        if (locked) {
-            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        }
-        for (const int fd : {ready[0], ready[1], release[0]})
-            ::close(fd);
+        std::optional<testsupport::FileChanger> toucher;
+        if (c.touched)
+            toucher.emplace(lockName, testsupport::FileChanger::Change::Touch, apptest::Patience);
+        const pid_t holderPid = holder ? holder->pid() : -1;
         const std::size_t before = boxes_.Boxes().size();
         OptionSettings = typOptionSettings();
         TMainForm* form = start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.Boxes().size() > before; }, apptest::Patience));
+        if (toucher) {
+            EXPECT_TRUE(toucher->stop()) << "the start waited until the lock file stopped changing";
+        }
         EXPECT_EQ(file.contents(), settings);
-        ::close(release[1]);
-        if (holder > 0)
-            ::waitpid(holder, nullptr, 0);
+        holder.reset();
         EXPECT_TRUE(form->Visible());
         EXPECT_TRUE(OptionSettings.BackupFile) << "the settings are read";
         ASSERT_EQ(boxes_.Boxes().size(), before + 1);
         const QString text = boxes_.Boxes().back().Text;
         EXPECT_TRUE(text.startsWith(said.arg(file.path()))) << text.toStdString();
-        EXPECT_TRUE(text.contains(locked ? QStringLiteral("process %1").arg(holder) : QStringLiteral("Permission denied")))
+        EXPECT_TRUE(text.contains(c.locked ? QStringLiteral("process %1").arg(holderPid) : QStringLiteral("Permission denied")))
             << text.toStdString();
         // The close writes again: under the lock now free, or not at all, and unannounced.
         form->Close();
         EXPECT_EQ(boxes_.Boxes().size(), before + 1) << "told once";
-        EXPECT_EQ(file.contents() == settings, !locked);
+        EXPECT_EQ(file.contents() == settings, !c.locked);
         form_.reset();
     }
 }
