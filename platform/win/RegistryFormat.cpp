@@ -126,10 +126,19 @@ class Parser {
 public:
     Parser(const UnicodeString& source) : source_(source) {}
 
-    [[noreturn]] void fail(int line, const QString& what) const
+    // A line that breaks the syntax.
+    [[noreturn]] void fail(int line, const QString& what) const { failAt(line, line, what); }
+    // A file of another kind as a whole (another format, another encoding), found at `line`.
+    [[noreturn]] void failWhole(int line, const QString& what) const { failAt(line, 0, what); }
+
+    [[noreturn]] void failAt(int line, int damagedLine, const QString& what) const
     {
+        TRegistryFailure failure;
+        failure.Fault = TRegistryFault::Damaged;
+        failure.Path = source_;
+        failure.Line = damagedLine;
         throw ERegistryException(
-            QStringLiteral("Registry file '%1' is damaged at line %2: %3").arg(source_).arg(line).arg(what));
+            QStringLiteral("Registry file '%1' is damaged at line %2: %3").arg(source_).arg(line).arg(what), failure);
     }
 
     // Reads a quoted text starting at s[i] == '"' into `out` unit by unit; i ends after the
@@ -242,7 +251,7 @@ public:
         if (!found)
             return tree;
         if (first.trimmed() != QLatin1String(Header))
-            fail(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
+            failWhole(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
                                      .arg(QLatin1String(Header)));
         TRegKeyNode* current = nullptr;  // the key the values belong to; null before the first key
         bool deletedKey = false;  // values after a deleted or left-out key are passed over
@@ -737,13 +746,13 @@ TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& so
     if (bytes.startsWith("\xFF\xFE")) {
         // The system's own export is UTF-16LE.
         if (bytes.size() % 2 != 0)
-            parser.fail(1, QStringLiteral("UTF-16 text with an odd number of bytes"));
+            parser.failWhole(1, QStringLiteral("UTF-16 text with an odd number of bytes"));
         text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     } else {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
         if (decoder.hasError())
-            parser.fail(1, QStringLiteral("the file is not UTF-8 text"));
+            parser.failWhole(1, QStringLiteral("the file is not UTF-8 text"));
     }
     return parser.parse(text, leftOut);
 }

@@ -19,12 +19,77 @@
 
 #include <QHash>
 #include <QStringList>
+#include <utility>
 #include <vector>
+
+// Which of the settings store's files or folders a failure is about.
+enum class TRegistryPart {
+    File,         // the settings file
+    Lock,         // its lock file, "<file>.lock"
+    LastVersion,  // the second name of the version the stores wrote last, "<file>.last"
+    Folder,       // the folder that holds them
+};
+
+// Why the settings store could not read or write, so that a program can say it in its users'
+// words; the exception's Message says it in the store's own English sentence.
+enum class TRegistryFault {
+    None,            // not told (a value of the wrong type, a key that cannot be made)
+    System,          // the system's reason (Reason), such as a failed read
+    Damaged,         // the file is no registry export, or breaks its syntax at Line
+    NotAFile,        // a named pipe, a device or a folder stands under the Part's name
+    OthersFile,      // the Part is another user's (Owner) in a folder others may write
+    OtherNames,      // the lock file has other names, in a folder others may write
+    LinkRefused,     // another user's link stands under the Part's name in a shared folder
+    NotPermitted,    // the system refused access; Owner names the other user whose Part it is
+    MarkedReadOnly,  // the user's own file, marked read-only
+    ReadOnlyPlace,   // the file system takes no writes
+    DiskFull,        // no room left on the disk, or the user's quota spent
+    LockHeld,        // another process keeps the lock (Holder)
+};
+
+// The process that keeps the lock, as the kernel's table of locks names it.
+struct TRegistryLockHolder {
+    // Its process number; 0 when the table names none.
+    qint64 Pid = 0;
+    // Its program's name, when known.
+    UnicodeString Program;
+    // Its user: the name, else "uid N"; empty when not known.
+    UnicodeString User;
+};
+
+// What a failure of the settings store is about, beside its English message.
+struct TRegistryFailure {
+    // Why.
+    TRegistryFault Fault = TRegistryFault::None;
+    // Which file or folder.
+    TRegistryPart Part = TRegistryPart::File;
+    // Its path.
+    UnicodeString Path;
+    // The system's reason, in the system's language, for System.
+    UnicodeString Reason;
+    // The other user whose file or folder it is (name, else "uid N"), for OthersFile and
+    // NotPermitted; empty when it is the user's own.
+    UnicodeString Owner;
+    // For OthersFile: the other user whose folder holds it; empty when the folder is open to a
+    // group or to everyone.
+    UnicodeString FolderOwner;
+    // For LockHeld.
+    TRegistryLockHolder Holder;
+    // For Damaged: the line, from 1; 0 when the file as a whole is of another kind.
+    int Line = 0;
+};
 
 // The class library's error of the registry: a failed read or write, or a damaged store.
 class ERegistryException : public Exception {
 public:
     using Exception::Exception;
+    // An error of the settings store, with what it is about.
+    ERegistryException(const UnicodeString& message, TRegistryFailure failure)
+        : Exception(message), Failure(std::move(failure))
+    {
+    }
+    // What the failure is about; Fault None when the thrower did not say.
+    TRegistryFailure Failure;
 };
 
 // The settings could not be written (their lock could not be had, or the new file not put in

@@ -167,32 +167,15 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Throws the store's error: a write error when `writing` (nothing was written), else a read error.
-[[noreturn]] void throwError(bool writing, const QString& message)
-{
-    if (writing)
-        throw ERegistryWriteError(message);
-    throw ERegistryException(message);
-}
+// Whether a failure kept the store from reading the settings or from writing them.
+enum class Access { Read, Write };
 
-[[noreturn]] void fail(const QString& what, const QString& path, bool writing = false)
+// Throws the store's error: a write error for Write (nothing was written), else a read error.
+[[noreturn]] void throwFailure(Access access, const QString& message, TRegistryFailure failure)
 {
-    throwError(writing, QStringLiteral("%1 '%2': %3").arg(what, path, errnoText()));
-}
-
-[[noreturn]] void failBecause(const QString& what, const QString& path, const QString& reason, bool writing = false)
-{
-    throwError(writing, QStringLiteral("%1 '%2': %3").arg(what, path, reason));
-}
-
-// Whether anyone but the user may put a file into the folder under a name of the store's: it is
-// another user's folder, or its group or everyone may write it (a shared folder such as /tmp).
-bool othersMayWrite(int folder)
-{
-    struct stat st {};
-    if (::fstat(folder, &st) != 0)
-        return true;
-    return st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (access == Access::Write)
+        throw ERegistryWriteError(message, std::move(failure));
+    throw ERegistryException(message, std::move(failure));
 }
 
 // Who `uid` is, for a message: the user's name, else the number.
@@ -206,45 +189,207 @@ QString userName(uid_t uid)
     return QStringLiteral("uid %1").arg(uid);
 }
 
-// Why a file under one of the store's names is not the store's own; empty when it is. It must be
-// a regular file (a named pipe or a device is never opened for what it is not), and in a folder
-// others may write, the user's own; the lock file, whose record is written in place, must there
-// have no other name, so that it is never another file linked under its name.
-QString distrust(const struct stat& st, bool othersWrite, bool writtenInPlace)
+// Who `uid` is, for a failure's Owner: the user's name alone, else "uid N".
+QString ownerName(uid_t uid)
 {
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("is not a regular file");
-    if (!othersWrite)
-        return QString();
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("belongs to another user, %1, in a folder others may write").arg(userName(st.st_uid));
-    if (writtenInPlace && st.st_nlink != 1)
-        return QStringLiteral("has other names in a folder others may write");
-    return QString();
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+// The path a failure about `part` of the settings file `path` names.
+QString partPath(const QString& path, TRegistryPart part)
+{
+    switch (part) {
+    case TRegistryPart::Lock:
+        return path + QStringLiteral(".lock");
+    case TRegistryPart::LastVersion:
+        return path + QStringLiteral(".last");
+    case TRegistryPart::Folder:
+        return QFileInfo(path).absolutePath();
+    case TRegistryPart::File:
+        break;
+    }
+    return path;
+}
+
+// A failure about `part` of the settings file `path`.
+TRegistryFailure failureOf(TRegistryFault fault, const QString& path, TRegistryPart part)
+{
+    TRegistryFailure failure;
+    failure.Fault = fault;
+    failure.Part = part;
+    failure.Path = partPath(path, part);
+    return failure;
+}
+
+// Why the system refused access to `part` of the settings file `path`, in the terms a user can
+// mend: a folder the user may not write (a write replaces the file there), another user's file,
+// the user's own file marked read-only.
+TRegistryFailure refusalOf(Access access, const QString& path, TRegistryPart part)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray file = QFile::encodeName(partPath(path, part));
+    struct stat st {};
+    if (access == Access::Write && ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0 && ::stat(folder.constData(), &st) == 0) {
+        TRegistryFailure failure = failureOf(TRegistryFault::NotPermitted, path, TRegistryPart::Folder);
+        if (st.st_uid != ::geteuid())
+            failure.Owner = ownerName(st.st_uid);
+        return failure;
+    }
+    TRegistryFailure failure = failureOf(TRegistryFault::NotPermitted, path, part);
+    if (::lstat(file.constData(), &st) == 0) {
+        if (st.st_uid != ::geteuid())
+            failure.Owner = ownerName(st.st_uid);
+        else if (access == Access::Write && (st.st_mode & S_IWUSR) == 0)
+            failure.Fault = TRegistryFault::MarkedReadOnly;
+    } else if (::stat(folder.constData(), &st) == 0 && st.st_uid != ::geteuid()) {
+        failure = failureOf(TRegistryFault::NotPermitted, path, TRegistryPart::Folder);
+        failure.Owner = ownerName(st.st_uid);
+    }
+    return failure;
+}
+
+// What the system's error `error` at `part` of the settings file `path` is about.
+TRegistryFailure systemFailure(Access access, int error, const QString& path, TRegistryPart part)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return refusalOf(access, path, part);
+    case EROFS:
+        return failureOf(TRegistryFault::ReadOnlyPlace, path, part);
+    case ENOSPC:
+    case EDQUOT:
+        return failureOf(TRegistryFault::DiskFull, path, part);
+    default:
+        break;
+    }
+    TRegistryFailure failure = failureOf(TRegistryFault::System, path, part);
+    failure.Reason = QString::fromLocal8Bit(std::strerror(error));
+    return failure;
+}
+
+// The error number whose text the file replacement gave as its reason; 0 when none matches.
+int errorOfReason(const std::string& reason)
+{
+    for (const int error : {EACCES, EPERM, EROFS, ENOSPC, EDQUOT})
+        if (reason == std::strerror(error))
+            return error;
+    return 0;
+}
+
+// Throws the store's error for the system's error in errno at `part` of the file `path`.
+[[noreturn]] void fail(Access access, const QString& what, const QString& path, TRegistryPart part = TRegistryPart::File)
+{
+    const int error = errno;
+    throwFailure(access, QStringLiteral("%1 '%2': %3").arg(what, path, errnoText()),
+                 systemFailure(access, error, path, part));
+}
+
+// Who may put a file into a folder under a name of the store's.
+enum class FolderKeeper {
+    User,       // the user alone, or the superuser, who may do anything anyway
+    OtherUser,  // another user alone
+    Shared,     // a group or everyone (a shared folder such as /tmp)
+};
+
+// Who keeps the folder, and which user owns it.
+struct Keeping {
+    FolderKeeper keeper = FolderKeeper::Shared;
+    uid_t owner = 0;
+};
+
+Keeping keepingOf(int folder)
+{
+    struct stat st {};
+    if (::fstat(folder, &st) != 0)
+        return {};
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return {FolderKeeper::Shared, st.st_uid};
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return {FolderKeeper::OtherUser, st.st_uid};
+    return {FolderKeeper::User, st.st_uid};
+}
+
+// The folder as the store's messages name it.
+QString folderWords(const Keeping& keeping)
+{
+    if (keeping.keeper == FolderKeeper::OtherUser)
+        return QStringLiteral("in a folder of %1").arg(userName(keeping.owner));
+    return QStringLiteral("in a folder others may write");
+}
+
+// Whether the lock file, whose record is written in place, must have one name alone.
+enum class Names { Any, One };
+
+// Why a file under one of the store's names is not the store's own: Fault None when it is, else
+// the failure and the words of the store's message. It must be a regular file (a named pipe or a
+// device is never opened for what it is not), and where another may put files in its folder,
+// the user's own; the lock file must there have no other name, so that it is never another file
+// linked under its name. A folder only the user or the superuser may write holds nothing planted.
+struct Distrust {
+    TRegistryFailure failure;
+    QString words;
+};
+
+Distrust distrust(const struct stat& st, const Keeping& keeping, Names names, const QString& path, TRegistryPart part)
+{
+    Distrust d;
+    if (!S_ISREG(st.st_mode)) {
+        d.failure = failureOf(TRegistryFault::NotAFile, path, part);
+        d.words = QStringLiteral("is not a regular file");
+        return d;
+    }
+    if (keeping.keeper == FolderKeeper::User)
+        return d;
+    if (st.st_uid != ::geteuid()) {
+        d.failure = failureOf(TRegistryFault::OthersFile, path, part);
+        d.failure.Owner = ownerName(st.st_uid);
+        if (keeping.keeper == FolderKeeper::OtherUser)
+            d.failure.FolderOwner = ownerName(keeping.owner);
+        d.words = QStringLiteral("belongs to another user, %1, %2").arg(userName(st.st_uid), folderWords(keeping));
+        return d;
+    }
+    if (names == Names::One && st.st_nlink != 1) {
+        d.failure = failureOf(TRegistryFault::OtherNames, path, part);
+        if (keeping.keeper == FolderKeeper::OtherUser)
+            d.failure.FolderOwner = ownerName(keeping.owner);
+        d.words = QStringLiteral("has other names %1").arg(folderWords(keeping));
+    }
+    return d;
 }
 
 // A file of the store opened where its folder is found under the rule for links in shared folders.
 struct OpenedFile {
-    // -1 with errno set when the file could not be opened, or when `why` is set.
+    // -1 with errno set when the file could not be opened, or when it is distrusted.
     int fd = -1;
     struct stat st {};
-    // Why the file under that name is not the store's own (see distrust); empty when it is.
-    QString why;
+    // Why the file under that name is not the store's own (see distrust); Fault None when it is.
+    Distrust distrusted;
+
+    bool trusted() const { return distrusted.failure.Fault == TRegistryFault::None; }
 };
 
-// Opens a file of the store (the settings file or its lock) where its folder is found under the
-// rule for links in shared folders, so that another user's link there is never read or written
-// through, and without waiting, so that a named pipe planted there opens at once and is then
-// refused for what it is. A file that is not the store's own is not opened (its `why` says why);
-// throws (a write error when `writing`) when the rule refuses a link.
-OpenedFile openInPlace(const QByteArray& native, int flags, const QString& what, const QString& path, bool writing,
-                       bool writtenInPlace, mode_t mode = 0)
+// Opens `part` of the settings file `path` (the file itself or its lock) where its folder is
+// found under the rule for links in shared folders, so that another user's link there is never
+// read or written through, and without waiting, so that a named pipe planted there opens at once
+// and is then refused for what it is. A file that is not the store's own is not opened (its
+// `distrusted` says why); throws (a write error for Write) when the rule refuses a link.
+OpenedFile openInPlace(const QString& path, TRegistryPart part, int flags, const QString& what, Access access,
+                       mode_t mode = 0)
 {
+    const QByteArray native = QFile::encodeName(partPath(path, part));
+    const Names names = part == TRegistryPart::Lock ? Names::One : Names::Any;
     for (int attempt = 0;; ++attempt) {
         TFilePlace place;
         if (!place.Find(native.toStdString(), true)) {
             if (place.Error() < 0)
-                failBecause(what, path, QString::fromLocal8Bit(place.Reason().c_str()), writing);
+                throwFailure(access, QStringLiteral("%1 '%2': %3").arg(what, path, QString::fromLocal8Bit(place.Reason().c_str())),
+                             failureOf(TRegistryFault::LinkRefused, path, part));
             errno = place.Error();
             return {};
         }
@@ -264,8 +409,8 @@ OpenedFile openInPlace(const QByteArray& native, int flags, const QString& what,
                     && ::fstatat(place.Folder(), place.Name().c_str(), &file.st, AT_SYMLINK_NOFOLLOW) == 0;
         }
         if (found)
-            file.why = distrust(file.st, othersMayWrite(place.Folder()), writtenInPlace);
-        if (file.fd >= 0 && (!found || !file.why.isEmpty())) {
+            file.distrusted = distrust(file.st, keepingOf(place.Folder()), names, path, part);
+        if (file.fd >= 0 && (!found || !file.trusted())) {
             ::close(file.fd);
             file.fd = -1;
         }
@@ -313,11 +458,11 @@ void readIntoCache(const QString& path)
     if (c.path != path)
         c.forget();
     c.closeFile();
-    const QByteArray native = QFile::encodeName(path);
     const QString cannotRead = QStringLiteral("Cannot read the registry file");
-    const OpenedFile file = openInPlace(native, O_RDONLY, cannotRead, path, false, false);
-    if (!file.why.isEmpty())
-        throw ERegistryException(QStringLiteral("The registry file '%1' %2, and is not read").arg(path, file.why));
+    const OpenedFile file = openInPlace(path, TRegistryPart::File, O_RDONLY, cannotRead, Access::Read);
+    if (!file.trusted())
+        throw ERegistryException(QStringLiteral("The registry file '%1' %2, and is not read").arg(path, file.distrusted.words),
+                                 file.distrusted.failure);
     const int fd = file.fd;
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -326,13 +471,15 @@ void readIntoCache(const QString& path)
             c.tree = std::make_shared<const TRegistryTree>();
             return;
         }
-        fail(cannotRead, path);
+        fail(Access::Read, cannotRead, path);
     }
     const struct stat& st = file.st;
     QByteArray bytes;
     if (!readAll(fd, static_cast<qsizetype>(st.st_size), &bytes)) {
+        const int error = errno;
         ::close(fd);
-        fail(cannotRead, path);
+        errno = error;
+        fail(Access::Read, cannotRead, path);
     }
     const bool racy = changedJustNow(st);
     std::shared_ptr<const TRegistryTree> tree;
@@ -490,13 +637,21 @@ bool takeLock(int fd, int operation)
     }
 }
 
+// Who holds the lock of a lock file: the process and the words of the store's message.
+struct HolderFound {
+    TRegistryLockHolder holder;
+    QString words;
+};
+
 // Who holds the lock of the lock file `st`, as the kernel's table of locks names the process:
 // "process 4711 (ledgrin) of user alice (uid 1000)"; "another process" when it names none.
-QString lockHolder(const struct stat& st)
+HolderFound lockHolder(const struct stat& st)
 {
+    HolderFound found;
+    found.words = QStringLiteral("another process");
     QFile table(QStringLiteral("/proc/locks"));
     if (!table.open(QIODevice::ReadOnly))
-        return QStringLiteral("another process");
+        return found;
     // "1: FLOCK  ADVISORY  WRITE 4711 fd:01:1234 0 EOF"; a waiter's line has "->" after the number.
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -511,14 +666,17 @@ QString lockHolder(const struct stat& st)
         QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
         const QByteArray program = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
         struct stat process {};
-        const QString user = ::stat(("/proc/" + pid).constData(), &process) == 0
-                                 ? QStringLiteral(" of user %1").arg(userName(process.st_uid))
-                                 : QString();
-        return QStringLiteral("process %1%2%3")
-            .arg(QString::fromLatin1(pid),
-                 program.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(program)), user);
+        const bool userKnown = ::stat(("/proc/" + pid).constData(), &process) == 0;
+        found.holder.Pid = pid.toLongLong();
+        found.holder.Program = QString::fromLocal8Bit(program);
+        found.holder.User = userKnown ? ownerName(process.st_uid) : QString();
+        found.words = QStringLiteral("process %1%2%3")
+                          .arg(QString::fromLatin1(pid),
+                               program.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found.holder.Program),
+                               userKnown ? QStringLiteral(" of user %1").arg(userName(process.st_uid)) : QString());
+        return found;
     }
-    return QStringLiteral("another process");
+    return found;
 }
 
 // Holds the lock file shared while the file and the record are read, so that a store's write
@@ -530,7 +688,7 @@ public:
     explicit SharedLock(const QString& path)
     {
         try {
-            fd_ = openInPlace(lockName(path), O_RDONLY, QStringLiteral("Cannot lock the registry file"), path, false, true).fd;
+            fd_ = openInPlace(path, TRegistryPart::Lock, O_RDONLY, QStringLiteral("Cannot lock the registry file"), Access::Read).fd;
         } catch (const ERegistryException&) {
             return;
         }
@@ -575,7 +733,9 @@ std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const Reco
         return nullptr;
     struct stat st {};
     QByteArray bytes;
-    const bool same = ::fstat(fd, &st) == 0 && distrust(st, othersMayWrite(place.Folder()), false).isEmpty()
+    const bool same = ::fstat(fd, &st) == 0
+                      && distrust(st, keepingOf(place.Folder()), Names::Any, path, TRegistryPart::LastVersion).failure.Fault
+                             == TRegistryFault::None
                       && names(recorded, FileStamp::of(st)) && readAll(fd, static_cast<qsizetype>(st.st_size), &bytes);
     std::shared_ptr<const TRegistryTree> tree;
     if (same) {
@@ -621,7 +781,7 @@ std::shared_ptr<const TRegistryTree> current(const QString& path, int lockFd)
     struct stat st {};
     const bool present = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (!present && errno != ENOENT && errno != ENOTDIR)
-        fail(QStringLiteral("Cannot read the registry file"), path);
+        fail(Access::Read, QStringLiteral("Cannot read the registry file"), path);
     if (present && c.path == path && c.fd >= 0 && !c.racy && c.stamp == FileStamp::of(st) && c.view)
         return c.view;
     const std::unique_ptr<SharedLock> shared = lockFd < 0 ? std::make_unique<SharedLock>(path) : nullptr;
@@ -693,8 +853,12 @@ void store(const QString& path, std::shared_ptr<const TRegistryTree> tree, int l
     if (::stat(native.constData(), &old) != 0)
         replacement.SetMode(0600);
     const auto failed = [&replacement, &path] {
-        return ERegistryWriteError(QStringLiteral("Cannot write the registry file '%1': %2")
-                                       .arg(path, QString::fromLocal8Bit(replacement.Reason().c_str())));
+        const QString reason = QString::fromLocal8Bit(replacement.Reason().c_str());
+        const int error = errorOfReason(replacement.Reason());
+        TRegistryFailure failure = systemFailure(Access::Write, error, path, TRegistryPart::File);
+        if (error == 0)
+            failure.Reason = reason;
+        return ERegistryWriteError(QStringLiteral("Cannot write the registry file '%1': %2").arg(path, reason), failure);
     };
     if (!replacement.Open() || !replacement.Write(bytes.constData(), static_cast<size_t>(bytes.size()))
         || !replacement.Finish())
@@ -703,10 +867,11 @@ void store(const QString& path, std::shared_ptr<const TRegistryTree> tree, int l
     const int fd = replacement.TakeWrittenFile();
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
-        const QString reason = errnoText();
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        failBecause(QStringLiteral("Cannot write the registry file"), path, reason, true);
+        errno = error;
+        fail(Access::Write, QStringLiteral("Cannot write the registry file"), path);
     }
     const FileStamp written = FileStamp::of(st);
     Record whileWriting = versionsInPlace(path, parsedRecord(readRecord(lockFd)));
@@ -740,22 +905,28 @@ int lock(const QString& path)
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
     }
     const QString cannotLock = QStringLiteral("Cannot lock the registry file");
-    const OpenedFile file = openInPlace(lockName(path), O_RDWR | O_CREAT, cannotLock, path, true, true, 0600);
-    if (!file.why.isEmpty())
+    const OpenedFile file = openInPlace(path, TRegistryPart::Lock, O_RDWR | O_CREAT, cannotLock, Access::Write, 0600);
+    if (!file.trusted())
         throw ERegistryWriteError(QStringLiteral("The registry file '%1' is not written: its lock file '%2' %3")
-                                      .arg(path, QFile::decodeName(lockName(path)), file.why));
+                                      .arg(path, QFile::decodeName(lockName(path)), file.distrusted.words),
+                                  file.distrusted.failure);
     const int fd = file.fd;
     if (fd < 0)
-        fail(cannotLock, path, true);
+        fail(Access::Write, cannotLock, path, TRegistryPart::Lock);
     if (!takeLock(fd, LOCK_EX)) {
         const int error = errno;
-        const QString holder = error == EWOULDBLOCK ? lockHolder(file.st) : QString();
+        if (error != EWOULDBLOCK) {
+            ::close(fd);
+            errno = error;
+            fail(Access::Write, cannotLock, path, TRegistryPart::Lock);
+        }
+        const HolderFound found = lockHolder(file.st);
         ::close(fd);
-        if (error == EWOULDBLOCK)
-            throw ERegistryWriteError(QStringLiteral("The registry file '%1' is not written: %2 holds its lock '%3'")
-                                          .arg(path, holder, QFile::decodeName(lockName(path))));
-        errno = error;
-        fail(cannotLock, path, true);
+        TRegistryFailure failure = failureOf(TRegistryFault::LockHeld, path, TRegistryPart::Lock);
+        failure.Holder = found.holder;
+        throw ERegistryWriteError(QStringLiteral("The registry file '%1' is not written: %2 holds its lock '%3'")
+                                      .arg(path, found.words, QFile::decodeName(lockName(path))),
+                                  failure);
     }
     return fd;
 }

@@ -1,21 +1,29 @@
 // The main window's start and close as a user meets them: the real window offscreen, a private
 // settings file, scripted message boxes.
 #include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 
+#include "app/CompanyForm.h"
 #include "app/MainForm.h"
+#include "app/SettingForm.h"
 
+#include "tests/common/OtherUsers.h"
 #include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "controls/PaintPanel.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
 #include "model/InputHistory.h"
+#include "model/MessageBoxes.h"
 #include "model/RegIni.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/CheckControls.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StatusBar.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/Timer.h"
 #include "platform/win/MessageBoxScript.h"
 #include "platform/win/ProgramPath.h"
@@ -240,7 +248,7 @@ TEST_F(MainWindowStartTest, AStartWhoseSettingsCannotBeWrittenSaysSoAndKeepsTheF
     const QByteArray settings = "Windows Registry Editor Version 5.00\n\n"
                                 "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
                                 "\"BACKUPFILE\"=\"1\"\n\n";
-    const QString said = QStringLiteral("設定ファイル[%1]に書き込めませんでした。ファイルは元の内容のまま残っています。\n");
+    const QString lost = QStringLiteral("ため書き込めず、書き込めない間に変えた設定は保存されません。");
     const struct {
         const char* what;
         bool locked;
@@ -284,15 +292,105 @@ TEST_F(MainWindowStartTest, AStartWhoseSettingsCannotBeWrittenSaysSoAndKeepsTheF
         EXPECT_TRUE(OptionSettings.BackupFile) << "the settings are read";
         ASSERT_EQ(boxes_.Boxes().size(), before + 1);
         const QString text = boxes_.Boxes().back().Text;
-        EXPECT_TRUE(text.startsWith(said.arg(file.path()))) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.locked ? QStringLiteral("process %1").arg(holderPid) : QStringLiteral("Permission denied")))
-            << text.toStdString();
+        if (c.locked) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]は、ほかのプログラム（").arg(file.path()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("プロセス番号 %1").arg(holderPid))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("）が使用中である") + lost)) << text.toStdString();
+        } else {
+            EXPECT_EQ(text, QStringLiteral("設定ファイル[%1]は、読み取り専用になっている").arg(file.path()) + lost);
+        }
         // The close writes again: under the lock now free, or not at all, and unannounced.
         form->Close();
         EXPECT_EQ(boxes_.Boxes().size(), before + 1) << "told once";
         EXPECT_EQ(file.contents() == settings, !c.locked);
         form_.reset();
     }
+}
+
+// An administrator's copy of the settings, in a folder and a file of the superuser's that the user
+// may read but not write, on a Japanese desktop: the start reads it and says in one sentence under
+// the program's title which file cannot be written, why, and what is not kept; 自社情報's 登録 and
+// the options' OK each say the same of what was typed, keep their dialog open with it and change
+// nothing; the file is left as it was.
+TEST_F(MainWindowStartTest, SettingsTheUserMayNotWriteAreReadAndEachRefusalSaysWhyInOneJapaneseSentence)
+{
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out an administrator's copy";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), admin = dir.filePath(QStringLiteral("admin"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(admin));
+        ::chmod(QFile::encodeName(admin).constData(), 0755);
+        const QString settings = admin + QStringLiteral("/registry.reg");
+        ASSERT_TRUE(testsupport::writeFile(settings, "Windows Registry Editor Version 5.00\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01]\n"
+                                                     "\"COMPANYNAME\"=\"本社\"\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
+                                                     "\"SET_TODAY\"=\"0\"\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SYSTEM_SETTING]\n"
+                                                     "\"IS_FIRST\"=\"0\"\n\n"));
+        ::chmod(QFile::encodeName(settings).constData(), 0644);
+        const QByteArray before = testsupport::readFile(settings);
+        const QByteArray locale = qgetenv("LC_ALL"), language = qgetenv("LANGUAGE");
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        qputenv("LANGUAGE", "");
+
+        EXPECT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        qputenv("LC_ALL", locale);
+        qputenv("LANGUAGE", language);
+        EXPECT_EQ(testsupport::readFile(settings), before);
+        EXPECT_EQ(QDir(admin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("registry.reg")});
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString settings = base + QStringLiteral("/admin/registry.reg");
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(settings));
+    const QString refused = QStringLiteral("設定ファイル[%1]は、ユーザー「root」のフォルダーにあって、このユーザーには変更が許されていない"
+                                           "ため書き込めず、")
+                                .arg(settings);
+    SetMessageCaption(QString());
+    TMainForm* form = start();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].Caption, UnicodeString::fromUtf16(ProgramMessageCaption));
+    EXPECT_EQ(boxes_.Boxes()[0].Text, refused + QStringLiteral("書き込めない間に変えた設定は保存されません。"));
+    EXPECT_EQ(CompanyInfo[0].CompanyName, QStringLiteral("本社")) << "the settings are read";
+    EXPECT_FALSE(OptionSettings.SetToday) << "the settings are read";
+
+    TCompanyInfoForm company(form);
+    apptest::RunModal(company, [&] {
+        TEdit* name = company.SheetEdits(0)[0];
+        name->SetFocus();
+        name->SelectAll();
+        QTest::keyClicks(name->Widget(), QStringLiteral("Mine"));
+        QTest::keyClick(name->Widget(), Qt::Key_Return);  // Enter presses "登録"
+        EXPECT_TRUE(company.Visible());
+        EXPECT_EQ(company.ModalResult(), mrNone);
+        EXPECT_EQ(name->Text(), QStringLiteral("Mine"));
+        ASSERT_EQ(boxes_.Boxes().size(), 2u);
+        EXPECT_EQ(boxes_.Boxes()[1].Text, refused + QStringLiteral("入力した自社情報は登録されていません（入力はこの画面に残っています）。"));
+    });
+    EXPECT_EQ(CompanyInfo[0].CompanyName, QStringLiteral("本社"));
+
+    TSettingForm options(form);
+    apptest::RunModal(options, [&] {
+        QTest::mouseClick(options.TodayCBox->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(options.OkBtn->Widget(), Qt::LeftButton);
+        EXPECT_TRUE(options.Visible());
+        EXPECT_EQ(options.ModalResult(), mrNone);
+        EXPECT_TRUE(options.TodayCBox->Checked());
+        ASSERT_EQ(boxes_.Boxes().size(), 3u);
+        EXPECT_EQ(boxes_.Boxes()[2].Text, refused + QStringLiteral("オプションは変更されていません（選んだ内容はこの画面に残っています）。"));
+    });
+    EXPECT_FALSE(OptionSettings.SetToday);
+    for (const auto& box : boxes_.Boxes())
+        EXPECT_EQ(box.Caption, UnicodeString::fromUtf16(ProgramMessageCaption));
+    form->Close();
+    EXPECT_EQ(boxes_.Boxes().size(), 3u) << "the close's writes are not told again";
 }
 
 // Records with each box whether the settings file was written and free of its lock as it showed.
