@@ -39,9 +39,10 @@ QString builtMergeCommand()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ledgrin-regmerge");
 }
 
-// Runs ledgrin-regmerge on `input` for the settings file `settings`, in the C locale; kills it
-// and answers -2 when it has not ended after testsupport::Patience.
-int mergeWithin(const QString& command, const QString& settings, const QString& input, QByteArray* out)
+// Runs ledgrin-regmerge on `input` for the settings file `settings`, in the C locale, with the
+// store's trace when `traced`; kills it and answers -2 when it has not ended after
+// testsupport::Patience.
+int mergeWithin(const QString& command, const QString& settings, const QString& input, QByteArray* out, bool traced = false)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -49,6 +50,9 @@ int mergeWithin(const QString& command, const QString& settings, const QString& 
     environment.remove(QStringLiteral("LANGUAGE"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), settings);
+    environment.remove(QStringLiteral("LEDGRIN_TRACE_REGISTRY"));
+    if (traced)
+        environment.insert(QStringLiteral("LEDGRIN_TRACE_REGISTRY"), QStringLiteral("1"));
     p.setProcessEnvironment(environment);
     p.start(command, {input});
     if (!p.waitForStarted(testsupport::Patience))
@@ -297,6 +301,40 @@ TEST(RegistrySharedFolder, ALockKeptWhileItsFileChangesIsGivenUpOnAllTheSame)
         EXPECT_TRUE(out.contains(QStringLiteral("process %1").arg(holder.pid()).toUtf8())) << out.toStdString();
         EXPECT_EQ(file.contents(), before);
     }
+}
+
+// With LEDGRIN_TRACE_REGISTRY set, ledgrin-regmerge says on its standard error which view of
+// the settings it took (the file removed: the version the stores wrote last) and what it wrote,
+// and why a write was refused; without it, nothing.
+TEST(RegistrySharedFolder, TheTraceSaysWhichViewWasTakenAndWhyAWriteWasRefused)
+{
+    const QString command = builtMergeCommand();
+    ASSERT_TRUE(QFileInfo::exists(command));
+    ScopedRegistryFile file;
+    const QString merge = file.folder() + QStringLiteral("/merge.reg");
+    ASSERT_TRUE(testsupport::writeFile(merge, OneKeyExport));
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(QStringLiteral("Software\\P"), true));
+        r.WriteString(QStringLiteral("kept"), QStringLiteral("1"));
+    }
+    ASSERT_TRUE(QFile::remove(file.path()));
+    QByteArray out;
+    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out, true), 0) << out.toStdString();
+    const QByteArray path = QFile::encodeName(file.path());
+    EXPECT_TRUE(out.contains("ledgrin registry: view of " + path + ": the file gone: the version the stores wrote last"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("ledgrin registry: wrote " + path)) << out.toStdString();
+
+    ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+    const QByteArray before = file.contents();
+    ASSERT_TRUE(testsupport::writeFile(merge, ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"c\"\n\n"));
+    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out, true), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("ledgrin registry: write refused: Cannot write the registry file '" + path + "'")) << out.toStdString();
+    EXPECT_EQ(file.contents(), before);
+
+    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out), 1) << out.toStdString();
+    EXPECT_FALSE(out.contains("ledgrin registry:")) << out.toStdString();
 }
 
 namespace {
