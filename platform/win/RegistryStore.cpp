@@ -35,8 +35,9 @@ Update& update()
     return u;
 }
 
-// The write EndUpdateInBackground left running, and its failure once waited for. The thread that
-// started it keeps the store's mutex locked until it waits for it.
+// The write EndUpdateInBackground left running, and its failure once waited for. Only a thread
+// that holds the store's mutex looks at it; the write's own thread never does, nor takes any
+// lock of the process, so that it ends whatever the threads that wait for it hold.
 struct BackgroundStore {
     std::future<void> running;
     std::exception_ptr failure;
@@ -48,9 +49,9 @@ BackgroundStore& background()
     return b;
 }
 
-// Waits for a write left running in the background, called with the store's mutex held by the
-// thread that started it: the lock it kept for the write is given up, and the write's failure
-// kept for FinishBackgroundUpdate.
+// Waits for a write left running in the background, called with the store's mutex held by any
+// thread: nothing of the process reads or changes what the write changes until it is over. Its
+// failure is kept for FinishBackgroundUpdate.
 void waitForBackgroundStore()
 {
     BackgroundStore& b = background();
@@ -62,7 +63,6 @@ void waitForBackgroundStore()
     } catch (...) {
         b.failure = std::current_exception();
     }
-    storeMutex().unlock();
 }
 
 // `base` after `change`, or null when that is what `stored` already holds.
@@ -228,11 +228,19 @@ void EndUpdateInBackground()
         return;
     }
     u.depth = 0;
-    // The store's mutex stays locked: nothing of this process reads or changes the cache while
-    // the thread writes it, and the write's own thread may not unlock another thread's lock.
-    background().running = std::async(std::launch::async, [ended = takeEndedUpdate(u)]() mutable {
-        storeAndUnlock(std::move(ended));
-    });
+    // The update's hold on the store's mutex ends here, as EndUpdate's does: every call of any
+    // thread takes the mutex and then waits for the write, which needs nothing of theirs, so a
+    // report's worker that reads the settings goes on once the write is over, not once the
+    // caller next calls.
+    try {
+        background().running = std::async(std::launch::async, [ended = takeEndedUpdate(u)]() mutable {
+            storeAndUnlock(std::move(ended));
+        });
+    } catch (...) {
+        storeMutex().unlock();
+        throw;
+    }
+    storeMutex().unlock();
 }
 
 void FinishBackgroundUpdate()

@@ -51,9 +51,10 @@ void BeginUpdate();
 void EndUpdate();
 // Ends an update as EndUpdate does, but the outermost one leaves writing the file, and the wait
 // for the disk to keep it, to a thread of its own while the caller goes on. Until the write is
-// over the caller's calls here wait for it first, every other thread's calls wait, and so does
-// every other program, on the file's lock; FinishBackgroundUpdate waits for it and throws what it
-// failed with. The caller must call that, on the same thread, to learn how the write went.
+// over every call here, of any thread, waits for it first (and for nothing else: not for the
+// caller's next call), and so does every other program, on the file's lock;
+// FinishBackgroundUpdate waits for it and throws what it failed with. The caller must call that,
+// on the same thread, to learn how the write went.
 void EndUpdateInBackground();
 // Waits for the write EndUpdateInBackground left running on this thread and throws
 // ERegistryWriteError when it failed (leaving the file as it was); nothing when none is running.
