@@ -355,7 +355,10 @@ void TMainForm::FormShow(TObject*)
     SetMessageCaption(ProgramTitle);
     // Keys of the settings file beyond the registry's limits were left out; the user hears which.
     QStringList leftOut;
-    runSettingsStep([&leftOut] { leftOut = RegistryStore::TakeLeftOutKeys(); });
+    runSettingsStep([&leftOut] {
+        for (const TRegistryKeyLeftOut& key : RegistryStore::TakeKeysLeftOut())
+            leftOut.append(SettingsKeyLeftOutText(key));
+    });
     holdSettingsNotice_ = false;
     tellSettingsNotice();
     if (!leftOut.isEmpty()) {

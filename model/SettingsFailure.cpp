@@ -107,3 +107,11 @@ UnicodeString SettingsNotStoredText(const ERegistryException& e, const UnicodeSt
         return SettingsNotWrittenText(e, outcome);
     return SettingsNotReadText(e, outcome);
 }
+
+UnicodeString SettingsKeyLeftOutText(const TRegistryKeyLeftOut& key)
+{
+    const UnicodeString limit = key.Limit == TRegistryKeyLeftOut::TLimit::Depth
+                                    ? QStringLiteral("深さ %1 段、上限は %2 段").arg(key.Measure).arg(MaxRegistryKeyDepth)
+                                    : QStringLiteral("名前 %1 文字、上限は %2 文字").arg(key.Measure).arg(MaxRegistryKeyNameLength);
+    return QStringLiteral("%1行目: [%2]（%3）").arg(key.Line).arg(key.Key, limit);
+}

@@ -1,5 +1,6 @@
 // The settings store's failures told in the user's words: which settings file, why it could not
-// be read or written, and what became of what the user did, in one Japanese sentence.
+// be read or written, and what became of what the user did, in one Japanese sentence; and the
+// keys of the file the store left out.
 #pragma once
 
 #include "platform/win/RegistryFormat.h"
@@ -18,3 +19,7 @@ UnicodeString SettingsNotReadText(const ERegistryException& e, const UnicodeStri
 // For a failed write, which reads the file first: the first when the write was refused
 // (ERegistryWriteError), else the second.
 UnicodeString SettingsNotStoredText(const ERegistryException& e, const UnicodeString& outcome);
+
+// A key the store left out of the settings file, for the list under the start's message:
+// "6行目: [<key>]（深さ 40000 段、上限は 512 段）".
+UnicodeString SettingsKeyLeftOutText(const TRegistryKeyLeftOut& key);

@@ -203,6 +203,24 @@ private:
 // Why a key path is beyond the limits above ("" when it is within them).
 UnicodeString RegistryKeyBeyondLimits(const QStringList& path);
 
+// A key of a file read that the registry could not hold, and was left out with all below it.
+struct TRegistryKeyLeftOut {
+    // The limit it passes.
+    enum class TLimit { Depth, NameLength };
+
+    // Its line in the file, from 1.
+    int Line = 0;
+    // Its path as a message shows it (a long one cut short).
+    UnicodeString Key;
+    // Which limit.
+    TLimit Limit = TLimit::Depth;
+    // How far: the levels it lies deep, or the characters of its name too long.
+    int Measure = 0;
+
+    // The line the store's English messages give: "line 9: [<key>] lies 513 levels deep, ...".
+    UnicodeString Text() const;
+};
+
 // Copies the keys and values of `from` into `into`: keys are made, values set (replacing values
 // of the same name), nothing else touched. Returns the number of values copied. Both trees are
 // walked without recursion.
@@ -216,9 +234,10 @@ QStringList SplitRegistryPath(const UnicodeString& path);
 // Reads the text form. Empty input is an empty registry. Throws ERegistryException, naming
 // `sourceName` and the line, for a file in another format or with a damaged line. A key beyond
 // the limits above is left out with its values and everything below it, the rest read as
-// usual; each one left out adds a line to *leftOut (when given) naming it and why.
+// usual; each one left out adds a line to *leftOut (when given) naming it and why, and itself
+// to *keysLeftOut (when given).
 TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName,
-                                 QStringList* leftOut = nullptr);
+                                 QStringList* leftOut = nullptr, std::vector<TRegistryKeyLeftOut>* keysLeftOut = nullptr);
 // Writes the text form as UTF-8 with LF line ends, walking the tree without recursion.
 QByteArray FormatRegistryText(const TRegistryTree& tree);
 

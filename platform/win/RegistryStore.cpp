@@ -10,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,13 +161,21 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
     regstore::Unlock(fd);
 }
 
-QStringList TakeLeftOutKeys()
+std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut()
 {
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
     waitForBackgroundStore();
     if (update().depth == 0)
         regstore::CurrentView(RegistryFilePath(), -1);
-    return regstore::TakeLeftOutKeys();
+    return regstore::TakeKeysLeftOut();
+}
+
+QStringList TakeLeftOutKeys()
+{
+    QStringList lines;
+    for (const TRegistryKeyLeftOut& key : TakeKeysLeftOut())
+        lines.append(key.Text());
+    return lines;
 }
 
 void BeginUpdate()

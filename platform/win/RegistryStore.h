@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The registry file in use now (the environment is read at every call).
 UnicodeString RegistryFilePath();
@@ -39,8 +40,10 @@ std::shared_ptr<const TRegistryTree> Snapshot();
 void Modify(const std::function<void(TRegistryTree&)>& change);
 
 // The keys beyond the registry's limits (see RegistryFormat.h) that the files read since the last
-// call held and that were left out: one line each, naming the key and why; then forgotten. The
-// file is read first when it changed. The next write leaves such keys out of the file too.
+// call held and that were left out, each with its line and the limit it passes; then forgotten.
+// The file is read first when it changed. The next write leaves such keys out of the file too.
+std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut();
+// The same as the store's English lines ("line 9: [<key>] lies 513 levels deep, ...").
 QStringList TakeLeftOutKeys();
 
 // Groups many changes into one write: while an update is open the lock is held and every

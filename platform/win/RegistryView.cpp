@@ -7,6 +7,7 @@
 #include "platform/rtl/FileReplacement.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace regstore {
 
@@ -47,7 +49,7 @@ struct Cache {
     // process held (or the version the stores wrote last, when that is kept).
     std::shared_ptr<const TRegistryTree> view;
     // The keys beyond the registry's limits that files read held, not yet taken.
-    QStringList leftOut;
+    std::vector<TRegistryKeyLeftOut> leftOut;
     // Set while the file is gone and the view stands for it: the lock file's record as it was
     // when the view was made. While the record stays the same no store has written since, as the
     // version it names, if any, is held open through `lastFd` and its inode cannot be reused.
@@ -133,9 +135,9 @@ void readIntoCache(const QString& path)
     }
     const StampTrust trust = changedJustNow(st) ? StampTrust::Racy : StampTrust::Trusted;
     std::shared_ptr<const TRegistryTree> tree;
-    QStringList leftOut;
+    std::vector<TRegistryKeyLeftOut> leftOut;
     try {
-        tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, &leftOut));
+        tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, nullptr, &leftOut));
     } catch (const ERegistryException& e) {
         ::close(fd);
         Trace([&] { return QStringLiteral("read refused: %1").arg(e.Message); });
@@ -154,9 +156,11 @@ void readIntoCache(const QString& path)
             .arg(path, versionWords(c.stamp),
                  trust == StampTrust::Racy ? QStringLiteral(", changed just now: its stamp is not trusted") : QString());
     });
-    for (const QString& key : leftOut)
-        if (!c.leftOut.contains(key))
-            c.leftOut.append(key);
+    for (TRegistryKeyLeftOut& key : leftOut) {
+        const auto same = [&key](const TRegistryKeyLeftOut& k) { return k.Line == key.Line && k.Key == key.Key; };
+        if (std::none_of(c.leftOut.begin(), c.leftOut.end(), same))
+            c.leftOut.push_back(std::move(key));
+    }
 }
 
 // The version the stores wrote last, read through its second name when the file itself is gone,
@@ -292,9 +296,9 @@ void HoldWrittenVersion(const QString& path, std::shared_ptr<const TRegistryTree
     Trace([&] { return QStringLiteral("wrote %1 (%2)").arg(path, versionWords(written)); });
 }
 
-QStringList TakeLeftOutKeys()
+std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut()
 {
-    return std::exchange(cache().leftOut, QStringList());
+    return std::exchange(cache().leftOut, std::vector<TRegistryKeyLeftOut>());
 }
 
 } // namespace regstore

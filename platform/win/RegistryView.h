@@ -9,8 +9,8 @@
 #include "RegistryFormat.h"
 #include "RegistryLockRecord.h"
 
-#include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace regstore {
 
@@ -34,6 +34,6 @@ std::shared_ptr<const TRegistryTree> FileTree();
 void HoldWrittenVersion(const QString& path, std::shared_ptr<const TRegistryTree> tree, int fd, const VersionStamp& written);
 
 // The keys beyond the registry's limits that the files read held, not taken yet; then forgotten.
-QStringList TakeLeftOutKeys();
+std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut();
 
 } // namespace regstore

@@ -573,7 +573,8 @@ TEST_F(MainWindowStartTest, PageIsCentredInAWideScrollBoxElseAtFour)
 
 // A settings file with a key at the registry's depth limit starts as any other; one with a key
 // 40,000 levels deep (which once crashed every start) and one with a key name too long start
-// too, with the rest of the file read, and the user is told which keys were left out.
+// too, with the rest of the file read, and the user is told in Japanese which keys were left out
+// and which limit each passes.
 TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNamed)
 {
     const QByteArray settings = "Windows Registry Editor Version 5.00\n\n"
@@ -588,11 +589,11 @@ TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNam
     const struct {
         const char* what;
         QByteArray more;
-        bool leftOut;
+        const char* limit;  // the limit named, when the key is left out
     } cases[] = {
-        {"a key at the depth limit", deepKey(MaxRegistryKeyDepth, "k"), false},
-        {"a key 40,000 levels deep", deepKey(40000, "k"), true},
-        {"a key name of 256 characters", deepKey(3, QByteArray(256, 'n')), true},
+        {"a key at the depth limit", deepKey(MaxRegistryKeyDepth, "k"), nullptr},
+        {"a key 40,000 levels deep", deepKey(40000, "k"), "]（深さ 40000 段、上限は 512 段）"},
+        {"a key name of 256 characters", deepKey(3, QByteArray(256, 'n')), "]（名前 256 文字、上限は 255 文字）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,14 +603,15 @@ TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNam
         start();
         EXPECT_TRUE(OptionSettings.BackupFile) << "the rest of the file is read";
         const std::size_t shown = boxes_.Boxes().size() - before;
-        if (!c.leftOut) {
+        if (!c.limit) {
             EXPECT_EQ(shown, 0u);
         } else {
             ASSERT_EQ(shown, 1u);
             const QString text = boxes_.Boxes().back().Text;
-            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]の次のキーは大きすぎるため読み込みませんでした。\nline 6: [HKEY_CURRENT_USER\\")
+            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]の次のキーは大きすぎるため読み込みませんでした。\n6行目: [HKEY_CURRENT_USER\\")
                                             .arg(registry_.path())))
                 << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.limit))) << text.toStdString();
         }
         form_.reset();
     }
