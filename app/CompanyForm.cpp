@@ -1,6 +1,7 @@
 #include "CompanyForm.h"
 
 #include "model/MessageBoxes.h"
+#include "model/SettingsFailure.h"
 #include "model/ZipTable.h"
 
 #include "platform/gui/PageControl.h"
@@ -64,7 +65,7 @@ void TCompanyInfoForm::FormShow(TObject*)
         LoadCompanyInfo();
     } catch (const ERegistryException& e) {
         // The profiles in memory stay; the user sees why the store's are not shown.
-        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {e.Message});
+        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {SettingsNotReadText(e, QStringLiteral("前に読み込んだ自社情報を表示します"))});
     }
     for (int sheet = 0; sheet < CompanyInfoCount; ++sheet) {
         const auto fields = fieldsOf(CompanyInfo[sheet]);
@@ -90,7 +91,8 @@ void TCompanyInfoForm::ResistBtnClick(TObject*)
     } catch (const ERegistryException& e) {
         // Memory keeps what the store holds; the typed texts stay in the dialog to try again.
         std::copy(before.begin(), before.end(), CompanyInfo);
-        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {e.Message});
+        ShowErrorMessageW(Widget(), QStringLiteral("%s"),
+                          {SettingsNotStoredText(e, QStringLiteral("入力した自社情報は登録されていません（入力はこの画面に残っています）"))});
         return;
     }
     SetModalResult(mrOk);

@@ -6,6 +6,7 @@
 #include "model/FreeHistory.h"
 #include "model/Globals.h"
 #include "model/MessageBoxes.h"
+#include "model/SettingsFailure.h"
 #include "model/ShellHelpers.h"
 
 #include "platform/win/RegistryStore.h"
@@ -23,7 +24,7 @@ void TMainForm::SaveReportHist_Free_MenuClick(TObject*)
     try {
         entries = ReadFreeHistory(*RegistryStore::Snapshot());
     } catch (const ERegistryException& e) {
-        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {e.Message});
+        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {SettingsNotReadText(e, QStringLiteral("フリー版のデータは変換できません"))});
         return;
     }
     if (entries.empty()) {

@@ -37,6 +37,7 @@
 #include "model/InputHistory.h"
 #include "model/MessageBoxes.h"
 #include "model/ProgramSettings.h"
+#include "model/SettingsFailure.h"
 #include "model/ZipTable.h"
 
 #include <QDir>
@@ -284,24 +285,33 @@ bool TMainForm::runSettingsStep(const std::function<void()>& step)
         step();
         return true;
     } catch (const ERegistryWriteError& e) {
-        // One report per run: the file keeps what it held, and the program what it holds.
-        if (!settingsWriteFailureShown_) {
+        // One report per run, and none once a read failed, whose report said that nothing is
+        // written: the file keeps what it held, and the program what it holds.
+        if (!settingsWriteFailureShown_ && !settingsFailureShown_) {
             settingsWriteFailureShown_ = true;
-            beforeStartMessage();
-            ShowErrorMessageW(Widget(), QStringLiteral("設定ファイル[%s]に書き込めませんでした。ファイルは元の内容のまま残っています。\n%s"),
-                              {RegistryFilePath(), e.Message});
+            settingsNotice_ = SettingsNotWrittenText(e, QStringLiteral("書き込めない間に変えた設定は保存されません"));
+            tellSettingsNotice();
         }
         return false;
     } catch (const ERegistryException& e) {
         // One report per run: the program goes on with defaults and never writes over the file.
+        // It stands for a write failure not yet told, as it says that nothing is written.
         if (!settingsFailureShown_) {
             settingsFailureShown_ = true;
-            beforeStartMessage();
-            ShowErrorMessageW(Widget(), QStringLiteral("設定ファイルを読み込めませんでした。既定の設定で続けます。\n%s"),
-                              {e.Message});
+            settingsNotice_ = SettingsNotReadText(e, QStringLiteral("既定の設定で続けますが、設定の変更は保存されません"));
+            tellSettingsNotice();
         }
         return false;
     }
+}
+
+void TMainForm::tellSettingsNotice()
+{
+    if (holdSettingsNotice_ || settingsNotice_.isEmpty())
+        return;
+    const UnicodeString text = std::exchange(settingsNotice_, UnicodeString());
+    beforeStartMessage();
+    ShowErrorMessageW(Widget(), QStringLiteral("%s"), {text});
 }
 
 void TMainForm::FormCreate(TObject*)
@@ -328,6 +338,9 @@ void TMainForm::FormShow(TObject*)
     // document opened as the newest recent file) is one write of the file, at the end of the
     // start or before a message, whichever comes first: a first start wrote it three times.
     const auto closeStartSettings = qScopeGuard([this] { startSettings_.reset(); });
+    // The settings' trouble is told once they are all read, in one box under the program's title:
+    // a lock that cannot be had and a file that cannot be read come from one cause as a rule.
+    holdSettingsNotice_ = true;
     runSettingsStep([this] {
         auto settings = std::make_unique<TRegistry>();
         settings->BeginUpdate();
@@ -342,7 +355,12 @@ void TMainForm::FormShow(TObject*)
     SetMessageCaption(ProgramTitle);
     // Keys of the settings file beyond the registry's limits were left out; the user hears which.
     QStringList leftOut;
-    runSettingsStep([&leftOut] { leftOut = RegistryStore::TakeLeftOutKeys(); });
+    runSettingsStep([&leftOut] {
+        for (const TRegistryKeyLeftOut& key : RegistryStore::TakeKeysLeftOut())
+            leftOut.append(SettingsKeyLeftOutText(key));
+    });
+    holdSettingsNotice_ = false;
+    tellSettingsNotice();
     if (!leftOut.isEmpty()) {
         writeStartSettings();
         const qsizetype shown = std::min<qsizetype>(leftOut.size(), 10);

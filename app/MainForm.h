@@ -593,6 +593,8 @@ private:
     // once and the program goes on with defaults, one that cannot be written is reported once
     // and stays as it was. False when the step failed.
     bool runSettingsStep(const std::function<void()>& step);
+    // Shows the settings' report owed, unless the start still reads its settings.
+    void tellSettingsNotice();
     // Places the window at the stored rectangle, or at the defaults when it meets no screen.
     void placeWindow(const typWindowRect& stored);
     // Opens one start-up document; false (after the message) when it cannot be opened.
@@ -649,6 +651,10 @@ private:
     bool settingsFailureShown_ = false;
     // A write of the settings that failed was reported in this run.
     bool settingsWriteFailureShown_ = false;
+    // The settings' report owed, one sentence; empty when none is.
+    UnicodeString settingsNotice_;
+    // While the start reads its settings, their report waits until all are read.
+    bool holdSettingsNotice_ = false;
     // The start-up sequence ran (later shows, such as a restore, do not run it again).
     bool started_ = false;
     // At the first show the page waits for the start-up document, which builds it; until then

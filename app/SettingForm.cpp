@@ -3,7 +3,9 @@
 #include "MainForm.h"
 
 #include "model/Globals.h"
+#include "model/MessageBoxes.h"
 #include "model/ProgramSettings.h"
+#include "model/SettingsFailure.h"
 
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/Dialogs.h"
@@ -137,32 +139,36 @@ void TSettingForm::RatioCNumEditKeyPress(TObject*, char16_t& Key)
 
 void TSettingForm::OkBtnClick(TObject*)
 {
-    typOptionSettings& o = OptionSettings;
-    o.IsRemain = RemainCBox->Checked();
-    o.BackupFile = BackupFileCBox->Checked();
-    o.UseTemplate = UseTemplateCBox->Checked();
+    typOptionSettings wanted = OptionSettings;
+    wanted.IsRemain = RemainCBox->Checked();
+    wanted.BackupFile = BackupFileCBox->Checked();
+    wanted.UseTemplate = UseTemplateCBox->Checked();
     // The path is kept while the box is unticked, ready for the next time it is ticked.
-    o.TemplateFile = TemplateFileEdit->Text();
-    o.SetToday = TodayCBox->Checked();
-    const auto takeRounding = [&] {
-        for (int slot = 0; slot < RoundingSlotCount; ++slot) {
-            o.RateAccuracy[slot] = HeldDecimals(StrToIntDef(RatioEdits[slot]->Text().trimmed(), 0));
-            for (int button = 0; button < 3; ++button) {
-                if (RoundingButtons[slot][button]->Checked())
-                    o.RateType[slot] = ModeOfButton[button];
-            }
+    wanted.TemplateFile = TemplateFileEdit->Text();
+    wanted.SetToday = TodayCBox->Checked();
+    for (int slot = 0; slot < RoundingSlotCount; ++slot) {
+        wanted.RateAccuracy[slot] = HeldDecimals(StrToIntDef(RatioEdits[slot]->Text().trimmed(), 0));
+        for (int button = 0; button < 3; ++button) {
+            if (RoundingButtons[slot][button]->Checked())
+                wanted.RateType[slot] = ModeOfButton[button];
         }
-    };
+    }
+    // The options and the store change together: what cannot be stored changes nothing, and the
+    // dialog stays open with what was chosen.
+    try {
+        SaveOptionSettings(wanted);
+    } catch (const ERegistryException& e) {
+        SetModalResult(mrNone);
+        ShowErrorMessageW(Widget(), QStringLiteral("%s"),
+                          {SettingsNotStoredText(e, QStringLiteral("オプションは変更されていません（選んだ内容はこの画面に残っています）"))});
+        return;
+    }
+    const auto take = [&wanted] { OptionSettings = wanted; };
     // The page's figures follow the new rounding at once, not at the next edit.
     if (TMainForm* main = OwningMainForm(this))
-        main->ChangeFigureRules(takeRounding);
+        main->ChangeFigureRules(take);
     else
-        takeRounding();
-    try {
-        SaveOptionSettings();
-    } catch (const ERegistryException&) {
-        // The options hold for this run; the dialog reports nothing.
-    }
+        take();
     // The button's result closes the dialog.
 }
 

@@ -34,7 +34,8 @@ public:
     // Key filter of the decimals edits: only 0, 1 and 2 and control characters pass, Return
     // does not.
     void RatioCNumEditKeyPress(TObject* Sender, char16_t& Key);
-    // Copies the dialog into OptionSettings and saves it.
+    // Saves the dialog's options and makes them OptionSettings; a store that cannot be written
+    // is reported, changes nothing, and the dialog stays open with what was chosen.
     void OkBtnClick(TObject* Sender);
     // Closes without copying or saving.
     void CancelBtnClick(TObject* Sender);

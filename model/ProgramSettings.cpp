@@ -56,9 +56,13 @@ void LoadOptionSettings(typOptionSettings& settings)
 
 void SaveOptionSettings()
 {
+    SaveOptionSettings(OptionSettings);
+}
+
+void SaveOptionSettings(const typOptionSettings& o)
+{
     auto ini = std::make_unique<LGRegIni>();
     ini->RegIniFile()->BeginUpdate();
-    const typOptionSettings& o = OptionSettings;
     ini->WriteBool(OptionSection, QStringLiteral("IS_REMAIN"), o.IsRemain);
     ini->WriteBool(OptionSection, QStringLiteral("BACKUPFILE"), o.BackupFile);
     ini->WriteBool(OptionSection, QStringLiteral("USE_TEMPLATE"), o.UseTemplate);

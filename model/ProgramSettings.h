@@ -35,6 +35,9 @@ extern bool IsFirstRun;
 void LoadOptionSettings(typOptionSettings& settings);
 // Writes OptionSettings: the flags as "1"/"0", the template path, the ten slot integers.
 void SaveOptionSettings();
+// Writes `settings` as the options, so that a caller can change OptionSettings only once they
+// are stored; a store that cannot be written raises ERegistryException and writes nothing.
+void SaveOptionSettings(const typOptionSettings& settings);
 
 // Start-up settings: makes the program's folder the current folder, records the program's
 // path (INSTALL_EXE), sets IsFirstRun, returns the stored window rectangle in `window` and

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -67,6 +68,35 @@ QString shownPath(const QString& path)
     return path.size() <= 120 ? path : path.left(60) + QStringLiteral("…") + path.right(40);
 }
 
+// The key at `path` (split into `names`) as left out of a file read, when it passes a limit.
+std::optional<TRegistryKeyLeftOut> keyLeftOut(const QStringList& names, const QString& path)
+{
+    TRegistryKeyLeftOut key;
+    if (names.size() > MaxRegistryKeyDepth) {
+        key.Limit = TRegistryKeyLeftOut::TLimit::Depth;
+        key.Measure = int(names.size());
+    } else {
+        const auto tooLong = std::find_if(names.begin() + std::min<qsizetype>(1, names.size()), names.end(),
+                                          [](const QString& name) { return name.size() > MaxRegistryKeyNameLength; });
+        if (tooLong == names.end())
+            return std::nullopt;
+        key.Limit = TRegistryKeyLeftOut::TLimit::NameLength;
+        key.Measure = int(tooLong->size());
+    }
+    key.Key = shownPath(path);
+    return key;
+}
+
+// Which limit a key passes, and by how much, in the store's English words.
+QString limitWords(const TRegistryKeyLeftOut& key)
+{
+    if (key.Limit == TRegistryKeyLeftOut::TLimit::Depth)
+        return QStringLiteral("lies %1 levels deep, more than the %2 a key may").arg(key.Measure).arg(MaxRegistryKeyDepth);
+    return QStringLiteral("has a name of %1 characters, more than the %2 a key's name may")
+        .arg(key.Measure)
+        .arg(MaxRegistryKeyNameLength);
+}
+
 // -- reading ---------------------------------------------------------------------------------
 
 // The text's lines one after another, as views into it; a text ending in "\n" has an empty last
@@ -126,10 +156,19 @@ class Parser {
 public:
     Parser(const UnicodeString& source) : source_(source) {}
 
-    [[noreturn]] void fail(int line, const QString& what) const
+    // A line that breaks the syntax.
+    [[noreturn]] void fail(int line, const QString& what) const { failAt(line, line, what); }
+    // A file of another kind as a whole (another format, another encoding), found at `line`.
+    [[noreturn]] void failWhole(int line, const QString& what) const { failAt(line, 0, what); }
+
+    [[noreturn]] void failAt(int line, int damagedLine, const QString& what) const
     {
+        TRegistryFailure failure;
+        failure.Fault = TRegistryFault::Damaged;
+        failure.Path = source_;
+        failure.Line = damagedLine;
         throw ERegistryException(
-            QStringLiteral("Registry file '%1' is damaged at line %2: %3").arg(source_).arg(line).arg(what));
+            QStringLiteral("Registry file '%1' is damaged at line %2: %3").arg(source_).arg(line).arg(what), failure);
     }
 
     // Reads a quoted text starting at s[i] == '"' into `out` unit by unit; i ends after the
@@ -226,7 +265,7 @@ public:
         return out;
     }
 
-    TRegistryTree parse(QStringView text, QStringList* leftOut)
+    TRegistryTree parse(QStringView text, QStringList* leftOut, std::vector<TRegistryKeyLeftOut>* keysLeftOut)
     {
         TRegistryTree tree;
         LineCursor lines(text);
@@ -242,7 +281,7 @@ public:
         if (!found)
             return tree;
         if (first.trimmed() != QLatin1String(Header))
-            fail(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
+            failWhole(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
                                      .arg(QLatin1String(Header)));
         TRegKeyNode* current = nullptr;  // the key the values belong to; null before the first key
         bool deletedKey = false;  // values after a deleted or left-out key are passed over
@@ -279,10 +318,16 @@ public:
                 deletedKey = true;
                 // A key made by the whole path may move the keys beside its parent's ancestors.
                 lastParent = nullptr;
-                if (const UnicodeString why = RegistryKeyBeyondLimits(names); !why.isEmpty()) {
+                if (const std::optional<TRegistryKeyLeftOut> passed = keyLeftOut(names, path); passed) {
                     // The desktop registry could not hold it: left out, the rest read on.
-                    if (leftOut && !remove)
-                        leftOut->append(QStringLiteral("line %1: [%2] %3").arg(lineNo).arg(shownPath(path), why));
+                    if (!remove) {
+                        TRegistryKeyLeftOut key = *passed;
+                        key.Line = lineNo;
+                        if (leftOut)
+                            leftOut->append(key.Text());
+                        if (keysLeftOut)
+                            keysLeftOut->push_back(std::move(key));
+                    }
                 } else if (remove) {
                     tree.DeleteKey(names);
                 } else {
@@ -678,17 +723,15 @@ bool TRegistryTree::DeleteKey(const QStringList& path)
     return parent && parent->RemoveSubKey(path.last());
 }
 
+UnicodeString TRegistryKeyLeftOut::Text() const
+{
+    return QStringLiteral("line %1: [%2] %3").arg(Line).arg(Key, limitWords(*this));
+}
+
 UnicodeString RegistryKeyBeyondLimits(const QStringList& path)
 {
-    if (path.size() > MaxRegistryKeyDepth)
-        return QStringLiteral("lies %1 levels deep, more than the %2 a key may").arg(path.size()).arg(MaxRegistryKeyDepth);
-    for (qsizetype i = 1; i < path.size(); ++i) {
-        if (path[i].size() > MaxRegistryKeyNameLength)
-            return QStringLiteral("has a name of %1 characters, more than the %2 a key's name may")
-                .arg(path[i].size())
-                .arg(MaxRegistryKeyNameLength);
-    }
-    return UnicodeString();
+    const std::optional<TRegistryKeyLeftOut> passed = keyLeftOut(path, QString());
+    return passed ? limitWords(*passed) : UnicodeString();
 }
 
 int MergeRegistryTree(TRegistryTree& into, const TRegistryTree& from)
@@ -730,22 +773,23 @@ QStringList SplitRegistryPath(const UnicodeString& path)
 
 // -- text form -------------------------------------------------------------------------------
 
-TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut)
+TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut,
+                                 std::vector<TRegistryKeyLeftOut>* keysLeftOut)
 {
     Parser parser(sourceName);
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         // The system's own export is UTF-16LE.
         if (bytes.size() % 2 != 0)
-            parser.fail(1, QStringLiteral("UTF-16 text with an odd number of bytes"));
+            parser.failWhole(1, QStringLiteral("UTF-16 text with an odd number of bytes"));
         text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     } else {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
         if (decoder.hasError())
-            parser.fail(1, QStringLiteral("the file is not UTF-8 text"));
+            parser.failWhole(1, QStringLiteral("the file is not UTF-8 text"));
     }
-    return parser.parse(text, leftOut);
+    return parser.parse(text, leftOut, keysLeftOut);
 }
 
 QByteArray FormatRegistryText(const TRegistryTree& tree)

@@ -19,12 +19,77 @@
 
 #include <QHash>
 #include <QStringList>
+#include <utility>
 #include <vector>
+
+// Which of the settings store's files or folders a failure is about.
+enum class TRegistryPart {
+    File,         // the settings file
+    Lock,         // its lock file, "<file>.lock"
+    LastVersion,  // the second name of the version the stores wrote last, "<file>.last"
+    Folder,       // the folder that holds them
+};
+
+// Why the settings store could not read or write, so that a program can say it in its users'
+// words; the exception's Message says it in the store's own English sentence.
+enum class TRegistryFault {
+    None,            // not told (a value of the wrong type, a key that cannot be made)
+    System,          // the system's reason (Reason), such as a failed read
+    Damaged,         // the file is no registry export, or breaks its syntax at Line
+    NotAFile,        // a named pipe, a device or a folder stands under the Part's name
+    OthersFile,      // the Part is another user's (Owner) in a folder others may write
+    OtherNames,      // the lock file has other names, in a folder others may write
+    LinkRefused,     // another user's link stands under the Part's name in a shared folder
+    NotPermitted,    // the system refused access; Owner names the other user whose Part it is
+    MarkedReadOnly,  // the user's own file, marked read-only
+    ReadOnlyPlace,   // the file system takes no writes
+    DiskFull,        // no room left on the disk, or the user's quota spent
+    LockHeld,        // another process keeps the lock (Holder)
+};
+
+// The process that keeps the lock, as the kernel's table of locks names it.
+struct TRegistryLockHolder {
+    // Its process number; 0 when the table names none.
+    qint64 Pid = 0;
+    // Its program's name, when known.
+    UnicodeString Program;
+    // Its user: the name, else "uid N"; empty when not known.
+    UnicodeString User;
+};
+
+// What a failure of the settings store is about, beside its English message.
+struct TRegistryFailure {
+    // Why.
+    TRegistryFault Fault = TRegistryFault::None;
+    // Which file or folder.
+    TRegistryPart Part = TRegistryPart::File;
+    // Its path.
+    UnicodeString Path;
+    // The system's reason, in the system's language, for System.
+    UnicodeString Reason;
+    // The other user whose file or folder it is (name, else "uid N"), for OthersFile and
+    // NotPermitted; empty when it is the user's own.
+    UnicodeString Owner;
+    // For OthersFile: the other user whose folder holds it; empty when the folder is open to a
+    // group or to everyone.
+    UnicodeString FolderOwner;
+    // For LockHeld.
+    TRegistryLockHolder Holder;
+    // For Damaged: the line, from 1; 0 when the file as a whole is of another kind.
+    int Line = 0;
+};
 
 // The class library's error of the registry: a failed read or write, or a damaged store.
 class ERegistryException : public Exception {
 public:
     using Exception::Exception;
+    // An error of the settings store, with what it is about.
+    ERegistryException(const UnicodeString& message, TRegistryFailure failure)
+        : Exception(message), Failure(std::move(failure))
+    {
+    }
+    // What the failure is about; Fault None when the thrower did not say.
+    TRegistryFailure Failure;
 };
 
 // The settings could not be written (their lock could not be had, or the new file not put in
@@ -138,6 +203,24 @@ private:
 // Why a key path is beyond the limits above ("" when it is within them).
 UnicodeString RegistryKeyBeyondLimits(const QStringList& path);
 
+// A key of a file read that the registry could not hold, and was left out with all below it.
+struct TRegistryKeyLeftOut {
+    // The limit it passes.
+    enum class TLimit { Depth, NameLength };
+
+    // Its line in the file, from 1.
+    int Line = 0;
+    // Its path as a message shows it (a long one cut short).
+    UnicodeString Key;
+    // Which limit.
+    TLimit Limit = TLimit::Depth;
+    // How far: the levels it lies deep, or the characters of its name too long.
+    int Measure = 0;
+
+    // The line the store's English messages give: "line 9: [<key>] lies 513 levels deep, ...".
+    UnicodeString Text() const;
+};
+
 // Copies the keys and values of `from` into `into`: keys are made, values set (replacing values
 // of the same name), nothing else touched. Returns the number of values copied. Both trees are
 // walked without recursion.
@@ -151,9 +234,10 @@ QStringList SplitRegistryPath(const UnicodeString& path);
 // Reads the text form. Empty input is an empty registry. Throws ERegistryException, naming
 // `sourceName` and the line, for a file in another format or with a damaged line. A key beyond
 // the limits above is left out with its values and everything below it, the rest read as
-// usual; each one left out adds a line to *leftOut (when given) naming it and why.
+// usual; each one left out adds a line to *leftOut (when given) naming it and why, and itself
+// to *keysLeftOut (when given).
 TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName,
-                                 QStringList* leftOut = nullptr);
+                                 QStringList* leftOut = nullptr, std::vector<TRegistryKeyLeftOut>* keysLeftOut = nullptr);
 // Writes the text form as UTF-8 with LF line ends, walking the tree without recursion.
 QByteArray FormatRegistryText(const TRegistryTree& tree);
 

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The registry file in use now (the environment is read at every call).
 UnicodeString RegistryFilePath();
@@ -39,8 +40,10 @@ std::shared_ptr<const TRegistryTree> Snapshot();
 void Modify(const std::function<void(TRegistryTree&)>& change);
 
 // The keys beyond the registry's limits (see RegistryFormat.h) that the files read since the last
-// call held and that were left out: one line each, naming the key and why; then forgotten. The
-// file is read first when it changed. The next write leaves such keys out of the file too.
+// call held and that were left out, each with its line and the limit it passes; then forgotten.
+// The file is read first when it changed. The next write leaves such keys out of the file too.
+std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut();
+// The same as the store's English lines ("line 9: [<key>] lies 513 levels deep, ...").
 QStringList TakeLeftOutKeys();
 
 // Groups many changes into one write: while an update is open the lock is held and every
@@ -51,9 +54,10 @@ void BeginUpdate();
 void EndUpdate();
 // Ends an update as EndUpdate does, but the outermost one leaves writing the file, and the wait
 // for the disk to keep it, to a thread of its own while the caller goes on. Until the write is
-// over the caller's calls here wait for it first, every other thread's calls wait, and so does
-// every other program, on the file's lock; FinishBackgroundUpdate waits for it and throws what it
-// failed with. The caller must call that, on the same thread, to learn how the write went.
+// over every call here, of any thread, waits for it first (and for nothing else: not for the
+// caller's next call), and so does every other program, on the file's lock;
+// FinishBackgroundUpdate waits for it and throws what it failed with. The caller must call that,
+// on the same thread, to learn how the write went.
 void EndUpdateInBackground();
 // Waits for the write EndUpdateInBackground left running on this thread and throws
 // ERegistryWriteError when it failed (leaving the file as it was); nothing when none is running.

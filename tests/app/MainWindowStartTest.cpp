@@ -1,21 +1,29 @@
 // The main window's start and close as a user meets them: the real window offscreen, a private
 // settings file, scripted message boxes.
 #include "MainWindowSupport.h"
+#include "ModalTestSupport.h"
 
+#include "app/CompanyForm.h"
 #include "app/MainForm.h"
+#include "app/SettingForm.h"
 
+#include "tests/common/OtherUsers.h"
 #include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include "controls/PaintPanel.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
 #include "model/InputHistory.h"
+#include "model/MessageBoxes.h"
 #include "model/RegIni.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/CheckControls.h"
 #include "platform/gui/PostedMessages.h"
 #include "platform/gui/CommandLine.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StatusBar.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/Timer.h"
 #include "platform/win/MessageBoxScript.h"
 #include "platform/win/ProgramPath.h"
@@ -33,6 +41,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -230,68 +239,158 @@ TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
 }
 
 // A start whose settings cannot be written (the file marked read-only, or its lock kept by
-// another process) reads them all the same, opens its window, and says once that the file could
-// not be written and stays as it was, and why: not that it could not be read. A lock given up
-// meanwhile lets the close write again.
+// another process, also while a backup tool touches the lock file every second) reads them all
+// the same, opens its window, and says once that the file could not be written and stays as it
+// was, and why: not that it could not be read. A lock given up meanwhile lets the close write
+// again.
 TEST_F(MainWindowStartTest, AStartWhoseSettingsCannotBeWrittenSaysSoAndKeepsTheFile)
 {
     const QByteArray settings = "Windows Registry Editor Version 5.00\n\n"
                                 "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
                                 "\"BACKUPFILE\"=\"1\"\n\n";
-    const QString said = QStringLiteral("設定ファイル[%1]に書き込めませんでした。ファイルは元の内容のまま残っています。\n");
-    for (const bool locked : {false, true}) {
-        SCOPED_TRACE(locked ? "its lock kept by another process" : "marked read-only");
+    const QString lost = QStringLiteral("ため書き込めず、書き込めない間に変えた設定は保存されません。");
+    const struct {
+        const char* what;
+        bool locked;
+        bool touched;
+    } cases[] = {
+        {"marked read-only", false, false},
+        {"its lock kept by another process", true, false},
+        {"its lock kept while its lock file is touched every second", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         testsupport::ScopedRegistryFile file;
         file.seed(settings);
-        const QByteArray lockName = QFile::encodeName(file.path() + QStringLiteral(".lock"));
-        const int lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const QString lockName = file.path() + QStringLiteral(".lock");
+        const int lockFd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(lockFd, 0);
         ::close(lockFd);
-        if (!locked) {
+        if (!c.locked) {
             ASSERT_EQ(::chmod(QFile::encodeName(file.path()).constData(), 0444), 0);
         }
-        // Another process takes the lock, says so, and keeps it until the window has told.
-        int ready[2], release[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(release), 0);
-        fflush(nullptr);
-        const pid_t holder = locked ? ::fork() : -1;
-        if (holder == 0) {
-            ::close(release[1]);
-            const int fd = ::open(lockName.constData(), O_RDONLY | O_CLOEXEC);
-            char byte = 0;
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "h", 1) != 1)
-                ::_exit(1);
-            (void)::read(release[0], &byte, 1);
-            ::_exit(0);
+        // Another process takes the lock and keeps it until the window has told.
+        std::optional<testsupport::LockHolder> holder;
+        if (c.locked) {
+            holder.emplace(lockName);
+            ASSERT_TRUE(holder->holding());
         }
-        char byte = 0;
-        if (locked) {
-            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        }
-        for (const int fd : {ready[0], ready[1], release[0]})
-            ::close(fd);
+        std::optional<testsupport::FileChanger> toucher;
+        if (c.touched)
+            toucher.emplace(lockName, testsupport::FileChanger::Change::Touch, apptest::Patience);
+        const pid_t holderPid = holder ? holder->pid() : -1;
         const std::size_t before = boxes_.Boxes().size();
         OptionSettings = typOptionSettings();
         TMainForm* form = start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.Boxes().size() > before; }, apptest::Patience));
+        if (toucher) {
+            EXPECT_TRUE(toucher->stop()) << "the start waited until the lock file stopped changing";
+        }
         EXPECT_EQ(file.contents(), settings);
-        ::close(release[1]);
-        if (holder > 0)
-            ::waitpid(holder, nullptr, 0);
+        holder.reset();
         EXPECT_TRUE(form->Visible());
         EXPECT_TRUE(OptionSettings.BackupFile) << "the settings are read";
         ASSERT_EQ(boxes_.Boxes().size(), before + 1);
         const QString text = boxes_.Boxes().back().Text;
-        EXPECT_TRUE(text.startsWith(said.arg(file.path()))) << text.toStdString();
-        EXPECT_TRUE(text.contains(locked ? QStringLiteral("process %1").arg(holder) : QStringLiteral("Permission denied")))
-            << text.toStdString();
+        if (c.locked) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]は、ほかのプログラム（").arg(file.path()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("プロセス番号 %1").arg(holderPid))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("）が使用中である") + lost)) << text.toStdString();
+        } else {
+            EXPECT_EQ(text, QStringLiteral("設定ファイル[%1]は、読み取り専用になっている").arg(file.path()) + lost);
+        }
         // The close writes again: under the lock now free, or not at all, and unannounced.
         form->Close();
         EXPECT_EQ(boxes_.Boxes().size(), before + 1) << "told once";
-        EXPECT_EQ(file.contents() == settings, !locked);
+        EXPECT_EQ(file.contents() == settings, !c.locked);
         form_.reset();
     }
+}
+
+// An administrator's copy of the settings, in a folder and a file of the superuser's that the user
+// may read but not write, on a Japanese desktop: the start reads it and says in one sentence under
+// the program's title which file cannot be written, why, and what is not kept; 自社情報's 登録 and
+// the options' OK each say the same of what was typed, keep their dialog open with it and change
+// nothing; the file is left as it was.
+TEST_F(MainWindowStartTest, SettingsTheUserMayNotWriteAreReadAndEachRefusalSaysWhyInOneJapaneseSentence)
+{
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out an administrator's copy";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), admin = dir.filePath(QStringLiteral("admin"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(admin));
+        ::chmod(QFile::encodeName(admin).constData(), 0755);
+        const QString settings = admin + QStringLiteral("/registry.reg");
+        ASSERT_TRUE(testsupport::writeFile(settings, "Windows Registry Editor Version 5.00\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01]\n"
+                                                     "\"COMPANYNAME\"=\"本社\"\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
+                                                     "\"SET_TODAY\"=\"0\"\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SYSTEM_SETTING]\n"
+                                                     "\"IS_FIRST\"=\"0\"\n\n"));
+        ::chmod(QFile::encodeName(settings).constData(), 0644);
+        const QByteArray before = testsupport::readFile(settings);
+        const QByteArray locale = qgetenv("LC_ALL"), language = qgetenv("LANGUAGE");
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        qputenv("LANGUAGE", "");
+
+        EXPECT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        qputenv("LC_ALL", locale);
+        qputenv("LANGUAGE", language);
+        EXPECT_EQ(testsupport::readFile(settings), before);
+        EXPECT_EQ(QDir(admin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("registry.reg")});
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString settings = base + QStringLiteral("/admin/registry.reg");
+    qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(settings));
+    const QString refused = QStringLiteral("設定ファイル[%1]は、ユーザー「root」のフォルダーにあって、このユーザーには変更が許されていない"
+                                           "ため書き込めず、")
+                                .arg(settings);
+    SetMessageCaption(QString());
+    TMainForm* form = start();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].Caption, UnicodeString::fromUtf16(ProgramMessageCaption));
+    EXPECT_EQ(boxes_.Boxes()[0].Text, refused + QStringLiteral("書き込めない間に変えた設定は保存されません。"));
+    EXPECT_EQ(CompanyInfo[0].CompanyName, QStringLiteral("本社")) << "the settings are read";
+    EXPECT_FALSE(OptionSettings.SetToday) << "the settings are read";
+
+    TCompanyInfoForm company(form);
+    apptest::RunModal(company, [&] {
+        TEdit* name = company.SheetEdits(0)[0];
+        name->SetFocus();
+        name->SelectAll();
+        QTest::keyClicks(name->Widget(), QStringLiteral("Mine"));
+        QTest::keyClick(name->Widget(), Qt::Key_Return);  // Enter presses "登録"
+        EXPECT_TRUE(company.Visible());
+        EXPECT_EQ(company.ModalResult(), mrNone);
+        EXPECT_EQ(name->Text(), QStringLiteral("Mine"));
+        ASSERT_EQ(boxes_.Boxes().size(), 2u);
+        EXPECT_EQ(boxes_.Boxes()[1].Text, refused + QStringLiteral("入力した自社情報は登録されていません（入力はこの画面に残っています）。"));
+    });
+    EXPECT_EQ(CompanyInfo[0].CompanyName, QStringLiteral("本社"));
+
+    TSettingForm options(form);
+    apptest::RunModal(options, [&] {
+        QTest::mouseClick(options.TodayCBox->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(options.OkBtn->Widget(), Qt::LeftButton);
+        EXPECT_TRUE(options.Visible());
+        EXPECT_EQ(options.ModalResult(), mrNone);
+        EXPECT_TRUE(options.TodayCBox->Checked());
+        ASSERT_EQ(boxes_.Boxes().size(), 3u);
+        EXPECT_EQ(boxes_.Boxes()[2].Text, refused + QStringLiteral("オプションは変更されていません（選んだ内容はこの画面に残っています）。"));
+    });
+    EXPECT_FALSE(OptionSettings.SetToday);
+    for (const auto& box : boxes_.Boxes())
+        EXPECT_EQ(box.Caption, UnicodeString::fromUtf16(ProgramMessageCaption));
+    form->Close();
+    EXPECT_EQ(boxes_.Boxes().size(), 3u) << "the close's writes are not told again";
 }
 
 // Records with each box whether the settings file was written and free of its lock as it showed.
@@ -474,7 +573,8 @@ TEST_F(MainWindowStartTest, PageIsCentredInAWideScrollBoxElseAtFour)
 
 // A settings file with a key at the registry's depth limit starts as any other; one with a key
 // 40,000 levels deep (which once crashed every start) and one with a key name too long start
-// too, with the rest of the file read, and the user is told which keys were left out.
+// too, with the rest of the file read, and the user is told in Japanese which keys were left out
+// and which limit each passes.
 TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNamed)
 {
     const QByteArray settings = "Windows Registry Editor Version 5.00\n\n"
@@ -489,11 +589,11 @@ TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNam
     const struct {
         const char* what;
         QByteArray more;
-        bool leftOut;
+        const char* limit;  // the limit named, when the key is left out
     } cases[] = {
-        {"a key at the depth limit", deepKey(MaxRegistryKeyDepth, "k"), false},
-        {"a key 40,000 levels deep", deepKey(40000, "k"), true},
-        {"a key name of 256 characters", deepKey(3, QByteArray(256, 'n')), true},
+        {"a key at the depth limit", deepKey(MaxRegistryKeyDepth, "k"), nullptr},
+        {"a key 40,000 levels deep", deepKey(40000, "k"), "]（深さ 40000 段、上限は 512 段）"},
+        {"a key name of 256 characters", deepKey(3, QByteArray(256, 'n')), "]（名前 256 文字、上限は 255 文字）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,14 +603,15 @@ TEST_F(MainWindowStartTest, SettingsKeysBeyondTheRegistrysLimitsAreLeftOutAndNam
         start();
         EXPECT_TRUE(OptionSettings.BackupFile) << "the rest of the file is read";
         const std::size_t shown = boxes_.Boxes().size() - before;
-        if (!c.leftOut) {
+        if (!c.limit) {
             EXPECT_EQ(shown, 0u);
         } else {
             ASSERT_EQ(shown, 1u);
             const QString text = boxes_.Boxes().back().Text;
-            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]の次のキーは大きすぎるため読み込みませんでした。\nline 6: [HKEY_CURRENT_USER\\")
+            EXPECT_TRUE(text.startsWith(QStringLiteral("設定ファイル[%1]の次のキーは大きすぎるため読み込みませんでした。\n6行目: [HKEY_CURRENT_USER\\")
                                             .arg(registry_.path())))
                 << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.limit))) << text.toStdString();
         }
         form_.reset();
     }

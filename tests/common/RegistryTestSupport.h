@@ -1,6 +1,6 @@
 // Points the registry at a fresh file for one test and restores the previous setting after it,
-// counts from the file system's side how often the file is read and replaced, and runs a part of
-// a test as another program.
+// counts from the file system's side how often the file is read and replaced, runs a part of a
+// test as another program, and plays the other programs that keep or change the file's lock.
 #pragma once
 
 #include <QByteArray>
@@ -8,11 +8,17 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,5 +131,118 @@ int inChild(F body)
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
+
+// A process that holds an exclusive lock on a file, as `flock FILE sleep` would, until it is
+// freed; as `uid` when that is another user.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& file, uid_t uid = ::geteuid())
+    {
+        const QByteArray native = QFile::encodeName(file);
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
+            return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            const gid_t gid = static_cast<gid_t>(uid);
+            if (uid != ::geteuid()
+                && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
+                ::_exit(1);
+            const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "h", 1) != 1)
+                ::_exit(1);
+            char byte = 0;
+            (void)::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        holding_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { free(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // Gives the lock up and waits for the process to end.
+    void free()
+    {
+        if (pid_ <= 0)
+            return;
+        ::close(release_[1]);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        holding_ = false;
+    }
+    bool holding() const { return holding_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+// A process that changes a file every second, as a backup or sync tool may change a lock file
+// it does not understand: Touch moves its times, Rewrite puts new bytes in it each time. It
+// stops when told, or by itself after `limitMs`, so that a store that would wait for as long as
+// the file changes cannot hold a test for good.
+class FileChanger {
+public:
+    enum class Change { Touch, Rewrite };
+
+    FileChanger(const QString& file, Change change, int limitMs)
+    {
+        const QByteArray native = QFile::encodeName(file);
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ != 0)
+            return;
+        timespec start {};
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        for (long round = 1;; ++round) {
+            timespec now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            if ((now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L >= limitMs)
+                ::_exit(GaveUp);
+            if (change == Change::Touch) {
+                (void)::utimensat(AT_FDCWD, native.constData(), nullptr, 0);
+            } else {
+                char text[64];
+                const int length = std::snprintf(text, sizeof text, "changed %ld\n", round);
+                const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    (void)::pwrite(fd, text, size_t(length), 0);
+                    (void)::ftruncate(fd, length);
+                    ::close(fd);
+                }
+            }
+            const timespec second {1, 0};
+            ::nanosleep(&second, nullptr);
+        }
+    }
+    ~FileChanger() { stop(); }
+    FileChanger(const FileChanger&) = delete;
+    FileChanger& operator=(const FileChanger&) = delete;
+    // Stops the changes; true when the process was still making them, false when it had given
+    // up after its limit (or never ran).
+    bool stop()
+    {
+        if (pid_ <= 0)
+            return false;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFSIGNALED(status);
+    }
+
+private:
+    static constexpr int GaveUp = 3;
+    pid_t pid_ = -1;
+};
 
 } // namespace testsupport

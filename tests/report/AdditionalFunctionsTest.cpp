@@ -6,18 +6,24 @@
 #include "report/expr/QRAdditionalFunctions.h"
 #include "tests/common/RegistryTestSupport.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/TestWatch.h"
 
 #include "platform/gui/DataModule.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FileReplacement.h"
+#include "platform/win/Registry.h"
+#include "platform/win/RegistryStore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -255,4 +261,38 @@ TEST(AdditionalFunctions, ReadRegistryReadsAndLeavesTheStoreAlone)
     for (const auto& c : cases)
         EXPECT_EQ(calc(c.expr), c.result) << c.expr;
     EXPECT_EQ(registry.contents(), bytes);
+}
+
+// A preview's report runs on a worker, and READREGISTRY there reads the settings while the
+// start's write of them may still go to the disk on a thread of its own: the worker waits for
+// that write and no longer, though the thread that started it makes no call of the store
+// meanwhile, and reads what it wrote.
+TEST(AdditionalFunctions, ReadRegistryOnAWorkerWaitsForTheStartsWriteAloneAndReadsIt)
+{
+    testsupport::ScopedRegistryFile registry;
+    TRegistry start;
+    ASSERT_TRUE(start.OpenKey(QStringLiteral("Software\\Brindlecove\\LedgrinPro\\SETTING"), true));
+    start.WriteString(QStringLiteral("IS_REMAIN"), QStringLiteral("0"));
+    std::promise<void> held;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    SetReplacementStepHook([&](TReplacementStep step, const std::string&) {
+        if (step == TReplacementStep::Written) {
+            held.set_value();
+            released.wait();
+        }
+    });
+    start.BeginUpdate();
+    start.WriteString(QStringLiteral("IS_REMAIN"), QStringLiteral("1"));
+    start.EndUpdateInBackground();
+    ASSERT_EQ(held.get_future().wait_for(std::chrono::milliseconds(testsupport::Patience)), std::future_status::ready);
+    auto worker = std::async(std::launch::async, [] {
+        return calc("READREGISTRY('Software\\Brindlecove\\LedgrinPro', 'SETTING', 'IS_REMAIN')");
+    });
+    release.set_value();
+    const bool answered = worker.wait_for(std::chrono::milliseconds(testsupport::Patience)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the worker waited for the starting thread's next call of the store";
+    RegistryStore::FinishBackgroundUpdate();
+    SetReplacementStepHook({});
+    EXPECT_EQ(worker.get(), "string 1");
 }

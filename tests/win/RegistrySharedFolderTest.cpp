@@ -22,14 +22,13 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using testsupport::FileChanger;
+using testsupport::LockHolder;
 using testsupport::ScopedRegistryFile;
 
 const QByteArray ExportHeader = "Windows Registry Editor Version 5.00\n\n";
@@ -40,9 +39,10 @@ QString builtMergeCommand()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ledgrin-regmerge");
 }
 
-// Runs ledgrin-regmerge on `input` for the settings file `settings`, in the C locale; kills it
-// and answers -2 when it has not ended after testsupport::Patience.
-int mergeWithin(const QString& command, const QString& settings, const QString& input, QByteArray* out)
+// Runs ledgrin-regmerge on `input` for the settings file `settings`, in the C locale, with the
+// store's trace when `traced`; kills it and answers -2 when it has not ended after
+// testsupport::Patience.
+int mergeWithin(const QString& command, const QString& settings, const QString& input, QByteArray* out, bool traced = false)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -50,6 +50,9 @@ int mergeWithin(const QString& command, const QString& settings, const QString& 
     environment.remove(QStringLiteral("LANGUAGE"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), settings);
+    environment.remove(QStringLiteral("LEDGRIN_TRACE_REGISTRY"));
+    if (traced)
+        environment.insert(QStringLiteral("LEDGRIN_TRACE_REGISTRY"), QStringLiteral("1"));
     p.setProcessEnvironment(environment);
     p.start(command, {input});
     if (!p.waitForStarted(testsupport::Patience))
@@ -64,60 +67,6 @@ int mergeWithin(const QString& command, const QString& settings, const QString& 
         return -2;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
-
-// A process that holds an exclusive lock on a file, as `flock FILE sleep` would, until it is
-// freed; as `uid` when that is another user.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& file, uid_t uid = ::geteuid())
-    {
-        const QByteArray native = QFile::encodeName(file);
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(release_) != 0)
-            return;
-        fflush(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release_[1]);
-            const gid_t gid = static_cast<gid_t>(uid);
-            if (uid != ::geteuid()
-                && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0))
-                ::_exit(1);
-            const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "h", 1) != 1)
-                ::_exit(1);
-            char byte = 0;
-            (void)::read(release_[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release_[0]);
-        char byte = 0;
-        holding_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~LockHolder() { free(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    // Gives the lock up and waits for the process to end.
-    void free()
-    {
-        if (pid_ <= 0)
-            return;
-        ::close(release_[1]);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        holding_ = false;
-    }
-    bool holding() const { return holding_; }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_[2] = {-1, -1};
-    bool holding_ = false;
-};
 
 // The record a store keeps in its lock file, naming the file at `path` as its last version.
 QByteArray recordNaming(const QString& path)
@@ -317,6 +266,75 @@ TEST(RegistrySharedFolder, APipeOrALockKeptElsewhereNeverMakesTheStoreWaitForGoo
     holder.free();
     r.WriteString(QStringLiteral("a"), QStringLiteral("d"));
     EXPECT_TRUE(file.text().contains(QStringLiteral("\"a\"=\"d\""))) << file.text().toStdString();
+}
+
+// A lock another process keeps while a backup or sync tool touches the lock file every second,
+// or while a program rewrites it every second: ledgrin-regmerge gives up all the same, names the
+// process that holds the lock and writes nothing, while the file still changes.
+TEST(RegistrySharedFolder, ALockKeptWhileItsFileChangesIsGivenUpOnAllTheSame)
+{
+    const QString command = builtMergeCommand();
+    ASSERT_TRUE(QFileInfo::exists(command));
+    const struct {
+        const char* what;
+        FileChanger::Change change;
+    } cases[] = {{"touched", FileChanger::Change::Touch}, {"rewritten", FileChanger::Change::Rewrite}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedRegistryFile file;
+        {
+            TRegistry r;
+            ASSERT_TRUE(r.OpenKey(QStringLiteral("Software\\M"), true));
+            r.WriteString(QStringLiteral("a"), QStringLiteral("b"));
+        }
+        const QByteArray before = file.contents();
+        const QString merge = file.folder() + QStringLiteral("/merge.reg");
+        ASSERT_TRUE(testsupport::writeFile(merge, ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"c\"\n\n"));
+        LockHolder holder(file.path() + QStringLiteral(".lock"));
+        ASSERT_TRUE(holder.holding());
+        FileChanger changer(file.path() + QStringLiteral(".lock"), c.change, testsupport::Patience);
+        QByteArray out;
+        const int status = mergeWithin(command, file.path(), merge, &out);
+        EXPECT_TRUE(changer.stop()) << "the merge waited until the lock file stopped changing";
+        ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good: " << out.toStdString();
+        EXPECT_EQ(status, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("process %1").arg(holder.pid()).toUtf8())) << out.toStdString();
+        EXPECT_EQ(file.contents(), before);
+    }
+}
+
+// With LEDGRIN_TRACE_REGISTRY set, ledgrin-regmerge says on its standard error which view of
+// the settings it took (the file removed: the version the stores wrote last) and what it wrote,
+// and why a write was refused; without it, nothing.
+TEST(RegistrySharedFolder, TheTraceSaysWhichViewWasTakenAndWhyAWriteWasRefused)
+{
+    const QString command = builtMergeCommand();
+    ASSERT_TRUE(QFileInfo::exists(command));
+    ScopedRegistryFile file;
+    const QString merge = file.folder() + QStringLiteral("/merge.reg");
+    ASSERT_TRUE(testsupport::writeFile(merge, OneKeyExport));
+    {
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(QStringLiteral("Software\\P"), true));
+        r.WriteString(QStringLiteral("kept"), QStringLiteral("1"));
+    }
+    ASSERT_TRUE(QFile::remove(file.path()));
+    QByteArray out;
+    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out, true), 0) << out.toStdString();
+    const QByteArray path = QFile::encodeName(file.path());
+    EXPECT_TRUE(out.contains("ledgrin registry: view of " + path + ": the file gone: the version the stores wrote last"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("ledgrin registry: wrote " + path)) << out.toStdString();
+
+    ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+    const QByteArray before = file.contents();
+    ASSERT_TRUE(testsupport::writeFile(merge, ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"c\"\n\n"));
+    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out, true), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("ledgrin registry: write refused: Cannot write the registry file '" + path + "'")) << out.toStdString();
+    EXPECT_EQ(file.contents(), before);
+
+    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out), 1) << out.toStdString();
+    EXPECT_FALSE(out.contains("ledgrin registry:")) << out.toStdString();
 }
 
 namespace {

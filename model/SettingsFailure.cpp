@@ -1,0 +1,117 @@
+#include "SettingsFailure.h"
+
+#include "platform/win/RegistryStore.h"
+
+namespace {
+
+// The file or folder a clause is about, as its subject ("ロックファイル[…]が"); empty for the
+// settings file itself, which the sentence is about already.
+UnicodeString subjectOf(const TRegistryFailure& f)
+{
+    switch (f.Part) {
+    case TRegistryPart::Lock:
+        return QStringLiteral("ロックファイル[%1]が").arg(f.Path);
+    case TRegistryPart::LastVersion:
+        return QStringLiteral("控えのファイル[%1]が").arg(f.Path);
+    case TRegistryPart::Folder:
+        return QStringLiteral("フォルダー[%1]が").arg(f.Path);
+    case TRegistryPart::File:
+        break;
+    }
+    return UnicodeString();
+}
+
+// The folder a planted file lies in.
+UnicodeString folderOf(const TRegistryFailure& f)
+{
+    if (f.FolderOwner.isEmpty())
+        return QStringLiteral("ほかのユーザーも書き込めるフォルダー");
+    return QStringLiteral("ユーザー「%1」のフォルダー").arg(f.FolderOwner);
+}
+
+// Who keeps the lock: "ほかのプログラム（ledgrin、プロセス番号 4711、ユーザー「alice」）".
+UnicodeString holderOf(const TRegistryLockHolder& h)
+{
+    QStringList known;
+    if (!h.Program.isEmpty())
+        known << h.Program;
+    if (h.Pid > 0)
+        known << QStringLiteral("プロセス番号 %1").arg(h.Pid);
+    if (!h.User.isEmpty())
+        known << QStringLiteral("ユーザー「%1」").arg(h.User);
+    if (known.isEmpty())
+        return QStringLiteral("ほかのプログラム");
+    return QStringLiteral("ほかのプログラム（%1）").arg(known.join(QStringLiteral("、")));
+}
+
+// What the user may not do to the file: change it when writing, read it when reading.
+UnicodeString refusedAccess(const ERegistryException& e)
+{
+    return dynamic_cast<const ERegistryWriteError*>(&e) ? QStringLiteral("変更") : QStringLiteral("読み取り");
+}
+
+} // namespace
+
+UnicodeString SettingsFailureReason(const ERegistryException& e)
+{
+    const TRegistryFailure& f = e.Failure;
+    const UnicodeString subject = subjectOf(f);
+    switch (f.Fault) {
+    case TRegistryFault::Damaged:
+        if (f.Line > 0)
+            return QStringLiteral("%1行目が設定ファイルの書式に合わない").arg(f.Line);
+        return QStringLiteral("設定ファイルの書式で書かれていない");
+    case TRegistryFault::NotAFile:
+        return subject + QStringLiteral("通常のファイルではない（名前付きパイプやデバイスなど）");
+    case TRegistryFault::OthersFile:
+        return subject + QStringLiteral("ほかのユーザー「%1」のもので、%2にある").arg(f.Owner, folderOf(f));
+    case TRegistryFault::OtherNames:
+        return subject + QStringLiteral("ほかの名前（リンク）を持ったまま%1にある").arg(folderOf(f));
+    case TRegistryFault::LinkRefused:
+        return subject + QStringLiteral("共有フォルダーにほかのユーザーが作ったリンクである");
+    case TRegistryFault::NotPermitted:
+        if (f.Owner.isEmpty())
+            return subject + QStringLiteral("このユーザーには%1が許されていない").arg(refusedAccess(e));
+        if (f.Part == TRegistryPart::Folder)
+            return QStringLiteral("ユーザー「%1」のフォルダーにあって、このユーザーには%2が許されていない").arg(f.Owner, refusedAccess(e));
+        return subject + QStringLiteral("ユーザー「%1」のもので、このユーザーには%2が許されていない").arg(f.Owner, refusedAccess(e));
+    case TRegistryFault::MarkedReadOnly:
+        return subject + QStringLiteral("読み取り専用になっている");
+    case TRegistryFault::ReadOnlyPlace:
+        return QStringLiteral("読み取り専用のファイルシステムにある");
+    case TRegistryFault::DiskFull:
+        return QStringLiteral("ディスクに空きがない");
+    case TRegistryFault::LockHeld:
+        return QStringLiteral("%1が使用中である").arg(holderOf(f.Holder));
+    case TRegistryFault::System:
+        return subject + QStringLiteral("システムから「%1」と返された").arg(f.Reason);
+    case TRegistryFault::None:
+        break;
+    }
+    return QStringLiteral("システムから「%1」と返された").arg(e.Message);
+}
+
+UnicodeString SettingsNotWrittenText(const ERegistryException& e, const UnicodeString& outcome)
+{
+    return QStringLiteral("設定ファイル[%1]は、%2ため書き込めず、%3。").arg(RegistryFilePath(), SettingsFailureReason(e), outcome);
+}
+
+UnicodeString SettingsNotReadText(const ERegistryException& e, const UnicodeString& outcome)
+{
+    return QStringLiteral("設定ファイル[%1]は、%2ため読み込めず、%3。").arg(RegistryFilePath(), SettingsFailureReason(e), outcome);
+}
+
+UnicodeString SettingsNotStoredText(const ERegistryException& e, const UnicodeString& outcome)
+{
+    if (dynamic_cast<const ERegistryWriteError*>(&e))
+        return SettingsNotWrittenText(e, outcome);
+    return SettingsNotReadText(e, outcome);
+}
+
+UnicodeString SettingsKeyLeftOutText(const TRegistryKeyLeftOut& key)
+{
+    const UnicodeString limit = key.Limit == TRegistryKeyLeftOut::TLimit::Depth
+                                    ? QStringLiteral("深さ %1 段、上限は %2 段").arg(key.Measure).arg(MaxRegistryKeyDepth)
+                                    : QStringLiteral("名前 %1 文字、上限は %2 文字").arg(key.Measure).arg(MaxRegistryKeyNameLength);
+    return QStringLiteral("%1行目: [%2]（%3）").arg(key.Line).arg(key.Key, limit);
+}

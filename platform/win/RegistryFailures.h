@@ -1,0 +1,46 @@
+// How the settings store fails: the error it throws carries the store's English sentence and
+// what the failure is about (TRegistryFailure, RegistryFormat.h), found from the system's error
+// and from who owns the folder and files concerned. Every failure thrown goes to the trace.
+#pragma once
+
+#include "RegistryFormat.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace regstore {
+
+// Whether a failure kept the store from reading the settings or from writing them.
+enum class Access { Read, Write };
+
+// Throws the store's error: ERegistryWriteError for Write (nothing was written), else
+// ERegistryException.
+[[noreturn]] void ThrowFailure(Access access, const QString& message, TRegistryFailure failure);
+
+// Throws the store's error for the system's error in errno at `part` of the settings file
+// `path`: "<what> '<path>': <the system's reason>".
+[[noreturn]] void FailWithErrno(Access access, const QString& what, const QString& path,
+                                TRegistryPart part = TRegistryPart::File);
+
+// Who `uid` is, for the store's messages: "alice (uid 1000)", else "uid 1000".
+QString UserName(uid_t uid);
+// Who `uid` is, for a failure's Owner: "alice", else "uid 1000".
+QString OwnerName(uid_t uid);
+
+// The path of `part` of the settings file `path`.
+QString PartPath(const QString& path, TRegistryPart part);
+
+// A failure about `part` of the settings file `path`.
+TRegistryFailure FailureOf(TRegistryFault fault, const QString& path, TRegistryPart part);
+
+// What the system's error `error` at `part` of the settings file `path` is about: a refused
+// access told in the terms a user can mend (a folder the user may not write, another user's
+// file, the user's own file marked read-only), a read-only file system, a full disk, or the
+// system's reason as it stands.
+TRegistryFailure SystemFailure(Access access, int error, const QString& path, TRegistryPart part);
+
+// The error number whose text the file replacement gave as its reason; 0 when none it may give
+// for a refused or full place matches.
+int ErrorOfReason(const std::string& reason);
+
+} // namespace regstore
