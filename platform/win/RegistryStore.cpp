@@ -234,9 +234,10 @@ struct OpenedFile {
 
 // Opens a file of the store (the settings file or its lock) where its folder is found under the
 // rule for links in shared folders, so that another user's link there is never read or written
-// through, and without waiting, so that a named pipe planted there opens at once and is then
-// refused for what it is. A file that is not the store's own is not opened (its `why` says why);
-// throws (a write error when `writing`) when the rule refuses a link.
+// through, and without waiting or taking a terminal for the process's own, so that a named pipe
+// or a device planted there opens at once and is then refused for what it is. A file that is not
+// the store's own is not opened (its `why` says why); throws (a write error when `writing`) when
+// the rule refuses a link.
 OpenedFile openInPlace(const QByteArray& native, int flags, const QString& what, const QString& path, bool writing,
                        bool writtenInPlace, mode_t mode = 0)
 {
@@ -249,7 +250,8 @@ OpenedFile openInPlace(const QByteArray& native, int flags, const QString& what,
             return {};
         }
         OpenedFile file;
-        file.fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        file.fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           mode);
         int error = file.fd < 0 ? errno : 0;
         // A link put there since the place was found is looked at again, under the rule.
         if (error == ELOOP && attempt < 10)
@@ -562,7 +564,7 @@ std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const Reco
     if (!place.Find(QFile::encodeName(path).toStdString(), true))
         return nullptr;
     const std::string name = place.Name() + LastVersionSuffix;
-    const int fd = ::openat(place.Folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(place.Folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st {};
