@@ -193,12 +193,12 @@ bool roomToHoldFinished()
     return rlim_t(heldFinished.load() + 1) <= half;
 }
 
-// Removes the temporary `name` (this user's regular file `st`) when no writer holds it: one whose
-// writer is gone, killed half-way, on this machine or another, in this process namespace or
-// another. It is opened (nothing but a regular file, links not followed) and locked itself while
-// it is removed, so that a writer that made it just now and could not yet lock it sees that and
-// makes another. Left alone where the file system carries no locks: nothing tells there whether
-// its writer still writes.
+// Removes the temporary `name` in `folder`, a regular file of this user, when no writer holds it:
+// one whose writer is gone, killed half-way, on this machine or another, in this process
+// namespace or another. It is opened (nothing but a regular file, links not followed) and locked
+// itself while it is removed, so that a writer that made it just now and could not yet lock it
+// sees that and makes another. Left alone where the file system carries no locks: nothing tells
+// there whether its writer still writes. True when it was removed.
 bool removeUnheld(int folder, const std::string& name)
 {
     int fd = -1;
@@ -666,10 +666,10 @@ bool TFileReplacement::Finish(bool sync)
     if (keepWritten_ && (writtenFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0)
         return fail(TStep::Write, errno);
     // The temporary stays open until it is renamed or removed, for its lock lives as long as the
-    // open file does. Past the share of descriptors the held temporaries may take (a lot of
-    // thousands of files) it is closed, and a writer of the same file elsewhere may then take it
-    // for a dead one's; not where a descriptor is handed out, which shares the lock and must not
-    // keep it once the file is in place.
+    // open file does. Past the share of descriptors the held temporaries may take (a lot of more
+    // than 500 files where the limit is the usual 1,024) it is closed, and a writer of the same
+    // file elsewhere may then take it for a dead one's; not where a descriptor is handed out,
+    // which shares the lock and must not keep it once the file is in place.
     if ((keepWritten_ || roomToHoldFinished()) && (holdFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) >= 0)
         ++heldFinished;
     const int closed = ::close(fd_);
