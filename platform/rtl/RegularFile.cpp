@@ -72,6 +72,11 @@ bool TRegularFile::openLookedAt(int handle, int access)
         error_ = errno;
         return false;
     }
+    // Reached through the handle, the file is not looked up again as an opening by name is, when
+    // a network file system checks it afresh (close-to-open): it is asked now, so that what
+    // another machine wrote since is read rather than what this one cached.
+    struct statx fresh {};
+    (void)::statx(fd_, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &fresh);
     if (::fstat(fd_, &status_) != 0) {
         error_ = errno;
         ::close(fd_);
