@@ -514,6 +514,7 @@ TEST(FileReplacement, AWriterElsewhereKeepsItsTemporaryAndADeadOnesGoes)
         {"a writer that died in a container under a number running here", TWhere::OtherNamespace, 1, true},
         {"a writer that died on this machine", TWhere::ThisNamespace, 0, true},
     };
+    bool noNamespace = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -522,8 +523,9 @@ TEST(FileReplacement, AWriterElsewhereKeepsItsTemporaryAndADeadOnesGoes)
         WriterElsewhere writer(target, "their save", c.where, c.numberThere, c.dies);
         if (!writer.Written()) {
             const int status = writer.Wait();
+            noNamespace = noNamespace || status == 77;
             if (status == 77)
-                GTEST_SKIP() << "only the superuser can make a process namespace";
+                continue;
             FAIL() << "the writer elsewhere wrote nothing: " << status;
         }
         ASSERT_EQ(entriesIn(dir.path()).size(), 2);
@@ -543,6 +545,8 @@ TEST(FileReplacement, AWriterElsewhereKeepsItsTemporaryAndADeadOnesGoes)
         }
         EXPECT_EQ(entriesIn(dir.path()), QStringList{QStringLiteral("請求書.lgd")});
     }
+    if (noNamespace)
+        GTEST_SKIP() << "only the superuser can make a process namespace: the writers there were left out";
 }
 
 // A write of the file killed half-way (a PDF cut off by kill -9) left its complete temporary:
