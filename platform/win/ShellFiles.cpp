@@ -84,7 +84,8 @@ bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool f
     if (in.NotAFile() || in.Error() == ENOENT)
         return fail(QStringLiteral("no such file \"%1\"").arg(existing));
     if (!in.Opened())
-        return fail(QStringLiteral("cannot open \"%1\": %2").arg(existing, QString::fromLocal8Bit(std::strerror(in.Error()))));
+        return fail(QStringLiteral("cannot open \"%1\": %2")
+                        .arg(existing, QString::fromLocal8Bit(std::strerror(in.Error()))));
     QByteArray bytes;
     if (!in.ReadAll(&bytes))
         return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, errnoText()));
