@@ -13,6 +13,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,13 +85,12 @@ void TMainForm::RPMenuClick(TObject* Sender)
     if (!item)
         return;
     const UnicodeString path = item->Caption();
-    QFile probe(path);
-    if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) {
+    // Looked at as a file that can be read; a pipe or a device put there is never opened.
+    if (!TRegularFile(QFile::encodeName(path).toStdString()).Opened()) {
         // The entry stays: the file may come back (a drive mounted again).
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は存在しません。"), {path});
         return;
     }
-    probe.close();
     LeaveFormatEditMode();
     if (ConfirmSaveChanges() == SaveCancelCommand)
         return;

@@ -3,7 +3,6 @@
 #include "Canvas.h"
 #include "PictureLimits.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
@@ -606,14 +605,9 @@ void TBitmap::LoadFromFile(const UnicodeString& fileName)
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const
 {
-    QFile f(fileName);
-    const QByteArray bytes = SaveToBytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !f.flush())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+    // Written beside the name and renamed over it: a pipe or a device there is refused, and a
+    // failed write leaves the old file.
+    WriteFileAtomically(fileName, SaveToBytes());
 }
 
 void TBitmap::Assign(const TGraphic* source)

@@ -3,7 +3,6 @@
 #include "JpegLibrary.h"
 #include "PictureLimits.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QSysInfo>
 #include <cstdint>
@@ -158,10 +157,9 @@ void TJPEGImage::LoadFromFile(const UnicodeString& fileName)
 
 void TJPEGImage::SaveToFile(const UnicodeString& fileName) const
 {
-    const QByteArray bytes = SaveToBytes();
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\"").arg(fileName));
+    // Written beside the name and renamed over it: a pipe or a device there is refused, and a
+    // failed write leaves the old file.
+    WriteFileAtomically(fileName, SaveToBytes());
 }
 
 void TJPEGImage::Assign(const TGraphic* source)

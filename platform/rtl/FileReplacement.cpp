@@ -1,5 +1,7 @@
 #include "FileReplacement.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -104,10 +107,11 @@ void pushNames(std::vector<std::string>& rest, const std::string& text)
 // listing, short enough that the temporary of any name the file system takes fits its limit.
 constexpr size_t kKeptNameBytes = 48;
 
-// The start of the names of a file's temporaries, "<name>.~<hash>-", to which "<pid>-<n>" is
-// added: at most the first bytes of the name (never half a character) and a hash of the whole
-// name, so that the temporaries of two long names with the same start stay apart.
-std::string temporaryStem(const std::string& name)
+// The start of the names of a file's temporaries, "<name>.~<hash>", after which comes "_" and
+// "<pid>-<n>": at most the first bytes of the name (never half a character) and a hash of the
+// whole name, so that the temporaries of two long names with the same start stay apart. Earlier
+// versions, whose writers held no lock on their temporaries, put "-" where "_" stands now.
+std::string temporaryBase(const std::string& name)
 {
     size_t keep = std::min(name.size(), kKeptNameBytes);
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
@@ -119,7 +123,13 @@ std::string temporaryStem(const std::string& name)
     std::string hex(16, '0');
     for (int i = 15; i >= 0; --i, hash >>= 4)
         hex[static_cast<size_t>(i)] = digits[hash & 0xF];
-    return name.substr(0, keep) + ".~" + hex + '-';
+    return name.substr(0, keep) + ".~" + hex;
+}
+
+// The start of the names of the temporaries that writers hold while they exist.
+std::string temporaryStem(const std::string& name)
+{
+    return temporaryBase(name) + '_';
 }
 
 // A new temporary's name for a file whose temporaries start with `stem`.
@@ -143,6 +153,73 @@ long temporaryOwner(const std::string& entry, const std::string& stem)
         if (i != dash && (rest[i] < '0' || rest[i] > '9'))
             return 0;
     return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+}
+
+// Locks the whole of an open file (F_RDLCK or F_WRLCK) for as long as the open file lives, on
+// this machine and, as far as the file system carries locks, on every machine that shares it:
+// 0, or the system's error (EAGAIN or EACCES while another open file holds a lock on it).
+int lockWhole(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// True for the answer of a lock that another open file holds.
+bool heldElsewhere(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+// True when the name `name` in `folder` is still the file `st`.
+bool stillNamed(int folder, const std::string& name, const struct stat& st)
+{
+    struct stat named {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+           && named.st_ino == st.st_ino;
+}
+
+// Finished temporaries stay open to keep their locks; together they take at most half of the
+// descriptors the process may open, the rest being the program's own.
+std::atomic<long> heldFinished{0};
+
+bool roomToHoldFinished()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    const rlim_t half = limit.rlim_cur == RLIM_INFINITY ? rlim_t(1) << 20 : limit.rlim_cur / 2;
+    return rlim_t(heldFinished.load() + 1) <= half;
+}
+
+// Removes the temporary `name` in `folder`, a regular file of this user, when no writer holds it:
+// one whose writer is gone, killed half-way, on this machine or another, in this process
+// namespace or another. It is opened (nothing but a regular file, links not followed) and locked
+// itself while it is removed, so that a writer that made it just now and could not yet lock it
+// sees that and makes another. Left alone where the file system carries no locks: nothing tells
+// there whether its writer still writes. True when it was removed.
+bool removeUnheld(int folder, const std::string& name)
+{
+    int fd = -1;
+    short type = F_RDLCK;
+    {
+        TRegularFile reading(folder, name, O_RDONLY | O_NOFOLLOW);
+        fd = reading.Release();
+        if (fd < 0 && reading.Error() == EACCES) {
+            // A temporary made with a mode its owner may not read (the target's) is locked through writing.
+            TRegularFile writing(folder, name, O_WRONLY | O_NOFOLLOW);
+            fd = writing.Release();
+            type = F_WRLCK;
+        }
+    }
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool removed = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && lockWhole(fd, type) == 0
+                         && stillNamed(folder, name, st) && ::unlinkat(folder, name.c_str(), 0) == 0;
+    ::close(fd);
+    return removed;
 }
 
 // What stands in the way of replacing the file at `place`: 0 when nothing does, else the error
@@ -200,11 +277,14 @@ bool giveMode(int fd, mode_t mode)
 
 int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& names)
 {
-    // Today's names and those of earlier versions, "<name>.~<pid>-<n>".
-    std::vector<std::string> stems;
+    // Today's names, judged by the lock their writers hold, and those of earlier versions, whose
+    // writers held none: "<name>.~<hash>-<pid>-<n>" and "<name>.~<pid>-<n>", judged by their
+    // process on this machine as those versions did.
+    std::vector<std::string> stems, earlierStems;
     for (const std::string& name : names) {
         stems.push_back(temporaryStem(name));
-        stems.push_back(name + ".~");
+        earlierStems.push_back(temporaryBase(name) + '-');
+        earlierStems.push_back(name + ".~");
     }
     DIR* dir = ::fdopendir(folder);
     if (!dir) {
@@ -215,10 +295,18 @@ int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& name
     const uid_t me = ::geteuid();
     const long self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const bool held = std::any_of(stems.begin(), stems.end(),
+                                      [&name](const std::string& stem) { return temporaryOwner(name, stem) > 0; });
+        if (held) {
+            if (removeUnheld(::dirfd(dir), name))
+                ++removed;
+            continue;
+        }
         long pid = 0;
-        for (const std::string& stem : stems)
+        for (const std::string& stem : earlierStems)
             if (!pid)
-                pid = temporaryOwner(entry->d_name, stem);
+                pid = temporaryOwner(name, stem);
         // A temporary of a process still running may be one it is writing now.
         if (pid <= 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
@@ -459,15 +547,55 @@ bool TFileReplacement::fail(TStep step, int error)
 
 void TFileReplacement::Discard()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (writtenFd_ >= 0)
-        ::close(writtenFd_);
-    writtenFd_ = -1;
+    // The name goes first, so that it never stands without its writer's lock.
     if (!temporary_.empty() && place_.Folder() >= 0)
         ::unlinkat(place_.Folder(), temporary_.c_str(), 0);
     temporary_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    releaseHold();
+    if (writtenFd_ >= 0)
+        ::close(writtenFd_);
+    writtenFd_ = -1;
+}
+
+void TFileReplacement::releaseHold()
+{
+    if (holdFd_ < 0)
+        return;
+    // The new file may stay open through the descriptor handed out (TakeWrittenFile), which
+    // shares the lock: it is given up here, not with the last descriptor.
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    (void)::fcntl(holdFd_, F_OFD_SETLK, &unlock);
+    ::close(holdFd_);
+    holdFd_ = -1;
+    --heldFinished;
+}
+
+// Locks the temporary just made, so that every clean-up, on any machine that shares the folder
+// and in any process namespace, sees that its writer is still at work. False, the temporary
+// given up, when a clean-up took it for a dead writer's between its making and the lock.
+bool TFileReplacement::holdTemporary()
+{
+    const int folder = place_.Folder();
+    const int error = lockWhole(fd_, F_WRLCK);
+    struct stat mine {};
+    if (error == 0 && ::fstat(fd_, &mine) == 0 && stillNamed(folder, temporary_, mine))
+        return true;
+    if (error == 0 || heldElsewhere(error)) {
+        // Removed by a clean-up, or about to be: that one holds it to remove it.
+        if (error != 0)
+            ::unlinkat(folder, temporary_.c_str(), 0);
+        ::close(fd_);
+        fd_ = -1;
+        temporary_.clear();
+        return false;
+    }
+    // A file system that carries no locks: a clean-up there cannot lock it either, and leaves it.
+    return true;
 }
 
 bool TFileReplacement::Open()
@@ -485,22 +613,27 @@ bool TFileReplacement::Open()
     passStep(TReplacementStep::Placed, target_);
 
     // Made with the mode it is to have (the umask may take more away), so that where the file
-    // system cannot set that mode afterwards the file is no more open than it should be.
+    // system cannot set that mode afterwards the file is no more open than it should be. Made
+    // new (O_EXCL), so that nothing that stood under its name is ever opened.
     const bool modeWanted = exists || modeGiven_;
     const mode_t mode = modeGiven_ ? mode_ : old.st_mode & 07777;
     const std::string stem = temporaryStem(place_.Name());
+    int error = 0;
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
         temporary_ = temporaryName(stem);
-        fd_ = ::openat(place_.Folder(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+        fd_ = ::openat(place_.Folder(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                        modeWanted ? mode & 0777 : 0666);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
+        if (fd_ < 0) {
+            error = errno;
+            temporary_.clear();
+            if (error != EEXIST)
+                break;
+        } else if (!holdTemporary()) {
+            error = ENOENT;
+        }
     }
-    if (fd_ < 0) {
-        const int error = errno;
-        temporary_.clear();
+    if (fd_ < 0)
         return fail(TStep::Create, error);
-    }
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(fd_, old.st_uid, old.st_gid);  // fails, harmlessly, unless privileged
     if (modeWanted && !giveMode(fd_, mode))
@@ -532,6 +665,13 @@ bool TFileReplacement::Finish(bool sync)
         return fail(TStep::Write, ENOSPC);
     if (keepWritten_ && (writtenFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0)
         return fail(TStep::Write, errno);
+    // The temporary stays open until it is renamed or removed, for its lock lives as long as the
+    // open file does. Past the share of descriptors the held temporaries may take (a lot of more
+    // than 500 files where the limit is the usual 1,024) it is closed, and a writer of the same
+    // file elsewhere may then take it for a dead one's; not where a descriptor is handed out,
+    // which shares the lock and must not keep it once the file is in place.
+    if ((keepWritten_ || roomToHoldFinished()) && (holdFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) >= 0)
+        ++heldFinished;
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
@@ -560,6 +700,7 @@ bool TFileReplacement::Commit(bool syncFolder)
         return fail(TStep::Write, errno);
     temporary_.clear();
     finished_ = false;
+    releaseHold();
     passStep(TReplacementStep::Renamed, target_);
     if (syncFolder) {
         const int fd = place_.OpenFolder();

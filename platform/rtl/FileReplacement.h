@@ -12,10 +12,13 @@
 // in place of a file the program keeps for itself (a backup) is replaced, never followed.
 // The folder is found once, walking the path name by name, and held open: the temporary is made,
 // renamed and removed in that folder, so a folder swapped for a link meanwhile redirects nothing.
-// Temporaries are named "<at most 48 bytes of the name>.~<hash of the name>-<pid>-<n>", so any
-// name the file system takes can be replaced; a write that succeeds removes those that writes of
-// the same file killed half-way left. Only a regular file is replaced: a named pipe, a device or
-// a socket in its place (or behind its link) is refused, never opened.
+// Temporaries are named "<at most 48 bytes of the name>.~<hash of the name>_<pid>-<n>", so any
+// name the file system takes can be replaced, and are made new, never opened over what stands
+// there. Their writer holds a lock on them until they are renamed or removed; a write that
+// succeeds removes the temporaries of the same file that no writer holds (writes killed half-way,
+// on this machine or another, in this process namespace or another), never one that another
+// machine or container is still writing. Only a regular file is replaced: a named pipe, a device
+// or a socket in its place (or behind its link) is refused, never opened.
 // No Qt here, so that the cabinet writer can share it; paths are in the file system's encoding.
 #pragma once
 
@@ -127,6 +130,8 @@ public:
 
 private:
     bool fail(TStep step, int error);
+    bool holdTemporary();
+    void releaseHold();
 
     std::string path_;
     std::string target_;
@@ -138,6 +143,7 @@ private:
     bool modeGiven_ = false;
     mode_t mode_ = 0;
     int fd_ = -1;
+    int holdFd_ = -1;  // the finished temporary, kept open for its lock
     bool keepWritten_ = false;
     int writtenFd_ = -1;
     bool finished_ = false;
@@ -160,10 +166,12 @@ bool CanReplaceFile(const std::string& path, std::string* reason);
 // set to the system's reason on failure, the old file then left as it was.
 bool ReplaceFileContents(const std::string& path, const char* data, size_t size, std::string* reason);
 
-// Removes the temporaries that replacements of the file at `path` left behind in processes that
-// are gone (killed half-way): regular files of this user named as this or an earlier version
-// names them, nothing else. Returns how many were removed. Every replacement committed on its
-// own does this for its own target.
+// Removes the temporaries that replacements of the file at `path` left behind when they were
+// killed half-way: regular files of this user named as replacements name them, on which no writer
+// holds its lock (left alone where the file system carries no locks), and those named as earlier
+// versions named them, which held none, when their process no longer runs on this machine.
+// Nothing else. Returns how many were removed. Every replacement committed on its own does this
+// for its own target.
 int RemoveLeftoverTemporaries(const std::string& path, TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);
 // The same for the files named `names` in one folder, in one look at it: `folder` is a readable
 // descriptor of it (see TFileReplacement::OpenFolder), which the call closes.

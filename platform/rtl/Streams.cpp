@@ -1,5 +1,6 @@
 #include "Streams.h"
 
+#include "RegularFile.h"
 #include "StartHeap.h"
 
 #include <QFile>
@@ -283,7 +284,7 @@ TFileStream::TFileStream(const UnicodeString& fileName, unsigned mode) : fileNam
     const bool create = (mode & 0xFF00) == fmCreate;
     const unsigned access = mode & 0x3;
     const unsigned share = mode & 0xF0;
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if (create)
         flags |= O_RDWR | O_CREAT;
     else if (access == fmOpenWrite)
@@ -301,18 +302,15 @@ TFileStream::TFileStream(const UnicodeString& fileName, unsigned mode) : fileNam
         throw EFOpenError(text.arg(fileName, reason));
     };
 
-    const QByteArray path = QFile::encodeName(fileName);
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        fail(QString::fromLocal8Bit(std::strerror(EISDIR)));
-    }
+    // Only a regular file: a pipe or a device put under the name is refused, never opened.
+    TRegularFile file(AT_FDCWD, QFile::encodeName(fileName).toStdString(), flags, 0666);
+    if (file.NotAFile())
+        fail(S_ISDIR(file.Status().st_mode)
+                 ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                 : QStringLiteral("Not a regular file: a named pipe, a device or a socket stands there"));
+    if (!file.Opened())
+        fail(QString::fromLocal8Bit(std::strerror(file.Error())));
+    const int fd = file.Release();
     // Lock before truncating, so that creating over a file another stream holds destroys nothing.
     // A writer is refused while another stream denies writing; one that denies writing to
     // others holds the lock exclusively, since it writes itself.

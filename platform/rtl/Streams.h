@@ -146,7 +146,8 @@ protected:
 // A stream over a named file, opened with one of the fm... modes.
 class TFileStream : public THandleStream {
 public:
-    // Opens or creates the file; raises EFOpenError or EFCreateError (with the reason) on failure.
+    // Opens or creates the file, a regular one only (see RegularFile.h); raises EFOpenError or
+    // EFCreateError (with the reason) on failure.
     TFileStream(const UnicodeString& fileName, unsigned mode);
     // The name given when opening.
     UnicodeString FileName() const { return fileName_; }

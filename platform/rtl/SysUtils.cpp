@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -499,11 +501,11 @@ bool DirectoryExists(const UnicodeString& path)
 
 QByteArray ReadFileBytes(const UnicodeString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const TRegularFile file(QFile::encodeName(path).toStdString());
+    if (!file.Opened())
         throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(path));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!file.ReadAll(&bytes))
         throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(path));
     return bytes;
 }

@@ -222,7 +222,8 @@ UnicodeString ExcludeTrailingPathDelimiter(const UnicodeString& path);
 bool FileExists(const UnicodeString& path);
 // True when the path names an existing folder.
 bool DirectoryExists(const UnicodeString& path);
-// The whole contents of a file; throws EInOutError when it cannot be opened or read.
+// The whole contents of a regular file (see RegularFile.h: a pipe or a device there is refused,
+// never opened); throws EInOutError when it cannot be opened or read.
 QByteArray ReadFileBytes(const UnicodeString& path);
 // Deletes a file; false when it could not.
 bool DeleteFile(const UnicodeString& path);

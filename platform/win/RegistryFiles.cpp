@@ -79,7 +79,8 @@ OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const
             return {};
         }
         OpenedFile file;
-        file.fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        file.fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           mode);
         int error = file.fd < 0 ? errno : 0;
         // A link put there since the place was found is looked at again, under the rule.
         if (error == ELOOP && attempt < 10)

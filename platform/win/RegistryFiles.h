@@ -64,9 +64,10 @@ struct OpenedFile {
 
 // Opens `part` of the settings file `path` (the file itself or its lock) where its folder is
 // found under the rule for links in shared folders, so that another user's link there is never
-// read or written through, and without waiting, so that a named pipe planted there opens at once
-// and is then refused for what it is. A file that is not the store's own is not opened (its
-// `distrusted` says why); throws (a write error for Write) when the rule refuses a link.
+// read or written through, and without waiting or taking a terminal for the process's own, so
+// that a named pipe or a device planted there opens at once and is then refused for what it is.
+// A file that is not the store's own is not opened (its `distrusted` says why); throws (a write
+// error for Write) when the rule refuses a link.
 OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const QString& what, Access access,
                        mode_t mode = 0);
 

@@ -175,7 +175,7 @@ std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const Vers
     if (!place.Find(QFile::encodeName(path).toStdString(), true))
         return nullptr;
     const std::string name = place.Name() + LastVersionSuffix;
-    const int fd = ::openat(place.Folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(place.Folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st {};

@@ -1,6 +1,7 @@
 #include "ShellFiles.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -78,15 +79,17 @@ bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool f
     };
     if (failIfExists && QFileInfo::exists(target))
         return fail(QStringLiteral("\"%1\" exists already").arg(target));
-    if (!QFileInfo(existing).isFile())
+    // Only a regular file is copied: a pipe or a device under the name is never opened.
+    const TRegularFile in(QFile::encodeName(existing).toStdString());
+    if (in.NotAFile() || in.Error() == ENOENT)
         return fail(QStringLiteral("no such file \"%1\"").arg(existing));
-    QFile in(existing);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open \"%1\": %2").arg(existing, in.errorString()));
-    const QByteArray bytes = in.readAll();
-    struct stat source {};
-    if (in.error() != QFileDevice::NoError || ::fstat(in.handle(), &source) != 0)
-        return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, in.errorString()));
+    if (!in.Opened())
+        return fail(QStringLiteral("cannot open \"%1\": %2")
+                        .arg(existing, QString::fromLocal8Bit(std::strerror(in.Error()))));
+    QByteArray bytes;
+    if (!in.ReadAll(&bytes))
+        return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, errnoText()));
+    const struct stat& source = in.Status();
     // The copy carries the original's protection, so it may stand where an earlier read-only
     // copy stands. It is a file of its own: a link in its place is replaced, not written through.
     TFileReplacement copy(QFile::encodeName(target).toStdString(), TFileReplacement::TReadOnly::Replace,

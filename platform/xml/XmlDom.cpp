@@ -2,6 +2,7 @@
 #include "XmlLibrary.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/StartHeap.h"
 
 #include <QFile>
@@ -514,16 +515,33 @@ bool TXMLDocument::LoadFromBytes(const QByteArray& bytes)
 
 bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a pipe or a device put under the name is refused, never opened.
+    const TRegularFile file(QFile::encodeName(fileName).toStdString());
+    if (!file.Opened()) {
         error_ = QStringLiteral("cannot open ") + fileName;
         return false;
     }
-    if (file.size() > kXMLMaxDocumentBytes) {
+    if (file.Status().st_size > kXMLMaxDocumentBytes) {
         error_ = XMLDocumentTooLarge();
         return false;
     }
-    return LoadFromBytes(file.readAll());
+    // Read to its end should it grow meanwhile, but one byte past the limit at most: enough to
+    // refuse it.
+    QByteArray bytes;
+    qsizetype done = 0;
+    for (qsizetype room = qsizetype(file.Status().st_size) + 1;; room = std::min(room * 2, kXMLMaxDocumentBytes + 1)) {
+        bytes.resize(room);
+        const ssize_t read = file.ReadAt(bytes.data() + done, size_t(room - done), off_t(done));
+        if (read < 0) {
+            error_ = QStringLiteral("cannot read ") + fileName;
+            return false;
+        }
+        done += qsizetype(read);
+        if (done < room || room > kXMLMaxDocumentBytes)
+            break;
+    }
+    bytes.truncate(done);
+    return LoadFromBytes(bytes);
 }
 
 bool TXMLDocument::LoadXML(const UnicodeString& text)

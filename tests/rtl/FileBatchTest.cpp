@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,4 +56,40 @@ TEST(FileBatch, OlderFilesStayUntilCommitAndSurviveAFailure)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A lot of more files than the desktop's usual limit of 1,024 open files (a report's pages as
+// metafiles) is written within that limit: the temporaries it keeps open until the commit, for
+// the locks that tell writers elsewhere they are at work, leave the program the most of it.
+TEST(FileBatch, ALotOfMoreFilesThanTheUsualLimitOfOpenFilesIsWritten)
+{
+    QTemporaryDir dir;
+    constexpr int Files = 1100;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit usual{1024, 1024};
+        if (::setrlimit(RLIMIT_NOFILE, &usual) != 0)
+            ::_exit(2);
+        try {
+            TFileBatch lot;
+            for (int n = 1; n <= Files; ++n)
+                lot.Add(dir.filePath(QStringLiteral("p%1.emf").arg(n, 4, 10, QChar(u'0'))), QByteArray::number(n));
+            // The program still opens files of its own meanwhile.
+            for (int n = 0; n < 256; ++n)
+                if (::dup(0) < 0)
+                    ::_exit(3);
+            lot.Commit();
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", e.Message.toLocal8Bit().constData());
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const QStringList files = filesIn(dir);
+    ASSERT_EQ(files.size(), Files);
+    EXPECT_EQ(testsupport::readFile(dir.filePath(files.last())), QByteArray::number(Files));
 }

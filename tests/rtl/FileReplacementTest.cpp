@@ -22,6 +22,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -305,9 +307,11 @@ TEST(FileReplacement, ANameAtTheFileSystemsLimitIsReplaced)
     }
 }
 
-// The temporaries of a process that is gone go with the next replacement's clean-up; those of
-// running processes, of other files, and files merely named alike stay.
-TEST(FileReplacement, LeftoverTemporariesOfGoneProcessesAreRemoved)
+// The temporaries no writer holds go with the next replacement's clean-up, whatever process
+// number their names carry; so do those of earlier versions, whose writers held nothing, when
+// their process is gone. A temporary a writer holds, an earlier version's of a running process,
+// other files' and files merely named alike stay.
+TEST(FileReplacement, LeftoverTemporariesNoWriterHoldsAreRemoved)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("請求書.lgd"));
@@ -319,36 +323,230 @@ TEST(FileReplacement, LeftoverTemporariesOfGoneProcessesAreRemoved)
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
 
-    // A replacement killed half-way leaves its temporary; one made now shows the naming.
-    {
-        TFileReplacement killed(QFile::encodeName(target).toStdString());
-        ASSERT_TRUE(killed.Open());
-        ASSERT_TRUE(killed.Write("half", 4));
-        const QStringList now = entriesIn(dir.path());
-        ASSERT_EQ(now.size(), 2);
-        const QString mine = now.filter(QStringLiteral(".~")).value(0);
-        ASSERT_FALSE(mine.isEmpty());
-        const QString stem = mine.left(mine.lastIndexOf(u'-', mine.lastIndexOf(u'-') - 1) + 1);
-        ASSERT_TRUE(mine.startsWith(stem));
-        const QString pid = QString::number(gone);
-        const QStringList leftovers = {stem + pid + QStringLiteral("-0"), stem + pid + QStringLiteral("-17"),
-                                       QStringLiteral("請求書.lgd.~") + pid + QStringLiteral("-3")};
-        const QStringList kept = {
-            stem + QString::number(::getppid()) + QStringLiteral("-1"),  // a running process's
-            QStringLiteral("見積書.lgd.~") + pid + QStringLiteral("-1"),     // another file's
-            stem + pid + QStringLiteral("-x"),                             // not named so
-            QStringLiteral("請求書.lgd.~keep"),
-        };
-        for (const QString& name : leftovers + kept)
-            ASSERT_TRUE(testsupport::writeFile(dir.filePath(name), "left"));
-        const QString linkName = stem + pid + QStringLiteral("-9");
-        ASSERT_EQ(::symlink("請求書.lgd", QFile::encodeName(dir.filePath(linkName)).constData()), 0);
+    // A replacement at work holds its temporary; one made now shows the naming.
+    TFileReplacement mine(QFile::encodeName(target).toStdString());
+    ASSERT_TRUE(mine.Open());
+    ASSERT_TRUE(mine.Write("half", 4));
+    const QStringList now = entriesIn(dir.path());
+    ASSERT_EQ(now.size(), 2);
+    const QString held = now.filter(QStringLiteral(".~")).value(0);
+    ASSERT_TRUE(held.contains(u'_')) << held.toStdString();
+    const QString base = held.left(held.lastIndexOf(u'_'));  // "<name>.~<hash>"
+    const QString stem = base + u'_';
+    const QString pid = QString::number(gone);
+    const QString running = QString::number(::getppid());
+    const QStringList leftovers = {
+        stem + pid + QStringLiteral("-0"),
+        stem + pid + QStringLiteral("-17"),
+        stem + running + QStringLiteral("-2"),  // named after a running process, held by none
+        base + u'-' + pid + QStringLiteral("-4"),                   // an earlier version's
+        QStringLiteral("請求書.lgd.~") + pid + QStringLiteral("-3"),  // an older version's
+    };
+    const QStringList kept = {
+        base + u'-' + running + QStringLiteral("-1"),                // an earlier version's, running
+        QStringLiteral("見積書.lgd.~") + pid + QStringLiteral("-1"),  // another file's
+        stem + pid + QStringLiteral("-x"),                          // not named so
+        QStringLiteral("請求書.lgd.~keep"),
+    };
+    for (const QString& name : leftovers + kept)
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(name), "left"));
+    const QString linkName = stem + pid + QStringLiteral("-9");
+    ASSERT_EQ(::symlink("請求書.lgd", QFile::encodeName(dir.filePath(linkName)).constData()), 0);
 
-        EXPECT_EQ(RemoveLeftoverTemporaries(QFile::encodeName(target).toStdString()), 3);
-        QStringList expected = kept + QStringList{QFileInfo(target).fileName(), mine, linkName};
-        expected.sort();
-        EXPECT_EQ(entriesIn(dir.path()), expected) << "only the gone process's temporaries went";
+    EXPECT_EQ(RemoveLeftoverTemporaries(QFile::encodeName(target).toStdString()), int(leftovers.size()));
+    QStringList expected = kept + QStringList{QFileInfo(target).fileName(), held, linkName};
+    expected.sort();
+    EXPECT_EQ(entriesIn(dir.path()), expected) << "only the temporaries no writer holds went";
+    EXPECT_TRUE(mine.Commit()) << mine.Reason();
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("half"));
+}
+
+namespace {
+
+// A second writer of a file, in a process of its own, kept mid-write: its temporary is written
+// whole when it says so, and it renames it into place when told to go on, or it dies there.
+class WriterElsewhere {
+public:
+    // Where the writer runs: here, or in a new process namespace (a container) under a number
+    // there that this machine gives to another process or to none.
+    enum class TWhere { ThisNamespace, OtherNamespace };
+
+    WriterElsewhere(const QString& target, const QByteArray& bytes, TWhere where, pid_t numberThere, bool dies)
+    {
+        int told[2], go[2];
+        if (::pipe(told) != 0 || ::pipe(go) != 0)
+            return;
+        std::fflush(nullptr);
+        process_ = ::fork();
+        if (process_ == 0) {
+            ::close(told[0]);
+            ::close(go[1]);
+            ::_exit(run(QFile::encodeName(target).toStdString(), bytes, where, numberThere, dies, told[1], go[0]));
+        }
+        ::close(told[1]);
+        ::close(go[0]);
+        told_ = told[0];
+        go_ = go[1];
     }
+    ~WriterElsewhere()
+    {
+        if (process_ > 0 && status_ < 0) {
+            ::kill(process_, SIGKILL);
+            ::waitpid(process_, nullptr, 0);
+        }
+        ::close(told_);
+        ::close(go_);
+    }
+
+    // True once the writer's temporary is written whole; false when it could not write it.
+    bool Written()
+    {
+        char c = 0;
+        return ::read(told_, &c, 1) == 1;
+    }
+    // Lets the writer rename its temporary into place and gives its exit status: 0 when it did.
+    int Finish()
+    {
+        (void)!::write(go_, "g", 1);
+        return Wait();
+    }
+    // Waits for the writer's end and gives its exit status: 77 when no new process namespace can
+    // be made here.
+    int Wait()
+    {
+        int status = 0;
+        if (::waitpid(process_, &status, 0) != process_)
+            return -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+    }
+
+private:
+    static int run(const std::string& target, const QByteArray& bytes, TWhere where, pid_t numberThere, bool dies,
+                   int told, int go)
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (where == TWhere::OtherNamespace) {
+            if (::unshare(CLONE_NEWPID) != 0)
+                return 77;
+            // The first process made now is the namespace's first, number 1; it makes the
+            // writer under the number asked for and waits for it.
+            if (const pid_t first = ::fork(); first != 0)
+                return waitFor(first);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (numberThere != 1) {
+                QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+                if (!last.open(QIODevice::WriteOnly) || last.write(QByteArray::number(numberThere - 1)) <= 0)
+                    return 78;
+                last.close();
+                if (const pid_t writer = ::fork(); writer != 0)
+                    return waitFor(writer);
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            }
+            if (::getpid() != numberThere)
+                return 79;
+        }
+        TFileReplacement file(target);
+        if (!file.Open() || !file.Write(bytes.constData(), size_t(bytes.size())) || !file.Finish())
+            return 1;
+        if (::write(told, "w", 1) != 1)
+            return 1;
+        if (dies)
+            ::_exit(0);  // as if killed there: nothing cleans up after it
+        char c = 0;
+        if (::read(go, &c, 1) != 1)
+            return 1;
+        return file.Commit() ? 0 : 2;
+    }
+    static int waitFor(pid_t child)
+    {
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child)
+            return 1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    pid_t process_ = -1;
+    int status_ = -1;
+    int told_ = -1;
+    int go_ = -1;
+};
+
+// A process number that no process of this machine's namespace has now, far from those handed
+// out last.
+pid_t numberFreeHere()
+{
+    long max = 32768;
+    if (FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+        if (std::fscanf(f, "%ld", &max) != 1)
+            max = 32768;
+        std::fclose(f);
+    }
+    for (pid_t n = pid_t(max - 2); n > 300; --n)
+        if (::kill(n, 0) != 0 && errno == ESRCH && (n + 1 >= max || (::kill(n + 1, 0) != 0 && errno == ESRCH)))
+            return n;
+    return 0;
+}
+
+} // namespace
+
+// A writer of the same file elsewhere holds its temporary while it writes: a write here, whose
+// clean-up would read the temporary's process number as one of this machine's, leaves it, and
+// that writer's save then succeeds; one that died half-way there leaves a temporary that the
+// next write here removes, though its number is a running process's here. In another process
+// namespace (a container's, or a save from another machine) a number means another process or
+// none.
+TEST(FileReplacement, AWriterElsewhereKeepsItsTemporaryAndADeadOnesGoes)
+{
+    using TWhere = WriterElsewhere::TWhere;
+    const pid_t freeHere = numberFreeHere();
+    ASSERT_GT(freeHere, 1);
+    struct Case {
+        const char* what;
+        TWhere where;
+        pid_t numberThere;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"a second writer on this machine", TWhere::ThisNamespace, 0, false},
+        {"a writer in a container under a number free here", TWhere::OtherNamespace, freeHere, false},
+        {"a writer in a container under a number running here", TWhere::OtherNamespace, 1, false},
+        {"a writer that died in a container under a number running here", TWhere::OtherNamespace, 1, true},
+        {"a writer that died on this machine", TWhere::ThisNamespace, 0, true},
+    };
+    bool noNamespace = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("請求書.lgd"));
+        ASSERT_TRUE(testsupport::writeFile(target, OldBytes));
+        WriterElsewhere writer(target, "their save", c.where, c.numberThere, c.dies);
+        if (!writer.Written()) {
+            const int status = writer.Wait();
+            noNamespace = noNamespace || status == 77;
+            if (status == 77)
+                continue;
+            FAIL() << "the writer elsewhere wrote nothing: " << status;
+        }
+        ASSERT_EQ(entriesIn(dir.path()).size(), 2);
+        if (c.dies) {
+            ASSERT_EQ(writer.Wait(), 0);
+        }
+
+        std::string reason;
+        ASSERT_TRUE(ReplaceFileContents(QFile::encodeName(target).toStdString(), "our save", 8, &reason)) << reason;
+        EXPECT_EQ(entriesIn(dir.path()).size(), c.dies ? 1 : 2) << entriesIn(dir.path()).join(u' ').toStdString();
+
+        if (!c.dies) {
+            EXPECT_EQ(writer.Finish(), 0) << "the writer elsewhere could not put its save in place";
+            EXPECT_EQ(testsupport::readFile(target), QByteArray("their save"));
+        } else {
+            EXPECT_EQ(testsupport::readFile(target), QByteArray("our save"));
+        }
+        EXPECT_EQ(entriesIn(dir.path()), QStringList{QStringLiteral("請求書.lgd")});
+    }
+    if (noNamespace)
+        GTEST_SKIP() << "only the superuser can make a process namespace: the writers there were left out";
 }
 
 // A write of the file killed half-way (a PDF cut off by kill -9) left its complete temporary:
