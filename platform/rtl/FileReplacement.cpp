@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -32,13 +33,29 @@ constexpr int kLinkRefused = -1;
 // errno-like code for a named pipe, a device or a socket where a file is to be replaced.
 constexpr int kNotAFile = -2;
 
+// True when the system's own reasons (strerror) come in Japanese: the messages locale the
+// program set, or the LANGUAGE list that the C library's catalogues take first under it.
+bool reasonsInJapanese()
+{
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
+        return false;
+    const char* languages = std::getenv("LANGUAGE");
+    const char* first = languages && *languages ? languages : messages;
+    return std::strncmp(first, "ja", 2) == 0;
+}
+
+// The system's reason for an error, and ours, in the same language, for they stand in one
+// message: the two the system has no words for are the program's own.
 std::string reasonOf(int error)
 {
     switch (error) {
     case kLinkRefused:
-        return "Permission denied: a link made by another user in a shared folder is not followed";
+        return reasonsInJapanese() ? "共有フォルダーにほかのユーザーが置いたリンクはたどりません"
+                                   : "Permission denied: a link made by another user in a shared folder is not followed";
     case kNotAFile:
-        return "Not a regular file: a named pipe, a device or a socket stands there";
+        return reasonsInJapanese() ? "通常のファイルではありません（名前付きパイプ、デバイスまたはソケットがあります）"
+                                   : "Not a regular file: a named pipe, a device or a socket stands there";
     default:
         return std::strerror(error);
     }
@@ -539,6 +556,7 @@ void TFileReplacement::SetMode(mode_t mode)
 
 bool TFileReplacement::fail(TStep step, int error)
 {
+    error_ = error;
     reason_ = reasonOf(error);
     failedStep_ = step;
     Discard();

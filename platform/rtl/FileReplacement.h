@@ -121,6 +121,9 @@ public:
     int TakeWrittenFile();
     // The system's reason for the failure.
     const std::string& Reason() const { return reason_; }
+    // The system's error number of the failure (errno's), or a negative one of the rule for
+    // links or of a file that is not a regular one; 0 before any failure.
+    int Error() const { return error_; }
     // The step that failed.
     TStep FailedStep() const { return failedStep_; }
     // The file that is replaced: the given path, absolute, with symbolic links followed.
@@ -149,6 +152,7 @@ private:
     bool finished_ = false;
     unsigned long long written_ = 0;
     std::string reason_;
+    int error_ = 0;
     TStep failedStep_ = TStep::None;
 };
 

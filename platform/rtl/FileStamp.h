@@ -21,7 +21,7 @@ struct TFileStamp {
     // What the file at a path holds now compared with the stamp.
     enum class TState { Missing, Same, Changed, NotAFile, TooLong };
     // Missing when no file can be read there; NotAFile for a named pipe, a device or a socket,
-    // which is never opened, so nothing waits on it or wakes it; TooLong for a regular file of
+    // which is not opened (see TRegularFile), so nothing waits on it or wakes it; TooLong for a regular file of
     // more than `maxBytes` bytes (when given), which is not read; Changed when its bytes differ
     // (a different length is seen without reading them, unless `now` asks for them); Same
     // otherwise. Links are followed. With `now`, the bytes the file holds are handed back, for a

@@ -132,12 +132,4 @@ TRegistryFailure SystemFailure(Access access, int error, const QString& path, TR
     return failure;
 }
 
-int ErrorOfReason(const std::string& reason)
-{
-    for (const int error : {EACCES, EPERM, EROFS, ENOSPC, EDQUOT})
-        if (reason == std::strerror(error))
-            return error;
-    return 0;
-}
-
 } // namespace regstore

@@ -39,8 +39,4 @@ TRegistryFailure FailureOf(TRegistryFault fault, const QString& path, TRegistryP
 // system's reason as it stands.
 TRegistryFailure SystemFailure(Access access, int error, const QString& path, TRegistryPart part);
 
-// The error number whose text the file replacement gave as its reason; 0 when none it may give
-// for a refused or full place matches.
-int ErrorOfReason(const std::string& reason);
-
 } // namespace regstore

@@ -7,6 +7,7 @@
 #include "platform/rtl/FileReplacement.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,7 +42,8 @@ VersionRecord versionsInPlace(const QString& path, const VersionRecord& recorded
 [[noreturn]] void replacementFailed(const TFileReplacement& replacement, const QString& path)
 {
     const QString reason = QString::fromLocal8Bit(replacement.Reason().c_str());
-    const int error = ErrorOfReason(replacement.Reason());
+    // The rule's own refusals (negative numbers) keep the replacement's words.
+    const int error = std::max(replacement.Error(), 0);
     TRegistryFailure failure = SystemFailure(Access::Write, error, path, TRegistryPart::File);
     if (error == 0)
         failure.Reason = reason;

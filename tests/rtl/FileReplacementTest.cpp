@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -605,6 +606,37 @@ TEST(FileReplacement, APipeOrADeviceInTheFilesPlaceIsRefusedUnopened)
     EXPECT_TRUE(::stat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_TRUE(!device || (::stat(node.constData(), &st) == 0 && S_ISCHR(st.st_mode)));
     EXPECT_EQ(entriesIn(dir.path()).size(), device ? 3 : 2) << "a temporary left behind";
+}
+
+// The replacement's own reasons stand in the messages beside the system's, so they come in the
+// system's language: Japanese wherever strerror speaks Japanese, English in the plain locale.
+TEST(FileReplacement, ItsOwnReasonsComeInTheLanguageOfTheSystemsReasons)
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    const std::string before = std::setlocale(LC_MESSAGES, nullptr);
+    const QByteArray language = qgetenv("LANGUAGE");
+    qunsetenv("LANGUAGE");
+    struct Case {
+        const char* locale;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"ja_JP.UTF-8", "通常のファイルではありません（名前付きパイプ、デバイスまたはソケットがあります）"},
+                          Case{"C", "Not a regular file: a named pipe, a device or a socket stands there"}}) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_NE(std::setlocale(LC_MESSAGES, c.locale), nullptr);
+        std::string reason;
+        EXPECT_FALSE(CanReplaceFile(pipe.toStdString(), &reason));
+        EXPECT_EQ(reason, c.reason);
+        TFileReplacement file(pipe.toStdString());
+        EXPECT_FALSE(file.Open());
+        EXPECT_EQ(file.Reason(), c.reason);
+        EXPECT_LT(file.Error(), 0) << "the rule's own refusal, not an error of the system";
+    }
+    std::setlocale(LC_MESSAGES, before.c_str());
+    if (!language.isNull())
+        qputenv("LANGUAGE", language);
 }
 
 // A file 1,100 folders deep is replaced, and its place found, within the desktop's usual limit
