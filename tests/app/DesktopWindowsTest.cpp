@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using desktoptest::DesktopSession;
@@ -424,7 +426,8 @@ TEST_F(DesktopWindows, TheButtonWithTheKeysIsMarked)
         const QPoint at = button->Widget()->mapTo(layout.Widget(), QPoint(0, 0));
         return shot.copy(QRect(at, QSize(button->Width(), button->Height())).adjusted(3, 3, -3, -3));
     };
-    const auto walk = [&](const QStringList& menuKeys, const QString& title, const TForm& layout, int before, const std::vector<const TButton*>& buttons) {
+    const auto walk = [&](const QStringList& menuKeys, const QString& title, const char* shotName, const TForm& layout, int before,
+                          const std::vector<const TButton*>& buttons) {
         SCOPED_TRACE(title.toStdString());
         desktop.keys(main, menuKeys);
         const QString dialog = desktop.window(QLatin1Char('^') + title + QLatin1Char('$'));
@@ -432,19 +435,20 @@ TEST_F(DesktopWindows, TheButtonWithTheKeysIsMarked)
         desktop.keys(dialog, times(before, QStringLiteral("Tab")));
         const QImage plain = desktop.picture(dialog);
         ASSERT_FALSE(plain.isNull());
+        int tabs = before;
         for (const TButton* button : buttons) {
             desktop.keys(dialog, {QStringLiteral("Tab")});
             const QImage marked = desktop.picture(dialog);
-            shot(desktop, qPrintable(title + QLatin1Char(' ') + button->Caption()));
+            shot(desktop, (std::string(shotName) + " after " + std::to_string(++tabs) + " tabs").c_str());
             EXPECT_NE(inside(marked, layout, button), inside(plain, layout, button)) << button->Caption().toStdString() << " shows no mark";
         }
         desktop.keys(dialog, {QStringLiteral("Escape")});
         EXPECT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(dialog); }));
     };
     const TCompanyInfoForm company(nullptr);
-    walk({QStringLiteral("alt+s"), QStringLiteral("c")}, QStringLiteral("自社情報"), company, 9, {company.ResistBtn, company.CancelBtn});
+    walk({QStringLiteral("alt+s"), QStringLiteral("c")}, QStringLiteral("自社情報"), "company profiles", company, 9, {company.ResistBtn, company.CancelBtn});
     const TSettingForm settings(nullptr);
-    walk({QStringLiteral("alt+s"), QStringLiteral("o")}, QStringLiteral("オプション"), settings, 5, {settings.CancelBtn});
+    walk({QStringLiteral("alt+s"), QStringLiteral("o")}, QStringLiteral("オプション"), "options", settings, 5, {settings.CancelBtn});
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }
