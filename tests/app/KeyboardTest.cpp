@@ -1,7 +1,8 @@
 // The main window and its dialogs by the keyboard, keys given to the window as the window system
 // gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
-// dialog controls without a tab stop left out, access keys as the menus show them, and digits-only
-// edits that refuse a character aloud.
+// dialog controls without a tab stop left out, access keys as the menus show them, digits-only
+// edits that refuse a character aloud, the object popups of format-edit mode and the display
+// settings' list by the keys alone, and the button with the keys marked.
 #include "FormatEditSupport.h"
 #include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
@@ -663,6 +664,7 @@ TEST(Keyboard, TheButtonWithTheKeysIsMarked)
         int tabs;
         TButton* button;
     };
+    // `plain` is a button of the dialog that is not its default one.
     const auto walk = [&](TForm& dialog, const std::vector<TButton*>& buttons, TButton* plain, const std::vector<Stop>& stops) {
         SCOPED_TRACE(dialog.Caption().toStdString());
         apptest::RunModal(dialog, [&] {
