@@ -75,6 +75,11 @@ void TDispSettingForm::FormShow(TObject*)
         const typCompoDef* def = FindCompoDef(compo->Name);
         row->SubItems()->Add(def ? def->DisplayName : compo->Name);
     }
+    // The list has the keys at every showing, its first row marked: the arrows move in it and
+    // Space ticks, whichever button had the keys when the dialog last closed.
+    if (TListItem* first = ObjectListView->Item(0))
+        first->SetSelected(true);
+    ObjectListView->SetFocus();
 }
 
 void TDispSettingForm::OkBtnClick(TObject*)

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -249,6 +250,21 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
     return {q.X - left_, q.Y - top_};
 }
 
+TRect TControl::ShownClientRect() const
+{
+    const TPoint origin = ClientToScreen({0, 0});
+    TRect shown = Bounds(origin.X, origin.Y, ClientWidth(), ClientHeight());
+    for (const TWinControl* p = Parent(); p; p = p->Parent()) {
+        const TPoint at = p->ClientToScreen({0, 0});
+        const TRect area = Bounds(at.X, at.Y, p->ClientWidth(), p->ClientHeight());
+        shown = Rect(std::max(shown.Left, area.Left), std::max(shown.Top, area.Top), std::min(shown.Right, area.Right),
+                     std::min(shown.Bottom, area.Bottom));
+        if (shown.Right <= shown.Left || shown.Bottom <= shown.Top)
+            return Rect(0, 0, 0, 0);
+    }
+    return Rect(shown.Left - origin.X, shown.Top - origin.Y, shown.Right - origin.X, shown.Bottom - origin.Y);
+}
+
 void TControl::SetVisible(bool visible)
 {
     if (visible == visible_)
@@ -466,7 +482,9 @@ bool TControl::DoContextPopup(int x, int y)
                 return true;
         }
         if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
-            const TPoint screen = c->ClientToScreen(keyboard ? TPoint{0, 0} : p);
+            // The keys open it at the top left of the part of its control that shows.
+            const TRect shown = c->ShownClientRect();
+            const TPoint screen = c->ClientToScreen(keyboard ? TPoint{shown.Left, shown.Top} : p);
             menu->SetPopupComponent(c);
             menu->Popup(screen.X, screen.Y);
             return true;

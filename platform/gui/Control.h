@@ -108,6 +108,10 @@ public:
     // Screen coordinates of a client point, and back.
     TPoint ClientToScreen(const TPoint& p) const;
     TPoint ScreenToClient(const TPoint& p) const;
+    // The part of the client area that shows inside every parent's client area (a control
+    // scrolled partly out of its scroll box shows the rest), in client coordinates; empty when
+    // none shows.
+    TRect ShownClientRect() const;
 
     bool Visible() const { return visible_; }
     // Runs VisibleChanging first, then shows or hides the control.

@@ -5,6 +5,7 @@
 #include "WinControl.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QWidget>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,11 @@ TWinControl* FocusTracker::FocusedIn(const TWinControl* root)
 
 void FocusTracker::focusChanged(QWidget*, QWidget* now)
 {
+    // A menu bar opened by its access key holds the keys only while its menus are open, and
+    // hands them back to the control that had them; that control stays entered meanwhile, as
+    // with menus opened by the mouse, so a field keeps its editor for the keys to come back to.
+    if (qobject_cast<QMenuBar*>(now))
+        return;
     TWinControl* target = TWinControl::FromWidget(now);
     if (!target)
         return;

@@ -3,6 +3,7 @@
 #include "ClassRegistry.h"
 #include "ComboBoxEx.h"
 #include "ControlWidget.h"
+#include "VirtualKeys.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -160,6 +161,31 @@ TListItem* TListView::Selected() const
         if (item->Selected())
             return item.get();
     return nullptr;
+}
+
+TListItem* TListView::itemOf(const QTreeWidgetItem* row) const
+{
+    for (const auto& item : items_)
+        if (item->row_ == row)
+            return item.get();
+    return nullptr;
+}
+
+void TListView::KeyDown(WORD& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    if (key != VK_SPACE || !shift.Empty() || !checkboxes_)
+        return;
+    if (TListItem* row = itemOf(Tree()->currentItem()))
+        row->SetChecked(!row->Checked());
+    key = 0;
+}
+
+void TListView::KeyPress(char16_t& key)
+{
+    TWinControl::KeyPress(key);
+    if (key == u' ' && checkboxes_)
+        key = 0;
 }
 
 void RegisterListViewClasses()

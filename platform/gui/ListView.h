@@ -75,7 +75,16 @@ public:
     // The platform's widget.
     QTreeWidget* Tree() const;
 
+protected:
+    // With check boxes, Space ticks or unticks the row with the cursor, wherever in the row the
+    // cursor stands.
+    void KeyDown(WORD& key, TShiftState shift) override;
+    // The Space that ticked a box types nothing.
+    void KeyPress(char16_t& key) override;
+
 private:
+    // The program's row of a widget row, or nullptr.
+    TListItem* itemOf(const QTreeWidgetItem* row) const;
     std::vector<std::unique_ptr<TListItem>> items_;
     bool checkboxes_ = false;
     bool rowSelect_ = false;

@@ -14,9 +14,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
@@ -552,7 +556,47 @@ void TEdit::FontChanged()
     adjustHeight();
 }
 
-TButton::TButton(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QPushButton>(false))
+namespace {
+
+// A push button that draws the desktop style's focus frame inside itself while it has the keys,
+// as the style draws it round a check box that has them (and only once the window shows keyboard
+// focus, as the style decides). The style's own button marks the focus as it marks the default
+// button, so the focus would not show on the default button, nor which of two buttons has it.
+class ButtonWidget : public ForwardingWidget<QPushButton> {
+public:
+    ButtonWidget() : ForwardingWidget<QPushButton>(false) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        ForwardingWidget<QPushButton>::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QStyleOptionButton button;
+        initStyleOption(&button);
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(button);
+        frame.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+};
+
+// Every button of the window, inside containers too.
+void forEachButton(TWinControl* parent, const std::function<void(TButton*)>& visit)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        if (auto* child = dynamic_cast<TWinControl*>(parent->Controls(i))) {
+            if (auto* button = dynamic_cast<TButton*>(child))
+                visit(button);
+            forEachButton(child, visit);
+        }
+    }
+}
+
+} // namespace
+
+TButton::TButton(TComponent* owner) : TWinControl(owner, new ButtonWidget)
 {
     eraseBackground_ = false;
     clickOnMouseUp_ = false;
@@ -575,7 +619,29 @@ void TButton::SetCaption(const UnicodeString& caption)
 void TButton::SetDefault(bool value)
 {
     default_ = value;
-    button()->setDefault(value);
+    showDefaultLook();
+}
+
+void TButton::showDefaultLook()
+{
+    // As Return goes (WndProc): to the button with the keys, else to the default one.
+    const TForm* form = ParentForm();
+    const auto* focused = form ? dynamic_cast<const TButton*>(form->ActiveControl()) : nullptr;
+    button()->setDefault(focused ? focused == this : default_);
+}
+
+void TButton::DoEnter()
+{
+    TWinControl::DoEnter();
+    if (TForm* form = ParentForm())
+        forEachButton(form, [](TButton* b) { b->showDefaultLook(); });
+}
+
+void TButton::DoExit()
+{
+    TWinControl::DoExit();
+    if (TForm* form = ParentForm())
+        forEachButton(form, [](TButton* b) { b->showDefaultLook(); });
 }
 
 void TButton::SetTabStop(bool tabStop)

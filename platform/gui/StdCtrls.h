@@ -168,6 +168,9 @@ private:
 
 // A push button over the platform's button. A click (mouse, Space, or Return and Escape through
 // Default and Cancel) sets the parent form's ModalResult to the button's, then fires OnClick.
+// The button with the keys shows the desktop style's focus frame and the default button's look,
+// which the form's Default button shows only while no button has the keys: the look always says
+// which button Return presses.
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner);
@@ -190,8 +193,16 @@ public:
     // Takes Return or Escape offered by the form (CM_DIALOGKEY) as a click.
     void WndProc(TMessage& Message) override;
 
+protected:
+    // The keys came to the button: it looks the default one, the form's Default button no more.
+    void DoEnter() override;
+    // The keys left the button: the buttons of the form look as the new holder makes them.
+    void DoExit() override;
+
 private:
     QPushButton* button() const;
+    // Shows the default button's look when Return presses this button.
+    void showDefaultLook();
     UnicodeString caption_;
     bool default_ = false;
     bool cancel_ = false;

@@ -443,8 +443,26 @@ void TWinControl::AlignControls(TControl* moved)
 void TWinControl::SetEnabled(bool enabled)
 {
     TControl::SetEnabled(enabled);
-    if (widget_)
-        widget_->setEnabled(enabled);
+    if (!widget_)
+        return;
+    widget_->setEnabled(enabled);
+    if (enabled)
+        takeBackFocus();
+}
+
+void TWinControl::takeBackFocus()
+{
+    // Disabling the control that held the keys left its window with no focus at all, while the
+    // form still names the control as its active one and the control still looks it; enabled
+    // again, it has the keys again, unless another control took them meanwhile.
+    const TForm* form = ParentForm();
+    TWinControl* active = form ? form->ActiveControl() : nullptr;
+    if (!active || (active != this && !ContainsControl(active)) || !active->CanFocus())
+        return;
+    const QWidget* window = form->Widget();
+    if (!window->isVisible() || window->focusWidget())
+        return;
+    active->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TWinControl::Invalidate()

@@ -174,6 +174,8 @@ private:
     friend class TForm;
     TWinControl* winControl() override { return this; }
     void init();
+    // Gives the keys back to the form's active control inside this one when its window has none.
+    void takeBackFocus();
     void createWindow();
     void createShownChildWindows();
     void addChild(TControl* child);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMargins>
 #include <QProcess>
 #include <QRegularExpression>
@@ -275,6 +276,32 @@ public:
     }
     // Saves the whole screen as a picture (for a person to look at).
     void grab(const QString& path) { x(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}); }
+    // A window's client area as the screen shows it now.
+    QImage picture(const QString& id) const
+    {
+        return QImage::fromData(x(QStringLiteral("import"), {QStringLiteral("-window"), id, QStringLiteral("png:-")}), "PNG");
+    }
+
+    // The process id of the program started on the desktop.
+    qint64 programId() const { return program_.processId(); }
+    // Where the program's pop-up menu lies on the screen once one shows (a shown window of the
+    // program that the window manager leaves alone); empty when none comes.
+    QRect popupMenu(int ms = testsupport::Patience)
+    {
+        QRect found;
+        waitFor([&] {
+            const QList<QByteArray> ids = x(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(programId())}).split('\n');
+            for (const QByteArray& raw : ids) {
+                const QString id = QString::fromLatin1(raw.trimmed());
+                if (!id.isEmpty() && x(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains("Override Redirect State: yes")) {
+                    found = frame(id);
+                    return true;
+                }
+            }
+            return false;
+        }, ms);
+        return found;
+    }
 
 private:
     // One start of the X server and the window manager; empty when both came up, else what did not.

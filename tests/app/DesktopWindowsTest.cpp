@@ -1,17 +1,26 @@
 // The program's windows on a desktop that frames them, as a user meets them: where the main
 // window comes up and what it remembers, the preview window's title bar, maximise and resize, and
-// the keyboard through the page, the menus and a dialog.
+// the keyboard through the page, the menus, format-edit mode and the dialogs, which show where the
+// keys are.
 // The program runs as it is started from a menu; the window manager's own tools read it back.
 #include "DesktopSessionSupport.h"
+#include "SavedLayoutSupport.h"
 
+#include "app/CompanyForm.h"
+#include "app/PaperTemplates.h"
+#include "app/SettingForm.h"
+#include "model/Catalogue.h"
 #include "model/RegIni.h"
 #include "model/TextConvert.h"
+#include "platform/gui/StdCtrls.h"
 #include "tests/common/RegistryTestSupport.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDate>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -35,14 +44,6 @@ int stored(const char* key)
     return ini.ReadInteger(QStringLiteral("SYSTEM_SETTING"), QString::fromLatin1(key), -99999);
 }
 
-// The text a saved document holds, as cabextract unpacks it.
-QByteArray savedIni(const QString& path)
-{
-    QByteArray ini;
-    testsupport::runProgram(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), path}, &ini);
-    return ini;
-}
-
 // Saves the document with Ctrl+S, typing the name into the file dialog, and returns the text the
 // saved file holds as cabextract unpacks it (empty, with a failure, when no file came).
 QByteArray saveByKeyboard(DesktopSession& desktop, const QString& main, const QString& path)
@@ -58,7 +59,7 @@ QByteArray saveByKeyboard(DesktopSession& desktop, const QString& main, const QS
         ADD_FAILURE() << "the document was not saved";
         return QByteArray();
     }
-    return savedIni(path);
+    return apptest::savedSettingsText(path);
 }
 
 // A desktop of its own with private settings that have seen the first-run message; skips where
@@ -275,7 +276,7 @@ TEST_F(DesktopWindows, ASubMenuOpenedByItsAccessKeyRunsTheEntryTheArrowsChose)
     shot(desktop, "company profiles by access key");
     desktop.keys(main, {QStringLiteral("Return"), QStringLiteral("ctrl+s")});
     QString text;
-    desktoptest::waitFor([&] { return (text = QString::fromStdU16String(AnsiToWide(savedIni(second).toStdString()))).contains(u"二番商事"_qs); });
+    desktoptest::waitFor([&] { return (text = QString::fromStdU16String(AnsiToWide(apptest::savedSettingsText(second).toStdString()))).contains(u"二番商事"_qs); });
     EXPECT_TRUE(text.contains(u"二番商事"_qs)) << "the second profile was not applied";
     EXPECT_FALSE(text.contains(u"一番商事"_qs));
     desktop.keys(main, {QStringLiteral("alt+F4")});
@@ -311,6 +312,143 @@ TEST_F(DesktopWindows, TheMenuKeyAndShiftF10OpenTheFieldsPopupAndTheCalendarTake
     for (const QString& entry : {u"YearEdit="_qs + year, u"MonthEdit="_qs + QString::number(picked.month()),
                                  u"DayEdit="_qs + QString::number(picked.day()), u"NoEdit="_qs + year})
         EXPECT_TRUE(ini.contains(entry.toLatin1() + "\r\n")) << entry.toStdString() << " is not in the file:\n" << ini.left(200).toStdString();
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
+
+namespace {
+
+// The row of a page object in 書類部品表示設定 on a new document: the page builds the records
+// of the paper's template in the catalogue's order, and the list leaves out the item grid.
+int displayRowOnNewDocument(const QString& name)
+{
+    const TPaperTemplate& paper = PaperTemplateForPaper(PaperIndexA4P);
+    int row = 0;
+    for (const typCompoDef& def : CompoDefs) {
+        if (def.ObjectType == otGrid || def.ObjectType == otCell || !paper.Find(def.Name))
+            continue;
+        if (def.Name == name)
+            return row;
+        ++row;
+    }
+    return -1;
+}
+
+// `count` presses of one key.
+QStringList times(int count, const QString& key)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << key;
+    return keys;
+}
+
+} // namespace
+
+// Format-edit mode and 書類部品表示設定 by the keys alone, on the real window: the Menu key opens
+// the year field's popup, and again once Esc has cleared the selection, whose first item hides
+// the field; Down to its row in 書類部品表示設定, Space and Return show it again. The saved layout
+// says so each time.
+TEST_F(DesktopWindows, AFieldHiddenByItsPopupComesBackByTheKeys)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("layout.lgd"));
+    const int row = displayRowOnNewDocument(QStringLiteral("YearEdit"));
+    ASSERT_GT(row, 0);
+    const auto yearShown = [&] {
+        return apptest::savedLayoutValue(apptest::savedSettingsText(saved), PaperIndexA4P, 0, QStringLiteral("YearEdit"), QStringLiteral("VISIBLE"));
+    };
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // The year field has the keys at start, and keeps them into format-edit mode.
+    desktop.keys(main, {QStringLiteral("alt+e"), QStringLiteral("f"), QStringLiteral("Menu")});
+    shot(desktop, "year popup in format-edit mode");
+    desktop.keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("Menu")});
+    shot(desktop, "year popup after the selection was cleared");
+    desktop.keys(main, {QStringLiteral("Down"), QStringLiteral("Return"), QStringLiteral("Escape")});
+    shot(desktop, "year hidden");
+    ASSERT_FALSE(saveByKeyboard(desktop, main, saved).isEmpty());
+    EXPECT_EQ(yearShown(), QStringLiteral("0")) << "the popup's first item did not hide the year";
+
+    desktop.keys(main, {QStringLiteral("alt+e"), QStringLiteral("d")});
+    const QString dialog = desktop.window(QStringLiteral("^書類部品表示設定$"));
+    ASSERT_FALSE(dialog.isEmpty());
+    desktop.keys(dialog, times(row, QStringLiteral("Down")));
+    desktop.keys(dialog, {QStringLiteral("space")});
+    shot(desktop, "year ticked again");
+    desktop.keys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(dialog); })) << "Return left the dialog open";
+    desktop.keys(main, {QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(desktoptest::waitFor([&] { return yearShown() == QStringLiteral("1"); })) << "the year is still hidden: " << yearShown().toStdString();
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}
+
+// The item grid selected in format-edit mode reaches past the visible page: the Menu key opens
+// its popup at the part of it the window shows, not at the screen's bottom edge below the window.
+TEST_F(DesktopWindows, TheSelectedGridsPopupOpensInTheWindow)
+{
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    const QRect window = desktop.frame(main);
+    // Tab from the year to the grid (as the keyboard walk goes), format-edit mode, the Menu key
+    // selects the grid and opens its popup at the current cell; Escape closes it, and the Menu
+    // key opens the popup of the selection.
+    desktop.keys(main, times(7, QStringLiteral("Tab")));
+    desktop.keys(main, {QStringLiteral("alt+e"), QStringLiteral("f"), QStringLiteral("Menu")});
+    const QRect atCell = desktop.popupMenu();
+    ASSERT_FALSE(atCell.isEmpty()) << "the Menu key opened no popup on the grid";
+    desktop.keys(main, {QStringLiteral("Escape")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return desktop.popupMenu(0).isEmpty(); })) << "Escape left the popup open";
+    desktop.keys(main, {QStringLiteral("Menu")});
+    const QRect popup = desktop.popupMenu();
+    shot(desktop, "grid popup");
+    ASSERT_FALSE(popup.isEmpty()) << "the Menu key opened no popup on the selected grid";
+    EXPECT_TRUE(window.contains(popup.topLeft()) && window.contains(popup.bottomLeft()))
+        << "the popup lies at " << popup.left() << ", " << popup.top() << ", " << popup.width() << " x " << popup.height() << ", the window at "
+        << window.left() << ", " << window.top() << ", " << window.width() << " x " << window.height();
+    // The cleared selection leaves the document modified; the session ends the program.
+    desktop.keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape")});
+}
+
+// The button with the keys shows them, on the real window: in 自社情報 the tenth and eleventh
+// Tab land on 登録 and キャンセル, in オプション the sixth on キャンセル, and each is then drawn
+// otherwise inside than while an edit or a box has the keys.
+TEST_F(DesktopWindows, TheButtonWithTheKeysIsMarked)
+{
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    // A button's inside in the window's picture, its edge left out.
+    const auto inside = [](const QImage& shot, const TForm& layout, const TWinControl* button) {
+        const QPoint at = button->Widget()->mapTo(layout.Widget(), QPoint(0, 0));
+        return shot.copy(QRect(at, QSize(button->Width(), button->Height())).adjusted(3, 3, -3, -3));
+    };
+    const auto walk = [&](const QStringList& menuKeys, const QString& title, const char* shotName, const TForm& layout, int before,
+                          const std::vector<const TButton*>& buttons) {
+        SCOPED_TRACE(title.toStdString());
+        desktop.keys(main, menuKeys);
+        const QString dialog = desktop.window(QLatin1Char('^') + title + QLatin1Char('$'));
+        ASSERT_FALSE(dialog.isEmpty());
+        desktop.keys(dialog, times(before, QStringLiteral("Tab")));
+        const QImage plain = desktop.picture(dialog);
+        ASSERT_FALSE(plain.isNull());
+        int tabs = before;
+        for (const TButton* button : buttons) {
+            desktop.keys(dialog, {QStringLiteral("Tab")});
+            const QImage marked = desktop.picture(dialog);
+            shot(desktop, (std::string(shotName) + " after " + std::to_string(++tabs) + " tabs").c_str());
+            EXPECT_NE(inside(marked, layout, button), inside(plain, layout, button)) << button->Caption().toStdString() << " shows no mark";
+        }
+        desktop.keys(dialog, {QStringLiteral("Escape")});
+        EXPECT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(dialog); }));
+    };
+    const TCompanyInfoForm company(nullptr);
+    walk({QStringLiteral("alt+s"), QStringLiteral("c")}, QStringLiteral("自社情報"), "company profiles", company, 9, {company.ResistBtn, company.CancelBtn});
+    const TSettingForm settings(nullptr);
+    walk({QStringLiteral("alt+s"), QStringLiteral("o")}, QStringLiteral("オプション"), "options", settings, 5, {settings.CancelBtn});
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }

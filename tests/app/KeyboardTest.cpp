@@ -1,11 +1,13 @@
 // The main window and its dialogs by the keyboard, keys given to the window as the window system
 // gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
-// dialog controls without a tab stop left out, access keys as the menus show them, and digits-only
-// edits that refuse a character aloud.
+// dialog controls without a tab stop left out, access keys as the menus show them, digits-only
+// edits that refuse a character aloud, the object popups of format-edit mode and the display
+// settings' list by the keys alone, and the button with the keys marked.
 #include "FormatEditSupport.h"
 #include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
 #include "PrintTestSupport.h"
+#include "SavedLayoutSupport.h"
 
 #include "app/AboutForm.h"
 #include "app/CompanyForm.h"
@@ -13,19 +15,23 @@
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
 #include "platform/gui/BalloonTip.h"
+#include "platform/gui/ListView.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using apptest::MainWindow;
 
@@ -478,4 +484,237 @@ TEST(Keyboard, TheMenuKeyAndShiftF10OpenTheObjectPopupOfWhatHasTheKeys)
     EXPECT_EQ(w.popups[2].Component, w.object("NoEdit"));
     EXPECT_TRUE(w.popups[2].Shown.contains(u"LabelAnotherSamePositionMenu"_qs));
     EXPECT_EQ(w.selected(), QStringList{u"NoEdit"_qs}) << "the keys moved nothing";
+}
+
+namespace {
+
+// Opens a menu of the menu bar by its access key and presses an item's access key in it.
+void menuKeys(const MainWindow& w, int menu, Qt::Key title, Qt::Key item)
+{
+    QMenu* opened = w.form->MainMenu->Bar()->actions().at(menu)->menu();
+    press(title, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isVisible(); }, apptest::Patience));
+    QTest::keyClick(opened, item);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened->isVisible(); }, apptest::Patience));
+    // The window the menu came from has the keys again, as the window system gives them back
+    // (the offscreen platform does not).
+    if (!QGuiApplication::focusWindow() && w.form->Visible()) {
+        w.form->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    }
+}
+
+} // namespace
+
+// 書類部品表示設定 by the keys alone, however it closed before: its list has the keys with a
+// row marked across the list, the arrows move the mark and the list keeps it in view, Space
+// ticks the row and Return is OK. So a field hidden by its popup comes back without the mouse,
+// on the page and in the saved layout.
+TEST(Keyboard, TheDisplaySettingsListTakesTheArrowsSpaceAndReturn)
+{
+    apptest::EditWindow w;
+    w.field("NameEdit")->SetFocus();
+    w.choose = u"NonDispObjectMenu"_qs;
+    press(Qt::Key_Menu);
+    ASSERT_FALSE(apptest::record("NameEdit")->Visible);
+    ASSERT_FALSE(w.object("NameEdit")->Visible());
+    TDispSettingForm* disp = TDispSettingForm::Instance(w.form.get());
+    // An earlier showing closed by the mouse on OK left that button with the keys.
+    apptest::RunModal(*disp, [&] { QTest::mouseClick(disp->OkBtn->Widget(), Qt::LeftButton); });
+    w.form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+
+    bool shown = false;
+    apptest::whileModal<TDispSettingForm>([&] { menuKeys(w, 1, Qt::Key_E, Qt::Key_D); }, [&](TDispSettingForm* dialog) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        TListView* list = dialog->ObjectListView;
+        QTreeWidget* tree = list->Tree();
+        ASSERT_EQ(holder(), list) << "the keys are on " << nameOf(holder()).toStdString();
+        int hidden = -1;
+        for (int i = 0; i < list->Count(); ++i)
+            if (static_cast<const typDocCompo*>(list->Item(i)->Data())->Name == u"NameEdit"_qs)
+                hidden = i;
+        ASSERT_GT(hidden, 0);
+        ASSERT_FALSE(list->Item(hidden)->Checked());
+        const QRect view = tree->viewport()->rect();
+        for (int row = 0;; ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            QTreeWidgetItem* item = tree->topLevelItem(row);
+            ASSERT_EQ(tree->currentItem(), item);
+            ASSERT_EQ(list->Selected(), list->Item(row));
+            // The row is marked across the list, the name column too, and shows.
+            const QRect name = tree->visualItemRect(item).intersected(QRect(tree->header()->sectionViewportPosition(2), 0, tree->columnWidth(2), view.height()));
+            ASSERT_TRUE(view.contains(name)) << "the marked row is out of view";
+            const QImage shot = tree->viewport()->grab().toImage();
+            EXPECT_EQ(shot.pixelColor(name.right() - 2, name.center().y()), tree->palette().color(QPalette::Active, QPalette::Highlight));
+            if (row == hidden)
+                break;
+            press(Qt::Key_Down);
+        }
+        press(Qt::Key_Space);
+        EXPECT_TRUE(list->Item(hidden)->Checked());
+        EXPECT_TRUE(dialog->Visible()) << "Space ticked, it pressed no button";
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialog->ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(apptest::record("NameEdit")->Visible);
+    EXPECT_TRUE(w.object("NameEdit")->Visible());
+    const QString saved = w.path(u"shown.lgd"_qs);
+    w.answers.push_back({saved});
+    ASSERT_TRUE(w.form->SaveAs());
+    EXPECT_EQ(apptest::savedLayoutValue(apptest::savedSettingsText(saved), Document.PaperIndex, Document.KindIndex, u"NameEdit"_qs, u"VISIBLE"_qs), u"1"_qs);
+}
+
+// In format-edit mode the field that has the keys keeps them through its selection: the Menu key
+// (or Shift+F10) selects it and opens its popup, Esc clears the selection, and the same key then
+// opens the popup of that field again, which is still the one marked.
+TEST(Keyboard, AfterEscapeClearsTheSelectionTheMenuKeyOpensThePopupOfTheFieldWithTheKeys)
+{
+    apptest::EditWindow w;
+    TBorderEdit* year = w.field("YearEdit");
+    year->SetFocus();
+    menuKeys(w, 1, Qt::Key_E, Qt::Key_F);
+    ASSERT_TRUE(w.form->FormatEditMode());
+    ASSERT_EQ(holder(), year) << "the keys are on " << nameOf(holder()).toStdString();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } menuKeysOf[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& k : menuKeysOf) {
+        SCOPED_TRACE(k.key == Qt::Key_Menu ? "Menu" : "Shift+F10");
+        const size_t before = w.popups.size();
+        press(k.key, k.modifiers);
+        ASSERT_EQ(w.popups.size(), before + 1);
+        EXPECT_EQ(w.selected(), QStringList{u"YearEdit"_qs});
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(w.selected().isEmpty());
+        EXPECT_EQ(year->Color(), EditingColor) << "the field is marked";
+        EXPECT_EQ(holder(), year) << "the keys are on " << nameOf(holder()).toStdString();
+        press(k.key, k.modifiers);
+        ASSERT_EQ(w.popups.size(), before + 2) << "the key opened no popup";
+        EXPECT_EQ(w.popups.back().Component, year);
+        EXPECT_EQ(w.selected(), QStringList{u"YearEdit"_qs});
+        press(Qt::Key_Escape);
+    }
+}
+
+// In format-edit mode the selected item grid reaches past the visible page: the Menu key opens
+// its popup at the part of the grid the user sees, not below it at the screen's edge.
+TEST(Keyboard, TheSelectedGridsPopupOpensAtThePartOfTheGridThatShows)
+{
+    apptest::EditWindow w;
+    XnsGrid* g = w.grid();
+    g->SetFocus();
+    toCell(g, 1, 1);
+    w.formatMode(true);
+    w.clickObject("Grid");
+    ASSERT_EQ(w.selected(), QStringList{u"Grid"_qs});
+    const TScrollBox* box = w.form->ScrollBox;
+    const QRect view(box->Widget()->mapToGlobal(QPoint(box->BorderStyle() == bsSingle ? 2 : 0, box->BorderStyle() == bsSingle ? 2 : 0)),
+                     QSize(box->ClientWidth(), box->ClientHeight()));
+    const QRect grid(g->Widget()->mapToGlobal(QPoint(0, 0)), g->Widget()->size());
+    ASSERT_GT(grid.bottom(), view.bottom()) << "the grid reaches past the visible page";
+    for (Qt::Key key : {Qt::Key_Menu, Qt::Key_F10}) {
+        const size_t before = w.popups.size();
+        press(key, key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(w.popups.size(), before + 1);
+        const QPoint at = w.popups.back().At;
+        EXPECT_TRUE(view.adjusted(0, 0, 1, 1).contains(at)) << "the popup opens at " << at.x() << ", " << at.y() << " outside the page's view";
+        EXPECT_TRUE(grid.adjusted(-nsResizeCtrl::FrameMargin, -nsResizeCtrl::FrameMargin, nsResizeCtrl::FrameMargin, nsResizeCtrl::FrameMargin).contains(at))
+            << "the popup opens away from the grid";
+    }
+    EXPECT_EQ(w.selected(), QStringList{u"Grid"_qs});
+}
+
+namespace {
+
+// A button as its window shows it now.
+QImage pictureOf(const TButton* b)
+{
+    return b->Widget()->grab().toImage();
+}
+
+// The inside of a button, its edge left out: where the style marks the keys apart from the
+// default button's edge.
+QImage insideOf(const TButton* b)
+{
+    const QImage whole = pictureOf(b);
+    return whole.copy(whole.rect().adjusted(3, 3, -3, -3));
+}
+
+// The colour of a button's left edge half way down.
+QColor edgeOf(const TButton* b)
+{
+    const QImage whole = pictureOf(b);
+    return whole.pixelColor(1, whole.height() / 2);
+}
+
+} // namespace
+
+// The button with the keys is marked as the desktop's style marks them, inside the button, and
+// looks the default one, since Return presses it; the form's Default button meanwhile looks as
+// any other. Tab by Tab through 自社情報 (the tenth and eleventh land on 登録 and キャンセル),
+// オプション (the sixth on キャンセル) and the welcome box (閉じる has the keys as it shows).
+TEST(Keyboard, TheButtonWithTheKeysIsMarked)
+{
+    MainWindow w;
+    struct Stop {
+        int tabs;
+        TButton* button;
+    };
+    // `plain` is a button of the dialog that is not its default one.
+    const auto walk = [&](TForm& dialog, const std::vector<TButton*>& buttons, TButton* plain, const std::vector<Stop>& stops) {
+        SCOPED_TRACE(dialog.Caption().toStdString());
+        apptest::RunModal(dialog, [&] {
+            // Unfocused pictures apart by whether another button has the keys (and the look of
+            // the default button).
+            std::map<TButton*, QImage> focused;
+            std::map<std::pair<TButton*, bool>, QImage> unfocused;
+            std::map<TButton*, QColor> edgeWhileNoButton, edgeWhileAnother;
+            for (int tabs = 0; tabs <= 30; ++tabs) {
+                SCOPED_TRACE(std::to_string(tabs) + " Tabs");
+                auto* holding = dynamic_cast<TButton*>(dialog.ActiveControl());
+                for (const Stop& stop : stops) {
+                    if (stop.tabs == tabs) {
+                        ASSERT_EQ(dialog.ActiveControl(), stop.button) << "the keys are on " << nameOf(dialog.ActiveControl()).toStdString();
+                    }
+                }
+                for (TButton* b : buttons) {
+                    if (b == holding) {
+                        focused[b] = insideOf(b);
+                        continue;
+                    }
+                    if (auto it = unfocused.find({b, holding != nullptr}); it != unfocused.end())
+                        EXPECT_EQ(insideOf(b), it->second) << b->Name().toStdString() << " looks as if it had the keys";
+                    else
+                        unfocused[{b, holding != nullptr}] = insideOf(b);
+                    (holding ? edgeWhileAnother : edgeWhileNoButton)[b] = edgeOf(b);
+                }
+                press(Qt::Key_Tab);
+            }
+            for (TButton* b : buttons) {
+                ASSERT_TRUE(focused.count(b) && unfocused.count({b, false})) << b->Name().toStdString();
+                EXPECT_NE(focused[b], (unfocused[{b, false}])) << b->Name().toStdString() << " shows no mark while it has the keys";
+                // While another button has the keys, Return presses that one: none looks the default.
+                if (plain && b->Default() && edgeWhileAnother.count(b)) {
+                    EXPECT_EQ(edgeWhileAnother[b], edgeWhileNoButton[plain]) << b->Name().toStdString() << " still looks the default button";
+                }
+            }
+        });
+    };
+    TCompanyInfoForm company(w.form.get());
+    walk(company, {company.ResistBtn, company.CancelBtn}, company.CancelBtn, {{10, company.ResistBtn}, {11, company.CancelBtn}});
+    TSettingForm settings(w.form.get());
+    walk(settings, {settings.OkBtn, settings.CancelBtn}, settings.CancelBtn, {{6, settings.CancelBtn}});
+    TFirstMesForm welcome(w.form.get());
+    walk(welcome, {welcome.CloseBtn}, nullptr, {{0, welcome.CloseBtn}});
+    if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty()) {
+        apptest::RunModal(company, [&] {
+            for (int i = 0; i < 11; ++i)
+                press(Qt::Key_Tab);
+            company.Widget()->grab().save(folder + u"/company-cancel-focused.png"_qs);
+        });
+    }
 }

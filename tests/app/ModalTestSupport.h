@@ -35,7 +35,8 @@ inline int RunModal(TForm& form, const std::function<void()>& steps)
 }
 
 // Runs `step` on the first modal window of class W that comes up during `command`, then closes
-// it: the command runs its own event loop, so the window is looked for from a timer.
+// it unless the step closed it: the command runs its own event loop, so the window is looked for
+// from a timer.
 template <class W>
 void whileModal(const std::function<void()>& command, const std::function<void(W*)>& step)
 {
@@ -47,7 +48,8 @@ void whileModal(const std::function<void()>& command, const std::function<void(W
             return;
         poll.stop();
         step(window);
-        window->Close();
+        if (window->ModalResult() == mrNone)
+            window->Close();
     });
     poll.start();
     command();

@@ -1,15 +1,18 @@
-// List boxes, combo boxes, check boxes and radio buttons driven as a user would, and a form
-// description that holds them with a tool bar and a menu.
+// List boxes, combo boxes, check boxes, radio buttons and a list view with check boxes driven as
+// a user would, and a form description that holds them with a tool bar and a menu.
 #include "GuiTestSupport.h"
 
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/ListControls.h"
+#include "platform/gui/ListView.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ToolBar.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,4 +235,39 @@ TEST(ListBox, FocusSelectsNoRowAndDeletingTheSelectedRowLeavesNoneSelected)
     box->SetItemIndex(0);
     box->Items()->Delete(1);
     EXPECT_EQ(box->ItemIndex(), 0) << "deleting another row keeps the selection";
+}
+
+// Space ticks or unticks the box of the row with the cursor, once a press, wherever in the row
+// the mouse put the cursor; Down moves the cursor and the row's mark across the list.
+TEST(ListView, SpaceTicksTheRowWithTheCursorWhereverInTheRowItStands)
+{
+    ShownForm f(400, 200);
+    auto* list = new TListView(&f.form);
+    list->SetParent(&f.form);
+    list->SetBounds(10, 10, 380, 150);
+    list->SetCheckboxes(true);
+    list->SetRowSelect(true);
+    list->AddColumn(QStringLiteral("表示"), 40);
+    list->AddColumn(QStringLiteral("タイプ"), 100);
+    list->AddColumn(QStringLiteral("名称"), 200);
+    for (int i = 0; i < 3; ++i) {
+        TListItem* row = list->Add();
+        row->SubItems()->Add(QStringLiteral("ラベル"));
+        row->SubItems()->Add(QStringLiteral("部品%1").arg(i));
+        row->SetChecked(true);
+    }
+    QTreeWidget* tree = list->Tree();
+    const QRect second = tree->visualItemRect(tree->topLevelItem(1));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(tree->header()->sectionViewportPosition(2) + 10, second.center().y()));
+    ASSERT_EQ(list->Selected(), list->Item(1));
+    const auto ticks = [&] { return QList<bool>{list->Item(0)->Checked(), list->Item(1)->Checked(), list->Item(2)->Checked()}; };
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(ticks(), (QList<bool>{true, true, true}));
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(list->Selected(), list->Item(2));
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(2, QModelIndex())) << "the whole row is marked";
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(ticks(), (QList<bool>{true, true, false}));
 }

@@ -1,10 +1,11 @@
 // The scroll box: ranges from the children, bars that show when needed, scrolling that moves the
 // children (on screen too), the wheel, dragging the thumb, the focused control brought into view,
-// and its form-description properties.
+// a pop-up menu opened by the keys where its control shows, and its form-description properties.
 #include "GuiTestSupport.h"
 
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormReader.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -298,4 +299,28 @@ TEST(ScrollBox, TheFocusedControlComesIntoViewAndALargeOneThatShowsStays)
     large->SetFocus();
     QApplication::processEvents();
     EXPECT_EQ(s.box->VertScrollBar()->Position(), 100);
+}
+
+// The Menu key opens a control's pop-up menu at the top left of the part of the control that
+// the box shows, not at its own corner scrolled out of view.
+TEST(ScrollBox, TheMenuKeyOpensAPopupAtThePartOfItsControlThatShows)
+{
+    ShownScrollBox s;
+    std::vector<std::string> log;
+    auto* large = new LoggingControl(&s.form, &log, "large");
+    large->SetParent(s.box);
+    large->SetBounds(20, 0, 160, 400);
+    large->SetPopupMenu(new TPopupMenu(&s.form));
+    s.box->VertScrollBar()->SetPosition(100);
+    large->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(s.box->VertScrollBar()->Position(), 100);
+    std::vector<QPoint> popups;
+    TScopedPopupMenuHandler hook([&](TPopupMenu*, int x, int y) -> TMenuItem* {
+        popups.emplace_back(x, y);
+        return nullptr;
+    });
+    QTest::keyClick(large->Widget(), Qt::Key_Menu);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], s.box->ClientWidget()->mapToGlobal(QPoint(20, 0)));
 }
