@@ -3,13 +3,13 @@
 #pragma once
 
 #include "MainWindowSupport.h"
+#include "SavedLayoutSupport.h"
 
 #include "controls/PaintPanel.h"
 #include "model/FileLists.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -52,16 +52,6 @@ inline void typeWork(MainWindow& w)
 inline QString saveFailedText(const QString& path, const QString& reason)
 {
     return QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました（%2）。").arg(path, reason);
-}
-
-// The settings text inside a saved document file, as cabextract, a reader independent of the
-// program, unpacks it.
-inline QByteArray savedSettingsText(const QString& document)
-{
-    QProcess p;
-    p.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-p"), QStringLiteral("-F"), QStringLiteral("TEMP_LGD.ini"), document});
-    p.waitForFinished(-1);
-    return p.readAllStandardOutput();
 }
 
 // Checks that the typed work is still on the screen and the document still modified.
