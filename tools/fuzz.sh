@@ -19,7 +19,7 @@ targets=()
 for source in fuzz/fuzz_*.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
-cmake --build "$build" -j "$asan_build_jobs" --target "${targets[@]}"
+cmake --build "$build" -j "$asan_build_jobs" --target ledgrin_fuzz
 
 # The document reader's first input byte picks the road: odd a document file, even its members
 # (the settings text, then the nine pictures, separated by the marker in fuzz/fuzz_docfile.cpp).
