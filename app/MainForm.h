@@ -300,9 +300,6 @@ public:
     // write a PDF file, PrintBtn and PrintPreviewMenu preview, anything else (F4 sends the
     // window itself) prints to the default printer without a dialog.
     void PrintBtnClick(TObject* Sender);
-    // Digit boxes on the printing form's band (millimetres).
-    void AddDigitBoxesToReport(TLedgrinPrintForm& form, Extended left, Extended top, Extended width, Extended height,
-                               const typFontInfo& font, int count, const UnicodeString& text);
     // The item table on the printing form's band, cell by cell.
     void AddGridToReport(TLedgrinPrintForm& form);
 

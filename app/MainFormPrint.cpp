@@ -261,12 +261,6 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
     }
 }
 
-void TMainForm::AddDigitBoxesToReport(TLedgrinPrintForm& form, Extended left, Extended top, Extended width,
-                                      Extended height, const typFontInfo& font, int count, const UnicodeString& text)
-{
-    TReportControlBuilder(form.PrintBand).AddDigitBoxes(left, top, width, height, font, count, text);
-}
-
 void TMainForm::AddGridToReport(TLedgrinPrintForm& form)
 {
     TReportControlBuilder builder(form.PrintBand);

@@ -3,8 +3,10 @@
 #
 # Starting a test program costs more than most of its tests (an application object, the fonts,
 # the engine; more under the sanitizers), so a batch is a whole test suite, run by
-# --gtest_filter=<Suite>.*. A suite whose tests are expected to take longer than the batch limit is
-# cut into parts of whole tests, so that the long ones spread over the cores. The expected seconds
+# --gtest_filter=<Suite>.*, and suites of quick tests only (none named in the costs) share a batch,
+# in the listing's order, while it is expected to take no more than BATCH_SECONDS. A suite whose
+# tests are expected to take longer than that is cut into parts of whole tests, so that the long
+# ones spread over the cores. The expected seconds
 # come from tests/test-costs.txt (tests not named there count as quick); CTest starts the batches
 # dearest first. Each batch writes its results as JSON into the results folder (a folder per program), which
 # tools/test-summary.py reads for the count of tests and the names of those that failed.
@@ -16,7 +18,7 @@
 #
 # Input variables: TEST_EXECUTABLE, AREA (the name the batches start with), CTEST_FILE, COSTS_FILE,
 # RESULTS_DIR, TEST_SECONDS (the least limit of one test), TEST_MARGIN, BATCH_SECONDS (where a
-# suite is cut) and ENVIRONMENT (a list of NAME=value).
+# suite is cut, and quick suites share a batch up to) and ENVIRONMENT (a list of NAME=value).
 
 # add_batch(<name> <filter> <tests> <expected seconds> <expected seconds of the dearest test>):
 # the batch's cost adds a second for the program's start.
@@ -37,6 +39,26 @@ function(add_batch name filter count seconds dearest)
     "ENVIRONMENT [==[${environment}]==])\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
+
+# add_pack(): one batch for the quick suites in `pack`, each test expected to take a second (the
+# costs name every test that took two), named <first suite>..<last suite> where it holds more than
+# one suite.
+macro(add_pack)
+  if(pack)
+    list(LENGTH pack pack_suites)
+    list(GET pack 0 pack_first)
+    if(pack_suites EQUAL 1)
+      add_batch("${AREA}/${pack_first}" "${pack_first}.*" ${pack_count} ${pack_count} 1)
+    else()
+      list(GET pack -1 pack_last)
+      list(TRANSFORM pack APPEND ".*")
+      list(JOIN pack ":" filter)
+      add_batch("${AREA}/${pack_first}..${pack_last}" "${filter}" ${pack_count} ${pack_count} 1)
+    endif()
+  endif()
+  set(pack)
+  set(pack_count 0)
+endmacro()
 
 # A function, so that nothing of one program's list is left for the next.
 function(write_batches)
@@ -76,13 +98,36 @@ function(write_batches)
   endforeach()
 
   set(script "")
+  set(pack)
+  set(pack_count 0)
   foreach(suite ${suites})
-    # Parts of at most BATCH_SECONDS, in the listing's order; a longer test makes a part alone.
+    # The tests of a parameterised suite that share a value ("Name/A4P") come together, in the
+    # order the values are first listed, so that a part holds them all: they often share what is
+    # costly to make, and the test program keeps it from one test of the value to the next.
+    set(values)
+    foreach(test ${tests_${suite}})
+      string(REGEX MATCH "/[^/]+$" value "${test}")
+      list(APPEND values "=${value}")
+    endforeach()
+    set(firsts ${values})
+    list(REMOVE_DUPLICATES firsts)
+    set(ordered)
+    foreach(first ${firsts})
+      set(index 0)
+      foreach(value ${values})
+        if(value STREQUAL first)
+          list(GET tests_${suite} ${index} test)
+          list(APPEND ordered "${test}")
+        endif()
+        math(EXPR index "${index} + 1")
+      endforeach()
+    endforeach()
+    # Parts of at most BATCH_SECONDS, in that order; a longer test makes a part alone.
     set(parts)
     set(part)
     set(part_seconds 0)
     set(part_dearest 0)
-    foreach(test ${tests_${suite}})
+    foreach(test ${ordered})
       set(seconds 0)
       if(DEFINED "cost_${suite}.${test}")
         set(seconds "${cost_${suite}.${test}}")
@@ -103,6 +148,16 @@ function(write_batches)
       endif()
     endforeach()
     list(LENGTH part count)
+    if(NOT parts AND part_seconds EQUAL 0 AND count LESS BATCH_SECONDS)
+      # A quick suite shares its program's start with the next ones, each test counted a second.
+      math(EXPR after "${pack_count} + ${count}")
+      if(after GREATER BATCH_SECONDS)
+        add_pack()
+      endif()
+      list(APPEND pack "${suite}")
+      math(EXPR pack_count "${pack_count} + ${count}")
+      continue()
+    endif()
     if(NOT parts)
       add_batch("${AREA}/${suite}" "${suite}.*" ${count} ${part_seconds} ${part_dearest})
       continue()
@@ -120,6 +175,7 @@ function(write_batches)
       add_batch("${AREA}/${suite}/${number}" "${filter}" ${count} ${seconds} ${dearest})
     endforeach()
   endforeach()
+  add_pack()
 
   file(WRITE "${CTEST_FILE}" "${script}")
 endfunction()

@@ -146,7 +146,10 @@ case "$cmd" in
     prepare_data
     step "tests" run_ctest build
     step "sanitizer build" sanitizer_build
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    # Each allocation records where it was made; ten frames of it, not thirty, still show the road
+    # to a leak or a freed block and spare a tenth to a fifth of the time of tests that allocate
+    # much (a test run again by hand records the whole stack).
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:malloc_context_size=10"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
     step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" run_ctest build-asan

@@ -19,7 +19,7 @@ targets=()
 for source in fuzz/fuzz_*.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
-cmake --build "$build" -j "$asan_build_jobs" --target "${targets[@]}"
+cmake --build "$build" -j "$asan_build_jobs" --target ledgrin_fuzz
 
 # hostile_seed <folder> <name> <first byte> <arguments of tools/make_hostile_cabinet.py...>: a
 # cabinet laid out as an attacker lays it, behind the byte (a printf escape) that picks the road.

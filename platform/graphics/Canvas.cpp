@@ -590,11 +590,6 @@ int TCanvas::TextHeight(const UnicodeString&) const
     return font_->Measure().Metrics().height();
 }
 
-TSize TCanvas::TextExtent(const UnicodeString& text) const
-{
-    return {TextWidth(text), TextHeight(text)};
-}
-
 void TCanvas::Draw(int x, int y, const TGraphic* graphic)
 {
     if (!graphic || graphic->Empty())

@@ -125,8 +125,6 @@ public:
     int TextWidth(const UnicodeString& text) const;
     // Cell height (ascent + descent) of the canvas font.
     int TextHeight(const UnicodeString& text) const;
-    // Width and height together.
-    TSize TextExtent(const UnicodeString& text) const;
 
     // Draws a picture unscaled with its top-left corner at (x, y).
     void Draw(int x, int y, const TGraphic* graphic);

@@ -119,10 +119,8 @@ bool TPdfFilePrinterBackend::NewPage()
 
 void TPdfFilePrinterBackend::EndDoc()
 {
-    if (d->painter && d->painter->isActive()) {
+    if (d->painter && d->painter->isActive())
         d->painter->end();
-        ++finished_;
-    }
     d->painter.reset();
 }
 

@@ -37,13 +37,10 @@ public:
 
     // The file jobs are written to.
     UnicodeString OutputPath() const { return path_; }
-    // Jobs ended normally so far.
-    int FinishedJobs() const { return finished_; }
 
 private:
     struct State;
     State* d;
     UnicodeString path_;
     UnicodeString name_;
-    int finished_ = 0;
 };

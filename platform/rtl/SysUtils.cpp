@@ -467,25 +467,9 @@ UnicodeString ExtractFileExt(const UnicodeString& path)
     return dot < 0 ? UnicodeString() : name.mid(dot);
 }
 
-UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& ext)
-{
-    const UnicodeString name = ExtractFileName(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const UnicodeString stem = dot < 0 ? path : path.left(path.size() - (name.size() - dot));
-    return stem + ext;
-}
-
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
-}
-
-UnicodeString ExcludeTrailingPathDelimiter(const UnicodeString& path)
-{
-    UnicodeString r = path;
-    while (r.size() > 1 && r.endsWith(u'/'))
-        r.chop(1);
-    return r;
 }
 
 bool FileExists(const UnicodeString& path)
@@ -508,16 +492,6 @@ QByteArray ReadFileBytes(const UnicodeString& path)
     if (!file.ReadAll(&bytes))
         throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(path));
     return bytes;
-}
-
-bool DeleteFile(const UnicodeString& path)
-{
-    return FileExists(path) && QFile::remove(path);
-}
-
-bool ForceDirectories(const UnicodeString& path)
-{
-    return !path.isEmpty() && QDir().mkpath(path);
 }
 
 UnicodeString ExpandFileName(const UnicodeString& path)

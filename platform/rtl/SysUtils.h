@@ -212,12 +212,8 @@ UnicodeString ExtractFilePath(const UnicodeString& path);
 UnicodeString ExtractFileName(const UnicodeString& path);
 // The extension of a path, with its dot; empty when there is none.
 UnicodeString ExtractFileExt(const UnicodeString& path);
-// The path with its extension replaced (`ext` includes the dot).
-UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& ext);
 // The path with one trailing "/".
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& path);
-// The path without a trailing "/".
-UnicodeString ExcludeTrailingPathDelimiter(const UnicodeString& path);
 // True when the path names an existing file (not a folder).
 bool FileExists(const UnicodeString& path);
 // True when the path names an existing folder.
@@ -225,9 +221,5 @@ bool DirectoryExists(const UnicodeString& path);
 // The whole contents of a regular file (see RegularFile.h: a pipe or a device there is refused,
 // never opened); throws EInOutError when it cannot be opened or read.
 QByteArray ReadFileBytes(const UnicodeString& path);
-// Deletes a file; false when it could not.
-bool DeleteFile(const UnicodeString& path);
-// Creates a folder and any missing parents; false when it could not.
-bool ForceDirectories(const UnicodeString& path);
 // The absolute form of a path, relative to the current folder.
 UnicodeString ExpandFileName(const UnicodeString& path);

@@ -54,8 +54,6 @@ public:
     void SetPrinterSource(std::function<TPrinter*()> source);
     // Makes and reads the printer of SetPrinterSource now (nothing when it is bound already).
     void BindPrinter() const;
-    // True while the printer of SetPrinterSource has not been asked for.
-    bool PrinterPending() const { return static_cast<bool>(FSource); }
     TPrinter* GetPrinter() const;
     // Reads capabilities and current settings from the bound printer.
     void GetPrinterSettings();

@@ -23,9 +23,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPicture>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -133,11 +136,28 @@ struct BothRoads {
     QString pdf;
     std::vector<pagerenders::Render> renders;
     QImage printed;
+    std::map<QString, QRect> boxes;  // the picture boxes on the page, by name
 };
 
-// The paper of the test's parameter chosen through the File menu, then each document filled and
-// written through both roads; `check` looks at each.
-void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>& check)
+// A picture box's rectangle on a page drawn at `Dpi`.
+QRect BoxPixels(const char* name)
+{
+    const typDocCompo* r = apptest::record(name);
+    const auto px = [](Extended mm) { return int(std::lround(double(mm) * Dpi / 25.4)); };
+    return QRect(QPoint(px(r->Left), px(r->Top)), QPoint(px(r->Left + r->Width) - 1, px(r->Top + r->Height) - 1));
+}
+
+// The three documents of one paper through both roads, and the texts of the message boxes the
+// window showed on the way. The PDF files are kept in a folder of their own.
+struct PaperRoads {
+    QTemporaryDir files;
+    std::vector<BothRoads> documents;
+    QStringList boxTexts;
+};
+
+// The paper chosen through the File menu, then each document filled and written through both
+// roads. Empty documents when an assertion stopped it.
+void DrawBothRoads(int paperIndex, PaperRoads& drawn)
 {
     const typPaperDef& paper = PaperDefs[paperIndex];
     PagesWindow w;
@@ -147,13 +167,15 @@ void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>
         TSpeedButton* kind;
         const char* name;
     } documents[] = {{w.form->BillBtn, "invoice"}, {w.form->DeliveredBtn, "delivery"}, {w.form->EstimateBtn, "estimate"}};
+    std::vector<BothRoads> done;
     for (const auto& d : documents) {
         BothRoads roads;
         roads.name = paper.Code + u'-' + QString::fromLatin1(d.name);
         SCOPED_TRACE(roads.name.toStdString());
         w.click(d.kind);
         w.fill();
-        roads.pdf = w.pdf(roads.name + QStringLiteral(".pdf"));
+        roads.pdf = drawn.files.filePath(roads.name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(QFile::copy(w.pdf(roads.name + QStringLiteral(".pdf")), roads.pdf));
         const QString folder = w.path(roads.name);
         QDir().mkpath(folder);
         roads.renders = pagerenders::RenderWithThreeReaders(roads.pdf, PrinterDpi, folder);
@@ -169,18 +191,43 @@ void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>
         }
         roads.printed = w.printed(size);
         ASSERT_FALSE(roads.printed.isNull()) << "the print road gave no page";
+        for (const char* box : {"StampImage1", "LogoImage"})
+            roads.boxes[QString::fromLatin1(box)] = BoxPixels(box);
         KeepForLooking(roads.name, roads.pdf, roads.printed, roads.renders);
-        check(roads);
+        done.push_back(std::move(roads));
     }
-    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+    drawn.documents = std::move(done);
+    drawn.boxTexts = w.boxTexts();
 }
 
-// A picture box's rectangle on a page drawn at `Dpi`.
-QRect BoxPixels(const char* name)
+// The papers drawn in this process, by index, each until both tests of the paper have looked at
+// it. The two tests look at the same drawings, which take most of their time: the second of them
+// finds the first's (the batches run the tests of one paper together).
+constexpr int TestsOfAPaper = 2;
+struct Drawn {
+    std::unique_ptr<PaperRoads> roads;
+    int looks = 0;
+};
+std::map<int, Drawn> drawnPapers;
+
+// Each document of the test's paper through both roads; `check` looks at each.
+void ForEachDocument(int paperIndex, const std::function<void(const BothRoads&)>& check)
 {
-    const typDocCompo* r = apptest::record(name);
-    const auto px = [](Extended mm) { return int(std::lround(double(mm) * Dpi / 25.4)); };
-    return QRect(QPoint(px(r->Left), px(r->Top)), QPoint(px(r->Left + r->Width) - 1, px(r->Top + r->Height) - 1));
+    Drawn& drawn = drawnPapers[paperIndex];
+    if (!drawn.roads) {
+        auto roads = std::make_unique<PaperRoads>();
+        DrawBothRoads(paperIndex, *roads);
+        if (roads->documents.empty())
+            return;
+        drawn.roads = std::move(roads);
+    }
+    for (const BothRoads& roads : drawn.roads->documents) {
+        SCOPED_TRACE(roads.name.toStdString());
+        check(roads);
+    }
+    EXPECT_TRUE(drawn.roads->boxTexts.isEmpty()) << drawn.roads->boxTexts.join(u'\n').toStdString();
+    if (++drawn.looks == TestsOfAPaper)
+        drawnPapers.erase(paperIndex);
 }
 
 // A word's box from pdftotext on a page drawn at `Dpi`, grown by half a millimetre.
@@ -193,7 +240,11 @@ QRect WordArea(const PdfWord& word)
         .adjusted(-HalfMillimetre, -HalfMillimetre, HalfMillimetre, HalfMillimetre);
 }
 
-class PdfPagesAsPrinted : public ::testing::TestWithParam<int> {};
+class PdfPagesAsPrinted : public ::testing::TestWithParam<int> {
+protected:
+    // The drawings go before the application object does.
+    static void TearDownTestSuite() { drawnPapers.clear(); }
+};
 
 } // namespace asprinted
 
@@ -216,7 +267,7 @@ TEST_P(PdfPagesAsPrinted, PicturesShowTheSamePartAsOnPaperAndEveryWordIsOnPaper)
             bool fills;
         } pictures[] = {{"StampImage1", Reddish, true}, {"LogoImage", Bluish, false}};
         for (const auto& picture : pictures) {
-            const QRect box = BoxPixels(picture.box);
+            const QRect box = roads.boxes.at(QString::fromLatin1(picture.box));
             // A pixel of slack for the edges the readers and the printer round differently.
             const QRect area = box.adjusted(-1, -1, 1, 1);
             const Found paper = Locate(roads.printed, area, picture.colour);

@@ -14,8 +14,8 @@ constexpr int Patience = 120000;
 
 // Ends the process, naming the test, when one test runs longer than the seconds its batch gives
 // in LEDGRIN_TEST_SECONDS (cmake/TestBatches.cmake, by the test's measured cost), or than
-// DefaultTestSeconds; the rest of its batch then fails with it instead of waiting for the whole
-// batch's limit.
+// DefaultTestSeconds, and ends every process the program started with it (StartedProcesses.h);
+// the rest of its batch then fails with it instead of waiting for the whole batch's limit.
 void limitEachTest();
 
 } // namespace testsupport

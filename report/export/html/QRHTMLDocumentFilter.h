@@ -188,7 +188,6 @@ private:
                     const TBrush* Brush, int VertAdjust);
     void writePicture(const UnicodeString& Band, int Left, int Top, TControl* Control);
     UnicodeString pictureTarget(const UnicodeString& Name, UnicodeString* Source) const;
-    void writeDiv(const UnicodeString& Text);
 
     TByteEncoding FEncoding = TByteEncoding::CodePage1252;  // fixed at Start for the whole export
     TFileBatch FPictures;                                   // JPEGs waiting for their page

@@ -171,7 +171,6 @@ private:
     int lookUpFont(const TPDFItemRec& Item);
     void writeShapeItem(const TPDFItemRec& Item);
     void writeImageItem(const TPDFItemRec& Item);
-    void addShapeItems(TPDFItemRec& Item, TControl* Control, Extended s);
     void addPictureItem(Extended Xoff, Extended Yoff, TControl* Control, Extended s);
     void saveDocument();
     // Writes the document through `write`, in order, with the fonts planned.

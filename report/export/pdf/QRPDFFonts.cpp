@@ -477,16 +477,6 @@ int TPDFFontWriter::FirstObject(int n) const
     return fonts_[size_t(n)].firstObject;
 }
 
-qsizetype TPDFFontWriter::EmbeddedBytes() const
-{
-    qsizetype total = 0;
-    for (const Font& font : fonts_) {
-        if (font.embed)
-            total += font.data->FaceBytes().size();
-    }
-    return total;
-}
-
 void TPDFFontWriter::appendSingleBytes(TPdfBuffer& out, const Font& font, const char* text, qsizetype length)
 {
     // Most texts are ASCII characters the code page keeps as their bytes: escaped as they come.

@@ -53,8 +53,6 @@ public:
     // The first object of font n, and the first object number after all fonts.
     int FirstObject(int n) const;
     int NextObject() const { return next_; }
-    // The bytes of the font files to embed, to size the document in advance.
-    qsizetype EmbeddedBytes() const;
     // Appends the string operand drawing the text in font n (its bytes in the font's encoding,
     // escaped) at `Size` points; the text is `Length` UTF-16 units in host order at any address. In a Type 0 font, a run of characters its face lacks
     // goes to the face the desktop falls back to: the operand then ends the run before it, shows
