@@ -3,6 +3,8 @@
 // report's font and the time a step took.
 #pragma once
 
+#include "ProcessFigures.h"
+
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/StartHeap.h"
@@ -12,12 +14,6 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
-
-// Milliseconds of wall time since `start`.
-inline double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The face and size of a report's font; the name as documents store it.
 inline void SetReportFont(TFont& font, const QString& name, int points = 10)

@@ -4,6 +4,7 @@
 // and one of 1 TB. The time each takes and the memory the process took for it, at the peak, each
 // case in a process of its own.
 //   build/bench/bench_changed_file_bench
+#include "ProcessFigures.h"
 #include "model/DocFile.h"
 #include "model/DocFileLimits.h"
 
@@ -21,18 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct Case {
     const char* name;
@@ -108,17 +97,5 @@ void measure(const Case& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString asked = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    for (const Case& c : cases) {
-        if (asked == QLatin1String(c.name)) {
-            measure(c);
-            return 0;
-        }
-    }
-    // Each case in a process of its own, so that each peak is its own.
-    for (const Case& c : cases) {
-        std::fflush(stdout);
-        QProcess::execute(QCoreApplication::applicationFilePath(), {QLatin1String(c.name)});
-    }
-    return 0;
+    return MeasureEachCaseAlone(argc, argv, cases, measure);
 }

@@ -1,5 +1,6 @@
 // Times saving and opening a full document file: all three kinds filled with 40 item rows
 // each, and a 300-dpi stamp picture (50 mm square, 591 × 591 pixels) in each kind.
+#include "ProcessFigures.h"
 #include "model/Catalogue.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
@@ -53,11 +54,6 @@ void fill(typDocument& doc)
             doc.Compos.Add(compo);
         }
     }
-}
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // limits, never to the members times the folder's size. A document of the program's own is
 // timed beside them. Times are the mean of five runs.
 //   bench_hostile_docfile_bench [far|near-end|shared]   one case alone (for /usr/bin/time -v)
+#include "ProcessFigures.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
 
@@ -20,11 +21,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 long peakKilobytes()
 {

@@ -5,6 +5,7 @@
 // ones are read whole first: one of libjpeg's ten scans, and hostile ones whose last scan is
 // repeated to 2,660 scans, with the colour at half resolution and at full resolution.
 //   build/bench/bench_jpeg_bench
+#include "ProcessFigures.h"
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/PictureLimits.h"
 
@@ -19,13 +20,6 @@
 #include <vector>
 
 namespace {
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // A 16 x 16 picture of one colour as libjpeg writes it: baseline, or progressive by its own
 // script of ten scans; the colour at half resolution each way or at full resolution.
@@ -122,17 +116,5 @@ void measure(const Case& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString asked = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    for (const Case& c : cases) {
-        if (asked == QLatin1String(c.name)) {
-            measure(c);
-            return 0;
-        }
-    }
-    // Each picture in a process of its own, so that each peak is its own.
-    for (const Case& c : cases) {
-        std::fflush(stdout);
-        QProcess::execute(QCoreApplication::applicationFilePath(), {QLatin1String(c.name)});
-    }
-    return 0;
+    return MeasureEachCaseAlone(argc, argv, cases, measure);
 }

@@ -1,5 +1,6 @@
 // Times storing 1,000 recorded pages in a page list, saving and reloading them as a page file,
 // and reading every page back, for plain and for coded pages.
+#include "ProcessFigures.h"
 #include "platform/graphics/MetafileCanvas.h"
 #include "report/device/QRPageList.h"
 
@@ -27,11 +28,6 @@ TMetafile invoicePage(int n)
         c.TextOut(600, 128 + row * 30, QStringLiteral("¥%1").arg((n + row) * 1250));
     }
     return mf;
-}
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace

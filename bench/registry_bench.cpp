@@ -9,6 +9,7 @@
 // "keys" times the start-up reads on an empty store and on one holding N keys of the free
 // edition's history (three values each) beside the settings, the merge of those keys as an
 // export, a store with a key at the depth limit, and the merge of an export 32,000 levels deep.
+#include "ProcessFigures.h"
 #include "model/CompanyInfo.h"
 #include "model/FileLists.h"
 #include "model/Globals.h"
@@ -38,14 +39,6 @@ namespace {
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Peak resident memory of this process so far.
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Inode of the file now: every rewrite makes a new one.

@@ -36,14 +36,6 @@ double cpuMs()
     return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// Peak resident memory of this process so far, in MB.
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 double writeDocument(const QString& file, TFont& font, std::vector<std::unique_ptr<TQRShape>>& shapes, TQRImage& image,
                      int pages = kPages)
 {
