@@ -33,10 +33,20 @@ const QString Nowhere = QString::fromUtf16(u"\U00013000");
 QImage Drawn(const QString& pdf, const QString& folder)
 {
     QDir().mkpath(folder);
-    for (const auto& r : pagerenders::RenderWithThreeReaders(pdf, 300, folder))
-        if (r.reader == QLatin1String("poppler"))
-            return r.image;
-    return {};
+    return pagerenders::RenderWithReaders(pdf, 300, folder, {QStringLiteral("poppler")}).front().image;
+}
+
+// The share of the pixels of the name's box on a page drawn at 300 dpi that are ink.
+double NameInkShare(const QImage& page)
+{
+    const typDocCompo* box = FindCompo(QStringLiteral("NameEdit"));
+    const auto px = [](Extended mm) { return int(std::lround(double(mm) * 300 / 25.4)); };
+    const QRect area(QPoint(px(box->Left), px(box->Top)), QPoint(px(box->Left + box->Width), px(box->Top + box->Height)));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += qGray(page.pixel(x, y)) < 128;
+    return double(ink) / (double(area.width()) * area.height());
 }
 
 struct FallbackWindow : apptest::UserWindow {
@@ -374,14 +384,7 @@ TEST(FallbackFaces, ANameOfThousandsOfCharactersFromOneFaceIsDrawnWhole)
     // The name's box on the page is filled with the face's squares, as far as its line reaches.
     const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
     ASSERT_FALSE(written.isNull());
-    const typDocCompo* box = FindCompo(QStringLiteral("NameEdit"));
-    const auto px = [](Extended mm) { return int(std::lround(double(mm) * 300 / 25.4)); };
-    const QRect area(QPoint(px(box->Left), px(box->Top)), QPoint(px(box->Left + box->Width), px(box->Top + box->Height)));
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qGray(written.pixel(x, y)) < 128;
-    EXPECT_GT(ink, area.width() * area.height() / 5) << "the name is not drawn";
+    EXPECT_GT(NameInkShare(written), 0.2) << "the name is not drawn";
     // Every embedded font's map reads back whole; the face's holds every character.
     const std::vector<int> maps = embeddedMapSizes(pdf, w.path(QStringLiteral("fonts")));
     EXPECT_NE(std::find_if(maps.begin(), maps.end(), [](int n) { return n >= int(Count); }), maps.end())
@@ -463,12 +466,5 @@ TEST(FallbackFaces, ANameOfMoreCharactersThanOneFontHoldsIsDrawnFromOneFace)
     // The name's box holds the face's squares.
     const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
     ASSERT_FALSE(written.isNull());
-    const typDocCompo* box = FindCompo(QStringLiteral("NameEdit"));
-    const auto px = [](Extended mm) { return int(std::lround(double(mm) * 300 / 25.4)); };
-    const QRect area(QPoint(px(box->Left), px(box->Top)), QPoint(px(box->Left + box->Width), px(box->Top + box->Height)));
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qGray(written.pixel(x, y)) < 128;
-    EXPECT_GT(ink, area.width() * area.height() / 5) << "the name is not drawn";
+    EXPECT_GT(NameInkShare(written), 0.2) << "the name is not drawn";
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace pagerenders {
@@ -21,10 +22,12 @@ struct Render {
     QImage image;
 };
 
-// Page 1 of the file drawn at `dpi` by the three readers into `folder`, the readers running side
-// by side. They write plain pixel maps, read and then removed: packing a page of tens of millions
-// of pixels into PNG and out again cost more than drawing it.
-inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, const QString& folder)
+// Page 1 of the file drawn at `dpi` by the named readers ("poppler", "mupdf", "ghostscript"; all
+// three when none is named) into `folder`, the readers running side by side, in that order. They
+// write plain pixel maps, read and then removed: packing a page of tens of millions of pixels into
+// PNG and out again cost more than drawing it.
+inline std::vector<Render> RenderWithReaders(const QString& pdf, int dpi, const QString& folder,
+                                             const QStringList& readers = {})
 {
     const QString r = QString::number(dpi);
     const struct {
@@ -47,18 +50,28 @@ inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, c
           QStringLiteral("-dLastPage=1"), QStringLiteral("-o"), folder + QStringLiteral("/ghostscript.ppm"), pdf},
          folder + QStringLiteral("/ghostscript.ppm")},
     };
+    std::vector<const std::remove_reference_t<decltype(runs[0])>*> chosen;
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const auto& run : runs) {
+        if (!readers.isEmpty() && !readers.contains(QLatin1String(run.reader)))
+            continue;
+        chosen.push_back(&run);
         processes.push_back(std::make_unique<QProcess>());
         processes.back()->start(run.program, run.arguments);
     }
     std::vector<Render> renders;
     for (size_t i = 0; i < processes.size(); ++i) {
         processes[i]->waitForFinished(-1);
-        renders.push_back({QString::fromLatin1(runs[i].reader), QImage(runs[i].picture).convertToFormat(QImage::Format_RGB32)});
-        QFile::remove(runs[i].picture);
+        renders.push_back({QString::fromLatin1(chosen[i]->reader), QImage(chosen[i]->picture).convertToFormat(QImage::Format_RGB32)});
+        QFile::remove(chosen[i]->picture);
     }
     return renders;
+}
+
+// Page 1 of the file drawn by poppler, MuPDF and Ghostscript (see RenderWithReaders).
+inline std::vector<Render> RenderWithThreeReaders(const QString& pdf, int dpi, const QString& folder)
+{
+    return RenderWithReaders(pdf, dpi, folder);
 }
 
 // A pixel's grey as qGray weighs it, written out: the sanitizer build compiles test code
