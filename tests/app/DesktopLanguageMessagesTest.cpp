@@ -1,6 +1,6 @@
 // The roads by which a text reached the user with an English sentence in it, driven as a user
-// drives them: the real window offscreen (the preview's tool buttons, the PDF and print commands,
-// the start), and the program and the merge command run as a terminal runs them. On a Japanese
+// drives them: the real window offscreen (the preview's tool buttons, the PDF and preview
+// commands, the start), and the program and the merge command run as a terminal runs them. On a Japanese
 // desktop no box or line holds a run of English words; on a plain one the system's reasons and
 // the terminal's commands speak English. CTest runs these tests on both (tests/CMakeLists.txt).
 #include "MainWindowSupport.h"
@@ -19,12 +19,15 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
-#include <memory>
+#include <vector>
 
 using apptest::MainWindow;
 using testsupport::readFile;
@@ -170,12 +173,19 @@ TEST(DesktopLanguageMessages, TheWindowsRoadsSayNoEnglishSentence)
                                 "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SYSTEM_SETTING]\r\n\"IS_FIRST\"=\"0\"\r\n");
              const TMessageBoxScript boxes;
              SetCommandLineArguments({});
+             Document.ClearCompos();
+             Document.FileName.clear();
              {
                  TMainForm form(nullptr);
                  form.Show();
                  form.Close();
              }
              ResetCommandLineArguments();
+             // The next test starts from an empty document and the options' defaults.
+             Document.ClearCompos();
+             Document.ResetAllData();
+             Document.Modified = false;
+             OptionSettings = typOptionSettings();
              QStringList texts;
              for (const auto& box : boxes.Boxes())
                  texts << box.Text;
