@@ -20,13 +20,16 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/InputGuard.h"
 #include "platform/gui/Menus.h"
+#include "platform/print/Printers.h"
 #include "report/controls/QRShape.h"
 #include "report/core/QRBands.h"
 #include "report/core/RororAvu.h"
+#include "report/device/QRStream.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -46,6 +49,27 @@ UnicodeString fieldLabel(const UnicodeString& controlName)
     UnicodeString label = def->Placeholder;
     label.remove(u'[').remove(u']').remove(u'<').remove(u'>');
     return label.isEmpty() ? def->DisplayName : label;
+}
+
+// What a run of `road` did not do, in one sentence: because of `why` (a clause that "ため"
+// follows, or empty when the cause is not known), with the system's `reason` in parentheses
+// where there is one. `pdfFile` is the PDF file the run was to write.
+UnicodeString RunNotDoneText(TPrintRoad road, const UnicodeString& pdfFile, const UnicodeString& why,
+                             const UnicodeString& reason)
+{
+    const UnicodeString because = why.isEmpty() ? UnicodeString() : why + QStringLiteral("ため、");
+    const UnicodeString inParentheses = reason.isEmpty() ? UnicodeString() : QStringLiteral("（%1）").arg(reason);
+    switch (road) {
+    case TPrintRoad::Pdf:
+        if (why.isEmpty())
+            return QStringLiteral("PDFファイル[%1]の保存に失敗しました%2。").arg(pdfFile, inParentheses);
+        return QStringLiteral("PDFファイル[%1]は、%2保存しませんでした%3。").arg(pdfFile, because, inParentheses);
+    case TPrintRoad::Preview:
+        return QStringLiteral("%1印刷プレビューを表示できませんでした%2。").arg(because, inParentheses);
+    case TPrintRoad::Print:
+        break;
+    }
+    return QStringLiteral("%1印刷できませんでした%2。").arg(because, inParentheses);
 }
 
 } // namespace
@@ -191,32 +215,45 @@ void TMainForm::PrintBtnClick(TObject* Sender)
         form->PrintBand->EnableAlign();
     }
 
-    switch (road) {
-    case TPrintRoad::Pdf: {
-        if (!PDFSaveDialog->Execute())
+    UnicodeString fileName;
+    // A run that fails is told in one sentence: what was not done, and why where the cause is known;
+    // the words of an exception never reach the user.
+    const auto tellNotDone = [&](const UnicodeString& why, const UnicodeString& reason) {
+        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {RunNotDoneText(road, fileName, why, reason)});
+    };
+    try {
+        switch (road) {
+        case TPrintRoad::Pdf: {
+            if (!PDFSaveDialog->Execute())
+                break;
+            fileName = PDFSaveDialog->FileName();
+            form->LedgrinRep->Prepare();
+            if (!form->PdfCollector.ExportToPdf(fileName)) {
+                // One sentence: which file and why, so the user learns what to change.
+                tellNotDone(UnicodeString(), form->PdfCollector.LastError());
+            } else if (!form->PdfCollector.Shortfalls().empty()) {
+                // Said once a file: what it lacks of the page as the screen shows it, and why.
+                ShowInfoMessageW(Widget(), QStringLiteral("PDFファイル[%s]には、画面の表示と異なるところがあります。\n%s"),
+                                 {fileName, describeShortfalls(form->PdfCollector.Shortfalls())});
+            }
             break;
-        const UnicodeString fileName = PDFSaveDialog->FileName();
-        form->LedgrinRep->Prepare();
-        if (!form->PdfCollector.ExportToPdf(fileName)) {
-            // One sentence: which file and why, so the user learns what to change.
-            const UnicodeString why = form->PdfCollector.LastError();
-            if (why.isEmpty())
-                ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました。"), {fileName});
-            else
-                ShowErrorMessageW(Widget(), QStringLiteral("PDFファイル[%s]の保存に失敗しました（%s）。"), {fileName, why});
-        } else if (!form->PdfCollector.Shortfalls().empty()) {
-            // Said once a file: what it lacks of the page as the screen shows it, and why.
-            ShowInfoMessageW(Widget(), QStringLiteral("PDFファイル[%s]には、画面の表示と異なるところがあります。\n%s"),
-                             {fileName, describeShortfalls(form->PdfCollector.Shortfalls())});
         }
-        break;
-    }
-    case TPrintRoad::Preview:
-        form->LedgrinRep->PreviewModal();
-        break;
-    case TPrintRoad::Print:
-        form->LedgrinRep->Print();
-        break;
+        case TPrintRoad::Preview:
+            form->LedgrinRep->PreviewModal();
+            break;
+        case TPrintRoad::Print:
+            form->LedgrinRep->Print();
+            break;
+        }
+    } catch (const EPrinter& e) {
+        // The print system's own sentence says what was not printed and why.
+        ShowErrorMessageW(Widget(), QStringLiteral("%s"), {e.Message});
+    } catch (const EQRPageStoreError& e) {
+        tellNotDone(QStringLiteral("一時フォルダー[%1]にページを書き込めない").arg(e.Folder), e.Reason);
+    } catch (const std::bad_alloc&) {
+        tellNotDone(QStringLiteral("メモリが足りない"), UnicodeString());
+    } catch (const Exception&) {
+        tellNotDone(UnicodeString(), UnicodeString());
     }
 }
 

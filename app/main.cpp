@@ -4,6 +4,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiProgram.h"
 #include "platform/gui/QtMessageBoxes.h"
+#include "platform/rtl/SystemTexts.h"
 
 #include <cstdio>
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
         } catch (Exception& e) {
             application.ShowException(e);
         } catch (...) {
-            application.ShowException(Exception(UnicodeString()));
+            application.ShowException(Exception(SystemText(TSystemText::UnknownError)));
         }
     }
     StopProgramServices();

@@ -61,6 +61,8 @@ UnicodeString SettingsFailureReason(const ERegistryException& e)
         if (f.Line > 0)
             return QStringLiteral("%1行目が設定ファイルの書式に合わない").arg(f.Line);
         return QStringLiteral("設定ファイルの書式で書かれていない");
+    case TRegistryFault::ValueType:
+        return QStringLiteral("キー[%1]の値「%2」が、このプログラムの読む種類（文字列や数値など）で書かれていない").arg(f.Key, f.Value);
     case TRegistryFault::NotAFile:
         return subject + QStringLiteral("通常のファイルではない（名前付きパイプやデバイスなど）");
     case TRegistryFault::OthersFile:

@@ -7,6 +7,7 @@
 #include "PostedMessages.h"
 #include "VirtualKeys.h"
 
+#include "platform/rtl/SystemTexts.h"
 #include "platform/rtl/Threads.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <new>
 
 TApplication* Application = nullptr;
 
@@ -244,11 +246,14 @@ void TApplication::HandleException(TObject* sender)
         throw;
     } catch (Exception& e) {
         reportException(sender, e);
+    } catch (const std::bad_alloc&) {
+        Exception outOfMemory(SystemText(TSystemText::OutOfMemory));
+        reportException(sender, outOfMemory);
     } catch (const std::exception& e) {
         Exception wrapped(QString::fromLocal8Bit(e.what()));
         reportException(sender, wrapped);
     } catch (...) {
-        Exception unknown(QStringLiteral("An unknown error occurred"));
+        Exception unknown(SystemText(TSystemText::UnknownError));
         reportException(sender, unknown);
     }
 }
@@ -292,9 +297,11 @@ void HandleCurrentException(TObject* sender)
         throw;
     } catch (const Exception& e) {
         ShowExceptionMessage(e.Message);
+    } catch (const std::bad_alloc&) {
+        ShowExceptionMessage(SystemText(TSystemText::OutOfMemory));
     } catch (const std::exception& e) {
         ShowExceptionMessage(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowExceptionMessage(QStringLiteral("An unknown error occurred"));
+        ShowExceptionMessage(SystemText(TSystemText::UnknownError));
     }
 }

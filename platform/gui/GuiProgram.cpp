@@ -5,6 +5,7 @@
 
 #include "platform/graphics/FontSetup.h"
 #include "platform/rtl/StartHeap.h"
+#include "platform/rtl/SystemTexts.h"
 
 #include <QApplication>
 
@@ -34,6 +35,6 @@ bool TGuiProgram::DisplayAvailable(UnicodeString& reason)
     const bool hasWayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if ((wantsX11 && hasX11) || (wantsWayland && hasWayland) || (!wantsX11 && !wantsWayland && (hasX11 || hasWayland)))
         return true;
-    reason = QStringLiteral("no display: set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one");
+    reason = SystemText(TSystemText::NoDisplay);
     return false;
 }

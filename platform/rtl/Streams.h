@@ -33,6 +33,10 @@ constexpr unsigned fmCreate = 0xFF00;
 class EStreamError : public Exception {
 public:
     using Exception::Exception;
+    // A failure the system gave a reason for, with its error number.
+    EStreamError(const UnicodeString& message, int errorCode) : Exception(message), ErrorCode(errorCode) {}
+    // The system's error number (errno) where the system refused; 0 otherwise.
+    int ErrorCode = 0;
 };
 // A file could not be created.
 class EFCreateError : public EStreamError {

@@ -32,6 +32,10 @@ constexpr TextPair systemTexts[] = {
     {TSystemText::UnacceptableCharacter, u"Unacceptable Character", u"使用できない文字です"},
     {TSystemText::OnlyNumbersAccepted, u"You can only type a number here.", u"ここには数字しか入力できません。"},
     {TSystemText::OnlyTheseCharactersAccepted, u"You can only type these characters here: %1", u"ここに入力できるのは次の文字だけです: %1"},
+    {TSystemText::OutOfMemory, u"Out of memory.", u"メモリが不足しています。"},
+    {TSystemText::UnknownError, u"An unknown error occurred.", u"不明なエラーが発生しました。"},
+    {TSystemText::NoDisplay, u"no display: set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one",
+     u"表示する画面がないため起動しません（DISPLAY か WAYLAND_DISPLAY を設定するか、画面なしで動かす場合は QT_QPA_PLATFORM=offscreen を設定してください）。"},
 };
 
 } // namespace

@@ -19,6 +19,9 @@ enum class TSystemText {
     UnacceptableCharacter,       // the title of an edit's balloon that refuses a typed character
     OnlyNumbersAccepted,         // its text at an edit that takes digits only
     OnlyTheseCharactersAccepted, // its text at an edit that takes other characters; %1: them
+    OutOfMemory,                 // the memory ran out where nothing else said why
+    UnknownError,                // an error that gave no message of its own
+    NoDisplay,                   // a window program started where there is no display to show it on
 };
 
 // The message in the desktop's language, with %1 replaced by `argument` where it has one.

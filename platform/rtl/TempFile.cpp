@@ -25,9 +25,11 @@ TTempFile::TTempFile(const UnicodeString& prefix, const UnicodeString& folder)
     QByteArray pattern = QFile::encodeName(dir + prefix) + "XXXXXX";
     // mkstemp creates the file exclusively with mode 0600 and hands back its descriptor.
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EFCreateError(QStringLiteral("Cannot create temporary file in \"%1\". %2")
-                                .arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) {
+        const int error = errno;
+        throw EFCreateError(QStringLiteral("Cannot create temporary file in \"%1\". %2").arg(dir, QString::fromLocal8Bit(std::strerror(error))),
+                            error);
+    }
     handle_ = fd;
     owns_ = true;
     fileName_ = QFile::decodeName(pattern);

@@ -12,7 +12,8 @@ UnicodeString GetTempPath();
 // name) and deleted when the object is freed.
 class TTempFile : public THandleStream {
 public:
-    // Creates the file in `folder` (the temporary folder when empty); raises EFCreateError.
+    // Creates the file in `folder` (the temporary folder when empty); raises EFCreateError with
+    // the system's error number.
     explicit TTempFile(const UnicodeString& prefix, const UnicodeString& folder = UnicodeString());
     ~TTempFile() override;
     // Full path of the file.

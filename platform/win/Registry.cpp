@@ -19,9 +19,15 @@ UnicodeString rootName(HKEY root)
     return QStringLiteral("HKEY_CURRENT_USER");
 }
 
-[[noreturn]] void invalidType(const UnicodeString& name)
+// A value read as a type it is not of, under the key `key` of the settings file.
+[[noreturn]] void invalidType(const QStringList& key, const UnicodeString& name)
 {
-    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    TRegistryFailure failure;
+    failure.Fault = TRegistryFault::ValueType;
+    failure.Path = RegistryFilePath();
+    failure.Key = key.join(u'\\');
+    failure.Value = name;
+    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name), failure);
 }
 
 [[noreturn]] void getFailed(const UnicodeString& name)
@@ -241,7 +247,7 @@ UnicodeString TRegistry::ReadString(const UnicodeString& name)
     if (!v || v->Data.isEmpty())
         return UnicodeString();
     if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
-        invalidType(name);
+        invalidType(currentKeyPath(), name);
     return RegistryDataText(v->Data);
 }
 
@@ -270,7 +276,7 @@ int TRegistry::ReadInteger(const UnicodeString& name)
     if (!v)
         getFailed(name);
     if (v->Type != REG_DWORD || v->Data.size() != 4)
-        invalidType(name);
+        invalidType(currentKeyPath(), name);
     quint32 d = 0;
     for (int i = 3; i >= 0; --i)
         d = (d << 8) | static_cast<unsigned char>(v->Data[i]);
@@ -299,7 +305,7 @@ int TRegistry::ReadBinaryData(const UnicodeString& name, void* buffer, int buffe
     if (!v)
         getFailed(name);
     if (v->Type != REG_BINARY)
-        invalidType(name);
+        invalidType(currentKeyPath(), name);
     if (v->Data.size() > bufferSize)
         getFailed(name);
     if (!v->Data.isEmpty())

@@ -33,7 +33,8 @@ enum class TRegistryPart {
 // Why the settings store could not read or write, so that a program can say it in its users'
 // words; the exception's Message says it in the store's own English sentence.
 enum class TRegistryFault {
-    None,            // not told (a value of the wrong type, a key that cannot be made)
+    None,            // not told (a key that cannot be made)
+    ValueType,       // the value Value under the key Key is not of the type read
     System,          // the system's reason (Reason), such as a failed read
     Damaged,         // the file is no registry export, or breaks its syntax at Line
     NotAFile,        // a named pipe, a device or a folder stands under the Part's name
@@ -77,6 +78,9 @@ struct TRegistryFailure {
     TRegistryLockHolder Holder;
     // For Damaged: the line, from 1; 0 when the file as a whole is of another kind.
     int Line = 0;
+    // For ValueType: the key as the settings file names it, and the value's name.
+    UnicodeString Key;
+    UnicodeString Value;
 };
 
 // The class library's error of the registry: a failed read or write, or a damaged store.

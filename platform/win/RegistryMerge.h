@@ -9,8 +9,11 @@
 // act only on what the export itself adds. The whole text is read first: a damaged one throws
 // ERegistryException naming `sourceName` and the line, and nothing is written. A key beyond the
 // registry's limits (see RegistryFormat.h) is left out with everything below it, and named in
-// *leftOut (when given); the rest is merged. Returns the number of values merged.
-int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut = nullptr);
+// *leftOut and *keysLeftOut (when given); the rest is merged. Returns the number of values merged.
+int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut = nullptr,
+                        std::vector<TRegistryKeyLeftOut>* keysLeftOut = nullptr);
 
-// The same for a file; a file that cannot be read throws ERegistryException naming it.
-int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut = nullptr);
+// The same for a file; a file that cannot be read throws ERegistryException naming it, with the
+// system's reason (Fault System, Path the file).
+int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut = nullptr,
+                      std::vector<TRegistryKeyLeftOut>* keysLeftOut = nullptr);

@@ -733,18 +733,24 @@ void TQRPrinter::loaded(const UnicodeString& origin)
     FPageCount = FPageList->PageCount();
     FXFactor = screenFactor();
     FYFactor = screenFactor();
-    if (FPageCount > 0) {
-        // The paper comes from the first page: a file whose first picture cannot be read is
-        // refused whole rather than shown on a paper it does not have.
-        std::unique_ptr<TMetafile> first;
-        try {
-            first = FPageList->GetPage(1);
-        } catch (const EInvalidGraphic&) {
+    // Every picture is read once here: a file with a picture that cannot be read is refused whole,
+    // so that showing, printing, copying or searching its pages later meets none. The paper comes
+    // from the first page.
+    for (int n = 1; n <= FPageCount; ++n) {
+        const auto refuse = [&] {
             Cleanup();
-            throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、1ページ目の絵を読めないため、読み込めません。").arg(origin));
+            return EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ページ目の絵を読めないため、読み込めません。").arg(origin).arg(n));
+        };
+        std::unique_ptr<TMetafile> page;
+        try {
+            page = FPageList->GetPage(n);
+        } catch (const EInvalidGraphic&) {
+            throw refuse();
+        } catch (const EStreamError&) {
+            throw refuse();
         }
-        if (first)
-            recognisePaper(*first);
+        if (n == 1 && page)
+            recognisePaper(*page);
     }
     FStatus = mpFinished;
     FOnPrintSetupEvent = nullptr;

@@ -9,6 +9,22 @@
 #include <limits>
 #include <vector>
 
+namespace {
+
+// The system's reason for `error`; a short write without an error number is a disk that took no more.
+UnicodeString storeReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error ? error : ENOSPC));
+}
+
+} // namespace
+
+EQRPageStoreError::EQRPageStoreError(const UnicodeString& folder, int error)
+    : EStreamError(QStringLiteral("一時フォルダー[%1]にページを書き込めません（%2）。").arg(folder, storeReason(error)), error),
+      Folder(folder), Reason(storeReason(error))
+{
+}
+
 TQRStream::TQRStream(int memoryLimit) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(memoryLimit) {}
 
 TQRStream::TQRStream(const UnicodeString& fileName) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(0)
@@ -64,18 +80,33 @@ int TQRStream::Read(void* buffer, int count)
 int TQRStream::Write(const void* buffer, int count)
 {
     TCriticalSectionLock lock(FLock);
+    errno = 0;
     const int written = current()->Write(buffer, count);
-    if (FInMemory && MemoryStream->Size() > FMemoryLimit) {
-        // Past the limit the pages live in a private temporary file; the position carries over.
-        auto file = std::make_unique<TTempFile>("VOR");
-        const std::int64_t pos = MemoryStream->Position();
-        file->WriteBuffer(MemoryStream->Memory(), int(MemoryStream->Size()));
-        file->SetPosition(pos);
-        FileStream = std::move(file);
-        MemoryStream.reset();
-        FInMemory = false;
-    }
+    if (!FInMemory && written != count)
+        throw EQRPageStoreError(GetTempPath(), errno);
+    if (FInMemory && MemoryStream->Size() > FMemoryLimit)
+        moveToFile();
     return written;
+}
+
+void TQRStream::moveToFile()
+{
+    // Past the limit the pages live in a private temporary file; the position carries over.
+    std::unique_ptr<TTempFile> file;
+    try {
+        file = std::make_unique<TTempFile>(QStringLiteral("VOR"));
+    } catch (const EFCreateError& e) {
+        throw EQRPageStoreError(GetTempPath(), e.ErrorCode);
+    }
+    const std::int64_t pos = MemoryStream->Position();
+    const int size = int(MemoryStream->Size());
+    errno = 0;
+    if (file->Write(MemoryStream->Memory(), size) != size)
+        throw EQRPageStoreError(GetTempPath(), errno);
+    file->SetPosition(pos);
+    FileStream = std::move(file);
+    MemoryStream.reset();
+    FInMemory = false;
 }
 
 std::int64_t TQRStream::Seek(std::int64_t offset, int origin)

@@ -15,6 +15,19 @@ public:
     using EStreamError::EStreamError;
 };
 
+// The pages of a run could not be kept: past the memory limit they go to a temporary file, and
+// the temporary folder took none, or the disk filled. The message is one Japanese sentence; the
+// folder and the system's reason come apart for a caller that says what was not done.
+class EQRPageStoreError : public EStreamError {
+public:
+    // The failure in `folder` with the system's error number `error`.
+    EQRPageStoreError(const UnicodeString& folder, int error);
+    // The temporary folder.
+    UnicodeString Folder;
+    // The system's reason, in the system's language.
+    UnicodeString Reason;
+};
+
 // Header sizes of the page file: the current one and the older ones still read.
 constexpr int QRPageFileHeaderSize = 128;
 
@@ -23,7 +36,7 @@ constexpr int QRPageFileHeaderSize = 128;
 class TQRStream : public TStream {
 public:
     // An empty stream in memory that moves to a temporary file once it holds more than
-    // `memoryLimit` bytes.
+    // `memoryLimit` bytes; a write that cannot go there raises EQRPageStoreError.
     explicit TQRStream(int memoryLimit);
     // The whole file read into memory (limit: its size + 1000); raises EQRPageFileError when it is
     // not a regular file (a named pipe put there is not waited on), cannot be opened or read, or
@@ -55,6 +68,7 @@ public:
 
 private:
     TStream* current() const;
+    void moveToFile();
     bool bytesAt(std::int64_t offset, const char* text, int length);
 
     TCriticalSection FLock;

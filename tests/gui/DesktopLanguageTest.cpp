@@ -1,15 +1,17 @@
 // The window system's texts in the desktop's language: the buttons of message boxes with their
-// access keys, the file dialog with its replace question, the calendar's header, and the face of
-// the window system's own dialogs.
+// access keys, the file dialog with its replace question, the calendar's header, the face of the
+// window system's own dialogs, and the words of errors that bring none of their own.
 #include "GuiTestSupport.h"
 
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/MonthCalendar.h"
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/SystemTranslations.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/win/MessageBoxScript.h"
 #include "tests/common/DesktopLanguage.h"
 #include "tests/common/ModalWatch.h"
 
@@ -29,6 +31,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
 
 using testsupport::inDesktopLanguage;
 using testsupport::whenModalShows;
@@ -153,4 +159,33 @@ TEST_F(DesktopLanguage, CalendarHeaderReadsAsTheLocaleWritesAMonth)
     for (const QToolButton* b : buttons)
         header += b->text();
     EXPECT_EQ(header, inDesktopLanguage(u"2026年12月"_qs, u"December2026"_qs));
+}
+
+// An error that brings no words of its own (the memory ran out, or something was thrown that is
+// no error of the class library) reaches the application's handler from a click and is said in
+// the desktop's language, as the system says it.
+TEST_F(DesktopLanguage, AnErrorWithoutWordsOfItsOwnIsSaidInTheDesktopsLanguage)
+{
+    struct Case {
+        std::function<void()> fail;
+        QString said;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, inDesktopLanguage(u"メモリが不足しています。"_qs, u"Out of memory."_qs)},
+        {[] { throw 42; }, inDesktopLanguage(u"不明なエラーが発生しました。"_qs, u"An unknown error occurred."_qs)},
+    };
+    TApplication app;
+    app.SetTitle(u"Ledgrin プロ版"_qs);
+    ShownForm shown;
+    std::vector<std::string> log;
+    auto* control = new LoggingControl(&shown.form, &log, "C");
+    control->SetParent(&shown.form);
+    control->SetBounds(0, 0, 50, 50);
+    for (const Case& c : cases) {
+        control->OnClick = [&c](TObject*) { c.fail(); };
+        TMessageBoxScript boxes;
+        QTest::mouseClick(control->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Text, c.said);
+    }
 }
