@@ -36,6 +36,8 @@ constexpr TextPair systemTexts[] = {
     {TSystemText::UnknownError, u"An unknown error occurred.", u"不明なエラーが発生しました。"},
     {TSystemText::NoDisplay, u"no display: set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one",
      u"表示する画面がないため起動しません（DISPLAY か WAYLAND_DISPLAY を設定するか、画面なしで動かす場合は QT_QPA_PLATFORM=offscreen を設定してください）。"},
+    {TSystemText::DisplayUnreachable, u"the display \"%1\" cannot be reached: check DISPLAY, or that its X server runs",
+     u"画面 \"%1\" に接続できないため起動しません（DISPLAY の値と、その X サーバーが動いているかを確かめてください）。"},
 };
 
 } // namespace

@@ -22,6 +22,7 @@ enum class TSystemText {
     OutOfMemory,                 // the memory ran out where nothing else said why
     UnknownError,                // an error that gave no message of its own
     NoDisplay,                   // a window program started where there is no display to show it on
+    DisplayUnreachable,          // one started where the display named cannot be reached; %1: its name
 };
 
 // The message in the desktop's language, with %1 replaced by `argument` where it has one.

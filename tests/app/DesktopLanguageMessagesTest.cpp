@@ -232,7 +232,7 @@ TEST(DesktopLanguageMessages, RunsWithTheTemporaryFolderFullSayNoEnglishSentence
 
 // The merge command on a damaged export, a missing one, one with a key too deep for the registry,
 // with a settings file it cannot write, and a merge that works; and the program started where
-// there is no display.
+// there is no display, or where the display named does not answer.
 TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
 {
     const QString merge = builtProgram("ledgrin-regmerge"), program = builtProgram("ledgrin");
@@ -272,6 +272,12 @@ TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
                                   {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")});
          },
          QStringLiteral("DISPLAY")},
+        {"the program with a display no X server answers at",
+         [&program] {
+             return terminalLines(program, {}, {{QStringLiteral("DISPLAY"), QStringLiteral(":64999")}},
+                                  {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")});
+         },
+         QStringLiteral(":64999")},
     };
     expectEveryRoadSaysItWithoutEnglish(roads);
 }
