@@ -262,8 +262,7 @@ TEST(FileCommands, AnotherProgramsSaveIsWrittenOverOnlyByChoiceAndStaysInTheBack
 
 // Another program that opens the document and saves it unchanged writes other bytes: each save
 // stamps the members with its time, and another cabinet maker packs them its own way (here, not
-// compressed). What the
-// file holds is the same document, so the next Ctrl+S asks nothing.
+// compressed). What the file holds is the same document, so the next Ctrl+S asks nothing.
 TEST(FileCommands, ASaveOfTheSameDocumentByAnotherProgramAsksNothing)
 {
     MainWindow w;
