@@ -39,19 +39,6 @@ private:
     bool locked_;
 };
 
-// Where a popup for a control opens, in screen coordinates: at the point of the control asked
-// for while the page's view shows it, else at the top left of the part of the control that
-// shows. So the popup of an object reaching past the visible page comes up over the part the
-// user sees, not below the window at the screen's edge.
-TPoint shownPoint(const TControl* control, TPoint at)
-{
-    const TRect shown = control->ShownClientRect();
-    const bool seen = at.X >= shown.Left && at.X <= shown.Right && at.Y >= shown.Top && at.Y <= shown.Bottom;
-    if (!seen && shown.Right > shown.Left && shown.Bottom > shown.Top)
-        at = {shown.Left, shown.Top};
-    return control->ClientToScreen(at);
-}
-
 } // namespace
 
 bool TMainForm::FormatEditMode() const
@@ -228,14 +215,14 @@ void TMainForm::popupSelectionMenu()
     nsResizeCtrl* frame = SelectedFrames.GetCount() > 0 ? SelectedFrames.GetItem(0) : nullptr;
     if (!frame)
         return;
-    const TPoint screen = shownPoint(frame, {0, frame->Height()});
+    const TPoint screen = frame->ClientToScreen(frame->ShownClientPoint({0, frame->Height()}));
     ModifyLabelPopupMenu->SetPopupComponent(frame);
     ModifyLabelPopupMenu->Popup(screen.X, screen.Y);
 }
 
 void TMainForm::popupObjectMenu(TControl* control, TPoint at, int col, int row)
 {
-    const TPoint screen = shownPoint(control, at);
+    const TPoint screen = control->ClientToScreen(control->ShownClientPoint(at));
     if (FormatEditMode() && SelectedFrames.GetCount() == 0) {
         nsResizeCtrl* frame = SelectControl(control, false);
         UpdateEditToolbar();

@@ -4,6 +4,7 @@
 // and one of 1 TB. The time each takes and the memory the process took for it, at the peak, each
 // case in a process of its own.
 //   build/bench/bench_changed_file_bench
+#include "DocFileChangeName.h"
 #include "ProcessFigures.h"
 #include "model/DocFile.h"
 #include "model/DocFileLimits.h"
@@ -11,14 +12,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -37,21 +36,6 @@ const Case cases[] = {
     {"check-1TB", 1LL << 40, false},
     {"save-1TB", 1LL << 40, true},
 };
-
-const char* changeName(DocFileChange change)
-{
-    switch (change) {
-    case DocFileChange::None:
-        return "unchanged";
-    case DocFileChange::Changed:
-        return "changed";
-    case DocFileChange::NotAFile:
-        return "not a file";
-    case DocFileChange::NoDocument:
-        return "no document";
-    }
-    return "?";
-}
 
 void measure(const Case& c)
 {
@@ -76,7 +60,7 @@ void measure(const Case& c)
     const auto start = std::chrono::steady_clock::now();
     QString outcome;
     try {
-        outcome = QString::fromLatin1(changeName(DocFileChangeOf(document)));
+        outcome = QString::fromLatin1(DocFileChangeName(DocFileChangeOf(document)));
         if (c.save) {
             typDocSaveFailure failure;
             const bool saved = SaveDocFile(document, file, &failure, DocBackup::Make);

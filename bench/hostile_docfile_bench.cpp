@@ -4,7 +4,9 @@
 // far. Both must refuse them in time and memory in proportion to the file and the document
 // limits, never to the members times the folder's size. A document of the program's own is
 // timed beside them. Times are the mean of five runs.
-//   bench_hostile_docfile_bench [far|near-end|shared]   one case alone (for /usr/bin/time -v)
+// Each case runs in a process of its own, so that each peak is its own.
+//   bench_hostile_docfile_bench [own|far|near-end|shared]   one case alone
+#include "DocFileChangeName.h"
 #include "ProcessFigures.h"
 #include "model/DocFile.h"
 #include "model/Globals.h"
@@ -17,22 +19,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <sys/resource.h>
 
 namespace {
-
-long peakKilobytes()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 struct Case {
     const char* name;
     const char* what;
-    QStringList arguments;  // of the generator, after the output path
+    QStringList arguments;  // of the generator, after the output path; none for the document itself
 };
 
 bool generate(const QString& path, const QStringList& arguments)
@@ -45,7 +38,7 @@ bool generate(const QString& path, const QStringList& arguments)
 
 // Opens `file`, then checks it as the file standing where `own` was saved, each timed (the mean
 // of five runs).
-bool run(const char* what, const QString& own, const QString& file)
+void run(const char* what, const QString& own, const QString& file)
 {
     constexpr int runs = 5;
     typDocument document;
@@ -60,7 +53,7 @@ bool run(const char* what, const QString& own, const QString& file)
     QFile::remove(place);
     if (!QFile::copy(own, place) || !LoadDocFile(saved, place, {}) || !QFile::remove(place) || !QFile::copy(file, place)) {
         std::fprintf(stderr, "cannot put %s in the document's place\n", qPrintable(file));
-        return false;
+        return;
     }
     DocFileChange change = DocFileChange::None;
     start = std::chrono::steady_clock::now();
@@ -68,43 +61,39 @@ bool run(const char* what, const QString& own, const QString& file)
         change = DocFileChangeOf(saved);
     const double check = msSince(start) / runs;
     QFile::remove(place);
-    std::printf("%s (%lld bytes): open %.1f ms (%s), check before a save %.1f ms (%s), peak memory so far %ld KB\n", what,
+    std::printf("%s (%lld bytes): open %.1f ms (%s), check before a save %.1f ms (%s), peak memory %.1f MB\n", what,
                 static_cast<long long>(QFileInfo(file).size()), open, opened ? "opened" : "refused", check,
-                change == DocFileChange::Changed ? "changed" : change == DocFileChange::None ? "same" : "not a file",
-                peakKilobytes());
-    return true;
+                DocFileChangeName(change), peakMegabytes());
+}
+
+void measure(const Case& c)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own.lgd"));
+    if (!SaveDocFile(Document, own)) {
+        std::fprintf(stderr, "save failed\n");
+        return;
+    }
+    const QString file = c.arguments.isEmpty() ? own : dir.filePath(QLatin1String(c.name) + QStringLiteral(".lgd"));
+    if (!c.arguments.isEmpty() && !generate(file, c.arguments)) {
+        std::fprintf(stderr, "cannot write %s\n", c.name);
+        return;
+    }
+    run(c.what, own, file);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     const Case cases[] = {
+        {"own", "a document of the program's own", {}},
         {"far", "1,000 members one byte apart far into one folder", {QStringLiteral("far"), QStringLiteral("--names"), QStringLiteral("doc")}},
         {"near-end", "4,400 members of 32,769 bytes near the end of 65,000 blocks",
          {QStringLiteral("far"), QStringLiteral("--blocks"), QStringLiteral("65000"), QStringLiteral("--members"),
           QStringLiteral("4400"), QStringLiteral("--names"), QStringLiteral("doc")}},
         {"shared", "5,000 folders on one chain of blocks", {QStringLiteral("shared"), QStringLiteral("--names"), QStringLiteral("doc")}},
     };
-    const char* only = argc > 1 ? argv[1] : nullptr;
-    QTemporaryDir dir;
-    const QString own = dir.filePath(QStringLiteral("own.lgd"));
-    if (!SaveDocFile(Document, own)) {
-        std::fprintf(stderr, "save failed\n");
-        return 1;
-    }
-    if (!only && !run("a document of the program's own", own, own))
-        return 1;
-    for (const Case& c : cases) {
-        if (only && std::strcmp(only, c.name) != 0)
-            continue;
-        const QString file = dir.filePath(QLatin1String(c.name) + QStringLiteral(".lgd"));
-        if (!generate(file, c.arguments)) {
-            std::fprintf(stderr, "cannot write %s\n", c.name);
-            return 1;
-        }
-        if (!run(c.what, own, file))
-            return 1;
-    }
-    return 0;
+    return MeasureEachCaseAlone(argc, argv, cases, measure);
 }

@@ -126,7 +126,7 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
         return true;
     QByteArray bytes;
     bool noDocument = false;
-    if (!source.Opened() || !ReadFileUpTo(source, qint64(MaxDocFileBytes), &bytes, &noDocument)) {
+    if (!source.Opened() || !source.ReadAll(&bytes, (long long)(MaxDocFileBytes), &noDocument)) {
         const int error = source.NotAFile() ? EINVAL : source.Opened() ? errno : source.Error();
         *reason = QString::fromLocal8Bit(std::strerror(error));
         return false;

@@ -90,7 +90,9 @@ UnicodeString SettingsFailureReason(const ERegistryException& e)
     case TRegistryFault::None:
         break;
     }
-    return QStringLiteral("システムから「%1」と返された").arg(e.Message);
+    // Not told why (a key or value the store could not make or find): no system's words to give,
+    // and the store's own English sentence is not for the user.
+    return QStringLiteral("設定のキーや値を扱えなかった");
 }
 
 UnicodeString SettingsNotWrittenText(const ERegistryException& e, const UnicodeString& outcome)

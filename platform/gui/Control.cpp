@@ -469,6 +469,15 @@ void TControl::Notification(TComponent* component, TOperation operation)
         popupMenu_ = nullptr;
 }
 
+TPoint TControl::ShownClientPoint(TPoint at) const
+{
+    const TRect shown = ShownClientRect();
+    const bool seen = at.X >= shown.Left && at.X <= shown.Right && at.Y >= shown.Top && at.Y <= shown.Bottom;
+    if (!seen && shown.Right > shown.Left && shown.Bottom > shown.Top)
+        return {shown.Left, shown.Top};
+    return at;
+}
+
 bool TControl::DoContextPopup(int x, int y)
 {
     const bool keyboard = TPoint{x, y} == KeyboardContextPopup;
@@ -483,8 +492,7 @@ bool TControl::DoContextPopup(int x, int y)
         }
         if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
             // The keys open it at the top left of the part of its control that shows.
-            const TRect shown = c->ShownClientRect();
-            const TPoint screen = c->ClientToScreen(keyboard ? TPoint{shown.Left, shown.Top} : p);
+            const TPoint screen = c->ClientToScreen(keyboard ? c->ShownClientPoint({0, 0}) : p);
             menu->SetPopupComponent(c);
             menu->Popup(screen.X, screen.Y);
             return true;

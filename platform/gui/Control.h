@@ -112,6 +112,10 @@ public:
     // scrolled partly out of its scroll box shows the rest), in client coordinates; empty when
     // none shows.
     TRect ShownClientRect() const;
+    // `at` (client coordinates) while it shows, else the top left of the part that shows: where a
+    // popup for the control opens, so that one for a control reaching past the visible page
+    // comes up over the part the user sees.
+    TPoint ShownClientPoint(TPoint at) const;
 
     bool Visible() const { return visible_; }
     // Runs VisibleChanging first, then shows or hides the control.

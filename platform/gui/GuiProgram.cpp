@@ -86,10 +86,11 @@ Answer RemoteServerAnswers(const std::string& host, int number)
         const int fd = ::socket(each->ai_family, each->ai_socktype | SOCK_CLOEXEC, each->ai_protocol);
         if (fd < 0)
             continue;
-        const Answer tried = Connects(fd, each->ai_addr, each->ai_addrlen);
+        answer = Connects(fd, each->ai_addr, each->ai_addrlen);
         ::close(fd);
-        if (tried != Answer::No)
-            answer = tried;
+        // A host that keeps silent is left to the window system after one wait, not one an address.
+        if (answer == Answer::Unknown)
+            break;
     }
     ::freeaddrinfo(found);
     return answer;

@@ -163,20 +163,12 @@ TListItem* TListView::Selected() const
     return nullptr;
 }
 
-TListItem* TListView::itemOf(const QTreeWidgetItem* row) const
-{
-    for (const auto& item : items_)
-        if (item->row_ == row)
-            return item.get();
-    return nullptr;
-}
-
 void TListView::KeyDown(WORD& key, TShiftState shift)
 {
     TWinControl::KeyDown(key, shift);
     if (key != VK_SPACE || !shift.Empty() || !checkboxes_)
         return;
-    if (TListItem* row = itemOf(Tree()->currentItem()))
+    if (TListItem* row = Item(Tree()->indexOfTopLevelItem(Tree()->currentItem())))
         row->SetChecked(!row->Checked());
     key = 0;
 }

@@ -83,8 +83,6 @@ protected:
     void KeyPress(char16_t& key) override;
 
 private:
-    // The program's row of a widget row, or nullptr.
-    TListItem* itemOf(const QTreeWidgetItem* row) const;
     std::vector<std::unique_ptr<TListItem>> items_;
     bool checkboxes_ = false;
     bool rowSelect_ = false;

@@ -622,12 +622,17 @@ void TButton::SetDefault(bool value)
     showDefaultLook();
 }
 
-void TButton::showDefaultLook()
+bool TButton::returnPresses() const
 {
-    // As Return goes (WndProc): to the button with the keys, else to the default one.
+    // The button with the keys, else the default one.
     const TForm* form = ParentForm();
     const auto* focused = form ? dynamic_cast<const TButton*>(form->ActiveControl()) : nullptr;
-    button()->setDefault(focused ? focused == this : default_);
+    return focused ? focused == this : default_;
+}
+
+void TButton::showDefaultLook()
+{
+    button()->setDefault(returnPresses());
 }
 
 void TButton::DoEnter()
@@ -663,10 +668,7 @@ void TButton::WndProc(TMessage& Message)
         TWinControl::WndProc(Message);
         return;
     }
-    // Return belongs to the focused button, else to the default one.
-    const TForm* form = ParentForm();
-    const bool active = Focused() || (default_ && !(form && dynamic_cast<TButton*>(form->ActiveControl())));
-    if (((Message.WParam == VK_RETURN && active) || (Message.WParam == VK_ESCAPE && cancel_)) && CanFocus()) {
+    if (((Message.WParam == VK_RETURN && returnPresses()) || (Message.WParam == VK_ESCAPE && cancel_)) && CanFocus()) {
         Click();
         Message.Result = 1;
     }

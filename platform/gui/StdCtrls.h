@@ -201,6 +201,9 @@ protected:
 
 private:
     QPushButton* button() const;
+    // Whether Return presses this button: it has the keys, or no button has them and it is the
+    // default one.
+    bool returnPresses() const;
     // Shows the default button's look when Return presses this button.
     void showDefaultLook();
     UnicodeString caption_;

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <sys/stat.h>
 
 TFileStamp TFileStamp::OfBytes(const QByteArray& bytes, const UnicodeString& file)
@@ -33,7 +32,7 @@ TFileStamp::TState TFileStamp::StateOf(const UnicodeString& path, QByteArray* no
         return TState::Changed;
     QByteArray read;
     bool tooLong = false;
-    if (!ReadFileUpTo(file, maxBytes, &read, &tooLong))
+    if (!file.ReadAll(&read, maxBytes, &tooLong))
         return TState::Missing;
     if (tooLong)
         return TState::TooLong;
@@ -56,39 +55,4 @@ UnicodeString TFileStamp::LinkedElsewhere(const UnicodeString& path) const
     if (target.isEmpty())
         target = link.symLinkTarget();
     return target == File ? UnicodeString() : target;
-}
-
-bool ReadFileUpTo(const TRegularFile& file, qint64 maxBytes, QByteArray* bytes, bool* tooLong)
-{
-    *tooLong = false;
-    if (maxBytes < 0)
-        return file.ReadAll(bytes);
-    const qint64 size = file.Status().st_size;
-    if (size > maxBytes) {
-        *tooLong = true;
-        return true;
-    }
-    // One byte more than the file's size shows a file that grew; it may grow to one byte beyond
-    // the bound, no further.
-    const qint64 bound = maxBytes + 1;
-    QByteArray read;
-    read.resize(qsizetype(std::min(size + 1, bound)));
-    qint64 done = 0;
-    for (;;) {
-        const qint64 room = read.size() - done;
-        const ssize_t n = file.ReadAt(read.data() + done, size_t(room), off_t(done));
-        if (n < 0)
-            return false;
-        done += n;
-        if (n < room || read.size() == bound)
-            break;
-        read.resize(qsizetype(std::min(qint64(read.size()) * 2, bound)));
-    }
-    if (done > maxBytes) {
-        *tooLong = true;
-        return true;
-    }
-    read.truncate(qsizetype(done));
-    *bytes = std::move(read);
-    return true;
 }

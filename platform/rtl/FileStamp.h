@@ -37,10 +37,3 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
-class TRegularFile;
-
-// Reads an open regular file whole into `bytes` when it holds at most `maxBytes` bytes (any number
-// when negative), however it grows while it is read: false with errno set on an error. A file
-// that holds more sets *tooLong and is not read whole: its length at the opening is enough to tell,
-// and a file that grows past the bound is read no further than one byte beyond it.
-bool ReadFileUpTo(const TRegularFile& file, qint64 maxBytes, QByteArray* bytes, bool* tooLong);

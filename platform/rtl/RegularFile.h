@@ -8,6 +8,8 @@
 // let go at once, nothing read or written. No Qt here, so that the cabinet code can share it.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
 #include <string>
@@ -47,25 +49,46 @@ public:
     ssize_t ReadAt(char* out, size_t size, off_t offset) const;
 
     // Reads the whole file, however long it has grown since it was opened, into a container of
-    // bytes (std::string, QByteArray); false with errno set on an error.
+    // bytes (std::string, QByteArray); false with errno set on an error. With `maxBytes` (not
+    // negative) a file that holds more sets *tooLong (or fails with EFBIG without it) and leaves
+    // `bytes` as they were: its length at the opening is enough to tell, and one that grows past
+    // the bound is read no further than one byte beyond it.
     template <typename Bytes>
-    bool ReadAll(Bytes* bytes) const
+    bool ReadAll(Bytes* bytes, long long maxBytes = -1, bool* tooLong = nullptr) const
     {
         using Size = decltype(bytes->size());
+        const bool bounded = maxBytes >= 0;
+        if (tooLong)
+            *tooLong = false;
+        const auto refuse = [tooLong] {
+            if (!tooLong)
+                errno = EFBIG;
+            else
+                *tooLong = true;
+            return tooLong != nullptr;
+        };
+        const long long size = status_.st_size > 0 ? status_.st_size : 0;
+        if (bounded && size > maxBytes)
+            return refuse();
         // One byte more than the file's size shows a file that grew.
-        bytes->resize(Size(status_.st_size > 0 ? status_.st_size : 0) + 1);
+        const auto capped = [&](long long length) { return bounded ? std::min(length, maxBytes + 1) : length; };
+        Bytes read;
+        read.resize(Size(capped(size + 1)));
         size_t done = 0;
         for (;;) {
-            const size_t room = size_t(bytes->size()) - done;
-            const ssize_t n = ReadAt(bytes->data() + done, room, off_t(done));
+            const size_t room = size_t(read.size()) - done;
+            const ssize_t n = ReadAt(read.data() + done, room, off_t(done));
             if (n < 0)
                 return false;
             done += size_t(n);
-            if (size_t(n) < room)
+            if (size_t(n) < room || (bounded && (long long)(read.size()) > maxBytes))
                 break;
-            bytes->resize(bytes->size() * 2);
+            read.resize(Size(capped((long long)(read.size()) * 2)));
         }
-        bytes->resize(Size(done));
+        if (bounded && (long long)(done) > maxBytes)
+            return refuse();
+        read.resize(Size(done));
+        *bytes = std::move(read);
         return true;
     }
 

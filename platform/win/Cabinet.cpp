@@ -465,11 +465,17 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
         *error = "no such folder: \"" + folder + "\"";
         return false;
     }
-    // Read whole, so that its layout is checked before the library walks its blocks.
+    // Read whole, so that its layout is checked before the library walks its blocks; no longer
+    // than the cabinet's header can say it is, and only when it begins as a cabinet does.
     std::string bytes;
-    time_t mtime = 0;
-    if (!readWholeFile(cabPath, &bytes, &mtime, error))
+    size_t read = 0;
+    const auto buffer = [&bytes](size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    };
+    if (!ReadCabinetFile(cabPath, UINT32_MAX, buffer, &read, error))
         return false;
+    bytes.resize(read);
     const std::string shown = "\"" + cabPath + "\"";
     if (const std::string why = LayoutRefusal(bytes.data(), bytes.size(), ReadLimits{}); !why.empty()) {
         *error = "not a valid cabinet " + shown + ": " + why;

@@ -21,11 +21,6 @@ QString folderWords(const Keeping& keeping)
 
 } // namespace
 
-QByteArray LockName(const QString& path)
-{
-    return QFile::encodeName(path) + ".lock";
-}
-
 Keeping KeepingOf(int folder)
 {
     struct stat st {};

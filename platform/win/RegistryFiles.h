@@ -16,9 +16,6 @@ namespace regstore {
 // keeps the version when the file itself is removed (by a folder sync, say).
 inline constexpr const char* LastVersionSuffix = ".last";
 
-// The lock file of a registry file, in the file system's encoding.
-QByteArray LockName(const QString& path);
-
 // Who may put a file into a folder under a name of the store's.
 enum class FolderKeeper {
     User,       // the user alone, or the superuser, who may do anything anyway

@@ -97,7 +97,8 @@ bool TakeLock(int fd, LockKind kind)
     const auto limit = started + (heldBefore ? std::chrono::milliseconds(0) : LockWaitLimit);
     auto giveUp = std::min(limit, started + (heldBefore ? std::chrono::milliseconds(0) : LockPatience));
     std::chrono::microseconds pause{500};
-    QByteArray seen = ReadRecord(fd);
+    // The lock file's record as the wait found it; read only once there is a wait.
+    QByteArray seen;
     bool waited = false;
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
@@ -113,12 +114,12 @@ bool TakeLock(int fd, LockKind kind)
             return false;
         if (!waited) {
             waited = true;
+            seen = ReadRecord(fd);
             Trace([&] {
                 return heldBefore ? QStringLiteral("lock still held, found held before: tried once")
                                   : QStringLiteral("lock held by another process: waiting");
             });
-        }
-        if (!heldBefore) {
+        } else if (!heldBefore) {
             QByteArray now = ReadRecord(fd);
             if (now != seen) {
                 // Another writer wrote its record meanwhile: the lock changes hands, it is not kept.
@@ -150,7 +151,7 @@ int LockForWriting(const QString& path)
     if (!file.trusted())
         ThrowFailure(Access::Write,
                      QStringLiteral("The registry file '%1' is not written: its lock file '%2' %3")
-                         .arg(path, QFile::decodeName(LockName(path)), file.distrusted.words),
+                         .arg(path, PartPath(path, TRegistryPart::Lock), file.distrusted.words),
                      file.distrusted.failure);
     const int fd = file.fd;
     if (fd < 0)
@@ -168,7 +169,7 @@ int LockForWriting(const QString& path)
         failure.Holder = found.holder;
         ThrowFailure(Access::Write,
                      QStringLiteral("The registry file '%1' is not written: %2 holds its lock '%3'")
-                         .arg(path, found.words, QFile::decodeName(LockName(path))),
+                         .arg(path, found.words, PartPath(path, TRegistryPart::Lock)),
                      failure);
     }
     return fd;

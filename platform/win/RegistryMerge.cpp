@@ -2,13 +2,12 @@
 
 #include "RegistryStore.h"
 
+#include "platform/rtl/RegularFile.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,24 +34,18 @@ int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName
 
 int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut, std::vector<TRegistryKeyLeftOut>* keysLeftOut)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        cannotRead(path, errno);
-    QByteArray bytes;
-    char block[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            cannotRead(path, error);
-        }
-        if (n == 0)
-            break;
-        bytes.append(block, n);
+    // Only a regular file: a named pipe or a device under the name is refused, never waited on.
+    const TRegularFile file(QFile::encodeName(path).toStdString());
+    if (file.NotAFile()) {
+        TRegistryFailure failure;
+        failure.Fault = TRegistryFault::NotAFile;
+        failure.Path = path;
+        throw ERegistryException(QStringLiteral("%1: not a regular file").arg(path), failure);
     }
-    ::close(fd);
+    if (!file.Opened())
+        cannotRead(path, file.Error());
+    QByteArray bytes;
+    if (!file.ReadAll(&bytes))
+        cannotRead(path, errno);
     return MergeRegistryExport(bytes, path, leftOut, keysLeftOut);
 }

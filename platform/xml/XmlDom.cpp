@@ -521,26 +521,18 @@ bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
         error_ = QStringLiteral("cannot open ") + fileName;
         return false;
     }
-    if (file.Status().st_size > kXMLMaxDocumentBytes) {
-        error_ = XMLDocumentTooLarge();
-        return false;
-    }
     // Read to its end should it grow meanwhile, but one byte past the limit at most: enough to
     // refuse it.
     QByteArray bytes;
-    qsizetype done = 0;
-    for (qsizetype room = qsizetype(file.Status().st_size) + 1;; room = std::min(room * 2, kXMLMaxDocumentBytes + 1)) {
-        bytes.resize(room);
-        const ssize_t read = file.ReadAt(bytes.data() + done, size_t(room - done), off_t(done));
-        if (read < 0) {
-            error_ = QStringLiteral("cannot read ") + fileName;
-            return false;
-        }
-        done += qsizetype(read);
-        if (done < room || room > kXMLMaxDocumentBytes)
-            break;
+    bool tooLarge = false;
+    if (!file.ReadAll(&bytes, kXMLMaxDocumentBytes, &tooLarge)) {
+        error_ = QStringLiteral("cannot read ") + fileName;
+        return false;
     }
-    bytes.truncate(done);
+    if (tooLarge) {
+        error_ = XMLDocumentTooLarge();
+        return false;
+    }
     return LoadFromBytes(bytes);
 }
 

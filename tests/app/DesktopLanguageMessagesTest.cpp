@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <functional>
 #include <vector>
 
@@ -246,6 +247,8 @@ TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
     const QByteArray header = "Windows Registry Editor Version 5.00\r\n\r\n";
     const QString damaged = file("damaged.reg", header + "[HKEY_CURRENT_USER\\Software\\M]\r\n\"a\"=\r\n");
     const QString missing = dir.filePath(QStringLiteral("missing.reg"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.reg"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QByteArray deep = header + "[HKEY_CURRENT_USER";
     for (int level = 0; level < 600; ++level)
         deep += "\\k";
@@ -262,6 +265,7 @@ TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
     const std::vector<Road> roads = {
         {"a damaged export", merging(settings, {damaged}), damaged},
         {"a missing export", merging(settings, {missing}), missing},
+        {"a named pipe in the export's place", merging(settings, {pipe}), pipe},
         {"an export with a key too deep", merging(settings, {tooDeep}), tooDeep},
         {"a settings file in a folder that is a file", merging(blocked, {good}), blocked},
         {"a merge that works", merging(settings, {good}), good},

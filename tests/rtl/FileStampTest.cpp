@@ -48,7 +48,7 @@ TEST(FileStamp, AFileIsReadWholeOnlyUpToTheBound)
         ASSERT_TRUE(setLength(path, c.afterOpening));
         QByteArray bytes("before");
         bool tooLong = false;
-        ASSERT_TRUE(ReadFileUpTo(file, bound, &bytes, &tooLong));
+        ASSERT_TRUE(file.ReadAll(&bytes, bound, &tooLong));
         EXPECT_EQ(tooLong, c.tooLong);
         if (c.tooLong)
             EXPECT_EQ(bytes, QByteArray("before")) << "handed back";
