@@ -185,6 +185,18 @@ TEST(Cabinet, UnreadableCabinetsAreReported)
     UnicodeString error;
     EXPECT_FALSE(CabinetExtractAll(cab("mszip.cab"), dir.filePath(QStringLiteral("nofolder")), &error));
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    // A terabyte that begins as a cabinet does is longer than any cabinet's header can say: refused
+    // from its length, not read.
+    QTemporaryDir elsewhere;
+    const QString huge = elsewhere.filePath(QStringLiteral("huge.cab"));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("MSCF", 4) == 4);
+    file.close();
+    if (file.resize(1LL << 40)) {
+        EXPECT_FALSE(CabinetExtractAll(huge, dir.path(), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("allowed"))) << error.toStdString();
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    }
     QStringList names;
     ASSERT_TRUE(CabinetList(cab("paths.cab"), &names, &error));
     EXPECT_EQ(names, (QStringList{QStringLiteral("sub\\inner.txt"), QStringLiteral("dir/nested.txt"),
