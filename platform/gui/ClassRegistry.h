@@ -109,360 +109,386 @@ public:
     static void RegisterOnDemand(void (*registrar)());
 };
 
-// Typed helpers that fill a class's property table.
+// What the typed tables below hand over: the untyped accessors of a kind, which do nothing (or
+// read the type's default) on an object of another class than the property's.
+using TOrdinalWriter = std::function<void(TObject*, long long)>;
+using TOrdinalReader = std::function<long long(TObject*)>;
+
+// Fills one class's property table from untyped accessors; the description setters, which read
+// and check a description's values, are made here once for every class alike.
+class PropertyTable {
+public:
+    // `fits` tells whether an object is of the class the properties belong to.
+    PropertyTable(ClassInfo& info, bool (*fits)(const TObject*)) : info_(info), fits_(fits) {}
+
+    // A whole number.
+    void Integer(const char* name, TOrdinalWriter write, TOrdinalReader read);
+    // A number with a fraction; a whole number is taken too.
+    void Real(const char* name, std::function<void(TObject*, long double)> write, std::function<long double(TObject*)> read);
+    // True or False.
+    void Boolean(const char* name, TOrdinalWriter write, TOrdinalReader read);
+    // A string.
+    void Text(const char* name, std::function<void(TObject*, const UnicodeString&)> write,
+              std::function<UnicodeString(TObject*)> read);
+    // A colour, by number or by name.
+    void Colour(const char* name, TOrdinalWriter write, TOrdinalReader read);
+    // A value of an enumeration, by the names given (or any number, with `numbers`).
+    void Enumeration(const char* name, std::vector<std::pair<QString, long long>> names, TOrdinalWriter write, bool numbers,
+                     TOrdinalReader read);
+    // A set of the members named, written as the bits of the members (bit n for ordinal n).
+    void MemberSet(const char* name, std::vector<std::pair<QString, long long>> names, TOrdinalWriter write,
+                   TOrdinalReader read);
+    // Binary data in braces.
+    void Bytes(const char* name, std::function<void(TObject*, const QByteArray&)> write, std::function<QByteArray(TObject*)> read);
+    // A list of strings in parentheses.
+    void Lines(const char* name, std::function<void(TObject*, const QStringList&)> write,
+               std::function<QStringList(TObject*)> read);
+    // An owned object of the named class, and (optionally) the writer that takes another one.
+    void Owned(const char* name, const char* className, std::function<TObject*(TObject*)> object,
+               std::function<void(TObject*, TObject*)> assign);
+    // An event of the given function type, its handler held in a std::any.
+    void Handler(const char* name, const std::type_info& type, std::function<void(TObject*, const std::any&)> write,
+               std::function<std::any(TObject*)> read);
+    // A component the form made before this one; `takes` tells the components of the right
+    // class, `kind` words the error for any other name.
+    void Reference(const char* name, bool (*takes)(const TComponent*), std::function<void(TObject*, TComponent*)> write,
+                   std::function<TComponent*(TObject*)> read, const char* kind);
+    // Read from descriptions and not kept; a reader and writer registered for the name stay.
+    void Ignored(const char* name);
+
+private:
+    // The entry of a name made afresh (a registration again replaces the old one).
+    PropertyInfo& fresh(const char* name, TPropertyKind kind);
+    // Sets the description setter of an entry: `read` checks the value and writes it, on an
+    // object of the property's class only.
+    void describe(PropertyInfo& p, std::function<void(TObject*, const FormValue&, const FormLoadContext&)> read);
+    void ordinal(const char* name, TOrdinalKind kind, TOrdinalWriter write, TOrdinalReader read);
+    ClassInfo& info_;
+    bool (*fits_)(const TObject*);
+};
+
+// How the typed tables turn the accessors a class gives (lambdas that capture nothing, most of
+// them) into untyped ones. A lambda that captures nothing is taken as a plain function pointer,
+// so that a class makes one untyped accessor type for each value type, not one for each property:
+// the accessors were most of what the class tables cost to build.
+namespace propertyaccess {
+
+// Converts between the value a class's accessor takes or gives (T) and the table's (V): a set is
+// held as its bits, anything else is converted as it is.
+template <class T>
+struct TableValue {
+    template <class V>
+    static decltype(auto) From(V&& value)
+    {
+        if constexpr (std::is_same_v<std::remove_cvref_t<V>, T>)
+            return std::forward<V>(value);
+        else
+            return static_cast<T>(value);
+    }
+    template <class V>
+    static V To(const T& value) { return static_cast<V>(value); }
+};
+template <class E>
+struct TableValue<SmallSet<E>> {
+    static SmallSet<E> From(long long bits)
+    {
+        SmallSet<E> set;
+        for (unsigned bit = 0; bit < 32; ++bit)
+            if ((static_cast<unsigned long long>(bits) >> bit) & 1)
+                set << static_cast<E>(bit);
+        return set;
+    }
+    template <class V>
+    static V To(const SmallSet<E>& set) { return static_cast<V>(set.Bits()); }
+};
+
+// A writer of class C taking W, as an untyped writer taking V.
+template <class C, class V, class W>
+std::function<void(TObject*, V)> WriterOf(void (*write)(C*, W))
+{
+    if (!write)
+        return nullptr;
+    return [write](TObject* o, V value) {
+        if (C* c = dynamic_cast<C*>(o))
+            write(c, TableValue<std::remove_cvref_t<W>>::From(std::forward<V>(value)));
+    };
+}
+template <class C, class V, class W>
+std::function<void(TObject*, V)> WriterOf(std::function<void(C*, W)> write)
+{
+    if (!write)
+        return nullptr;
+    return [write = std::move(write)](TObject* o, V value) {
+        if (C* c = dynamic_cast<C*>(o))
+            write(c, TableValue<std::remove_cvref_t<W>>::From(std::forward<V>(value)));
+    };
+}
+// Any callable (or nullptr) as a writer: a function pointer where it converts to one.
+template <class C, class V, class W, class F>
+std::function<void(TObject*, V)> Writer(F write)
+{
+    if constexpr (std::is_convertible_v<F, void (*)(C*, W)>)
+        return WriterOf<C, V, W>(static_cast<void (*)(C*, W)>(write));
+    else
+        return WriterOf<C, V, W>(std::function<void(C*, W)>(std::move(write)));
+}
+
+// A reader of class C giving R, as an untyped reader giving V (V's default on another class).
+template <class C, class V, class R>
+std::function<V(TObject*)> ReaderOf(R (*read)(C*))
+{
+    if (!read)
+        return nullptr;
+    return [read](TObject* o) -> V {
+        C* c = dynamic_cast<C*>(o);
+        return c ? TableValue<R>::template To<V>(read(c)) : V();
+    };
+}
+template <class C, class V, class R>
+std::function<V(TObject*)> ReaderOf(std::function<R(C*)> read)
+{
+    if (!read)
+        return nullptr;
+    return [read = std::move(read)](TObject* o) -> V {
+        C* c = dynamic_cast<C*>(o);
+        return c ? TableValue<R>::template To<V>(read(c)) : V();
+    };
+}
+template <class C, class V, class R, class F>
+std::function<V(TObject*)> Reader(F read)
+{
+    if constexpr (std::is_convertible_v<F, R (*)(C*)>)
+        return ReaderOf<C, V, R>(static_cast<R (*)(C*)>(read));
+    else
+        return ReaderOf<C, V, R>(std::function<R(C*)>(std::move(read)));
+}
+
+// A data member's writer and reader.
+template <class C, class V, class T>
+std::function<void(TObject*, V)> MemberWriter(T C::*member)
+{
+    return [member](TObject* o, V value) {
+        if (C* c = dynamic_cast<C*>(o))
+            c->*member = TableValue<T>::From(std::forward<V>(value));
+    };
+}
+template <class C, class V, class T>
+std::function<V(TObject*)> MemberReader(T C::*member)
+{
+    return [member](TObject* o) -> V {
+        C* c = dynamic_cast<C*>(o);
+        return c ? TableValue<T>::template To<V>(c->*member) : V();
+    };
+}
+
+// The value names of an enumeration or a set as the table holds them.
+template <class E>
+std::vector<std::pair<QString, long long>> ValueNames(const std::vector<std::pair<const char*, E>>& names)
+{
+    std::vector<std::pair<QString, long long>> held;
+    held.reserve(names.size());
+    for (const auto& [name, value] : names)
+        held.emplace_back(QLatin1String(name), static_cast<long long>(value));
+    return held;
+}
+
+// An event's handler in and out of the std::any the table holds it in.
+template <class Event>
+std::function<void(TObject*, const std::any&)> EventWriter(std::function<void(TObject*, const Event&)> write)
+{
+    return [write = std::move(write)](TObject* o, const std::any& value) {
+        if (const Event* event = std::any_cast<Event>(&value))
+            write(o, *event);
+    };
+}
+template <class Event>
+std::function<std::any(TObject*)> EventReader(std::function<Event(TObject*)> read)
+{
+    if (!read)
+        return nullptr;
+    return [read = std::move(read)](TObject* o) -> std::any {
+        Event handler = read(o);
+        return handler ? std::any(std::move(handler)) : std::any();
+    };
+}
+
+// A reference to a component of class T: another component (or none) as a writer of T takes it.
+template <class T>
+bool IsA(const TComponent* component)
+{
+    return dynamic_cast<const T*>(component) != nullptr;
+}
+template <class T>
+std::function<void(TObject*, TComponent*)> ReferenceWriter(std::function<void(TObject*, T*)> write)
+{
+    return [write = std::move(write)](TObject* o, TComponent* value) {
+        T* target = dynamic_cast<T*>(value);
+        if (target || !value)
+            write(o, target);
+    };
+}
+
+} // namespace propertyaccess
+
+// Typed helpers that fill a class's property table. Each typed property takes an optional reader
+// after its writer, for reading by name.
 template <class C>
 class PublishedProperties {
 public:
-    explicit PublishedProperties(ClassInfo& info) : info_(info)
+    explicit PublishedProperties(ClassInfo& info) : table_(info, &fits)
     {
-        if (!info_.type) {
-            info_.type = &typeid(C);
-            info_.isInstance = [](const TObject* o) { return dynamic_cast<const C*>(o) != nullptr; };
+        if (!info.type) {
+            info.type = &typeid(C);
+            info.isInstance = &fits;
         }
     }
 
-    // Each typed property takes an optional reader after its writer, for reading by name.
-    PublishedProperties& Int(const char* name, std::function<void(C*, int)> f, std::function<int(C*)> get = nullptr)
+    template <class F, class G = std::nullptr_t>
+    PublishedProperties& Int(const char* name, F f, G get = nullptr)
     {
-        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::Integer)
-                ctx.Fail(QStringLiteral("a whole number was expected"));
-            f(c, int(v.integer));
-        });
-        return ordinal(name, [f](C* c, long long v) { f(c, int(v)); }, get, TOrdinalKind::Integer);
-    }
-    PublishedProperties& Float(const char* name, std::function<void(C*, double)> f, std::function<double(C*)> get = nullptr)
-    {
-        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind == FormValue::Integer)
-                f(c, double(v.integer));
-            else if (v.kind == FormValue::Float)
-                f(c, double(v.real));
-            else
-                ctx.Fail(QStringLiteral("a number was expected"));
-        });
-        PropertyInfo& p = property(name, TPropertyKind::Float);
-        p.setFloat = [f](TObject* o, long double v) {
-            if (C* c = dynamic_cast<C*>(o))
-                f(c, double(v));
-        };
-        if (get)
-            p.getFloat = [get](TObject* o) -> long double {
-                C* c = dynamic_cast<C*>(o);
-                return c ? get(c) : 0;
-            };
+        table_.Integer(name, propertyaccess::Writer<C, long long, int>(std::move(f)),
+                       propertyaccess::Reader<C, long long, int>(std::move(get)));
         return *this;
     }
-    PublishedProperties& Bool(const char* name, std::function<void(C*, bool)> f, std::function<bool(C*)> get = nullptr)
+    template <class F, class G = std::nullptr_t>
+    PublishedProperties& Float(const char* name, F f, G get = nullptr)
     {
-        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind == FormValue::Ident && v.text.compare(u"True", Qt::CaseInsensitive) == 0)
-                f(c, true);
-            else if (v.kind == FormValue::Ident && v.text.compare(u"False", Qt::CaseInsensitive) == 0)
-                f(c, false);
-            else
-                ctx.Fail(QStringLiteral("True or False was expected"));
-        });
-        std::function<long long(C*)> read;
-        if (get)
-            read = [get](C* c) -> long long { return get(c) ? 1 : 0; };
-        return ordinal(name, [f](C* c, long long v) { f(c, v != 0); }, read, TOrdinalKind::Boolean);
-    }
-    PublishedProperties& Str(const char* name, std::function<void(C*, const UnicodeString&)> f,
-                             std::function<UnicodeString(C*)> get = nullptr)
-    {
-        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::String)
-                ctx.Fail(QStringLiteral("a string was expected"));
-            f(c, v.text);
-        });
-        PropertyInfo& p = property(name, TPropertyKind::String);
-        p.setString = [f](TObject* o, const UnicodeString& v) {
-            if (C* c = dynamic_cast<C*>(o))
-                f(c, v);
-        };
-        if (get)
-            p.getString = [get](TObject* o) {
-                C* c = dynamic_cast<C*>(o);
-                return c ? get(c) : UnicodeString();
-            };
+        table_.Real(name, propertyaccess::Writer<C, long double, double>(std::move(f)),
+                    propertyaccess::Reader<C, long double, double>(std::move(get)));
         return *this;
     }
-    PublishedProperties& Color(const char* name, std::function<void(C*, TColor)> f, std::function<TColor(C*)> get = nullptr)
+    template <class F, class G = std::nullptr_t>
+    PublishedProperties& Bool(const char* name, F f, G get = nullptr)
     {
-        add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            TColor color = 0;
-            if (v.kind == FormValue::Integer)
-                color = TColor(v.integer);
-            else if (v.kind != FormValue::Ident || !IdentToColor(v.text, &color))
-                ctx.Fail(QStringLiteral("a colour was expected"));
-            f(c, color);
-        });
-        return ordinal(name, [f](C* c, long long v) { f(c, TColor(v)); }, get, TOrdinalKind::Color);
+        table_.Boolean(name, propertyaccess::Writer<C, long long, bool>(std::move(f)),
+                       propertyaccess::Reader<C, long long, bool>(std::move(get)));
+        return *this;
+    }
+    template <class F, class G = std::nullptr_t>
+    PublishedProperties& Str(const char* name, F f, G get = nullptr)
+    {
+        table_.Text(name, propertyaccess::Writer<C, const UnicodeString&, const UnicodeString&>(std::move(f)),
+                    propertyaccess::Reader<C, UnicodeString, UnicodeString>(std::move(get)));
+        return *this;
+    }
+    template <class F, class G = std::nullptr_t>
+    PublishedProperties& Color(const char* name, F f, G get = nullptr)
+    {
+        table_.Colour(name, propertyaccess::Writer<C, long long, TColor>(std::move(f)),
+                      propertyaccess::Reader<C, long long, TColor>(std::move(get)));
+        return *this;
     }
     // Identifiers of an enumeration; a plain number is accepted too when `numbers` is set. Written
     // by number, only the values named (or any, with `numbers`) are taken.
-    template <class E>
-    PublishedProperties& Enum(const char* name, std::vector<std::pair<const char*, E>> names, std::function<void(C*, E)> f,
-                              bool numbers = false, std::function<E(C*)> get = nullptr)
+    template <class E, class F, class G = std::nullptr_t>
+    PublishedProperties& Enum(const char* name, const std::vector<std::pair<const char*, E>>& names, F f, bool numbers = false,
+                              G get = nullptr)
     {
-        ordinal(name, [names, f, numbers](C* c, long long v) {
-            bool named = numbers;
-            for (const auto& entry : names)
-                named = named || static_cast<long long>(entry.second) == v;
-            if (named)
-                f(c, E(v));
-        }, get, TOrdinalKind::Enumeration);
-        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
-        for (const auto& [n, e] : names)
-            p.valueNames.emplace_back(QLatin1String(n), static_cast<long long>(e));
-        return add(name, [names, f, numbers](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (numbers && v.kind == FormValue::Integer) {
-                f(c, E(v.integer));
-                return;
-            }
-            if (v.kind == FormValue::Ident) {
-                for (const auto& [n, e] : names) {
-                    if (v.text.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
-                        f(c, e);
-                        return;
-                    }
-                }
-            }
-            ctx.Fail(QStringLiteral("\"%1\" is not a value of this property").arg(v.text));
-        });
+        table_.Enumeration(name, propertyaccess::ValueNames(names), propertyaccess::Writer<C, long long, E>(std::move(f)),
+                           numbers, propertyaccess::Reader<C, long long, E>(std::move(get)));
+        return *this;
     }
-    template <class E>
-    PublishedProperties& Set(const char* name, std::vector<std::pair<const char*, E>> names, std::function<void(C*, SmallSet<E>)> f,
-                             std::function<SmallSet<E>(C*)> get = nullptr)
+    // A set of an enumeration's members, by name; by name its ordinal is its bit mask, and bits of
+    // no named member are dropped.
+    template <class E, class F, class G = std::nullptr_t>
+    PublishedProperties& Set(const char* name, const std::vector<std::pair<const char*, E>>& names, F f, G get = nullptr)
     {
-        // By name the set is its bit mask; bits of no named member are dropped.
-        std::function<long long(C*)> read;
-        if (get)
-            read = [get](C* c) -> long long { return get(c).Bits(); };
-        ordinal(name, [names, f](C* c, long long v) {
-            SmallSet<E> set;
-            for (const auto& entry : names)
-                if ((v >> static_cast<unsigned>(entry.second)) & 1)
-                    set << entry.second;
-            f(c, set);
-        }, read, TOrdinalKind::Set);
-        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
-        for (const auto& [n, e] : names)
-            p.valueNames.emplace_back(QLatin1String(n), static_cast<long long>(e));
-        return add(name, [names, f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::Set)
-                ctx.Fail(QStringLiteral("a set in brackets was expected"));
-            SmallSet<E> set;
-            for (const QString& member : v.set) {
-                bool found = false;
-                for (const auto& [n, e] : names) {
-                    if (member.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
-                        set << e;
-                        found = true;
-                    }
-                }
-                if (!found)
-                    ctx.Fail(QStringLiteral("\"%1\" is not a member of this set").arg(member));
-            }
-            f(c, set);
-        });
+        table_.MemberSet(name, propertyaccess::ValueNames(names),
+                         propertyaccess::Writer<C, long long, SmallSet<E>>(std::move(f)),
+                         propertyaccess::Reader<C, long long, SmallSet<E>>(std::move(get)));
+        return *this;
     }
-    PublishedProperties& Binary(const char* name, std::function<void(C*, const QByteArray&)> f,
-                                std::function<QByteArray(C*)> get = nullptr)
+    template <class F, class G = std::nullptr_t>
+    PublishedProperties& Binary(const char* name, F f, G get = nullptr)
     {
-        PropertyInfo& p = property(name, TPropertyKind::Binary);
-        if (get)
-            p.getBinary = [get](TObject* o) {
-                C* c = dynamic_cast<C*>(o);
-                return c ? get(c) : QByteArray();
-            };
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::Binary)
-                ctx.Fail(QStringLiteral("binary data in braces was expected"));
-            f(c, v.binary);
-        });
+        table_.Bytes(name, propertyaccess::Writer<C, const QByteArray&, const QByteArray&>(std::move(f)),
+                     propertyaccess::Reader<C, QByteArray, QByteArray>(std::move(get)));
+        return *this;
     }
     // A list of strings in parentheses.
-    PublishedProperties& Strings(const char* name, std::function<void(C*, const QStringList&)> f, std::function<QStringList(C*)> get)
+    template <class F, class G>
+    PublishedProperties& Strings(const char* name, F f, G get)
     {
-        PropertyInfo& p = property(name, TPropertyKind::Strings);
-        p.setStrings = [f](TObject* o, const QStringList& v) {
-            if (C* c = dynamic_cast<C*>(o))
-                f(c, v);
-        };
-        p.getStrings = [get](TObject* o) {
-            C* c = dynamic_cast<C*>(o);
-            return c ? get(c) : QStringList();
-        };
-        return add(name, [f](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::List)
-                ctx.Fail(QStringLiteral("a list of strings in parentheses was expected"));
-            QStringList lines;
-            for (const FormValue& item : v.list) {
-                if (item.kind != FormValue::String)
-                    ctx.Fail(QStringLiteral("a string was expected"));
-                lines << item.text;
-            }
-            f(c, lines);
-        });
+        table_.Lines(name, propertyaccess::Writer<C, const QStringList&, const QStringList&>(std::move(f)),
+                     propertyaccess::Reader<C, QStringList, QStringList>(std::move(get)));
+        return *this;
     }
     // An owned object whose own properties are set with dotted names ("Font.Name").
     // `assign` (optional) takes another object for the property, written by name.
-    PublishedProperties& Object(const char* name, const char* className, std::function<TObject*(C*)> get,
-                                std::function<void(C*, TObject*)> assign = nullptr)
+    template <class G, class A = std::nullptr_t>
+    PublishedProperties& Object(const char* name, const char* className, G get, A assign = nullptr)
     {
-        PropertyInfo p;
-        p.object = [get](TObject* o) -> TObject* {
-            C* c = dynamic_cast<C*>(o);
-            return c ? get(c) : nullptr;
-        };
-        p.objectClass = QLatin1String(className);
-        p.kind = TPropertyKind::Object;
-        if (assign)
-            p.setObject = [assign](TObject* o, TObject* value) {
-                if (C* c = dynamic_cast<C*>(o))
-                    assign(c, value);
-            };
-        info_.properties[QString::fromLatin1(name).toLower()] = std::move(p);
+        table_.Owned(name, className, propertyaccess::Reader<C, TObject*, TObject*>(std::move(get)),
+                     propertyaccess::Writer<C, TObject*, TObject*>(std::move(assign)));
         return *this;
     }
     // An event bound to the form's handler of the named method.
     // `get` (optional) reads the handler back, for reading by name.
-    template <class Event>
-    PublishedProperties& Handler(const char* name, std::function<void(C*, const Event&)> f,
-                                 std::function<Event(C*)> get = nullptr)
+    template <class Event, class F, class G = std::nullptr_t>
+    PublishedProperties& Handler(const char* name, F f, G get = nullptr)
     {
-        PropertyInfo& p = property(name, TPropertyKind::Event);
-        p.eventType = &typeid(Event);
-        p.setEvent = [f](TObject* o, const std::any& value) {
-            C* c = dynamic_cast<C*>(o);
-            if (const Event* event = std::any_cast<Event>(&value); c && event)
-                f(c, *event);
-        };
-        if (get)
-            p.getEvent = [get](TObject* o) -> std::any {
-                C* c = dynamic_cast<C*>(o);
-                Event handler = c ? get(c) : Event();
-                return handler ? std::any(std::move(handler)) : std::any();
-            };
-        const QString property = QLatin1String(name);
-        return add(name, [f, property](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::Ident)
-                ctx.Fail(QStringLiteral("a handler name was expected"));
-            const std::any* handler = ctx.form ? ctx.form->FindHandler(v.text) : nullptr;
-            if (!handler)
-                ctx.Fail(QStringLiteral("unknown handler %1").arg(v.text));
-            const Event* event = std::any_cast<Event>(handler);
-            if (!event)
-                ctx.Fail(QStringLiteral("handler %1 does not fit the event %2").arg(v.text, property));
-            f(c, *event);
-        });
+        table_.Handler(name, typeid(Event),
+                     propertyaccess::EventWriter<Event>(propertyaccess::Writer<C, const Event&, const Event&>(std::move(f))),
+                     propertyaccess::EventReader<Event>(propertyaccess::Reader<C, Event, Event>(std::move(get))));
+        return *this;
     }
     // A property naming another component of the form, of class T, that the description made
     // before this one (report definitions name what they set up first); `kind` words the error
     // for any other name ("a data set"). By name, a component of another class is ignored.
-    template <class T>
-    PublishedProperties& Reference(const char* name, std::function<void(C*, T*)> f, std::function<T*(C*)> get,
-                                   const char* kind = "a component")
+    template <class T, class F, class G>
+    PublishedProperties& Reference(const char* name, F f, G get, const char* kind = "a component")
     {
-        PropertyInfo& p = property(name, TPropertyKind::Component);
-        if (get)
-            p.getComponent = [get](TObject* o) -> TComponent* {
-                C* c = dynamic_cast<C*>(o);
-                return c ? get(c) : nullptr;
-            };
-        p.setComponent = [f](TObject* o, TComponent* value) {
-            C* c = dynamic_cast<C*>(o);
-            T* target = dynamic_cast<T*>(value);
-            if (c && (target || !value))
-                f(c, target);
-        };
-        return add(name, [f, kind](C* c, const FormValue& v, const FormLoadContext& ctx) {
-            if (v.kind != FormValue::Ident)
-                ctx.Fail(QStringLiteral("a component name was expected"));
-            TComponent* found = ctx.form ? ctx.form->FindComponent(v.text) : nullptr;
-            T* target = dynamic_cast<T*>(found);
-            if (!target)
-                ctx.Fail(QStringLiteral("%1 is not %2 of this form made before this one").arg(v.text, QLatin1String(kind)));
-            f(c, target);
-        });
+        table_.Reference(name, &propertyaccess::IsA<T>,
+                         propertyaccess::ReferenceWriter<T>(propertyaccess::Writer<C, T*, T*>(std::move(f))),
+                         propertyaccess::Reader<C, TComponent*, T*>(std::move(get)), kind);
+        return *this;
     }
     // Properties kept in a plain data member, read and written there.
     PublishedProperties& IntField(const char* name, int C::*m)
     {
-        return Int(name, [m](C* c, int v) { c->*m = v; }, [m](C* c) { return c->*m; });
+        table_.Integer(name, propertyaccess::MemberWriter<C, long long>(m), propertyaccess::MemberReader<C, long long>(m));
+        return *this;
     }
     PublishedProperties& BoolField(const char* name, bool C::*m)
     {
-        return Bool(name, [m](C* c, bool v) { c->*m = v; }, [m](C* c) { return c->*m; });
+        table_.Boolean(name, propertyaccess::MemberWriter<C, long long>(m), propertyaccess::MemberReader<C, long long>(m));
+        return *this;
     }
     PublishedProperties& StrField(const char* name, UnicodeString C::*m)
     {
-        return Str(name, [m](C* c, const UnicodeString& v) { c->*m = v; }, [m](C* c) { return c->*m; });
+        table_.Text(name, propertyaccess::MemberWriter<C, const UnicodeString&>(m),
+                    propertyaccess::MemberReader<C, UnicodeString>(m));
+        return *this;
     }
     PublishedProperties& ColorField(const char* name, TColor C::*m)
     {
-        return Color(name, [m](C* c, TColor v) { c->*m = v; }, [m](C* c) { return c->*m; });
+        table_.Colour(name, propertyaccess::MemberWriter<C, long long>(m), propertyaccess::MemberReader<C, long long>(m));
+        return *this;
     }
     template <class E>
-    PublishedProperties& EnumField(const char* name, std::vector<std::pair<const char*, E>> names, E C::*m)
+    PublishedProperties& EnumField(const char* name, const std::vector<std::pair<const char*, E>>& names, E C::*m)
     {
-        return Enum<E>(name, std::move(names), [m](C* c, E v) { c->*m = v; }, false, [m](C* c) { return c->*m; });
+        table_.Enumeration(name, propertyaccess::ValueNames(names), propertyaccess::MemberWriter<C, long long>(m), false,
+                           propertyaccess::MemberReader<C, long long>(m));
+        return *this;
     }
     template <class Event>
     PublishedProperties& HandlerField(const char* name, Event C::*m)
     {
-        return Handler<Event>(name, [m](C* c, const Event& e) { c->*m = e; }, [m](C* c) { return c->*m; });
+        table_.Handler(name, typeid(Event), propertyaccess::EventWriter<Event>(propertyaccess::MemberWriter<C, const Event&>(m)),
+                     propertyaccess::EventReader<Event>(propertyaccess::MemberReader<C, Event>(m)));
+        return *this;
     }
     // A property that is read and deliberately not kept (kept only by the form designer).
     PublishedProperties& Ignored(const char* name)
     {
-        return add(name, [](C*, const FormValue&, const FormLoadContext&) {});
+        table_.Ignored(name);
+        return *this;
     }
 
 private:
-    // Sets the description setter, keeping the typed accessors registered for the name.
-    PublishedProperties& add(const char* name, std::function<void(C*, const FormValue&, const FormLoadContext&)> f)
-    {
-        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
-        p.set = [f](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
-            C* c = dynamic_cast<C*>(o);
-            if (!c)
-                ctx.Fail(QStringLiteral("the property does not belong to this object's class"));
-            f(c, v, ctx);
-        };
-        return *this;
-    }
-    // The entry of a name made afresh for a kind (a registration again replaces the old one).
-    PropertyInfo& property(const char* name, TPropertyKind kind)
-    {
-        PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
-        PropertyInfo fresh;
-        fresh.set = std::move(p.set);
-        fresh.kind = kind;
-        p = std::move(fresh);
-        return p;
-    }
-    // Ordinal accessors from a writer and an optional reader of any integral or enumerated type.
-    template <class R>
-    PublishedProperties& ordinal(const char* name, std::function<void(C*, long long)> write, std::function<R(C*)> read,
-                                 TOrdinalKind kind)
-    {
-        PropertyInfo& p = property(name, TPropertyKind::Ordinal);
-        p.ordinalKind = kind;
-        p.setOrdinal = [write](TObject* o, long long v) {
-            if (C* c = dynamic_cast<C*>(o))
-                write(c, v);
-        };
-        if (read)
-            p.getOrdinal = [read](TObject* o) -> long long {
-                C* c = dynamic_cast<C*>(o);
-                return c ? static_cast<long long>(read(c)) : 0;
-            };
-        return *this;
-    }
-    ClassInfo& info_;
+    static bool fits(const TObject* o) { return dynamic_cast<const C*>(o) != nullptr; }
+    PropertyTable table_;
 };
 
 // Registers a component class with its factory and returns its property table.

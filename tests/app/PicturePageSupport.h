@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <functional>
 #include <vector>
 
 namespace apptest {
@@ -52,7 +51,7 @@ struct Found {
     int outside = 0;
 };
 // Looks at the pixels of `within` (the whole page when empty).
-inline Found Locate(const QImage& page, const QRect& area, const std::function<bool(QRgb)>& match, QRect within = {})
+inline Found Locate(const QImage& page, const QRect& area, bool (*match)(QRgb), QRect within = {})
 {
     within = within.isEmpty() ? page.rect() : within.intersected(page.rect());
     Found found;
