@@ -279,15 +279,11 @@ function(ledgrin_library target folder)
   ledgrin_include_folders(${target} ${folders})
 endfunction()
 
-# The test programs' own code needs no more optimisation than line-by-line checks do, and most
-# of a test program's compile time went to optimising the test bodies and GoogleTest's macros;
-# the libraries under test keep their build's level. The sanitizer build's tests compile without
-# optimisation, where the sanitizers check every access as written.
-if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(LEDGRIN_TEST_OPTIONS -O0)
-else()
-  set(LEDGRIN_TEST_OPTIONS -O1)
-endif()
+# The test programs' own code needs no optimisation for line-by-line checks, and most of a test
+# program's compile time went to optimising the test bodies and GoogleTest's macros (a quarter of
+# it even at -O1); the libraries under test keep their build's level. Unoptimised, the sanitizers
+# check every access of the tests as written.
+set(LEDGRIN_TEST_OPTIONS -O0)
 
 # ledgrin_test(<name> <main: core|gui|engine> <libraries...> [UNITY_EXCLUDE file names...])
 # Builds tests/<name>/*.cpp with the shared test main into ledgrin_<name>_tests.
