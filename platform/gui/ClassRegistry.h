@@ -148,7 +148,7 @@ public:
                std::function<void(TObject*, TObject*)> assign);
     // An event of the given function type, its handler held in a std::any.
     void Handler(const char* name, const std::type_info& type, std::function<void(TObject*, const std::any&)> write,
-               std::function<std::any(TObject*)> read);
+                 std::function<std::any(TObject*)> read);
     // A component the form made before this one; `takes` tells the components of the right
     // class, `kind` words the error for any other name.
     void Reference(const char* name, bool (*takes)(const TComponent*), std::function<void(TObject*, TComponent*)> write,
@@ -162,7 +162,8 @@ private:
     // Sets the description setter of an entry: `read` checks the value and writes it, on an
     // object of the property's class only.
     void describe(PropertyInfo& p, std::function<void(TObject*, const FormValue&, const FormLoadContext&)> read);
-    void ordinal(const char* name, TOrdinalKind kind, TOrdinalWriter write, TOrdinalReader read);
+    // The entry of an ordinal property with its accessors.
+    PropertyInfo& ordinal(const char* name, TOrdinalKind kind, TOrdinalWriter write, TOrdinalReader read);
     ClassInfo& info_;
     bool (*fits_)(const TObject*);
 };
@@ -202,19 +203,10 @@ struct TableValue<SmallSet<E>> {
     static V To(const SmallSet<E>& set) { return static_cast<V>(set.Bits()); }
 };
 
-// A writer of class C taking W, as an untyped writer taking V.
-template <class C, class V, class W>
-std::function<void(TObject*, V)> WriterOf(void (*write)(C*, W))
-{
-    if (!write)
-        return nullptr;
-    return [write](TObject* o, V value) {
-        if (C* c = dynamic_cast<C*>(o))
-            write(c, TableValue<std::remove_cvref_t<W>>::From(std::forward<V>(value)));
-    };
-}
-template <class C, class V, class W>
-std::function<void(TObject*, V)> WriterOf(std::function<void(C*, W)> write)
+// A writer of class C taking W (a function pointer or a std::function), as an untyped writer
+// taking V.
+template <class C, class V, class W, class Write>
+std::function<void(TObject*, V)> WriterOf(Write write)
 {
     if (!write)
         return nullptr;
@@ -233,19 +225,10 @@ std::function<void(TObject*, V)> Writer(F write)
         return WriterOf<C, V, W>(std::function<void(C*, W)>(std::move(write)));
 }
 
-// A reader of class C giving R, as an untyped reader giving V (V's default on another class).
-template <class C, class V, class R>
-std::function<V(TObject*)> ReaderOf(R (*read)(C*))
-{
-    if (!read)
-        return nullptr;
-    return [read](TObject* o) -> V {
-        C* c = dynamic_cast<C*>(o);
-        return c ? TableValue<R>::template To<V>(read(c)) : V();
-    };
-}
-template <class C, class V, class R>
-std::function<V(TObject*)> ReaderOf(std::function<R(C*)> read)
+// A reader of class C giving R (a function pointer or a std::function), as an untyped reader
+// giving V (V's default on another class).
+template <class C, class V, class R, class Read>
+std::function<V(TObject*)> ReaderOf(Read read)
 {
     if (!read)
         return nullptr;

@@ -17,18 +17,18 @@ void PropertyTable::describe(PropertyInfo& p, std::function<void(TObject*, const
     };
 }
 
-void PropertyTable::ordinal(const char* name, TOrdinalKind kind, TOrdinalWriter write, TOrdinalReader read)
+PropertyInfo& PropertyTable::ordinal(const char* name, TOrdinalKind kind, TOrdinalWriter write, TOrdinalReader read)
 {
     PropertyInfo& p = fresh(name, TPropertyKind::Ordinal);
     p.ordinalKind = kind;
     p.setOrdinal = std::move(write);
     p.getOrdinal = std::move(read);
+    return p;
 }
 
 void PropertyTable::Integer(const char* name, TOrdinalWriter write, TOrdinalReader read)
 {
-    ordinal(name, TOrdinalKind::Integer, write, std::move(read));
-    describe(info_.properties[QString::fromLatin1(name).toLower()],
+    describe(ordinal(name, TOrdinalKind::Integer, write, std::move(read)),
              [write](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
                  if (v.kind != FormValue::Integer)
                      ctx.Fail(QStringLiteral("a whole number was expected"));
@@ -54,8 +54,7 @@ void PropertyTable::Real(const char* name, std::function<void(TObject*, long dou
 
 void PropertyTable::Boolean(const char* name, TOrdinalWriter write, TOrdinalReader read)
 {
-    ordinal(name, TOrdinalKind::Boolean, write, std::move(read));
-    describe(info_.properties[QString::fromLatin1(name).toLower()],
+    describe(ordinal(name, TOrdinalKind::Boolean, write, std::move(read)),
              [write](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
                  if (v.kind == FormValue::Ident && v.text.compare(u"True", Qt::CaseInsensitive) == 0)
                      write(o, 1);
@@ -81,8 +80,7 @@ void PropertyTable::Text(const char* name, std::function<void(TObject*, const Un
 
 void PropertyTable::Colour(const char* name, TOrdinalWriter write, TOrdinalReader read)
 {
-    ordinal(name, TOrdinalKind::Color, write, std::move(read));
-    describe(info_.properties[QString::fromLatin1(name).toLower()],
+    describe(ordinal(name, TOrdinalKind::Color, write, std::move(read)),
              [write](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
                  TColor color = 0;
                  if (v.kind == FormValue::Integer)
@@ -96,7 +94,7 @@ void PropertyTable::Colour(const char* name, TOrdinalWriter write, TOrdinalReade
 void PropertyTable::Enumeration(const char* name, std::vector<std::pair<QString, long long>> names, TOrdinalWriter write,
                                 bool numbers, TOrdinalReader read)
 {
-    ordinal(name, TOrdinalKind::Enumeration,
+    PropertyInfo& p = ordinal(name, TOrdinalKind::Enumeration,
             [names, write, numbers](TObject* o, long long v) {
                 bool named = numbers;
                 for (const auto& entry : names)
@@ -105,7 +103,6 @@ void PropertyTable::Enumeration(const char* name, std::vector<std::pair<QString,
                     write(o, v);
             },
             std::move(read));
-    PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
     p.valueNames = names;
     describe(p, [names = std::move(names), write, numbers](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
         if (numbers && v.kind == FormValue::Integer) {
@@ -127,7 +124,7 @@ void PropertyTable::Enumeration(const char* name, std::vector<std::pair<QString,
 void PropertyTable::MemberSet(const char* name, std::vector<std::pair<QString, long long>> names, TOrdinalWriter write,
                               TOrdinalReader read)
 {
-    ordinal(name, TOrdinalKind::Set,
+    PropertyInfo& p = ordinal(name, TOrdinalKind::Set,
             [names, write](TObject* o, long long v) {
                 long long bits = 0;
                 for (const auto& entry : names)
@@ -136,7 +133,6 @@ void PropertyTable::MemberSet(const char* name, std::vector<std::pair<QString, l
                 write(o, bits);
             },
             std::move(read));
-    PropertyInfo& p = info_.properties[QString::fromLatin1(name).toLower()];
     p.valueNames = names;
     describe(p, [names = std::move(names), write](TObject* o, const FormValue& v, const FormLoadContext& ctx) {
         if (v.kind != FormValue::Set)
@@ -197,8 +193,8 @@ void PropertyTable::Owned(const char* name, const char* className, std::function
     p.setObject = std::move(assign);
 }
 
-void PropertyTable::Handler(const char* name, const std::type_info& type, std::function<void(TObject*, const std::any&)> write,
-                            std::function<std::any(TObject*)> read)
+void PropertyTable::Handler(const char* name, const std::type_info& type,
+                            std::function<void(TObject*, const std::any&)> write, std::function<std::any(TObject*)> read)
 {
     PropertyInfo& p = fresh(name, TPropertyKind::Event);
     p.eventType = &type;
