@@ -320,6 +320,10 @@ endfunction()
 set(LEDGRIN_TEST_SECONDS 300)
 set(LEDGRIN_TEST_MARGIN 30)
 set(LEDGRIN_BATCH_SECONDS 20)
+# glibc takes the memory of every test process, and of the readers and converters it starts, in
+# huge pages where the kernel gives them on request. A page of 300 dpi is 70 MB, touched a 4 KB
+# page at a time otherwise: the kernel's faults were two fifths of the tests' time.
+set(LEDGRIN_TEST_MEMORY GLIBC_TUNABLES=glibc.malloc.hugetlb=1)
 set(LEDGRIN_TEST_RESULTS "${CMAKE_BINARY_DIR}/test-results")
 set(LEDGRIN_TEST_BATCHES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake")
 
@@ -348,7 +352,7 @@ if(EXISTS \"\${TEST_EXECUTABLE}\")
     set(TEST_SECONDS ${LEDGRIN_TEST_SECONDS})
     set(TEST_MARGIN ${LEDGRIN_TEST_MARGIN})
     set(BATCH_SECONDS ${LEDGRIN_BATCH_SECONDS})
-    set(ENVIRONMENT QT_QPA_PLATFORM=offscreen LANGUAGE= LANG=C.UTF-8 LC_ALL=C.UTF-8)
+    set(ENVIRONMENT QT_QPA_PLATFORM=offscreen LANGUAGE= LANG=C.UTF-8 LC_ALL=C.UTF-8 ${LEDGRIN_TEST_MEMORY})
     include([==[${LEDGRIN_TEST_BATCHES_SCRIPT}]==])
   endif()
   include(\"\${CTEST_FILE}\")

@@ -4,6 +4,7 @@
 
 #include "report/device/QRExportFilter.h"
 
+#include "tests/common/LibreOffice.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/graphics/GraphicsObjects.h"
@@ -156,7 +157,7 @@ inline std::vector<QByteArray> LibreOfficeConvertAll(const QStringList& paths, c
     QTemporaryDir work;
     QByteArray out;
     const int rc = testsupport::runProgram(soffice,
-        QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+        QStringList{QStringLiteral("--headless"), testsupport::LibreOfficeProfile(work.filePath(QStringLiteral("profile"))),
                     QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), work.path()} + paths,
         &out);
     EXPECT_EQ(rc, 0) << out.toStdString();

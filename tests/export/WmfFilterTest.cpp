@@ -8,6 +8,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 
+#include "tests/common/LibreOffice.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
@@ -189,7 +190,7 @@ TEST(WmfFilter, DrawConvertsBothKindsOfPageWithTheirShapesAndTexts)
     const QString out = dir.filePath(QStringLiteral("svg"));
     QByteArray log;
     const int rc = testsupport::runProgram(soffice,
-        QStringList{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+        QStringList{QStringLiteral("--headless"), testsupport::LibreOfficeProfile(dir.filePath(QStringLiteral("profile"))),
                     QStringLiteral("--convert-to"), QStringLiteral("svg"), QStringLiteral("--outdir"), out} + files,
         &log);
     ASSERT_EQ(rc, 0) << log.toStdString();

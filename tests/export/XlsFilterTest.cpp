@@ -2,6 +2,7 @@
 // numbers and labels by the numeric rule, Japanese labels, pages and reports continuing one
 // sheet, column mode, the sheet's real extent, and a sheet that overflows stopping cleanly.
 #include "ExportRun.h"
+#include "tests/common/LibreOffice.h"
 
 #include "report/export/QRExportSettings.h"
 #include "report/export/text/QRCommaSeparatedFilter.h"
@@ -247,7 +248,7 @@ TEST(XlsFilter, LibreOfficeReadsTheSameCells)
     QByteArray out;
     ASSERT_EQ(testsupport::runProgram(soffice,
                   {QStringLiteral("--headless"),
-                      QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                      testsupport::LibreOfficeProfile(dir.filePath(QStringLiteral("profile"))),
                       QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                       QStringLiteral("--outdir"), dir.path(), path},
                   &out),

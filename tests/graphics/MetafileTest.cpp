@@ -2,6 +2,7 @@
 // playback compared pixel for pixel with drawing directly.
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/MetafileRecords.h"
+#include "tests/common/LibreOffice.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
@@ -309,7 +310,7 @@ TEST(Metafile, IndependentReaderOpensARecordedPage)
     const QString file = dir.filePath("page.emf");
     mf.SaveToFile(file);
     QByteArray out;
-    const int rc = testsupport::runProgram(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
+    const int rc = testsupport::runProgram(soffice, {"--headless", testsupport::LibreOfficeProfile(dir.filePath("profile")),
                                                      "--convert-to", "png", "--outdir", dir.path(), file},
                                            &out);
     ASSERT_EQ(rc, 0) << out.constData();
