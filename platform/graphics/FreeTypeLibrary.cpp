@@ -59,19 +59,28 @@ void* reallocate(FT_Memory memory, long currentSize, long newSize, void* block)
     return moved;
 }
 
+FT_Memory growingMemory()
+{
+    static FT_MemoryRec_ memory{nullptr, allocate, release, reallocate};
+    return &memory;
+}
+
 } // namespace
+
+FT_Error NewGrowingFreeType(FT_Library* library)
+{
+    const FT_Error error = FT_New_Library(growingMemory(), library);
+    if (error != 0)
+        return error;
+    FT_Add_Default_Modules(*library);
+    FT_Set_Default_Properties(*library);
+    return 0;
+}
 
 TGrowingFreeType::TGrowingFreeType()
 {
-    memory_.alloc = allocate;
-    memory_.free = release;
-    memory_.realloc = reallocate;
-    if (FT_New_Library(&memory_, &library_) != 0) {
+    if (NewGrowingFreeType(&library_) != 0)
         library_ = nullptr;
-        return;
-    }
-    FT_Add_Default_Modules(library_);
-    FT_Set_Default_Properties(library_);
 }
 
 TGrowingFreeType::~TGrowingFreeType()

@@ -21,6 +21,10 @@ public:
     FT_Library Library() const { return library_; }
 
 private:
-    FT_MemoryRec_ memory_{};
     FT_Library library_ = nullptr;
 };
+
+// Starts a FreeType library with the default modules whose blocks grow as the class's do:
+// FreeType's error, 0 when it started. FT_Done_Library ends it. Every such library shares one
+// memory record, which keeps no state and lives as long as the process.
+FT_Error NewGrowingFreeType(FT_Library* library);
