@@ -306,9 +306,8 @@ function(ledgrin_test name main)
   if(main STREQUAL "core")
     ledgrin_share_precompiled(${target} TEST_CORE)
   else()
-    target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test PkgConfig::FREETYPE)
-    # Qt's glyphs in FreeType memory that grows as the font readers' does (see the file).
-    target_sources(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/common/QtGlyphMemory.cpp")
+    # FreeType linked here too, so that the program's FT_Init_FreeType is the one Qt is given.
+    target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test PkgConfig::FREETYPE ledgrin_qt_glyph_memory)
     ledgrin_share_precompiled(${target} TEST_GUI)
   endif()
   ledgrin_test_batches(${target} ${name})
