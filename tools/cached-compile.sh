@@ -15,8 +15,8 @@ export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=true
 export CCACHE_EXTRAFILES="$here/fuzz/coverage-ignore.txt:$here/tools/cached-compile.sh"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-# The compilers and the linker allocate much and touch it at once: in huge pages where the kernel
-# gives them on request, clang's compiles take a tenth less time.
+# The compilers allocate much and touch it at once: in huge pages where the kernel gives them
+# on request, clang's compiles take a tenth less time.
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 
 # A precompiled header made again is removed first. GCC's are never the same twice, so a clone

@@ -1,14 +1,23 @@
 // Starting LibreOffice as an independent reader: without a window, in a profile of the test's own.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
-// The argument that gives a LibreOffice start the profile `folder`, made there first as one that
-// has already met the installed version. LibreOffice runs its graphics self-tests at a version's
-// first start in a profile, and a start without a window never records that it did: in a new
-// profile each start drew sixteen pictures of 4096 pixels square, three quarters of its time.
-QString LibreOfficeProfile(const QString& folder);
+// The folder of LibreOffice's program files, links followed; empty when it is not installed.
+QString LibreOfficeProgramFolder();
+
+// Whether LibreOffice's Draw is installed: pictures open there, and Writer and Calc alone refuse them.
+bool LibreOfficeDrawInstalled();
+
+// Converts `files` with `--convert-to target` into `outdir`, in one start without a window (a first
+// start takes seconds), in the profile `profile`, made there first: LibreOffice's exit status, and
+// what it printed in `log`; -1 when it is not installed. Two conversions sharing a profile can lose
+// a result with exit status 0, so each caller gives its own.
+int LibreOfficeConvert(const QStringList& files, const QString& target, const QString& outdir, const QString& profile,
+                       QByteArray* log);
 
 } // namespace testsupport

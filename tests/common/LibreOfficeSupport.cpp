@@ -15,19 +15,20 @@ namespace {
 // The installed version as LibreOffice's own settings name it ("7.4"), empty when not found.
 QString InstalledVersion()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    const QString program = LibreOfficeProgramFolder();
+    if (program.isEmpty())
         return {};
-    const QString program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
     const QString settings = QString::fromUtf8(readFile(program + QStringLiteral("/../share/registry/main.xcd")));
     const auto m = QRegularExpression(QStringLiteral(R"(<prop oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)"))
                        .match(settings);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-} // namespace
-
-QString LibreOfficeProfile(const QString& folder)
+// The argument that gives a start the profile `folder`, made there first as one that has already
+// met the installed version. LibreOffice runs its graphics self-tests at a version's first start in
+// a profile, and a start without a window never records that it did: in a new profile each start
+// drew sixteen pictures of 4096 pixels square, three quarters of its time.
+QString ProfileArgument(const QString& folder)
 {
     static const QString version = InstalledVersion();
     // Without the version the profile starts empty, as LibreOffice makes it: slower, as good.
@@ -44,6 +45,33 @@ QString LibreOfficeProfile(const QString& folder)
                       .toUtf8());
     }
     return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder).toString();
+}
+
+} // namespace
+
+QString LibreOfficeProgramFolder()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    return soffice.isEmpty() ? QString() : QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
+}
+
+bool LibreOfficeDrawInstalled()
+{
+    const QString program = LibreOfficeProgramFolder();
+    return !program.isEmpty() && QFileInfo::exists(program + QStringLiteral("/libsdlo.so"));
+}
+
+int LibreOfficeConvert(const QStringList& files, const QString& target, const QString& outdir, const QString& profile,
+                       QByteArray* log)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return -1;
+    return runProgram(soffice,
+                      QStringList{QStringLiteral("--headless"), ProfileArgument(profile), QStringLiteral("--convert-to"), target,
+                                  QStringLiteral("--outdir"), outdir} +
+                          files,
+                      log);
 }
 
 } // namespace testsupport

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,23 +142,18 @@ inline QStringList ReadXls(const QString& path, bool allRows = false)
     return cells;
 }
 
-// Converts files with LibreOffice in one start (a first start takes seconds), in a profile of
-// this test program's own (two conversions sharing one can lose a result with exit status 0), and
-// answers the converted files' bytes in order; empty with `skipped` set when LibreOffice is not
+// Converts files with LibreOffice in one start, in a profile of this conversion's own, and answers
+// the converted files' bytes in order; empty with `skipped` set when LibreOffice is not
 // installed.
 inline std::vector<QByteArray> LibreOfficeConvertAll(const QStringList& paths, const QString& target,
                                                      const QString& extension, bool* skipped)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    *skipped = soffice.isEmpty();
+    *skipped = testsupport::LibreOfficeProgramFolder().isEmpty();
     if (*skipped)
         return {};
     QTemporaryDir work;
     QByteArray out;
-    const int rc = testsupport::runProgram(soffice,
-        QStringList{QStringLiteral("--headless"), testsupport::LibreOfficeProfile(work.filePath(QStringLiteral("profile"))),
-                    QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), work.path()} + paths,
-        &out);
+    const int rc = testsupport::LibreOfficeConvert(paths, target, work.path(), work.filePath(QStringLiteral("profile")), &out);
     EXPECT_EQ(rc, 0) << out.toStdString();
     std::vector<QByteArray> results;
     for (const QString& path : paths) {

@@ -12,7 +12,6 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -169,12 +168,7 @@ TEST(WmfFilter, SavingIsWholeOrNothing)
 // which it carries in code page 932.
 TEST(WmfFilter, DrawConvertsBothKindsOfPageWithTheirShapesAndTexts)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed (libreoffice-draw-nogui)";
-    // Pictures open in Draw, a module of its own: Writer and Calc alone refuse the file.
-    const QString program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
-    if (!QFileInfo::exists(program + QStringLiteral("/libsdlo.so")))
+    if (!testsupport::LibreOfficeDrawInstalled())
         GTEST_SKIP() << "LibreOffice Draw is not installed (libreoffice-draw-nogui)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -189,10 +183,7 @@ TEST(WmfFilter, DrawConvertsBothKindsOfPageWithTheirShapesAndTexts)
     // One start of the reader for both pages, in a profile of this test's own.
     const QString out = dir.filePath(QStringLiteral("svg"));
     QByteArray log;
-    const int rc = testsupport::runProgram(soffice,
-        QStringList{QStringLiteral("--headless"), testsupport::LibreOfficeProfile(dir.filePath(QStringLiteral("profile"))),
-                    QStringLiteral("--convert-to"), QStringLiteral("svg"), QStringLiteral("--outdir"), out} + files,
-        &log);
+    const int rc = testsupport::LibreOfficeConvert(files, QStringLiteral("svg"), out, dir.filePath(QStringLiteral("profile")), &log);
     ASSERT_EQ(rc, 0) << log.toStdString();
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());

@@ -14,7 +14,6 @@
 
 #include "platform/gui/Forms.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -237,8 +236,7 @@ TEST(XlsFilter, AColumnPastTheLastStopsTheExport)
 
 TEST(XlsFilter, LibreOfficeReadsTheSameCells)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (testsupport::LibreOfficeProgramFolder().isEmpty())
         GTEST_SKIP() << "soffice is not installed (libreoffice-calc-nogui); the file was checked with xlrd only";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cells.xls"));
@@ -246,13 +244,9 @@ TEST(XlsFilter, LibreOfficeReadsTheSameCells)
     exporttest::Run(filter, {{{100, 100, QString::fromUtf16(u"請求書")}, {600, 100, QStringLiteral("1,234")},
                               {100, 160, QStringLiteral("x")}, {600, 160, QStringLiteral("2.5")}}});
     QByteArray out;
-    ASSERT_EQ(testsupport::runProgram(soffice,
-                  {QStringLiteral("--headless"),
-                      testsupport::LibreOfficeProfile(dir.filePath(QStringLiteral("profile"))),
-                      QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                      QStringLiteral("--outdir"), dir.path(), path},
-                  &out),
-        0)
+    ASSERT_EQ(testsupport::LibreOfficeConvert({path}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), dir.path(),
+                                              dir.filePath(QStringLiteral("profile")), &out),
+              0)
         << out.toStdString();
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(dir.filePath(QStringLiteral("cells.csv")))).trimmed(),
               QString::fromUtf16(u"請求書,1234\nx,2.5"));

@@ -5,9 +5,7 @@
 #include "tests/common/LibreOffice.h"
 #include "tests/common/TestSupport.h"
 
-#include <QFileInfo>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -297,12 +295,9 @@ TEST(Metafile, ForgedSizesInASoundImageStayBounded)
 // valid enhanced metafile to other programs too. Skipped when LibreOffice is not installed.
 TEST(Metafile, IndependentReaderOpensARecordedPage)
 {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
+    if (testsupport::LibreOfficeProgramFolder().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    // Pictures open in Draw, a module of its own: Writer and Calc alone refuse the file.
-    const QString program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absolutePath();
-    if (!QFileInfo::exists(program + "/libsdlo.so"))
+    if (!testsupport::LibreOfficeDrawInstalled())
         GTEST_SKIP() << "LibreOffice Draw is not installed";
     const TMetafile mf = record(200, 150, drawScene);
     QTemporaryDir dir;
@@ -310,9 +305,7 @@ TEST(Metafile, IndependentReaderOpensARecordedPage)
     const QString file = dir.filePath("page.emf");
     mf.SaveToFile(file);
     QByteArray out;
-    const int rc = testsupport::runProgram(soffice, {"--headless", testsupport::LibreOfficeProfile(dir.filePath("profile")),
-                                                     "--convert-to", "png", "--outdir", dir.path(), file},
-                                           &out);
+    const int rc = testsupport::LibreOfficeConvert({file}, "png", dir.path(), dir.filePath("profile"), &out);
     ASSERT_EQ(rc, 0) << out.constData();
     QImage png(dir.filePath("page.png"));
     ASSERT_FALSE(png.isNull()) << out.constData();
