@@ -523,19 +523,14 @@ void TMainForm::OpenStartupDocuments()
 bool TMainForm::openStartupDocument(const UnicodeString& path)
 {
     // A document that cannot be opened leaves the page as it is and stays out of the recent files.
-    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
-        showOpenFailure(path);
+    typDocOpenFailure failure;
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &failure)) {
+        showOpenFailure(path, failure);
         return false;
     }
     RebuildPage();
     AddRecentFile(path);
     return true;
-}
-
-void TMainForm::showOpenFailure(const UnicodeString& path)
-{
-    beforeStartMessage();
-    ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした。"), {path});
 }
 
 void TMainForm::NewDocument()
@@ -544,8 +539,9 @@ void TMainForm::NewDocument()
     const typDocDataDefaults defaults = DocDataDefaultsOf(OptionSettings, CompanyInfo[0]);
     if (OptionSettings.UseTemplate && !OptionSettings.TemplateFile.isEmpty()) {
         // The template gives the layout only; a missing one leaves the default layout.
-        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults))
-            showOpenFailure(OptionSettings.TemplateFile);
+        typDocOpenFailure failure;
+        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults, &failure))
+            showOpenFailure(OptionSettings.TemplateFile, failure);
     }
     Document.FileName.clear();
     Document.FileStamp = TFileStamp();

@@ -44,6 +44,7 @@ class TToolBar;
 class TWinControl;
 class TWinLabel;
 class TWinShape;
+struct typDocOpenFailure;
 struct typDocSaveFailure;
 
 // Background of the entry field or grid cell being edited: a light yellow.
@@ -596,8 +597,8 @@ private:
     void placeWindow(const typWindowRect& stored);
     // Opens one start-up document; false (after the message) when it cannot be opened.
     bool openStartupDocument(const UnicodeString& path);
-    // "Could not open" for a document path.
-    void showOpenFailure(const UnicodeString& path);
+    // One sentence saying that the document file `path` was not opened, and why.
+    void showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure);
     // One sentence saying that the document file `path` was not saved, and why.
     void showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure);
     // Reads a document and shows it; a file that cannot be read is reported and changes nothing.

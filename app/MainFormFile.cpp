@@ -13,9 +13,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -71,8 +69,10 @@ void TMainForm::OpenMenuClick(TObject*)
     if (!OpenDialog->Execute())
         return;
     const UnicodeString path = OpenDialog->FileName();
-    if (!QFileInfo(path).isFile()) {
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は存在しません。"), {path});
+    // A file that cannot be a document is named as what it is before anything changes.
+    typDocOpenFailure failure;
+    if (!DocFileLooksReadable(path, &failure)) {
+        showOpenFailure(path, failure);
         return;
     }
     AddNameSubjectHistory();
@@ -85,10 +85,11 @@ void TMainForm::RPMenuClick(TObject* Sender)
     if (!item)
         return;
     const UnicodeString path = item->Caption();
-    // Looked at as a file that can be read; a pipe or a device put there is never opened.
-    if (!TRegularFile(QFile::encodeName(path).toStdString()).Opened()) {
-        // The entry stays: the file may come back (a drive mounted again).
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は存在しません。"), {path});
+    // Looked at before the save question; a pipe or a device put there is never opened. The entry
+    // stays whatever is wrong: the file may come back (a drive mounted again).
+    typDocOpenFailure failure;
+    if (!DocFileLooksReadable(path, &failure)) {
+        showOpenFailure(path, failure);
         return;
     }
     LeaveFormatEditMode();
@@ -117,8 +118,9 @@ void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
 bool TMainForm::openDocument(const UnicodeString& path)
 {
     // The reader changes nothing when it fails, so what was typed stays on the screen.
-    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]))) {
-        showOpenFailure(path);
+    typDocOpenFailure failure;
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &failure)) {
+        showOpenFailure(path, failure);
         return false;
     }
     {
@@ -237,7 +239,7 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
     // Only the document's own file is known as it was. A file that is gone loses nothing, nor
     // does one that holds what was last read or written, whatever its bytes or time; a pipe or a
     // device there is never opened, and the save refuses it.
-    if (ExpandFileName(path) != Document.FileName)
+    if (!DocSaveGoesOverItsFile(Document, path))
         return TChangedFileAnswer::WriteOver;
     const DocFileChange change = DocFileChangeOf(Document);
     if (change != DocFileChange::Changed && change != DocFileChange::NoDocument)
@@ -259,11 +261,16 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
         fate = QStringLiteral("上書きすると、そのファイルの内容は失われます（文書ファイルではないため、バックアップファイルには残しません）。");
     } else {
         what = Format(QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで保存されています。"), {Document.FileName});
-        // The backup takes the other save unless it is off or its name cannot be made.
-        fate = OptionSettings.BackupFile && !DocBackupNameTooLong(Document.FileName)
-                   ? Format(QStringLiteral("上書きすると、その保存内容はバックアップファイル[%s]に残ります。"),
-                            {DocBackupFileName(Document.FileName)})
-                   : QStringLiteral("上書きすると、その保存内容は失われます。");
+        // The backup takes the other save only where it can be made: the promise is what happens.
+        UnicodeString why;
+        const UnicodeString backup = DocBackupFileName(Document.FileName);
+        if (!OptionSettings.BackupFile)
+            fate = QStringLiteral("上書きすると、その保存内容は失われます。");
+        else if (DocBackupCanBeMade(Document.FileName, &why))
+            fate = Format(QStringLiteral("上書きすると、その保存内容はバックアップファイル[%s]に残ります。"), {backup});
+        else
+            fate = Format(QStringLiteral("上書きすると、バックアップファイル[%s]を作成できない（%s）ため、その保存内容は失われます。"),
+                          {backup, why});
     }
     // Return and Esc answer キャンセル: only a choice the user makes writes over the other save.
     switch (AskYesNoCancelW(Widget(),
@@ -281,7 +288,8 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
 
 bool TMainForm::askToSaveWithoutBackup(const UnicodeString& why)
 {
-    return AskYesNoW(Widget(), QStringLiteral("%s\nバックアップを作成せずに保存しますか？"), {why}) == AnswerYes;
+    // Return keeps the file as it is: only a choice the user makes saves without its backup.
+    return AskYesNoW(Widget(), QStringLiteral("%s\nバックアップを作成せずに保存しますか？"), {why}, AnswerNo) == AnswerYes;
 }
 
 bool TMainForm::saveDocumentTo(const UnicodeString& path)
@@ -337,6 +345,12 @@ void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailu
     case DocSaveStep::NoMemory:
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は、メモリが足りないため保存しませんでした。"), {path});
         return;
+    case DocSaveStep::OwnerOnly:
+        ShowErrorMessageW(Widget(),
+                          QStringLiteral("Ledgrinファイル[%s]はほかのユーザーのファイルで、このフォルダーではファイルの所有者しか"
+                                         "置き換えられないため、保存しませんでした（[名前を付けて保存]で別の名前を付ければ保存できます）。"),
+                          {path});
+        return;
     default:
         break;
     }
@@ -344,4 +358,40 @@ void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailu
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
     else
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました（%s）。"), {path, failure.Reason});
+}
+
+void TMainForm::showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure)
+{
+    // One sentence: which file was not opened and why, in the words the save road uses.
+    beforeStartMessage();
+    UnicodeString text;
+    switch (failure.Step) {
+    case DocOpenStep::Missing:
+        text = QStringLiteral("Ledgrinファイル[%s]は存在しません。");
+        break;
+    case DocOpenStep::NotAFile:
+        text = QStringLiteral("Ledgrinファイル[%s]は通常のファイルではない（名前付きパイプやデバイスなど）ため、開きませんでした。");
+        break;
+    case DocOpenStep::NotADocument:
+        text = QStringLiteral("Ledgrinファイル[%s]はLedgrinの文書ファイルではないため、開けませんでした。");
+        break;
+    case DocOpenStep::Damaged:
+        text = QStringLiteral("Ledgrinファイル[%s]は壊れているため、開けませんでした。");
+        break;
+    case DocOpenStep::TooLarge:
+        text = QStringLiteral("Ledgrinファイル[%s]は、文書ファイルが持てる大きさの上限（ファイルの長さ、明細行の数や画像の大きさ）を"
+                              "超えているため、開きませんでした。");
+        break;
+    case DocOpenStep::NoMemory:
+        text = QStringLiteral("Ledgrinファイル[%s]は、メモリが足りないため開けませんでした。");
+        break;
+    default:
+        if (!failure.Reason.isEmpty()) {
+            ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした（%s）。"), {path, failure.Reason});
+            return;
+        }
+        text = QStringLiteral("Ledgrinファイル[%s]を開けませんでした。");
+        break;
+    }
+    ShowErrorMessageW(Widget(), text, {path});
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/SystemTexts.h"
 
 #include <cstdio>
+#include <new>
 
 int main(int argc, char** argv)
 {
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
             application.Run();
         } catch (Exception& e) {
             application.ShowException(e);
+        } catch (const std::bad_alloc&) {
+            application.ShowException(Exception(SystemText(TSystemText::OutOfMemory)));
         } catch (...) {
             application.ShowException(Exception(SystemText(TSystemText::UnknownError)));
         }

@@ -67,15 +67,53 @@ void readDocument(typDocument& document, const UnicodeString& path, const TMemIn
     UpgradeDocLayout(document);
 }
 
+bool failOpen(typDocOpenFailure* failure, DocOpenStep step, const UnicodeString& reason = UnicodeString())
+{
+    if (failure)
+        *failure = typDocOpenFailure{step, reason};
+    return false;
+}
+
+UnicodeString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Where the look at a document file stopped, from the cabinet reader's refusal.
+DocOpenStep openStepOf(const cabinet::FileRefusal& refusal)
+{
+    switch (refusal.fault) {
+    case cabinet::FileFault::Missing:
+        return DocOpenStep::Missing;
+    case cabinet::FileFault::NotAFile:
+        return DocOpenStep::NotAFile;
+    case cabinet::FileFault::NotACabinet:
+        return DocOpenStep::NotADocument;
+    case cabinet::FileFault::TooLong:
+        return DocOpenStep::TooLarge;
+    default:
+        return DocOpenStep::Unreadable;
+    }
+}
+
 // The one road from unpacked members into the document, whether they lie in a folder or in
-// memory. False, document unchanged, without a settings text or beyond the limits.
+// memory. The document is read aside and takes its place only once it is whole, so that memory
+// running out half-way leaves the one shown as it was. False, document unchanged, without a
+// settings text or beyond the limits.
 bool readMembers(typDocument& document, const UnicodeString& path, const DocMembers& members,
-                 const typDocDataDefaults& defaults)
+                 const typDocDataDefaults& defaults, typDocOpenFailure* failure = nullptr)
 {
     TMemIniFile ini;
-    if (!ReadDocSettingsText(members, DocIniMemberName(), ini) || !DocReadBeyondLimits(ini, members).isEmpty())
-        return false;
-    readDocument(document, path, ini, &members, defaults);
+    if (!ReadDocSettingsText(members, DocIniMemberName(), ini)) {
+        // A settings text there that is too long to be one is a document beyond the limits.
+        QByteArray text;
+        return failOpen(failure, members.Read(DocIniMemberName(), &text) ? DocOpenStep::TooLarge : DocOpenStep::NotADocument);
+    }
+    if (!DocReadBeyondLimits(ini, members).isEmpty())
+        return failOpen(failure, DocOpenStep::TooLarge);
+    typDocument read;
+    readDocument(read, path, ini, &members, defaults);
+    document.Swap(read);
     return true;
 }
 
@@ -147,6 +185,34 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
     return false;
 }
 
+// True when two paths lead to one file (device and inode): the file itself with `entry` false,
+// links followed; with `entry` true, the folder the name stands in, so that the same name in one
+// folder reached by two paths counts whatever stands under it.
+bool sameFile(const QByteArray& one, const QByteArray& other, bool entry)
+{
+    const auto place = [entry](const QByteArray& path) {
+        if (!entry)
+            return path;
+        const qsizetype slash = path.lastIndexOf('/');
+        return slash <= 0 ? QByteArray("/") : path.left(slash);
+    };
+    struct stat a {}, b {};
+    return ::stat(place(one).constData(), &a) == 0 && ::stat(place(other).constData(), &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+// True when `absolute` names the document's own file name: the same path, or the same name in
+// the same folder reached by another path (a link to the folder, a folder mounted twice).
+bool goesToItsName(const typDocument& document, const UnicodeString& absolute)
+{
+    if (document.FileName.isEmpty())
+        return false;
+    if (absolute == document.FileName)
+        return true;
+    return ExtractFileName(absolute) == ExtractFileName(document.FileName)
+           && sameFile(nativeName(absolute), nativeName(document.FileName), true);
+}
+
 // The file a path leads to, absolute, links followed: the stamp's File.
 UnicodeString realFile(const UnicodeString& absolute)
 {
@@ -189,18 +255,38 @@ bool LoadDocFolder(typDocument& document, const UnicodeString& path, const Unico
 }
 
 bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet,
-                  const typDocDataDefaults& defaults)
+                  const typDocDataDefaults& defaults, typDocOpenFailure* failure)
 {
     if (static_cast<quint64>(cabinet.size()) > MaxDocFileBytes)
-        return false;
-    DocMemoryMembers members;
-    UnicodeString error;
-    if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error, DocCabinetLimits()))
-        return false;
-    return readMembers(document, path, members, defaults);
+        return failOpen(failure, DocOpenStep::TooLarge);
+    try {
+        DocMemoryMembers members;
+        UnicodeString error;
+        bool beyondLimits = false;
+        cabinet::ReadLimits limits = DocCabinetLimits();
+        limits.exceeded = &beyondLimits;
+        if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error, limits))
+            return failOpen(failure, beyondLimits ? DocOpenStep::TooLarge : DocOpenStep::Damaged);
+        return readMembers(document, path, members, defaults, failure);
+    } catch (const std::bad_alloc&) {
+        return failOpen(failure, DocOpenStep::NoMemory, systemReason(ENOMEM));
+    }
 }
 
-bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults)
+bool DocFileLooksReadable(const UnicodeString& path, typDocOpenFailure* failure)
+{
+    // The cabinet reader's own look: what it refuses the read refuses.
+    std::string error;
+    cabinet::FileRefusal refusal;
+    if (cabinet::LooksLikeCabinetFile(nativeName(ExpandFileName(path)).toStdString(), MaxDocFileBytes, &error, &refusal))
+        return true;
+    return failOpen(failure, openStepOf(refusal), refusal.fault == cabinet::FileFault::Unreadable
+                                                        ? systemReason(refusal.systemError ? refusal.systemError : EIO)
+                                                        : UnicodeString());
+}
+
+bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults,
+                 typDocOpenFailure* failure)
 {
     if (path.isEmpty()) {
         const TMemIniFile empty;
@@ -209,14 +295,23 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocD
     }
     // Taken before anything else, so that the name stays right whatever the current folder.
     const UnicodeString absolute = ExpandFileName(path);
-    QByteArray cabinet;
-    UnicodeString error;
-    if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes) || !LoadDocBytes(document, absolute, cabinet, defaults))
-        return false;
-    // The bytes read: a save that comes while they are read leaves other bytes, and the next
-    // save asks.
-    document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
-    return true;
+    try {
+        QByteArray cabinet;
+        UnicodeString error;
+        cabinet::FileRefusal refusal;
+        if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes, &refusal))
+            return failOpen(failure, openStepOf(refusal), refusal.fault == cabinet::FileFault::Unreadable
+                                                                ? systemReason(refusal.systemError ? refusal.systemError : EIO)
+                                                                : UnicodeString());
+        if (!LoadDocBytes(document, absolute, cabinet, defaults, failure))
+            return false;
+        // The bytes read: a save that comes while they are read leaves other bytes, and the next
+        // save asks.
+        document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return failOpen(failure, DocOpenStep::NoMemory, systemReason(ENOMEM));
+    }
 }
 
 bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error)
@@ -281,15 +376,25 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
     // elsewhere, since the document was read or saved there leads into another file: the
     // document goes back under its name in the link's place, and that file stays as it is.
     const bool overItsFile = DocSaveGoesOverItsFile(document, absolute);
-    const bool relinked = absolute == document.FileName && !DocFileLinkedElsewhere(document).isEmpty();
+    const bool relinked = goesToItsName(document, absolute) && !DocFileLinkedElsewhere(document).isEmpty();
     std::string refusal;
-    if (!relinked && !CanReplaceFile(target.toStdString(), &refusal))
-        return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(refusal));
+    int refused = 0;
+    if (!relinked && !CanReplaceFile(target.toStdString(), &refusal, &refused))
+        return fail(refused == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
+                    QString::fromLocal8Bit(refusal));
     try {
         QByteArray cabinet;
         UnicodeString why;
         if (!PackDocFile(document, &cabinet, &why))
             return fail(DocSaveStep::Contents, absolute, why);
+
+        // The new file is written and synced beside the target before the backup is made, so
+        // that a save the disk or the folder refuses leaves the backup as it was.
+        TFileReplacement file(target.toStdString(), TFileReplacement::TReadOnly::Refuse,
+                              relinked ? TFileReplacement::TTarget::Own : TFileReplacement::TTarget::Named);
+        if (!file.Open() || !file.Write(cabinet.constData(), static_cast<size_t>(cabinet.size())) || !file.Finish())
+            return fail(file.Error() == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
+                        QString::fromLocal8Bit(file.Reason()));
 
         // The previous state of the document's own file, kept only by a save over that file:
         // the user asked to keep what a save replaces, and any other save leaves the file, and so
@@ -301,10 +406,7 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
             if (!makeBackup(document, &reason, &backupHoldsOtherSave))
                 return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
         }
-
-        TFileReplacement file(target.toStdString(), TFileReplacement::TReadOnly::Refuse,
-                              relinked ? TFileReplacement::TTarget::Own : TFileReplacement::TTarget::Named);
-        if (!file.Open() || !file.Write(cabinet.constData(), static_cast<size_t>(cabinet.size())) || !file.Commit())
+        if (!file.Commit())
             return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
         // The backup kept under the file's name stays the document's while the name does.
         document.BackupHoldsOtherSave = absolute == document.FileName && backupHoldsOtherSave;
@@ -322,12 +424,13 @@ bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& pa
     if (document.FileName.isEmpty() || path.isEmpty())
         return false;
     const UnicodeString absolute = ExpandFileName(path);
-    if (absolute == document.FileName)
+    if (goesToItsName(document, absolute))
         return true;
-    struct stat one {}, other {};
-    return ::stat(nativeName(absolute).constData(), &one) == 0
-           && ::stat(nativeName(document.FileName).constData(), &other) == 0 && one.st_dev == other.st_dev
-           && one.st_ino == other.st_ino;
+    // A link another program put in the document's place leads to a file that is not the
+    // document's.
+    if (!DocFileLinkedElsewhere(document).isEmpty())
+        return false;
+    return sameFile(nativeName(absolute), nativeName(document.FileName), false);
 }
 
 DocFileChange DocFileChangeOf(const typDocument& document)
@@ -364,6 +467,21 @@ UnicodeString DocFileLinkedElsewhere(const typDocument& document)
 UnicodeString DocBackupFileName(const UnicodeString& fileName)
 {
     return fileName + QStringLiteral(".bak");
+}
+
+bool DocBackupCanBeMade(const UnicodeString& fileName, UnicodeString* reason)
+{
+    if (DocBackupNameTooLong(fileName)) {
+        *reason = systemReason(ENAMETOOLONG);
+        return false;
+    }
+    // Replaced as makeBackup replaces it: an earlier read-only copy and a link in its place too.
+    std::string refusal;
+    if (CanReplaceFile(nativeName(DocBackupFileName(fileName)).toStdString(), &refusal, nullptr,
+                       TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own))
+        return true;
+    *reason = QString::fromLocal8Bit(refusal);
+    return false;
 }
 
 bool DocBackupNameTooLong(const UnicodeString& fileName)

@@ -44,20 +44,48 @@ UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex);
 // then stamp 1, stamp 2 and logo of each kind in kind order.
 QStringList DocFileMemberNames();
 
+// Why a document file was not read.
+enum class DocOpenStep {
+    None,          // it was read
+    Missing,       // nothing stands at the path
+    NotAFile,      // a folder, a named pipe, a device or a socket stands there
+    Unreadable,    // the system refused to open or read it
+    NotADocument,  // a file of another kind: no cabinet, or one without the settings text
+    Damaged,       // a cabinet that cannot be unpacked
+    TooLarge,      // longer than a document file can be, or holding more than a document can
+    NoMemory,      // the memory ran out while it was read
+};
+
+// Why a document file was not read, for the message that tells the user.
+struct typDocOpenFailure {
+    // Where it stopped.
+    DocOpenStep Step = DocOpenStep::None;
+    // The system's reason for Unreadable and NoMemory, in the system's language.
+    UnicodeString Reason;
+};
+
 // Reads a document file into `document`: the file is read whole and its members decompressed
 // into memory (see LoadDocBytes); what the file lacks of the data takes `defaults`. An empty path
 // gives an empty layout and the data of a new document (true). A relative path is taken from the
-// current folder first. False, with the document left exactly as it was, when the file is missing
-// or no regular file, is no readable cabinet, holds no "TEMP_LGD.ini" or goes beyond the limits
-// of DocFileLimits.h (a file that is too long or no cabinet is refused from its length and first
-// bytes alone). Older format versions are brought up to version 2.
-bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults);
+// current folder first. False, with the document left exactly as it was and *failure set (when
+// given), when the file is missing or no regular file, is no readable cabinet, holds no
+// "TEMP_LGD.ini", goes beyond the limits of DocFileLimits.h (a file that is too long or no
+// cabinet is refused from its length and first bytes alone) or takes more memory than there is.
+// Older format versions are brought up to version 2.
+bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults,
+                 typDocOpenFailure* failure = nullptr);
+
+// Looks at the file at `path` as LoadDocFile would before reading it, reading no more than its
+// first bytes: true when it may be a document file; false with *failure set when nothing stands
+// there, something that is no regular file does (not opened), the system refuses it, it is no
+// cabinet or it is longer than a document file can be.
+bool DocFileLooksReadable(const UnicodeString& path, typDocOpenFailure* failure);
 
 // Reads a document file held in memory (the bytes of its cabinet) as LoadDocFile does, the
 // document's file name becoming `path`. The members are decompressed into buffers; no file is
 // made or read. False, document unchanged, as for LoadDocFile.
 bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet,
-                  const typDocDataDefaults& defaults);
+                  const typDocDataDefaults& defaults, typDocOpenFailure* failure = nullptr);
 
 // Reads an already unpacked document (the ten members in `folder`) as LoadDocFile does; the
 // document's file name becomes `path`. False, document unchanged, without "TEMP_LGD.ini".
@@ -86,6 +114,7 @@ enum class DocSaveStep {
     Contents,  // the document cannot be packed (beyond the limits of DocFileLimits.h)
     Backup,    // the backup of the file the save goes over could not be made
     NoMemory,  // the memory ran out while the document was packed or its file read for the backup
+    OwnerOnly, // another user's file in a sticky (shared) folder, which only its owner may replace
 };
 
 // Why a save wrote nothing, for the message that tells the user.
@@ -122,8 +151,10 @@ struct typDocSaveFailure {
 bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr,
                  DocBackup backup = DocBackup::Skip);
 
-// True when a save to `path` goes over the document's own file: its file name, or the same file
-// by another name.
+// True when a save to `path` goes over the document's own file: its file name, the same name
+// reached by another path (through a link to its folder), or the same file by another name.
+// Where another program put a link to another file in the document's place, that file is not the
+// document's: only the name itself is.
 bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path);
 
 // What became of the document's own file since the document was read from it or saved to it.
@@ -154,6 +185,12 @@ UnicodeString DocBackupFileName(const UnicodeString& fileName);
 // True when the backup's name of `fileName` is longer than its folder's file system takes, so
 // that a save can only go on without the backup.
 bool DocBackupNameTooLong(const UnicodeString& fileName);
+
+// True when a save over `fileName` could make its backup: a name the file system takes, nothing
+// in its place that may not be replaced (a folder, another user's file, a read-only one in a
+// folder the user may not write), a folder that takes a new file. False with *reason set to the
+// system's reason, in the system's language, otherwise.
+bool DocBackupCanBeMade(const UnicodeString& fileName, UnicodeString* reason);
 
 // Reads the data sections of the three kinds from the settings text at `iniPath` (pictures from
 // the files beside it), what it lacks taking `defaults`, or gives every kind the data of a new

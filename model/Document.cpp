@@ -4,6 +4,7 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <memory>
+#include <utility>
 
 typDocData::typDocData()
 {
@@ -56,6 +57,31 @@ void typDocData::Reset()
     RenewBitmaps();
 }
 
+void typDocData::Swap(typDocData& other) noexcept
+{
+    std::swap(Year, other.Year);
+    std::swap(Month, other.Month);
+    std::swap(Day, other.Day);
+    Number.swap(other.Number);
+    CustomerName.swap(other.CustomerName);
+    Subject.swap(other.Subject);
+    std::swap(Money, other.Money);
+    std::swap(Subtotal, other.Subtotal);
+    std::swap(Tax, other.Tax);
+    std::swap(Total, other.Total);
+    CustomerZipCode.swap(other.CustomerZipCode);
+    CustomerAddress1.swap(other.CustomerAddress1);
+    CustomerAddress2.swap(other.CustomerAddress2);
+    CustomerTEL.swap(other.CustomerTEL);
+    CustomerFAX.swap(other.CustomerFAX);
+    Rows.Swap(other.Rows);
+    Labels.swap(other.Labels);
+    std::swap(Stamp1, other.Stamp1);
+    std::swap(Stamp2, other.Stamp2);
+    std::swap(Logo, other.Logo);
+    TaxRatio.swap(other.TaxRatio);
+}
+
 void typDocData::CopyFrom(const typDocData& source)
 {
     // Copying a record onto itself would clear the rows it is about to copy.
@@ -95,4 +121,19 @@ void typDocument::ResetAllData()
 {
     for (typDocData& data : Data)
         data.Reset();
+}
+
+void typDocument::Swap(typDocument& other) noexcept
+{
+    FileName.swap(other.FileName);
+    std::swap(PaperIndex, other.PaperIndex);
+    std::swap(ZoomIndex, other.ZoomIndex);
+    std::swap(KindIndex, other.KindIndex);
+    Compos.Swap(other.Compos);
+    for (std::size_t kind = 0; kind < Data.size(); ++kind)
+        Data[kind].Swap(other.Data[kind]);
+    std::swap(Modified, other.Modified);
+    std::swap(Version, other.Version);
+    std::swap(FileStamp, other.FileStamp);
+    std::swap(BackupHoldsOtherSave, other.BackupHoldsOtherSave);
 }

@@ -159,6 +159,8 @@ public:
     // Carries another kind's dates, number, customer, subject, amounts and rows (as new rows)
     // into this one; labels, pictures and tax ratio stay, since every kind keeps its own.
     void CopyFrom(const typDocData& source);
+    // Exchanges everything with another record, pictures and rows included; nothing is allocated.
+    void Swap(typDocData& other) noexcept;
 
 private:
     // Replaces the three bitmaps by new empty ones, in the order stamp 1, stamp 2, logo.
@@ -209,4 +211,7 @@ public:
     void ResetAllData();
     // The data record of the current kind.
     typDocData& CurrentData() { return Data[static_cast<std::size_t>(KindIndex)]; }
+    // Exchanges everything with another document, so that one read aside replaces this one at
+    // once; nothing is allocated.
+    void Swap(typDocument& other) noexcept;
 };

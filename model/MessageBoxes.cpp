@@ -81,11 +81,13 @@ int AskYesNoCancel(HWND owner, const char* format, ...)
     return yesNoCancelAnswer(answer);
 }
 
-int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
+int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args, int defaultAnswer)
 {
     const UnicodeString text = Format(format, args);
+    const UINT defaultButton = defaultAnswer == AnswerNo ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
     return MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
-                       reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_YESNO | MB_ICONINFORMATION)
+                       reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()),
+                       MB_YESNO | MB_ICONINFORMATION | defaultButton)
                    == IDYES
                ? 0
                : 1;

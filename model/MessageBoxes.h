@@ -46,7 +46,9 @@ constexpr int AnswerCancel = 2;
 // A Yes/No question: 0 for Yes, 1 for anything else.
 int AskYesNo(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same question with a text that may hold any character (a path); `format` follows Format.
-int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {});
+// Return answers `defaultAnswer` (AnswerYes or AnswerNo).
+int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args = {},
+              int defaultAnswer = AnswerYes);
 // A Yes/No/Cancel question: 0 for Yes, 1 for No, 2 for Cancel. A box that cannot be shown, or
 // is closed without a choice, answers 2, so nothing is lost by a failure.
 int AskYesNoCancel(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));

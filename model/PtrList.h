@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <new>
+#include <utility>
 
 // A list of pointers to T. When OwnsItems is set, removing, clearing and destroying the list
 // delete the items. The storage grows linearly by GrowBy slots and is kept by Clear, so a
@@ -47,6 +48,16 @@ public:
     T* GetSlot(std::int32_t index) const
     {
         return index >= 0 && index < capacity_ ? items_[index] : nullptr;
+    }
+    // Exchanges the items, the storage and the settings with another list; nothing is allocated.
+    void Swap(typPtrList& other) noexcept
+    {
+        std::swap(GrowBy, other.GrowBy);
+        std::swap(OwnsItems, other.OwnsItems);
+        std::swap(Sorted, other.Sorted);
+        std::swap(items_, other.items_);
+        std::swap(count_, other.count_);
+        std::swap(capacity_, other.capacity_);
     }
     // Iteration over the used slots, in list order (a slot may be null after Delete(i, false)).
     T* const* begin() const { return items_; }

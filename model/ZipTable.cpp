@@ -3,6 +3,7 @@
 #include "CsvLine.h"
 #include "HalfWidth.h"
 
+#include "platform/rtl/Background.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/ProgramPath.h"
 
@@ -125,7 +126,7 @@ void StartLoadZipTable()
     WaitForZipTable();
     // The folder is read here: the program's path is settled on this thread.
     const UnicodeString path = GetProgramFolder() + QString::fromLatin1(ZipTableFileName);
-    pendingZipLoad() = std::async(std::launch::async, [path] {
+    pendingZipLoad() = RunInBackground([path] {
         try {
             return LoadZipTableFile(ZipTable, path);
         } catch (...) {

@@ -390,9 +390,11 @@ QImage DecodeBmp(const QByteArray& bytes)
     if (!compressed && !r.has(dataOffset, rowStride(h) * h.height))
         invalid("truncated pixel data");
 
+    // A picture that memory cannot hold is not a damaged one: the caller must not take it for
+    // none (a document would lose it at its next save).
     QImage image(int(h.width), int(h.height), QImage::Format_ARGB32);
     if (image.isNull())
-        invalid("out of memory");
+        throw std::bad_alloc();
     bool anyAlpha = false;
     if (compressed)
         decodeRle(r, h, dataOffset, palette, image);

@@ -223,8 +223,15 @@ TApplication::~TApplication()
 
 void TApplication::Run()
 {
-    if (mainForm_)
-        mainForm_->Show();
+    // The main window's first show runs the program's start; what fails there is reported as a
+    // failure in any event is, and the window stays for the user to go on with.
+    if (mainForm_) {
+        try {
+            mainForm_->Show();
+        } catch (...) {
+            HandleException(mainForm_);
+        }
+    }
     while (!terminated_ && mainForm_ && mainForm_->Visible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
 }

@@ -28,10 +28,9 @@ constexpr int kMaxLinks = 40;
 // swapped for a link and back) before it gives up.
 constexpr int kMaxLooksAgain = 100;
 
-// errno-like code for a link that the rule for links in shared folders refuses.
-constexpr int kLinkRefused = -1;
-// errno-like code for a named pipe, a device or a socket where a file is to be replaced.
-constexpr int kNotAFile = -2;
+constexpr int kLinkRefused = ReplaceLinkRefused;
+constexpr int kNotAFile = ReplaceNotAFile;
+constexpr int kOwnerOnly = ReplaceOwnerOnly;
 
 // True when the system's own reasons (strerror) come in Japanese: the messages locale the
 // program set, or the LANGUAGE list that the C library's catalogues take first under it.
@@ -56,6 +55,9 @@ std::string reasonOf(int error)
     case kNotAFile:
         return reasonsInJapanese() ? "通常のファイルではありません（名前付きパイプ、デバイスまたはソケットがあります）"
                                    : "Not a regular file: a named pipe, a device or a socket stands there";
+    case kOwnerOnly:
+        return reasonsInJapanese() ? "ほかのユーザーのファイルで、このフォルダーではファイルの所有者しか置き換えられません"
+                                   : "Operation not permitted: another user's file, which only its owner may replace in this folder";
     default:
         return std::strerror(error);
     }
@@ -265,6 +267,14 @@ int checkTarget(const TFilePlace& place, TFileReplacement::TReadOnly readOnly, s
     // folder would let the rename through.
     if (old->st_uid != ::geteuid() && ::faccessat(place.Folder(), place.Name().c_str(), W_OK, AT_EACCESS) != 0)
         return EACCES;
+    // In a sticky folder (a shared one, like /tmp) the kernel lets only the file's owner, the
+    // folder's owner or the superuser rename over a file: another user's file there stays his,
+    // whatever its mode lets others write, and the rename would fail after the work was done.
+    if (old->st_uid != ::geteuid() && ::geteuid() != 0) {
+        struct stat folder {};
+        if (::fstat(place.Folder(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != ::geteuid())
+            return kOwnerOnly;
+    }
     return 0;
 }
 
@@ -695,6 +705,7 @@ bool TFileReplacement::Finish(bool sync)
     if (closed != 0)
         return fail(TStep::Write, errno);
     finished_ = true;
+    passStep(TReplacementStep::Finished, target_);
     return true;
 }
 
@@ -738,20 +749,23 @@ int TFileReplacement::TakeWrittenFile()
     return std::exchange(writtenFd_, -1);
 }
 
-bool CanReplaceFile(const std::string& path, std::string* reason)
+bool CanReplaceFile(const std::string& path, std::string* reason, int* errorNumber, TFileReplacement::TReadOnly readOnly,
+                    TFileReplacement::TTarget kind)
 {
     TFilePlace place;
     struct stat old {};
     bool exists = false;
-    int error = place.Find(path, true) ? 0 : place.Error();
+    int error = place.Find(path, kind == TFileReplacement::TTarget::Named) ? 0 : place.Error();
     if (!error)
-        error = checkTarget(place, TFileReplacement::TReadOnly::Refuse, &old, &exists);
+        error = checkTarget(place, readOnly, &old, &exists);
     // A folder that takes no new file (a read-only mount, a folder the user may not write) takes
     // no temporary either. Asked of the kernel, which answers as the create would.
     if (!error && ::faccessat(place.Folder(), ".", W_OK | X_OK, 0) != 0)
         error = errno;
     if (error && reason)
         *reason = reasonOf(error);
+    if (errorNumber)
+        *errorNumber = error;
     return error == 0;
 }
 

@@ -3,7 +3,8 @@
 // then is the temporary renamed over the target. A failure at any step removes the temporary and
 // leaves the old file byte for byte. The replacement keeps the old file's mode and owner, and
 // refuses a read-only file (one whose owner may not write it, as the Windows read-only attribute
-// would) and another user's file that this user may not write instead of replacing them. On a
+// would), another user's file that this user may not write, and another user's file in a sticky
+// folder, which the kernel lets only its owner rename over, instead of replacing them. On a
 // file system that keeps no modes or owners (FAT, many network shares) what it cannot copy is left
 // as the file system shows it; the new file is never more open than the mode it should have.
 // A file the user named is written through a symbolic link into the file it points to, but only
@@ -71,6 +72,14 @@ private:
     std::string name_;
     int error_ = 0;
 };
+
+// The program's own error numbers of a refusal (TFileReplacement::Error, CanReplaceFile), beside
+// the system's: a link the rule for links in shared folders refuses; a named pipe, a device or a
+// socket where a file is to be replaced; another user's file in a sticky folder, which only its
+// owner (or the folder's) may replace.
+constexpr int ReplaceLinkRefused = -1;
+constexpr int ReplaceNotAFile = -2;
+constexpr int ReplaceOwnerOnly = -3;
 
 class TFileReplacement {
 public:
@@ -160,11 +169,15 @@ private:
 // write that took nothing counts as ENOSPC).
 bool WriteAllBytes(int fd, const char* data, size_t size);
 
-// False, with *reason set to the system's reason, when TFileReplacement would refuse to replace
-// the file at `path` at once: a folder, a pipe or a device there, a read-only file or another
-// user's, links that go round, a link the rule for shared folders refuses; or when its folder
-// takes no new file (a read-only file system, a folder the user may not write).
-bool CanReplaceFile(const std::string& path, std::string* reason);
+// False, with *reason set to the system's reason (and *error to its number, when given), when
+// TFileReplacement with these settings would refuse to replace the file at `path` at once: a
+// folder, a pipe or a device there, a read-only file (unless `readOnly` is Replace) or another
+// user's, another user's file in a sticky folder, links that go round, a link the rule for shared
+// folders refuses; or when its folder takes no new file (a read-only file system, a folder the
+// user may not write).
+bool CanReplaceFile(const std::string& path, std::string* reason, int* error = nullptr,
+                    TFileReplacement::TReadOnly readOnly = TFileReplacement::TReadOnly::Refuse,
+                    TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);
 
 // Replaces the file at `path` by the bytes in one go (see TFileReplacement); false with *reason
 // set to the system's reason on failure, the old file then left as it was.
@@ -184,7 +197,8 @@ int RemoveLeftoverTemporariesIn(int folder, const std::vector<std::string>& name
 // The steps of a replacement at which a test may hold it, to change the folder meanwhile.
 enum class TReplacementStep {
     Placed,   // the folder is found and held; nothing is made yet
-    Written,  // the temporary is complete and synced; the target is as it was
+    Finished, // the temporary is complete and synced, its writer may go on with other work first
+    Written,  // the temporary is about to be renamed; the target is as it was
     Renamed,  // the new file is in place; the folder is not synced yet
 };
 // For tests: called with each step and the target's path as a replacement passes it; an empty

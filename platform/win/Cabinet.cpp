@@ -561,29 +561,67 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
     return true;
 }
 
-bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
-                     size_t* read, std::string* error)
+namespace {
+
+// The look before a cabinet file is read: a regular file, a cabinet's signature, a length within
+// the bound.
+bool LookAtCabinetFile(const TRegularFile& file, const std::string& path, uint64_t maxBytes, std::string* error,
+                       FileRefusal* refusal)
 {
-    const TRegularFile file(path);
-    if (!opened(file, path, error))
+    const auto refuse = [refusal](FileFault fault, int code = 0) {
+        if (refusal)
+            *refusal = FileRefusal{fault, code};
         return false;
-    const struct stat& st = file.Status();
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    };
+    if (!opened(file, path, error)) {
+        if (file.NotAFile())
+            return refuse(FileFault::NotAFile);
+        return refuse(file.Error() == ENOENT ? FileFault::Missing : FileFault::Unreadable, file.Error());
+    }
+    const uint64_t size = static_cast<uint64_t>(file.Status().st_size);
     char signature[4] = {};
-    if (size < sizeof signature || file.ReadAt(signature, sizeof signature, 0) != ssize_t(sizeof signature) ||
-        std::memcmp(signature, "MSCF", sizeof signature) != 0) {
+    const ssize_t got = size < sizeof signature ? 0 : file.ReadAt(signature, sizeof signature, 0);
+    if (got < 0) {
+        const int code = errno;
+        *error = systemError("cannot read", path);
+        return refuse(FileFault::Unreadable, code);
+    }
+    if (got != ssize_t(sizeof signature) || std::memcmp(signature, "MSCF", sizeof signature) != 0) {
         *error = "not a cabinet: \"" + path + "\"";
-        return false;
+        return refuse(FileFault::NotACabinet);
     }
     if (size > maxBytes || size > SIZE_MAX) {
         *error = "\"" + path + "\" is " + std::to_string(size) + " bytes long, more than " + std::to_string(maxBytes) +
                  " allowed";
-        return false;
+        return refuse(FileFault::TooLong);
     }
-    char* out = buffer(static_cast<size_t>(size));
-    const ssize_t done = file.ReadAt(out, static_cast<size_t>(size), 0);
+    if (refusal)
+        *refusal = FileRefusal{};
+    return true;
+}
+
+} // namespace
+
+bool LooksLikeCabinetFile(const std::string& path, uint64_t maxBytes, std::string* error, FileRefusal* refusal)
+{
+    const TRegularFile file(path);
+    return LookAtCabinetFile(file, path, maxBytes, error, refusal);
+}
+
+bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
+                     size_t* read, std::string* error, FileRefusal* refusal)
+{
+    const TRegularFile file(path);
+    if (!LookAtCabinetFile(file, path, maxBytes, error, refusal))
+        return false;
+    const size_t size = static_cast<size_t>(file.Status().st_size);
+    char* out = buffer(size);
+    const ssize_t done = file.ReadAt(out, size, 0);
     if (done < 0) {
+        const int code = errno;
         *error = systemError("cannot read", path);
+        if (refusal)
+            *refusal = FileRefusal{FileFault::Unreadable, code};
         return false;
     }
     *read = static_cast<size_t>(done);

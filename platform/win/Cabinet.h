@@ -37,6 +37,25 @@ struct Blob {
 struct ReadLimits {
     uint64_t memberBytes = UINT64_MAX;  // each member
     uint64_t totalBytes = UINT64_MAX;   // every member together
+    // Set to true, when given, where a cabinet is refused for going beyond these limits, so that
+    // a caller can tell a file too large for it from a damaged one.
+    bool* exceeded = nullptr;
+};
+
+// Why ReadCabinetFile read nothing, for a caller that tells the user in his own words.
+enum class FileFault {
+    None,         // it was read
+    Missing,      // nothing stands at the path
+    NotAFile,     // a folder, a named pipe, a device or a socket stands there
+    Unreadable,   // the system refused to open or read it (systemError says why)
+    NotACabinet,  // it does not begin with a cabinet's signature
+    TooLong,      // it is longer than the bound given
+};
+
+// A refusal of ReadCabinetFile: the fault and, for Unreadable, the system's error number.
+struct FileRefusal {
+    FileFault fault = FileFault::None;
+    int systemError = 0;
 };
 
 // Called with each member read into memory: its bare name (in the canonical spelling when one
@@ -98,9 +117,15 @@ bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink
 // *read to the bytes read (fewer when the file shrank meanwhile). Before reading the rest it
 // checks that the file is regular (a pipe is never waited on), starts with a cabinet's signature
 // and is at most `maxBytes` long, so a large file of another kind costs no more than its first
-// bytes. False with *error set.
+// bytes. False with *error set, and *refusal, when given, saying why.
 bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
-                     size_t* read, std::string* error);
+                     size_t* read, std::string* error, FileRefusal* refusal = nullptr);
+
+// The look ReadCabinetFile takes before it reads: true when the file is regular, starts with a
+// cabinet's signature and is at most `maxBytes` long; nothing but the signature is read. False
+// with *error (and *refusal, when given) set.
+bool LooksLikeCabinetFile(const std::string& path, uint64_t maxBytes, std::string* error,
+                          FileRefusal* refusal = nullptr);
 
 // The bare name under which a stored member name is extracted; empty when it is refused.
 std::string BareMemberName(const std::string& storedName);

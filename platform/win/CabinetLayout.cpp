@@ -97,9 +97,12 @@ std::string LayoutRefusal(const char* data, size_t size, const CabinetTables& ta
                 if (after != walked.end() && walk.position() > after->first)
                     return sharing(after->second.folder, f);
                 unpacked += walk.held();
-                if (unpacked > limits.totalBytes)
+                if (unpacked > limits.totalBytes) {
+                    if (limits.exceeded)
+                        *limits.exceeded = true;
                     return "the data blocks up to the members unpack to more than the " +
                            std::to_string(limits.totalBytes) + " bytes allowed";
+                }
             }
         }
         if (walkedAny)

@@ -243,16 +243,21 @@ std::vector<uint64_t> fileSizes(const std::vector<FileEntry>& files)
 
 std::string ExceedsLimits(const std::vector<uint64_t>& memberSizes, const ReadLimits& limits)
 {
+    const auto exceeded = [&limits](std::string why) {
+        if (limits.exceeded)
+            *limits.exceeded = true;
+        return why;
+    };
     uint64_t total = 0;
     for (const uint64_t size : memberSizes) {
         if (size > limits.memberBytes)
-            return "a member of " + std::to_string(size) + " bytes, more than " +
-                   std::to_string(limits.memberBytes) + " allowed";
+            return exceeded("a member of " + std::to_string(size) + " bytes, more than " +
+                            std::to_string(limits.memberBytes) + " allowed");
         total += size;  // 65,535 sizes of 32 bits cannot overflow it
     }
     if (total > limits.totalBytes)
-        return "members of " + std::to_string(total) + " bytes together, more than " +
-               std::to_string(limits.totalBytes) + " allowed";
+        return exceeded("members of " + std::to_string(total) + " bytes together, more than " +
+                        std::to_string(limits.totalBytes) + " allowed");
     return std::string();
 }
 

@@ -120,7 +120,8 @@ bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, Unico
     return true;
 }
 
-bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error, quint64 maxBytes)
+bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error, quint64 maxBytes,
+                     cabinet::FileRefusal* refusal)
 {
     // Read straight into the array: a copy would hold the file twice.
     QByteArray bytes;
@@ -130,7 +131,7 @@ bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeS
     };
     size_t read = 0;
     std::string message;
-    if (!cabinet::ReadCabinetFile(toPath(cabPath), maxBytes, buffer, &read, &message))
+    if (!cabinet::ReadCabinetFile(toPath(cabPath), maxBytes, buffer, &read, &message, refusal))
         return fail(error, message);
     bytes.truncate(static_cast<qsizetype>(read));
     *cabinet = std::move(bytes);

@@ -32,9 +32,9 @@ bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, Unico
 
 // Reads a whole cabinet file into memory. A folder, a pipe or a device is refused without being
 // waited on, and a file that does not start with a cabinet's signature or is longer than
-// `maxBytes` without being read further. False with *error set.
+// `maxBytes` without being read further. False with *error set (and *refusal, when given).
 bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error,
-                     quint64 maxBytes = UINT64_MAX);
+                     quint64 maxBytes = UINT64_MAX, cabinet::FileRefusal* refusal = nullptr);
 
 // Decompresses a cabinet held in memory and keeps the members whose bare names equal one of
 // `names` without regard to ASCII case, keyed by that spelling (a later member of a name

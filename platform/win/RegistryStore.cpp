@@ -4,10 +4,13 @@
 #include "RegistryView.h"
 #include "RegistryWrite.h"
 
+#include "platform/rtl/Background.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -241,10 +244,10 @@ void EndUpdateInBackground()
     // thread takes the mutex and then waits for the write, which needs nothing of theirs, so a
     // report's worker that reads the settings goes on once the write is over, not once the
     // caller next calls.
+    // Shared with the work, so that a thread that cannot be started leaves it to be written here.
+    auto ended = std::make_shared<EndedUpdate>(takeEndedUpdate(u));
     try {
-        background().running = std::async(std::launch::async, [ended = takeEndedUpdate(u)]() mutable {
-            storeAndUnlock(std::move(ended));
-        });
+        background().running = RunInBackground([ended] { storeAndUnlock(std::move(*ended)); });
     } catch (...) {
         storeMutex().unlock();
         throw;

@@ -38,7 +38,8 @@ using apptest::DialogAnswer;
 using apptest::MainWindow;
 
 const QString Question = QStringLiteral("[%1]は変更されています、保存しますか？");
-const QString CannotOpen = QStringLiteral("Ledgrinファイル[%1]を開けませんでした。");
+const QString NotADocument = QStringLiteral("Ledgrinファイル[%1]はLedgrinの文書ファイルではないため、開けませんでした。");
+const QString Damaged = QStringLiteral("Ledgrinファイル[%1]は壊れているため、開けませんでした。");
 const QString Missing = QStringLiteral("Ledgrinファイル[%1]は存在しません。");
 
 QString registryHistory(int n)
@@ -562,9 +563,9 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
     };
     const Case cases[] = {
         {"current.lgd", nullptr},
-        {"notcab.lgd", &CannotOpen},
-        {"truncated.lgd", &CannotOpen},
-        {"noini.lgd", &CannotOpen},
+        {"notcab.lgd", &NotADocument},
+        {"truncated.lgd", &Damaged},
+        {"noini.lgd", &NotADocument},
         {"missing.lgd", &Missing},
     };
     for (const Case& c : cases) {
@@ -594,6 +595,57 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
             EXPECT_EQ(Document.KindIndex, 0);
             EXPECT_EQ(Document.FileName, QString());
             EXPECT_TRUE(apptest::recent().isEmpty());
+        }
+    }
+}
+
+// What stands where a document is opened from (開く) or reopened (開き直す) and is no document:
+// each is named as what it is, at once and without being read, and the work stays.
+TEST(FileCommands, OpenAndReopenSayWhatStandsInTheDocumentsPlace)
+{
+    const QString NotAFile = QStringLiteral("Ledgrinファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、開きませんでした。");
+    const QString TooLarge = QStringLiteral("Ledgrinファイル[%1]は、文書ファイルが持てる大きさの上限（ファイルの長さ、明細行の数や"
+                                            "画像の大きさ）を超えているため、開きませんでした。");
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        const QString* said;
+    };
+    const auto sparse = [](const QByteArray& head) {
+        return [head](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize((qint64(1) << 31) - 1);
+        };
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }, &NotAFile},
+        {"a link to /dev/zero", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }, &NotAFile},
+        {"2 GB of zeros", sparse(QByteArray()), &NotADocument},
+        {"a cabinet's signature and 2 GB", sparse(QByteArrayLiteral("MSCF")), &TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(reopen ? "開き直す" : "開く");
+            MainWindow w;
+            const QString path = w.path(QStringLiteral("placed.lgd"));
+            ASSERT_TRUE(c.make(path));
+            apptest::typeWork(w);
+            if (reopen) {
+                w.form->AddRecentFile(path);
+                w.openFileMenu();
+                w.form->RP1->Click();
+                EXPECT_EQ(w.boxTexts(), QStringList{c.said->arg(path)});
+                EXPECT_EQ(apptest::recent(), QStringList{path});
+            } else {
+                w.boxes.Answer(IDNO);
+                w.answers.push_back({path});
+                w.click(w.form->OpenFileSettingSpBtn);
+                EXPECT_EQ(w.boxTexts(), (QStringList{Question.arg(QStringLiteral("無題")), c.said->arg(path)}));
+                EXPECT_TRUE(apptest::recent().isEmpty());
+            }
+            apptest::expectWorkKept(w);
+            EXPECT_EQ(Document.FileName, QString());
         }
     }
 }
@@ -696,7 +748,7 @@ TEST(FileCommands, ADroppedDocumentOpensAndOtherFilesAreIgnored)
     // A dropped file that is no document is reported and changes nothing.
     const QString bad = copyFixture(w, QStringLiteral("notcab.lgd"), QStringLiteral("bad.lgd"));
     apptest::drop(w, {bad});
-    EXPECT_EQ(w.boxTexts().last(), CannotOpen.arg(bad));
+    EXPECT_EQ(w.boxTexts().last(), NotADocument.arg(bad));
     EXPECT_EQ(Document.FileName, doc);
     EXPECT_EQ(apptest::recent(), QStringList{doc});
 }

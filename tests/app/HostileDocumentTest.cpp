@@ -16,19 +16,24 @@ namespace {
 
 using apptest::MainWindow;
 
+const QString Damaged = QStringLiteral("Ledgrinファイル[%1]は壊れているため、開けませんでした。");
+const QString TooLarge = QStringLiteral("Ledgrinファイル[%1]は、文書ファイルが持てる大きさの上限（ファイルの長さ、明細行の数や"
+                                        "画像の大きさ）を超えているため、開きませんでした。");
+
 struct Hostile {
     const char* what;
     QStringList arguments;  // of the generator, after the output path
+    const QString* refused;  // what opening it says
 };
 
 const Hostile Hostiles[] = {
     {"1,000 members one byte apart far into one folder (83 KB)",
-     {QStringLiteral("far"), QStringLiteral("--names"), QStringLiteral("doc")}},
+     {QStringLiteral("far"), QStringLiteral("--names"), QStringLiteral("doc")}, &Damaged},
     {"4,400 members of 32,769 bytes near the end of 65,000 blocks of zeros (3.7 MB)",
      {QStringLiteral("far"), QStringLiteral("--blocks"), QStringLiteral("65000"), QStringLiteral("--members"),
-      QStringLiteral("4400"), QStringLiteral("--names"), QStringLiteral("doc")}},
+      QStringLiteral("4400"), QStringLiteral("--names"), QStringLiteral("doc")}, &TooLarge},
     {"5,000 folders on one chain of blocks (231 KB)",
-     {QStringLiteral("shared"), QStringLiteral("--names"), QStringLiteral("doc")}},
+     {QStringLiteral("shared"), QStringLiteral("--names"), QStringLiteral("doc")}, &Damaged},
 };
 
 // Another process writes the hostile document at `path`.
@@ -45,8 +50,8 @@ void writeHostile(const QString& path, const Hostile& hostile)
 
 } // namespace
 
-// Opened from the File menu by keys, each is refused with the one sentence for a file that
-// cannot be opened, and the work on the screen stays.
+// Opened from the File menu by keys, each is refused with one sentence that says why (damaged,
+// or holding more than a document can), and the work on the screen stays.
 TEST(HostileDocument, OpeningOneIsRefusedAtOnceAndTheWorkKept)
 {
     MainWindow w;
@@ -65,7 +70,7 @@ TEST(HostileDocument, OpeningOneIsRefusedAtOnceAndTheWorkKept)
         QTest::keyClick(menu, Qt::Key_O);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.boxes.Boxes().size() == before + 2; }, apptest::Patience))
             << w.boxTexts().join(u'\n').toStdString();
-        EXPECT_EQ(w.boxTexts().back(), QStringLiteral("Ledgrinファイル[%1]を開けませんでした。").arg(file));
+        EXPECT_EQ(w.boxTexts().back(), hostile.refused->arg(file));
         apptest::expectWorkKept(w);
         EXPECT_EQ(Document.FileName, QString());
     }

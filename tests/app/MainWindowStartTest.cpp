@@ -17,6 +17,7 @@
 #include "model/InputHistory.h"
 #include "model/MessageBoxes.h"
 #include "model/RegIni.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/PostedMessages.h"
@@ -32,6 +33,7 @@
 #include "platform/rtl/FileReplacement.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -46,6 +48,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,10 +170,78 @@ TEST_F(MainWindowStartTest, CommandLineDocumentThatCannotBeOpenedIsReportedAndNo
     SetCommandLineArguments({QStringLiteral("  ") + missing + QStringLiteral("  ")});
     TMainForm* form = start();
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
-    EXPECT_EQ(boxes_.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]を開けませんでした。").arg(missing));
+    EXPECT_EQ(boxes_.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]は存在しません。").arg(missing));
     for (std::int32_t i = 0; i < RecentFiles.GetCount(); ++i)
         EXPECT_NE(*RecentFiles.GetItem(i), missing);
     EXPECT_EQ(form->Caption(), QStringLiteral("無題 - Ledgrin プロ版"));
+}
+
+// A start on a machine that limits what a program may take, run as an ordinary user (the limit
+// of threads binds no superuser): a document on the command line that memory cannot hold is
+// refused in the sentence 開く says, nothing of it shown; a start that can start no thread for
+// its settings' write writes them itself. The window stays in both.
+TEST_F(MainWindowStartTest, AStartShortOfMemoryOrThreadsSaysSoAndKeepsTheWindow)
+{
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can start an ordinary user's process";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        // Two pictures of the largest size a document holds: small on disk, 128 MB unpacked.
+        typDocument big;
+        QImage picture(4096, 4096, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        big.Data[0].Stamp1->SetImage(picture);
+        big.Data[0].Logo->SetImage(picture);
+        ASSERT_TRUE(SaveDocFile(big, dir.filePath(QStringLiteral("big.lgd"))));
+        EXPECT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEDGRIN_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef LEDGRIN_TEST_UNDER_ASAN
+    {
+        // The address space a little beyond what the window takes: not the pictures' unpacking.
+        const QString big = base + QStringLiteral("/big.lgd");
+        SetCommandLineArguments({big});
+        form_ = std::make_unique<TMainForm>(nullptr);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+        const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+        struct rlimit before {};
+        ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+        const struct rlimit tight {used + (rlim_t(160) << 20), before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+        form_->Show();
+        ::setrlimit(RLIMIT_AS, &before);
+        ASSERT_EQ(boxes_.Boxes().size(), 1u);
+        EXPECT_EQ(boxes_.Boxes()[0].Text, QStringLiteral("Ledgrinファイル[%1]は、メモリが足りないため開けませんでした。").arg(big));
+        EXPECT_TRUE(form_->Visible());
+        EXPECT_EQ(form_->Caption(), QStringLiteral("無題 - Ledgrin プロ版"));
+        form_.reset();
+        SetCommandLineArguments({});
+    }
+#endif
+    const size_t shown = boxes_.Boxes().size();
+    form_ = std::make_unique<TMainForm>(nullptr);
+    // No thread more for this user: the one the process runs on counts already.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &before), 0);
+    const struct rlimit none {1, before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+    form_->Show();
+    ::setrlimit(RLIMIT_NPROC, &before);
+    EXPECT_EQ(boxes_.Boxes().size(), shown);
+    EXPECT_TRUE(form_->Visible());
+    EXPECT_EQ(readString("SYSTEM_SETTING", "INSTALL_EXE"), GetProgramFileName()) << "the start's settings were not written";
 }
 
 TEST_F(MainWindowStartTest, RelativeCommandLinePathIsTakenFromTheStartFolder)

@@ -177,15 +177,9 @@ TEST(SaveFailure, CtrlSOnAFullDiskKeepsTheDocumentAndItsBackupAndSaysWhy)
         w.typeField("NameEdit", QStringLiteral("Third"));
         w.ctrlKey(Qt::Key_S);
 
-        // With the backup on, the backup cannot be made first: the user is asked whether to save
-        // without it, and the save then fails on the document itself.
-        if (backup) {
-            ASSERT_FALSE(w.boxTexts().isEmpty());
-            EXPECT_EQ(w.boxTexts()[0], QStringLiteral("Ledgrinファイル[%1]のバックアップファイル[%2]を作成できません（%3）。\n"
-                                                      "バックアップを作成せずに保存しますか？")
-                                           .arg(doc, bak, testsupport::systemReason(ENOSPC)));
-        }
-        expectSaveFailure(w, doc, ENOSPC, backup ? 2 : 1);
+        // The document is written before its backup, so the full disk stops the save there,
+        // whatever the backup option, and no question about the backup comes first.
+        expectSaveFailure(w, doc, ENOSPC, 1);
         EXPECT_EQ(testsupport::readFile(doc), docBefore);
         EXPECT_EQ(testsupport::readFile(bak), bakBefore);
         EXPECT_EQ(bakBefore.isEmpty(), !backup);
@@ -372,7 +366,6 @@ TEST(SaveFailure, OnAJapaneseDesktopAFailedSaveIsOneJapaneseSentence)
     qunsetenv("LANGUAGE");
     const locale_t before = ::uselocale(japanese);
     const QString reason = testsupport::systemReason(ENOSPC);
-    w.boxes.Answer(IDYES);
     w.ctrlKey(Qt::Key_S);
     ::uselocale(before);
     ::freelocale(japanese);
@@ -382,8 +375,8 @@ TEST(SaveFailure, OnAJapaneseDesktopAFailedSaveIsOneJapaneseSentence)
     if (reason == QString::fromLatin1(std::strerror(ENOSPC))) {
         GTEST_SKIP() << "the system's messages are not translated here";
     }
-    ASSERT_EQ(w.boxTexts().size(), 2);
-    const QString message = w.boxTexts()[1];
+    ASSERT_EQ(w.boxTexts().size(), 1);
+    const QString message = w.boxTexts()[0];
     EXPECT_EQ(message, apptest::saveFailedText(doc, reason));
     // Beside the path and the program's name, every word is Japanese.
     QString words = message;

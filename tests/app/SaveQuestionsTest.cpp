@@ -15,9 +15,11 @@
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/SystemTranslations.h"
 #include "tests/common/DesktopLanguage.h"
+#include "tests/common/SmallDisk.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +27,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
@@ -213,6 +217,49 @@ TEST(DesktopLanguageSaveQuestions, ASaveUnderAnotherNameLeavesTheOldFilesBackupA
     EXPECT_EQ(readFile(bak), f0);
 }
 
+// A shared folder reached through a link gives its files two paths. Another program saves the
+// open document; F3 to the same file by the link asks as its own path does, and so does the
+// save-as dialog that いいえ opens; Escape writes nothing, and はい writes over the other save.
+TEST(DesktopLanguageSaveQuestions, TheSameFileByAnotherPathAsksAsItsOwnPathDoes)
+{
+    MainWindow w;
+    const BackupChoice option(false);
+    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("c4")));
+    ASSERT_EQ(::symlink("c4", QFile::encodeName(w.path(QStringLiteral("c4link"))).constData()), 0);
+    const QString doc = w.path(QStringLiteral("c4/s.lgd")), viaLink = w.path(QStringLiteral("c4link/s.lgd"));
+    apptest::typeWork(w);
+    saveAs(w, doc);
+    anotherProgramSaves(doc, QStringLiteral("theirs"));
+    const QByteArray theirs = readFile(doc);
+    w.typeField("ItemEdit", QStringLiteral("mine"));
+    const QString question = QStringLiteral("Ledgrinファイル[%1]は、開いた後にほかのプログラムで保存されています。\n"
+                                            "上書きすると、その保存内容は失われます。")
+                                 .arg(doc)
+                             + Choices;
+    const auto f3 = [&] { QTest::keyClick(w.form->Widget(), Qt::Key_F3); };
+
+    w.answers.push_back({viaLink});
+    EXPECT_EQ(onTheDesktop(w, f3, byKey(Qt::Key_Escape)), QStringList{question});
+    EXPECT_EQ(readFile(doc), theirs);
+    EXPECT_TRUE(Document.Modified);
+
+    // Ctrl+S asks; いいえ opens the dialog, which is given the same file by the link: asked again.
+    w.answers.push_back({viaLink});
+    int box = 0;
+    const QStringList asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, [&](QMessageBox* b) {
+        byKey(box++ == 0 ? Qt::Key_N : Qt::Key_Escape)(b);
+    });
+    EXPECT_EQ(asked, (QStringList{question, question}));
+    EXPECT_EQ(readFile(doc), theirs);
+    EXPECT_TRUE(Document.Modified);
+
+    w.answers.push_back({viaLink});
+    EXPECT_EQ(onTheDesktop(w, f3, byClick(QMessageBox::Yes)), QStringList{question});
+    EXPECT_FALSE(Document.Modified);
+    EXPECT_EQ(Document.FileName, viaLink);
+    EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=mine"));
+}
+
 // Three colleagues on one shared file, the backup on for each: B saves B1; A, who had the file
 // open, writes over it and is told that B1 stays in the backup; C, who opened it at the start and
 // changed nothing, saves under another name. B1 is still in the backup, A's version in the file.
@@ -251,26 +298,34 @@ TEST(DesktopLanguageSaveQuestions, ThreeColleaguesOnOneFileLoseNoVersion)
 }
 
 // The question before a save over another program's save says where that save goes: to the
-// backup, named, when one is made; lost when the backup is off or its name cannot be made.
-// Escape writes nothing; a click on はい writes over it, and the backup then holds it byte for byte.
+// backup, named, when one can be made; lost when the backup is off, and lost with the reason when
+// it cannot be made (its name too long, a folder in its place). Escape writes nothing. Where the
+// backup cannot be made, はい asks once more whether to save without it, and Return there keeps
+// the other program's save; a click on はい writes over it, and the backup then holds it byte
+// for byte where there is one.
 TEST(DesktopLanguageSaveQuestions, TheQuestionSaysWhereTheOtherProgramsSaveGoes)
 {
+    enum class Blocked { No, LongName, Folder };
     struct Case {
         const char* what;
         bool backup;
-        bool longName;
+        Blocked blocked;
     };
-    for (const Case& k : {Case{"backup on", true, false}, Case{"backup off", false, false},
-                          Case{"backup name too long", true, true}}) {
+    for (const Case& k : {Case{"backup on", true, Blocked::No}, Case{"backup off", false, Blocked::No},
+                          Case{"backup name too long", true, Blocked::LongName},
+                          Case{"a folder in the backup's place", true, Blocked::Folder}}) {
         SCOPED_TRACE(k.what);
         MainWindow w;
         const BackupChoice option(k.backup);
         const long limit = ::pathconf(QFile::encodeName(w.dir.path()).constData(), _PC_NAME_MAX);
-        const QString file =
-            w.path(k.longName ? QString(int(limit) - 4, u'x') + QStringLiteral(".lgd") : QStringLiteral("請求 共有.lgd"));
+        const QString file = w.path(k.blocked == Blocked::LongName ? QString(int(limit) - 4, u'x') + QStringLiteral(".lgd")
+                                                                   : QStringLiteral("請求 共有.lgd"));
         const QString bak = file + QStringLiteral(".bak");
         apptest::typeWork(w);
         saveAs(w, file);
+        if (k.blocked == Blocked::Folder) {
+            ASSERT_TRUE(QDir().mkpath(bak));
+        }
         typDocument other;
         ASSERT_TRUE(LoadDocFile(other, file, {}));
         other.Data[0].Subject = QStringLiteral("theirs");
@@ -278,27 +333,51 @@ TEST(DesktopLanguageSaveQuestions, TheQuestionSaysWhereTheOtherProgramsSaveGoes)
         const QByteArray theirs = readFile(file);
         w.typeField("ItemEdit", QStringLiteral("mine"));
 
-        const QString fate = k.backup && !k.longName
-                                 ? QStringLiteral("上書きすると、その保存内容はバックアップファイル[%1]に残ります。").arg(bak)
-                                 : QStringLiteral("上書きすると、その保存内容は失われます。");
+        const QString reason = testsupport::systemReason(k.blocked == Blocked::LongName ? ENAMETOOLONG : EISDIR);
+        const QString fate =
+            !k.backup ? QStringLiteral("上書きすると、その保存内容は失われます。")
+            : k.blocked == Blocked::No
+                ? QStringLiteral("上書きすると、その保存内容はバックアップファイル[%1]に残ります。").arg(bak)
+                : QStringLiteral("上書きすると、バックアップファイル[%1]を作成できない（%2）ため、その保存内容は失われます。").arg(bak, reason);
         const QString question = QStringLiteral("Ledgrinファイル[%1]は、開いた後にほかのプログラムで保存されています。\n").arg(file) + fate + Choices;
         QStringList asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, byKey(Qt::Key_Escape));
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked[0], question);
-        expectJapanese(asked[0], {file, bak});
+        expectJapanese(asked[0], {file, bak, reason});
         EXPECT_EQ(readFile(file), theirs);
         EXPECT_TRUE(Document.Modified);
 
-        // A name too long for the backup asks once more, and はい saves without it.
+        if (k.blocked != Blocked::No) {
+            // はい, then Return in the question whether to do without the backup: nothing written.
+            int box = 0;
+            asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, [&](QMessageBox* b) {
+                if (box++ == 0)
+                    byClick(QMessageBox::Yes)(b);
+                else
+                    byKey(Qt::Key_Return)(b);
+            });
+            ASSERT_EQ(asked.size(), 2);
+            EXPECT_EQ(asked[1], (k.blocked == Blocked::LongName
+                                     ? QStringLiteral("バックアップファイル[%1]はファイル名が長すぎるため作成できません。").arg(bak)
+                                     : QStringLiteral("Ledgrinファイル[%1]のバックアップファイル[%2]を作成できません（%3）。").arg(file, bak, reason))
+                                    + QStringLiteral("\nバックアップを作成せずに保存しますか？"));
+            EXPECT_EQ(readFile(file), theirs) << "Return lost the other program's save";
+            EXPECT_TRUE(Document.Modified);
+        }
+
+        // はい to each question saves.
         asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, byClick(QMessageBox::Yes));
-        ASSERT_EQ(asked.size(), k.longName ? 2 : 1);
+        ASSERT_EQ(asked.size(), k.blocked != Blocked::No ? 2 : 1);
         EXPECT_EQ(asked[0], question);
         EXPECT_FALSE(Document.Modified);
         EXPECT_TRUE(apptest::savedSettingsText(file).contains("=mine"));
-        if (k.backup && !k.longName)
+        if (k.backup && k.blocked == Blocked::No) {
             EXPECT_EQ(readFile(bak), theirs);
-        else
+        } else if (k.blocked != Blocked::Folder) {
             EXPECT_FALSE(QFileInfo::exists(bak));
+        } else {
+            EXPECT_TRUE(QFileInfo(bak).isDir());
+        }
     }
 }
 

@@ -148,6 +148,59 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
     EXPECT_TRUE(w.boxTexts()[0].contains(QStringLiteral("a link made by another user in a shared folder is not followed")));
 }
 
+// In a shared sticky folder (mode 1777) a colleague's document that everyone may write (mode
+// 666): Ctrl+S with the backup on is refused before anything is written, in one sentence that
+// says only its owner may replace it there and that 名前を付けて保存 works; no backup is left,
+// and the save under another name in that folder then succeeds.
+TEST(SaveSharedFolder, CtrlSOfAColleaguesFileInAStickyFolderLeavesTheFolderAsItWas)
+{
+    const QString base = testsupport::asUserArgument();
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_TRUE(testsupport::giveTo(home, testsupport::TestUser));
+        const QString doc = shared + QStringLiteral("/shared.lgd");
+        typDocument theirs;
+        theirs.Data[0].Subject = QStringLiteral("theirs");
+        ASSERT_TRUE(SaveDocFile(theirs, doc));
+        ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0666), 0);
+        ASSERT_TRUE(testsupport::giveTo(doc, testsupport::OtherUser));
+        const QByteArray before = testsupport::readFile(doc);
+
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+
+        EXPECT_EQ(testsupport::readFile(doc), before);
+        EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("mine.lgd"), QStringLiteral("shared.lgd")}));
+        EXPECT_TRUE(apptest::savedSettingsText(shared + QStringLiteral("/mine.lgd")).contains("=Acme"));
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString doc = base + QStringLiteral("/shared/shared.lgd");
+    MainWindow w;
+    const BackupWanted option(true);
+    apptest::drop(w, {doc});
+    ASSERT_EQ(Document.FileName, doc);
+    apptest::typeWork(w);
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(w.boxTexts(), QStringList{QStringLiteral("Ledgrinファイル[%1]はほかのユーザーのファイルで、このフォルダーではファイルの所有者しか"
+                                                       "置き換えられないため、保存しませんでした（[名前を付けて保存]で別の名前を付ければ保存できます）。")
+                                            .arg(doc)});
+    EXPECT_TRUE(Document.Modified);
+
+    const QString mine = base + QStringLiteral("/shared/mine.lgd");
+    w.answers.push_back({mine});
+    QTest::keyClick(w.form->Widget(), Qt::Key_F3);
+    EXPECT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Document.FileName, mine);
+    EXPECT_FALSE(Document.Modified);
+}
+
 // A document whose name is near the file system's limit saves as any other; where the backup's
 // name would pass the limit, the user is asked and may save without it.
 TEST(SaveSharedFolder, ALongNameSavesAndTheUserMaySaveWithoutATooLongBackup)
@@ -344,7 +397,7 @@ TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
         return;
     }
     // The user's own run: the save asks for a swap when its folder is found and for the swap
-    // back once its file is in place, for the backup and for the document.
+    // back once its new file is written there, for the document and for the backup.
     ASSERT_NE(::geteuid(), 0u);
     const QString base = argument.section(u'|', 0, 0);
     const int swapper = argument.section(u'|', 1).toInt();
@@ -356,7 +409,8 @@ TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
     apptest::typeWork(w);
     int swaps = 0;
     SetReplacementStepHook([&](TReplacementStep step, const std::string& target) {
-        if (step == TReplacementStep::Written || QFile::decodeName(target.c_str()).indexOf(QStringLiteral("/shared/proj")) < 0)
+        const bool swap = step == TReplacementStep::Placed || step == TReplacementStep::Finished;
+        if (!swap || QFile::decodeName(target.c_str()).indexOf(QStringLiteral("/shared/proj")) < 0)
             return;
         char ok = 0;
         if (::write(swapper, step == TReplacementStep::Placed ? "a" : "b", 1) == 1 && ::read(swapper, &ok, 1) == 1)
