@@ -8,9 +8,10 @@
 
 namespace {
 
-// Bytes read at once: a record's head and picture header, and the back link and head of the
-// next record when the page is small.
-constexpr std::int64_t WindowBytes = 4096;
+// Bytes read at once: the header, and the fields of the records of several pages of text, which
+// lie a few kilobytes apart. No more than the system reads ahead of a read anyway; four kilobytes
+// took a read a page and made loading a third slower.
+constexpr std::int64_t WindowBytes = 65536;
 
 } // namespace
 
