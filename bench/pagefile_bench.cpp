@@ -1,16 +1,31 @@
 // Times storing 1,000 recorded pages in a page list, saving and reloading them as a page file,
-// and reading every page back, for plain and for coded pages.
-#include "ProcessFigures.h"
-#include "platform/graphics/MetafileCanvas.h"
-#include "report/device/QRPageList.h"
+// and reading every page back, for plain and for coded pages; and the preview window's load
+// command on the largest files a page file's offsets allow, made sparse: one of zeros, which
+// must be refused from its header, and one page followed by zeros, which must load by its page
+// alone. Each case runs in a process of its own, so that each peak memory is its own.
+//   bench_pagefile_bench [pages|zeros|padded]   one case alone
+#include "BenchSupport.h"
 
-#include <QApplication>
-#include <QDir>
+#include "platform/graphics/MetafileCanvas.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ToolBar.h"
+#include "platform/print/FakePrinterBackend.h"
+#include "platform/win/MessageBoxScript.h"
+#include "report/device/QRPageList.h"
+#include "report/device/QRPrinter.h"
+#include "report/preview/QRStandardPreview.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+struct Case {
+    const char* name;
+};
 
 TMetafile invoicePage(int n)
 {
@@ -30,12 +45,8 @@ TMetafile invoicePage(int n)
     return mf;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void storeAndLoadPages(const BenchProgram& program)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
     const int pages = 1000;
     std::vector<TMetafile> recorded;
     recorded.reserve(pages);
@@ -44,7 +55,7 @@ int main(int argc, char** argv)
         recorded.push_back(invoicePage(i));
     std::printf("recording: %d pages in %.1f ms (%d bytes a page)\n", pages, msSince(recordStart),
                 int(recorded.front().Bytes().size()));
-    const QString path = QDir::temp().filePath(QStringLiteral("ledgrin-pagefile-bench.vor"));
+    const QString path = program.filePath(QStringLiteral("pages.vor"));
     for (bool coded : {false, true}) {
         const auto storeStart = std::chrono::steady_clock::now();
         {
@@ -69,6 +80,63 @@ int main(int argc, char** argv)
                     coded ? "coded" : "plain", store, load, static_cast<long long>(QFileInfo(path).size()),
                     static_cast<long long>(bytes));
     }
-    QFile::remove(path);
-    return 0;
+}
+
+// A device holding `pages` finished pages, as a run leaves it.
+std::unique_ptr<TQRPrinter> deviceWithPages(int pages)
+{
+    auto device = std::make_unique<TQRPrinter>();
+    device->BeginDoc();
+    for (int n = 1; n <= pages; ++n) {
+        device->NewPage();
+        device->GetCanvas()->TextOut(80, 300, QStringLiteral("Page %1").arg(n));
+    }
+    device->EndDoc();
+    return device;
+}
+
+// The preview window over two pages loads the file of the case by its load command.
+void loadInPreview(const BenchProgram& program, const char* name)
+{
+    const bool padded = std::strcmp(name, "padded") == 0;
+    const QString path = program.filePath(QLatin1String(name) + QStringLiteral(".VOR"));
+    if (padded)
+        deviceWithPages(1)->Save(path);
+    QFile file(path);
+    const qint64 content = file.size();
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(0x7FFFFFFF)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
+        return;
+    }
+    const std::unique_ptr<TQRPrinter> shown = deviceWithPages(2);
+    auto* window = new TQRStandardPreview(nullptr, shown.get());
+    window->Show();
+    TMessageBoxScript boxes;
+    TScopedFileDialogHandler open([&](TFileDialogRequest& r) { return r.FileName = path, true; });
+    const auto start = std::chrono::steady_clock::now();
+    window->LoadReport->Click();
+    const double load = msSince(start);
+    TQRStream* kept = shown->PageList()->Stream();
+    std::printf("load of %s (%s, %lld bytes of content in 2 GB - 1): %.1f ms, %s, %lld bytes kept, peak memory %.1f MB\n",
+                name, padded ? "one page padded with zeros" : "zeros", static_cast<long long>(content), load,
+                boxes.Boxes().empty() ? qPrintable(QStringLiteral("%1 page shown").arg(shown->PageCount()))
+                                      : "refused",
+                static_cast<long long>(kept ? kept->Size() : 0), peakMegabytes());
+    delete window;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const BenchProgram program(argc, argv, [] {
+        SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, 0); });
+    });
+    const Case cases[] = {{"pages"}, {"zeros"}, {"padded"}};
+    return MeasureEachCaseAlone(argc, argv, cases, [&](const Case& c) {
+        if (std::strcmp(c.name, "pages") == 0)
+            storeAndLoadPages(program);
+        else
+            loadInPreview(program, c.name);
+    });
 }

@@ -148,7 +148,7 @@ seed_files() {
     # The PDF road reads the page-building target's input.
     fuzz_print_pdf) find fuzz/corpus/page_build -type f 2>/dev/null ;;
     fuzz_xmlconvert|fuzz_xmldoc) find tests/fixtures/qrx fuzz/corpus/xmldoc -type f -name '*.qrx' 2>/dev/null ;;
-    fuzz_pagefile|fuzz_device_pagefile|fuzz_page_search) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
+    fuzz_pagefile|fuzz_pagefile_on_disk|fuzz_device_pagefile|fuzz_page_search) find tests/fixtures/pagefile -type f -name '*.vor' 2>/dev/null ;;
     fuzz_wmf_convert) find tests/fixtures -type f \( -name '*.emf' -o -name '*.wmf' \) 2>/dev/null ;;
     fuzz_rtf) rtf_seeds ;;
     fuzz_lzw) lzw_seeds ;;

@@ -1,10 +1,12 @@
 #include "report/device/QRPageList.h"
 
 #include "report/device/QRCompress.h"
+#include "report/device/QRFileWindow.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/RegularFile.h"
 
 #include <QFile>
 
@@ -72,9 +74,9 @@ QByteArray headerBytes(int pageCount, bool coded)
 }
 
 // Reads the header at the start of `stream`: returns its size and sets the count and flag.
-int readHeaderFields(TQRStream* stream, int& pageCount, bool& coded)
+int readHeaderFields(TStream* stream, int& pageCount, bool& coded)
 {
-    const int size = stream->HeaderSize();
+    const int size = PageFileHeaderSize(stream);
     char rec[QRPageFileHeaderSize] = {};
     stream->SetPosition(0);
     stream->ReadBuffer(rec, std::min(size, QRPageFileHeaderSize));
@@ -100,8 +102,6 @@ QString checkRecord(TStream* stream, std::int64_t size, std::int64_t pos, int nu
     const std::int64_t minPayload = coded ? MinCodedPayload : MinPlainPayload;
     if (next < pos + 12 + minPayload || next > size)
         return QStringLiteral("%1ページ目の記録がファイルの外を指している").arg(number);
-    if (!readAt(stream, next - 4, head + 8, 4) || getI32(head + 8) != pos)
-        return QStringLiteral("%1ページ目の記録の戻り先が正しくない").arg(number);
     const std::int64_t payload = next - pos - 12;
     if (coded) {
         char len[4];
@@ -118,6 +118,9 @@ QString checkRecord(TStream* stream, std::int64_t size, std::int64_t pos, int nu
         if (bytes < MinPlainPayload || bytes > payload)
             return QStringLiteral("%1ページ目の絵が記録からはみ出している").arg(number);
     }
+    // The back link last: after the record's head and its payload's start, which lie together.
+    if (!readAt(stream, next - 4, head + 8, 4) || getI32(head + 8) != pos)
+        return QStringLiteral("%1ページ目の記録の戻り先が正しくない").arg(number);
     return QString();
 }
 
@@ -135,11 +138,10 @@ private:
 
 } // namespace
 
-std::vector<std::int64_t> CheckPageRecords(TStream* stream, int headerSize, int headerCount, bool coded)
+TQRPageRecords CheckPageRecords(TStream* stream, int headerSize, int headerCount, bool coded)
 {
-    std::vector<std::int64_t> starts;
-    if (headerSize == 96)
-        return starts;  // that old layout is recognised, but nothing is read from it
+    TQRPageRecords records;
+    std::vector<std::int64_t>& starts = records.Starts;
     const std::int64_t size = stream->Size();
     if (size > std::numeric_limits<std::int32_t>::max())
         throw EQRPageFileError(QStringLiteral("ページファイルとしては大きすぎる"));
@@ -160,7 +162,8 @@ std::vector<std::int64_t> CheckPageRecords(TStream* stream, int headerSize, int 
         starts.push_back(pos);
         pos = next;
     }
-    return starts;
+    records.End = pos;
+    return records;
 }
 
 TQRPageList::TQRPageList() = default;
@@ -360,52 +363,90 @@ void TQRPageList::SeekToPage(int pageNumber)
     FStream->SetPosition(recordStarts_[std::size_t(pageNumber) - 1]);
 }
 
-void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeString& origin)
+namespace {
+
+// What a page file holds: its header and where the records of its pages lie.
+struct PageFileLayout {
+    int HeaderSize = 0;
+    int Count = 0;
+    bool Coded = false;
+    TQRPageRecords Records;
+};
+
+// The layout of the page file in `stream`, from the file `origin`; raises EQRPageFileError, naming
+// it and saying why, when it is none or is damaged. Only its header and its records' own fields
+// are read, each where it lies.
+PageFileLayout layoutOf(TStream* stream, const UnicodeString& origin)
 {
-    int count = 0;
-    bool coded = false;
-    int headerSize = 0;
-    std::vector<std::int64_t> starts;
+    PageFileLayout layout;
     // The record check says why; a read that ran short says only that the file is damaged.
     const auto damaged = [&](const UnicodeString& why) {
         return EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ため、読み込めません。").arg(origin, why));
     };
     const UnicodeString cutShort = QStringLiteral("途中で切れている");
+    try {
+        layout.HeaderSize = readHeaderFields(stream, layout.Count, layout.Coded);
+    } catch (const EQRPageFileError&) {
+        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルではありません。").arg(origin));
+    } catch (const EStreamError&) {
+        throw damaged(cutShort);
+    }
+    try {
+        // An old 96-byte header tells no count: its records are walked only to know where they end.
+        layout.Records = CheckPageRecords(stream, layout.HeaderSize, layout.HeaderSize == 96 ? 0 : layout.Count, layout.Coded);
+    } catch (const EQRPageFileError& e) {
+        throw damaged(e.Message);
+    } catch (const EStreamError&) {
+        throw damaged(cutShort);
+    }
+    return layout;
+}
+
+} // namespace
+
+void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeString& origin)
+{
+    // What is kept is checked, not only the file it came from, which may have changed meanwhile.
+    PageFileLayout layout;
     {
         StreamLock streamLock(stream.get());
-        try {
-            headerSize = readHeaderFields(stream.get(), count, coded);
-        } catch (const EQRPageFileError&) {
-            throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルではありません。").arg(origin));
-        } catch (const EStreamError&) {
-            throw damaged(cutShort);
-        }
-        try {
-            starts = CheckPageRecords(stream.get(), headerSize, count, coded);
-            stream->SetPosition(headerSize);
-        } catch (const EQRPageFileError& e) {
-            throw damaged(e.Message);
-        } catch (const EStreamError&) {
-            throw damaged(cutShort);
-        }
+        layout = layoutOf(stream.get(), origin);
+        stream->SetPosition(layout.HeaderSize);
     }
+    if (layout.HeaderSize == 96)
+        layout.Records.Starts.clear();  // that old layout is recognised, but no page is taken from it
     TCriticalSectionLock lock(FLock);
     ownedStream_ = std::move(stream);
     FStream = ownedStream_.get();
-    FPageCount = headerSize == 96 ? 0 : int(starts.size());
-    FCompression = coded;
-    recordStarts_ = std::move(starts);
-    headerSize_ = headerSize;
+    FPageCount = int(layout.Records.Starts.size());
+    FCompression = layout.Coded;
+    recordStarts_ = std::move(layout.Records.Starts);
+    headerSize_ = layout.HeaderSize;
 }
 
 void TQRPageList::LoadFromFile(const UnicodeString& fileName)
 {
-    takeLoaded(std::make_unique<TQRStream>(fileName), fileName);
+    const TRegularFile file(QFile::encodeName(fileName).toStdString());
+    if (file.NotAFile())
+        throw EQRPageFileError(
+            QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(fileName));
+    if (!file.Opened())
+        throw EQRPageFileError(
+            QStringLiteral("ページファイル[%1]を開けません（%2）。").arg(fileName, QString::fromLocal8Bit(std::strerror(file.Error()))));
+    // Offsets in a page file are 32 bits: a larger file is none, and is not read to learn so.
+    if (file.Status().st_size > std::numeric_limits<std::int32_t>::max())
+        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
+    // The header and the records' fields are read where they lie in the file, and then the bytes
+    // up to the end of the last record at once: whatever follows it is not kept.
+    TQRFileWindow onDisk(file, file.Status().st_size);
+    const std::int64_t end = layoutOf(&onDisk, fileName).Records.End;
+    takeLoaded(std::make_unique<TQRStream>(file, end, fileName), fileName);
 }
 
 void TQRPageList::LoadFromStream(TStream* stream)
 {
-    takeLoaded(TQRStream::CopyOf(stream), QStringLiteral("stream"));
+    const UnicodeString origin = QStringLiteral("stream");
+    takeLoaded(TQRStream::CopyOf(stream, layoutOf(stream, origin).Records.End), origin);
 }
 
 void TQRPageList::SaveToStream(TStream* stream)

@@ -27,7 +27,9 @@ public:
 // A file is checked whole when it is loaded: every record's number, next offset, back link and
 // payload size must agree with the file, so a damaged file is refused with EQRPageFileError and
 // no later read leaves the file. Pages found after the header's count (a run that stopped
-// without rewriting its header) are kept.
+// without rewriting its header) are kept. Loading looks at the header first and walks the
+// records where they lie, then reads the file only up to the end of its last record: a file of
+// another kind is refused unread, and what follows the last page is neither read nor kept.
 class TQRPageList : public TObject {
 public:
     TQRPageList();
@@ -75,7 +77,7 @@ public:
     // Loads a page file; raises EQRPageFileError (naming the file and why) and keeps the current
     // pages when the file is not a sound page file or cannot be read.
     void LoadFromFile(const UnicodeString& fileName);
-    // Loads a page file from a stream's whole content, with the same checks.
+    // Loads a page file from a stream, with the same checks, keeping it up to its last record.
     void LoadFromStream(TStream* stream);
     // Writes the page stream to a file; the file is replaced only once it is complete. Raises
     // EQRPageFileError (naming the file and the system's reason) when it cannot be written.
@@ -102,7 +104,15 @@ private:
     int headerSize_ = QRPageFileHeaderSize;
 };
 
-// Walks the records of a page file held in `stream` after its header and returns where each
-// page's record starts. Raises EQRPageFileError, saying what is wrong as a Japanese clause that
-// "ため" may follow, when a record disagrees with the file.
-std::vector<std::int64_t> CheckPageRecords(TStream* stream, int headerSize, int headerCount, bool coded);
+// Where the records of a page file lie.
+struct TQRPageRecords {
+    // The offset of each page's record.
+    std::vector<std::int64_t> Starts;
+    // The offset just after the last record: the end of what the file holds.
+    std::int64_t End = 0;
+};
+
+// Walks the records of a page file held in `stream` after its header, as far as they go, reading
+// only each record's own fields. Raises EQRPageFileError, saying what is wrong as a Japanese
+// clause that "ため" may follow, when one of the `headerCount` records disagrees with the file.
+TQRPageRecords CheckPageRecords(TStream* stream, int headerSize, int headerCount, bool coded);

@@ -714,44 +714,48 @@ void TQRPrinter::Save(const UnicodeString& filename)
 
 void TQRPrinter::Load(const UnicodeString& filename)
 {
-    if (FStatus != mpReady)
-        Cleanup();
-    FPageList->LoadFromFile(filename);
-    loaded(filename);
+    auto pages = std::make_unique<TQRPageList>();
+    pages->LoadFromFile(filename);
+    takeLoaded(std::move(pages), filename);
 }
 
 void TQRPrinter::LoadFromStream(TStream* stream)
 {
-    if (FStatus != mpReady)
-        Cleanup();
-    FPageList->LoadFromStream(stream);
-    loaded(QStringLiteral("stream"));
+    auto pages = std::make_unique<TQRPageList>();
+    pages->LoadFromStream(stream);
+    takeLoaded(std::move(pages), QStringLiteral("stream"));
 }
 
-void TQRPrinter::loaded(const UnicodeString& origin)
+void TQRPrinter::takeLoaded(std::unique_ptr<TQRPageList> pages, const UnicodeString& origin)
 {
-    FPageCount = FPageList->PageCount();
-    FXFactor = screenFactor();
-    FYFactor = screenFactor();
-    // Every picture is read once here: a file with a picture that cannot be read is refused whole,
-    // so that showing, printing, copying or searching its pages later meets none. The paper comes
-    // from the first page.
-    for (int n = 1; n <= FPageCount; ++n) {
+    // Every picture is read once here, before the pages held are let go: a file with a picture
+    // that cannot be read is refused whole and the device keeps what it held, and showing,
+    // printing, copying or searching the loaded pages later meets none. The paper comes from the
+    // first page.
+    std::unique_ptr<TMetafile> first;
+    for (int n = 1; n <= pages->PageCount(); ++n) {
         const auto refuse = [&] {
-            Cleanup();
             return EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ページ目の絵を読めないため、読み込めません。").arg(origin).arg(n));
         };
         std::unique_ptr<TMetafile> page;
         try {
-            page = FPageList->GetPage(n);
+            page = pages->GetPage(n);
         } catch (const EInvalidGraphic&) {
             throw refuse();
         } catch (const EStreamError&) {
             throw refuse();
         }
-        if (n == 1 && page)
-            recognisePaper(*page);
+        if (n == 1)
+            first = std::move(page);
     }
+    if (FStatus != mpReady)
+        Cleanup();
+    FPageList = std::move(pages);
+    FPageCount = FPageList->PageCount();
+    FXFactor = screenFactor();
+    FYFactor = screenFactor();
+    if (first)
+        recognisePaper(*first);
     FStatus = mpFinished;
     FOnPrintSetupEvent = nullptr;
     FOnExportToFilterEvent = nullptr;

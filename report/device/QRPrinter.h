@@ -317,7 +317,8 @@ public:
     // Writes the stored pages to a page file once the run is finished.
     void Save(const UnicodeString& filename);
     // Reads a page file in place of the pages held; raises EQRPageFileError for a file that is
-    // not a page file, is damaged or whose first page cannot be read (the device is then empty).
+    // not a page file, is damaged or has a page whose picture cannot be read, and then keeps the
+    // pages it held.
     void Load(const UnicodeString& filename);
     void LoadFromStream(TStream* stream);
 
@@ -337,7 +338,7 @@ private:
     friend class TQRDevicePrinter;
     TPrinter* makePrinter(bool standard);
     void readWaste() const;
-    void loaded(const UnicodeString& origin);
+    void takeLoaded(std::unique_ptr<TQRPageList> pages, const UnicodeString& origin);
     void recognisePaper(const TMetafile& firstPage);
     void setPrinterFactors();
     void freeOpenPage();

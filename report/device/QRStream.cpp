@@ -1,12 +1,9 @@
 #include "report/device/QRStream.h"
 
-#include "platform/rtl/RegularFile.h"
-
-#include <QFile>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,34 +24,25 @@ EQRPageStoreError::EQRPageStoreError(const UnicodeString& folder, int error)
 
 TQRStream::TQRStream(int memoryLimit) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(memoryLimit) {}
 
-TQRStream::TQRStream(const UnicodeString& fileName) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(0)
+TQRStream::TQRStream(const TRegularFile& file, std::int64_t length, const UnicodeString& fileName)
+    : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(0)
 {
-    const auto systemReason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
-    const TRegularFile file(QFile::encodeName(fileName).toStdString());
-    if (file.NotAFile())
-        throw EQRPageFileError(
-            QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(fileName));
-    if (!file.Opened())
-        throw EQRPageFileError(QStringLiteral("ページファイル[%1]を開けません（%2）。").arg(fileName, systemReason(file.Error())));
-    // Offsets in a page file are 32 bits: a larger file is none, and is not read to learn so.
-    const std::int64_t size = file.Status().st_size;
-    if (size > std::numeric_limits<std::int32_t>::max())
-        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
-    // The file's bytes as it was when opened, read straight into the stream.
-    MemoryStream->SetSize(size);
-    const ssize_t read = file.ReadAt(static_cast<char*>(MemoryStream->Memory()), size_t(size), 0);
+    // Read straight into the stream: the bytes as they are now, as many as were asked for.
+    MemoryStream->SetSize(length);
+    const ssize_t read = file.ReadAt(static_cast<char*>(MemoryStream->Memory()), size_t(length), 0);
     if (read < 0)
-        throw EQRPageFileError(QStringLiteral("ページファイル[%1]を読み込めません（%2）。").arg(fileName, systemReason(errno)));
+        throw EQRPageFileError(QStringLiteral("ページファイル[%1]を読み込めません（%2）。").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
     MemoryStream->SetSize(read);
     FMemoryLimit = read > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(read) + 1000;
     MemoryStream->SetPosition(0);
 }
 
-std::unique_ptr<TQRStream> TQRStream::CopyOf(TStream* source)
+std::unique_ptr<TQRStream> TQRStream::CopyOf(TStream* source, std::int64_t length)
 {
-    const std::int64_t size = source->Size();
-    auto stream = std::make_unique<TQRStream>(size > 0x7FFFFFFF ? 0x7FFFFFFF : int(size));
-    stream->MemoryStream->CopyFrom(source, 0);
+    auto stream = std::make_unique<TQRStream>(length > 0x7FFFFFFF ? 0x7FFFFFFF : int(length));
+    source->SetPosition(0);
+    if (length > 0)
+        stream->MemoryStream->CopyFrom(source, length);
     stream->MemoryStream->SetPosition(0);
     return stream;
 }
@@ -138,20 +126,26 @@ void TQRStream::SaveToStream(TStream* stream)
     SetPosition(pos);
 }
 
-bool TQRStream::bytesAt(std::int64_t offset, const char* text, int length)
-{
-    if (offset < 0 || offset + length > Size())
-        return false;
-    std::vector<char> got(static_cast<size_t>(length));
-    SetPosition(offset);
-    return Read(got.data(), length) == length && std::memcmp(got.data(), text, static_cast<size_t>(length)) == 0;
-}
-
 int TQRStream::HeaderSize()
 {
     TCriticalSectionLock lock(FLock);
-    const std::int64_t pos = Position();
-    const std::int64_t size = Size();
+    return PageFileHeaderSize(this);
+}
+
+int PageFileHeaderSize(TStream* stream)
+{
+    // Nothing past byte 1004 tells a header: the older headers' signature is looked for at most
+    // at 1001.
+    constexpr std::int64_t told = 1005;
+    const std::int64_t pos = stream->Position();
+    const std::int64_t size = stream->Size();
+    std::string first(size_t(std::min(size, told)), '\0');
+    stream->SetPosition(0);
+    first.resize(size_t(std::max(stream->Read(first.data(), int(first.size())), 0)));
+    stream->SetPosition(pos);
+    const auto bytesAt = [&](std::int64_t offset, const char* text, int length) {
+        return offset + length <= std::int64_t(first.size()) && first.compare(size_t(offset), size_t(length), text, size_t(length)) == 0;
+    };
     int result = 0;
     // A current file carries its marks: 3 and 60, then a hundred letters H at byte 26. This is
     // tested first, so that the bytes of a coded page are never mistaken for an older header.
@@ -181,7 +175,6 @@ int TQRStream::HeaderSize()
     } else if (size >= QRPageFileHeaderSize && bytesAt(0, marks, 4)) {
         result = QRPageFileHeaderSize;
     }
-    SetPosition(pos);
     if (result == 0)
         throw EQRPageFileError("The data is not a page file");
     return result;

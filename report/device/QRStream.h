@@ -2,6 +2,7 @@
 // temporary file for the rest of its life.
 #pragma once
 
+#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/TempFile.h"
@@ -31,6 +32,11 @@ public:
 // Header sizes of the page file: the current one and the older ones still read.
 constexpr int QRPageFileHeaderSize = 128;
 
+// The header size of the page file in `stream` (128, or 124/120/96 for older files), judged from
+// its first bytes alone, read at once: a file of any other kind is told from them without being
+// read further. The position is kept. Raises EQRPageFileError when it is not a page file.
+int PageFileHeaderSize(TStream* stream);
+
 // A stream that a report run writes its pages into while a preview on another thread reads them:
 // every Read, Write and Seek holds the stream's own (re-entrant) lock.
 class TQRStream : public TStream {
@@ -38,12 +44,12 @@ public:
     // An empty stream in memory that moves to a temporary file once it holds more than
     // `memoryLimit` bytes; a write that cannot go there raises EQRPageStoreError.
     explicit TQRStream(int memoryLimit);
-    // The whole file read into memory (limit: its size + 1000); raises EQRPageFileError when it is
-    // not a regular file (a named pipe put there is not waited on), cannot be opened or read, or
-    // is larger than a page file can be.
-    explicit TQRStream(const UnicodeString& fileName);
-    // A copy of another stream's whole content, in memory (limit: its size).
-    static std::unique_ptr<TQRStream> CopyOf(TStream* source);
+    // The first `length` bytes of the open file `file` (fewer when it has since grown shorter), in
+    // memory (limit: length + 1000); raises EQRPageFileError naming `fileName` when they cannot be
+    // read.
+    TQRStream(const TRegularFile& file, std::int64_t length, const UnicodeString& fileName);
+    // A copy of another stream's first `length` bytes, in memory (limit: length).
+    static std::unique_ptr<TQRStream> CopyOf(TStream* source, std::int64_t length);
     ~TQRStream() override;
 
     int Read(void* buffer, int count) override;
@@ -56,8 +62,7 @@ public:
     void UnlockStream() { FLock.Leave(); }
     // Copies the whole content from its start to `stream`, in blocks of 10,240 bytes.
     void SaveToStream(TStream* stream);
-    // The header size of the page file held (128, or 124/120/96 for older files); the position
-    // is kept. Raises EQRPageFileError when the content is not a page file.
+    // The header size of the page file held (PageFileHeaderSize).
     int HeaderSize();
     // True until the content moved to the temporary file.
     bool InMemory() const { return FInMemory; }
@@ -69,7 +74,6 @@ public:
 private:
     TStream* current() const;
     void moveToFile();
-    bool bytesAt(std::int64_t offset, const char* text, int length);
 
     TCriticalSection FLock;
     std::unique_ptr<TMemoryStream> MemoryStream;

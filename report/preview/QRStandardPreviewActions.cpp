@@ -244,22 +244,17 @@ void TQRStandardPreview::LoadClick(TObject*)
         tell(Format(SqrFileMissing, {fileName}));
         return;
     }
-    // A file that does not load would empty the device: it is tried on a scratch device first,
-    // so that the pages shown stay. The page file's own errors say which file and why.
-    const auto load = [&](TQRPrinter& device) {
-        try {
-            device.Load(fileName);
-            return true;
-        } catch (const EQRPageFileError& e) {
-            tell(e.Message);
-        } catch (const Exception&) {
-            tell(Format(SqrUnreadable, {fileName}));
-        }
-        return false;
-    };
-    TQRPrinter trial;
-    if (!load(trial) || !load(*FQRPrinter))
+    // A file that does not load leaves the device with the pages shown. The page file's own
+    // errors say which file and why.
+    try {
+        FQRPrinter->Load(fileName);
+    } catch (const EQRPageFileError& e) {
+        tell(e.Message);
         return;
+    } catch (const Exception&) {
+        tell(Format(SqrUnreadable, {fileName}));
+        return;
+    }
     title_ = fileName;
     QRPreview->SetPageNumber(1);
     QRPreview->PreviewImage()->SetPageNumber(1);

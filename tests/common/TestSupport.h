@@ -32,6 +32,10 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // they do not know it.
 QByteArray encodedIn(const QString& text, const char* encoding);
 
+// Bytes this process has read so far, as the kernel counts them (every read of every file); -1
+// when the kernel does not tell.
+qint64 bytesReadSoFar();
+
 // Runs a program to its end and returns its exit code (-1 when it could not start or crashed);
 // its output goes to *out. It runs in the C locale, so that its messages read the same on every
 // desktop.

@@ -133,19 +133,6 @@ QByteArray settingsWithRows(int rows, const char* section = "DELIVERED-DOCDATA")
     return ini;
 }
 
-// bytes read by this process so far, as the kernel counts them
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
-
 } // namespace
 
 // Noise does not compress: its blocks are packed longer than they unpack, and the file must
@@ -271,9 +258,9 @@ TEST_F(DocFileLimitsTest, ALargeFileIsRefusedFromItsFirstBytes)
         ASSERT_TRUE(testsupport::writeFile(file, start));
         ASSERT_TRUE(QFile(file).resize(large));
         markOpenDocument();
-        const qint64 before = bytesReadSoFar();
+        const qint64 before = testsupport::bytesReadSoFar();
         EXPECT_FALSE(LoadDocFile(Document, file, defaults_));
-        EXPECT_LT(bytesReadSoFar() - before, 65536);
+        EXPECT_LT(testsupport::bytesReadSoFar() - before, 65536);
         expectOpenDocumentKept();
     }
 }

@@ -476,9 +476,10 @@ TEST(OutputDevice, APageFileWhoseFirstPictureCannotBeReadIsRefusedWhole)
         EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
         EXPECT_EQ(e.Message, QStringLiteral("ページファイル[%1]は、1ページ目の絵を読めないため、読み込めません。").arg(path));
     }
-    EXPECT_EQ(device.Status(), mpReady);
-    EXPECT_EQ(device.PageCount(), 0);
-    EXPECT_FALSE(device.GetPage(1));
+    // The device keeps the page it held.
+    EXPECT_EQ(device.Status(), mpFinished);
+    EXPECT_EQ(device.PageCount(), 1);
+    EXPECT_TRUE(device.GetPage(1));
     // The sound file it was made from loads.
     device.Load(testsupport::fixturePath(QStringLiteral("pagefile/one-a4-page.vor")));
     EXPECT_EQ(device.PageCount(), 1);

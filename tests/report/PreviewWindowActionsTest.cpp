@@ -15,10 +15,13 @@
 #include "report/core/QRController.h"
 #include "report/core/QRPageInfo.h"
 #include "report/device/QRExportFilter.h"
+#include "report/device/QRPageList.h"
 #include "report/preview/QRPreviewImage.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -230,6 +233,53 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     EXPECT_EQ(other.Panel(3), saved);
     EXPECT_TRUE(PrintMetafileFromPreview);
     EXPECT_TRUE(second->Print->Enabled());
+}
+
+// The largest files a page file's 32-bit offsets allow, made sparse: one of zeros is refused from
+// its header, and one page followed by zeros up to that size loads by its page alone, read once.
+TEST(PreviewWindowActions, LoadLooksAtTheHeaderFirstAndReadsAndKeepsOnlyThePages)
+{
+    ReplayFlag flag;
+    QTemporaryDir dir;
+    const QString zeros = dir.filePath(QStringLiteral("zeros.VOR")), padded = dir.filePath(QStringLiteral("padded.VOR"));
+    const qint64 largest = 0x7FFFFFFF;
+    {
+        PreviewWindowFixture one(1);
+        one.device->Save(padded);
+    }
+    const qint64 onePage = QFileInfo(padded).size();
+    ASSERT_GT(onePage, 128);
+    ASSERT_TRUE(testsupport::writeFile(zeros, QByteArray()));
+    ASSERT_TRUE(QFile(zeros).resize(largest));
+    ASSERT_TRUE(QFile(padded).resize(largest));
+
+    PreviewWindowFixture f(2);
+    TQRStandardPreview* w = f.Open();
+    TMessageBoxScript boxes;
+    // Far less than either file: what a page file's header and one page take, and what the
+    // window's own threads may read meanwhile.
+    constexpr qint64 little = 4 << 20;
+    const auto load = [&](const QString& name) {
+        TScopedFileDialogHandler open([&](TFileDialogRequest& r) { return r.FileName = name, true; });
+        const qint64 before = testsupport::bytesReadSoFar();
+        w->LoadReport->Click();
+        return testsupport::bytesReadSoFar() - before;
+    };
+
+    EXPECT_LT(load(zeros), little);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, QStringLiteral("ファイル[%1]はページファイルではありません。").arg(zeros));
+    EXPECT_EQ(f.device->PageCount(), 2) << "the pages shown stay";
+
+    EXPECT_LT(load(padded), little);
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes().back().Text.toStdString();
+    EXPECT_EQ(f.device->PageCount(), 1);
+    EXPECT_EQ(f.device->PageList()->Stream()->Size(), onePage) << "the zeros after the page are not kept";
+    EXPECT_EQ(f.Panel(1), u"ページ 1 of 1");
+    EXPECT_EQ(f.Panel(3), padded);
+    const QImage page = w->QRPreview->Widget()->grab().toImage();
+    const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
+    EXPECT_TRUE(NearColor(page.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(1)));
 }
 
 TEST(PreviewWindowActions, SaveWithoutAFilterSaysNothingWasSavedAndARegisteredFilterExports)
