@@ -68,7 +68,4 @@ struct OpenedFile {
 OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const QString& what, Access access,
                        mode_t mode = 0);
 
-// Reads a whole open file; false with errno set.
-bool ReadAll(int fd, qsizetype sizeHint, QByteArray* bytes);
-
 } // namespace regstore

@@ -29,7 +29,8 @@ namespace RegistryStore {
 
 // The registry as the file holds it now; while the file is missing or empty, the version the
 // stores wrote last, or what this process held, or else an empty registry.
-// Throws ERegistryException when the file cannot be read or is damaged.
+// Throws ERegistryException when the file cannot be read, is damaged or is larger than a settings
+// file may be (MaxRegistryFileBytes), which is refused before it is read.
 std::shared_ptr<const TRegistryTree> Snapshot();
 
 // Applies one change: locks the file, reads it again when it changed, lets `change` edit the

@@ -227,16 +227,44 @@ TEST_F(MainWindowStartTest, TheDocumentOpenAtCloseComesBackAtTheNextStart)
     EXPECT_TRUE(found);
 }
 
-TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
+// A settings file the store cannot read, damaged or (a sparse file of a gigabyte) larger than a
+// settings file may be, is reported once at start, the run goes on with the defaults, and the
+// file is never written over. The large one is refused at once, unread.
+TEST_F(MainWindowStartTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
 {
-    const QByteArray damaged = QByteArrayLiteral("this is not a settings file\r\n");
-    registry_.seed(damaged);
-    TMainForm* form = start();
-    form->Close();
-    ASSERT_EQ(boxes_.Boxes().size(), 1u);
-    EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(registry_.path()));
-    EXPECT_EQ(registry_.contents(), damaged);
-    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+    const QString notRead = QStringLiteral("ため読み込めず、既定の設定で続けますが、設定の変更は保存されません。");
+    const struct {
+        const char* what;
+        QByteArray damaged;
+        qint64 sparseSize;
+        QString why;
+    } cases[] = {
+        {"damaged", QByteArrayLiteral("this is not a settings file\r\n"), 0, QStringLiteral("設定ファイルの書式で書かれていない")},
+        {"a gigabyte", QByteArray(), qint64(1) << 30, QStringLiteral("設定ファイルとしては大きすぎる（1024 MB、上限は 64 MB）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedRegistryFile file;
+        file.seed(c.damaged);
+        if (c.sparseSize > 0) {
+            ASSERT_EQ(::truncate(QFile::encodeName(file.path()).constData(), c.sparseSize), 0);
+        }
+        const std::size_t before = boxes_.Boxes().size();
+        TMainForm* form = start();
+        form->Close();
+        ASSERT_EQ(boxes_.Boxes().size(), before + 1);
+        EXPECT_EQ(boxes_.Boxes().back().Text, QStringLiteral("設定ファイル[%1]は、").arg(file.path()) + c.why + notRead);
+        EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file.path()).constData(), &st), 0);
+        if (c.sparseSize > 0) {
+            EXPECT_EQ(st.st_size, c.sparseSize);
+            EXPECT_EQ(st.st_blocks, 0) << "nothing was written into the file";
+        } else {
+            EXPECT_EQ(file.contents(), c.damaged);
+        }
+        form_.reset();
+    }
 }
 
 // A start whose settings cannot be written (the file marked read-only, or its lock kept by
