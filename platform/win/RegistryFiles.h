@@ -7,7 +7,7 @@
 
 #include "RegistryFailures.h"
 
-#include <QByteArray>
+#include <QString>
 #include <sys/stat.h>
 
 namespace regstore {
