@@ -2,10 +2,11 @@
 // show makes (options, system settings, company profiles, reopen list, input history) and one
 // settings change after them (the window rectangle, as the window's close writes it), with the
 // peak memory and the number of times the file was rewritten.
-//   build/bench/bench_registry_bench [MB] [startup|change]   (default: 100 MB, both)
+//   build/bench/bench_registry_bench [MB] [startup|change]   (default: 60 MB, both)
 //   build/bench/bench_registry_bench keys N                  (N history keys, and the depth limit)
 // The file holds the program's usual settings and one text value of MB megabytes in a key of
-// its own. "startup" stops after the reads, so that `/usr/bin/time -v` gives the peak of each.
+// its own; the store refuses a file beyond MaxRegistryFileBytes (64 MB), so 60 is near the most
+// it reads. "startup" stops after the reads, so that `/usr/bin/time -v` gives the peak of each.
 // "keys" times the start-up reads on an empty store and on one holding N keys of the free
 // edition's history (three values each) beside the settings, the merge of those keys as an
 // export, a store with a key at the depth limit, and the merge of an export 32,000 levels deep.
@@ -267,7 +268,7 @@ int timeOnce(int megabytes, bool withChange)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int megabytes = 100;
+    int megabytes = 60;
     bool withChange = true;
     bool handTimedOnly = false;
     if (argc == 3 && std::strcmp(argv[1], "keys") == 0)

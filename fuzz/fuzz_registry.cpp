@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the settings store's reader as a registry file or an export: it must
 // never crash, whatever the depth or breadth of the keys. What it read is then written (a fixed
 // point of writing and reading again), copied, merged into itself (changing nothing), and merged
-// into a second tree that holds a little of its own, as the merge tool does.
+// into a second tree that holds a little of its own, as the merge tool does. The same bytes read
+// in pieces of a few bytes read the same.
 #include "platform/win/RegistryFormat.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -12,11 +15,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TRegistryTree tree;
     QStringList leftOut;
+    bool refused = false;
     try {
         tree = ParseRegistryText(bytes, QStringLiteral("fuzz.reg"), &leftOut);
     } catch (const ERegistryException&) {
-        return 0;
+        refused = true;
     }
+    // The same bytes in pieces of a few bytes, as a file may arrive: what is read is the same.
+    const qsizetype piece = size > 0 ? 1 + data[0] % 13 : 1;
+    qsizetype at = 0;
+    const TRegistryByteSource pieces = [&](char* into, qsizetype room) {
+        const qsizetype n = std::min({piece, room, bytes.size() - at});
+        std::memcpy(into, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+    try {
+        if (refused || ParseRegistryText(pieces, QStringLiteral("pieces.reg")) != tree)
+            std::abort();
+    } catch (const ERegistryException&) {
+        if (!refused)
+            std::abort();
+    }
+    if (refused)
+        return 0;
 
     const QByteArray written = FormatRegistryText(tree);
     QStringList again;

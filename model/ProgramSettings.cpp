@@ -81,6 +81,9 @@ void LoadSystemSettings(typWindowRect& window)
     if (!program.isEmpty())
         QDir::setCurrent(ExtractFilePath(program));
     auto ini = std::make_unique<LGRegIni>();
+    // The path's write comes first but must stop no read: a store the user may not write (an
+    // administrator's copy) refuses it at the update's end, once everything below is read.
+    ini->RegIniFile()->BeginUpdate();
     ini->WriteString(SystemSection, QStringLiteral("INSTALL_EXE"), program);
     IsFirstRun = ini->ReadBool(SystemSection, QStringLiteral("IS_FIRST"), true);
     const typWindowRect defaults;
@@ -91,6 +94,7 @@ void LoadSystemSettings(typWindowRect& window)
     RecentFiles.Clear();
     for (int n = 1; n <= RecentFileCount; ++n)
         RecentFiles.Add(new UnicodeString(ini->ReadString(HistorySection, historyKey(n), UnicodeString())));
+    ini->RegIniFile()->EndUpdate();
 }
 
 void SaveWindowRect(const typWindowRect& window)

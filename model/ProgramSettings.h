@@ -41,7 +41,8 @@ void SaveOptionSettings(const typOptionSettings& settings);
 
 // Start-up settings: makes the program's folder the current folder, records the program's
 // path (INSTALL_EXE), sets IsFirstRun, returns the stored window rectangle in `window` and
-// fills RecentFiles with exactly five slots.
+// fills RecentFiles with exactly five slots. A store that refuses the path's write is read
+// all the same; its ERegistryWriteError comes once everything is read.
 void LoadSystemSettings(typWindowRect& window);
 // Writes the window rectangle (the window's normal geometry, whatever its state).
 void SaveWindowRect(const typWindowRect& window);

@@ -10,7 +10,9 @@ inline constexpr const char16_t* LGRegistryKey = u"Software\\Brindlecove\\Ledgri
 // each operation works on the store as it is at that moment. A routine that writes several
 // values brackets them in RegIniFile()->BeginUpdate() and EndUpdate(), called in line rather
 // than from a destructor: EndUpdate writes the store and must be free to report that it could
-// not. Should a write throw first, freeing the object ends the update.
+// not. Should a write throw first, freeing the object ends the update. An update whose writes
+// the store refuses is read all the same and refused at its EndUpdate, so a routine that writes
+// before it reads brackets both in one update: the refusal then stops none of its reads.
 class LGRegIni : public TRegistryIniFile {
 public:
     // Opens the program's key with full access, creating it when missing; reports nothing.

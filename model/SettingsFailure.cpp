@@ -52,6 +52,13 @@ UnicodeString refusedAccess(const ERegistryException& e)
 
 } // namespace
 
+UnicodeString SettingsSizeText(qint64 bytes)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    const auto megabytes = [](qint64 n) { return QString::number((n + megabyte - 1) / megabyte); };
+    return QStringLiteral("%1 MB、上限は %2 MB").arg(megabytes(bytes), megabytes(MaxRegistryFileBytes));
+}
+
 UnicodeString SettingsFailureReason(const ERegistryException& e)
 {
     const TRegistryFailure& f = e.Failure;
@@ -85,6 +92,8 @@ UnicodeString SettingsFailureReason(const ERegistryException& e)
         return QStringLiteral("ディスクに空きがない");
     case TRegistryFault::LockHeld:
         return QStringLiteral("%1が使用中である").arg(holderOf(f.Holder));
+    case TRegistryFault::TooLarge:
+        return QStringLiteral("設定ファイルとしては大きすぎる（%1）").arg(SettingsSizeText(f.Size));
     case TRegistryFault::System:
         return subject + QStringLiteral("システムから「%1」と返された").arg(f.Reason);
     case TRegistryFault::None:

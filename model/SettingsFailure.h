@@ -9,6 +9,10 @@
 // own English words never reach the user.
 UnicodeString SettingsFailureReason(const ERegistryException& e);
 
+// A file's size beside the most a settings file may hold: "1024 MB、上限は 64 MB" (megabytes
+// rounded up, so that a file just past the bound never reads as the bound).
+UnicodeString SettingsSizeText(qint64 bytes);
+
 // "設定ファイル[<file>]は、<why>ため書き込めず、<outcome>。": the settings file in use, the reason
 // and `outcome`, which says what was not kept and where the user's input is.
 UnicodeString SettingsNotWrittenText(const ERegistryException& e, const UnicodeString& outcome);

@@ -25,6 +25,8 @@ void say(std::FILE* stream, const QString& line)
 // Why the export `file` was not merged, in Japanese: a clause that "ため" follows.
 QString exportFaultJapanese(const ERegistryException& e)
 {
+    if (e.Failure.Fault == TRegistryFault::TooLarge)
+        return QStringLiteral("設定ファイルに取り込むには大きすぎる（%1）").arg(SettingsSizeText(e.Failure.Size));
     if (e.Failure.Fault != TRegistryFault::Damaged)
         return SettingsFailureReason(e);
     if (e.Failure.Line > 0)

@@ -100,22 +100,4 @@ OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const
     }
 }
 
-bool ReadAll(int fd, qsizetype sizeHint, QByteArray* bytes)
-{
-    bytes->clear();
-    bytes->reserve(sizeHint);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes->append(buffer, n);
-    }
-}
-
 } // namespace regstore

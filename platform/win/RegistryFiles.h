@@ -7,7 +7,7 @@
 
 #include "RegistryFailures.h"
 
-#include <QByteArray>
+#include <QString>
 #include <sys/stat.h>
 
 namespace regstore {
@@ -67,8 +67,5 @@ struct OpenedFile {
 // error for Write) when the rule refuses a link.
 OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const QString& what, Access access,
                        mode_t mode = 0);
-
-// Reads a whole open file; false with errno set.
-bool ReadAll(int fd, qsizetype sizeHint, QByteArray* bytes);
 
 } // namespace regstore

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -99,34 +101,167 @@ QString limitWords(const TRegistryKeyLeftOut& key)
 
 // -- reading ---------------------------------------------------------------------------------
 
-// The text's lines one after another, as views into it; a text ending in "\n" has an empty last
-// line. Keeps no list of lines, so a file of one huge value costs no copy of it.
-class LineCursor {
+// Bytes handed to the decoder at a time.
+constexpr qsizetype ChunkBytes = 64 * 1024;
+
+// The lines of a text whose bytes come chunk by chunk, decoded as they come: UTF-16LE after its
+// byte order mark, else UTF-8 (after its mark, if any). Only the line being read and the chunk
+// after it are held, so a file costs memory in proportion to its longest line, never a copy of it
+// whole; a text ending in "\n" has an empty last line. A line is a view that stays good until
+// the next one is asked for.
+class TextLines {
 public:
-    explicit LineCursor(QStringView text) : text_(text) {}
+    // `wrongBytes` is told why bytes cannot be text (it throws).
+    TextLines(const TRegistryByteSource& read, std::function<void(const QString&)> wrongBytes)
+        : read_(read), wrongBytes_(std::move(wrongBytes))
+    {
+    }
 
     // False after the last line.
     bool next(QStringView* line)
     {
-        if (pos_ > text_.size())
+        if (ended_)
             return false;
-        qsizetype end = text_.indexOf(u'\n', pos_);
-        if (end < 0)
-            end = text_.size();
-        *line = text_.sliced(pos_, end - pos_);
-        pos_ = end + 1;
-        ++number_;
-        return true;
+        qsizetype searchFrom = pos_;
+        for (;;) {
+            const qsizetype end = text_.indexOf(u'\n', searchFrom);
+            if (end >= 0) {
+                *line = QStringView(text_).sliced(pos_, end - pos_);
+                pos_ = end + 1;
+                ++number_;
+                return true;
+            }
+            searchFrom = text_.size();
+            const qsizetype before = pos_;
+            if (!more()) {
+                *line = QStringView(text_).sliced(pos_);
+                pos_ = text_.size();
+                ended_ = true;
+                ++number_;
+                return true;
+            }
+            searchFrom -= before - pos_;
+        }
     }
     // The number (from 1) of the line `next` gave last.
     int number() const { return static_cast<int>(number_); }
     // True when no line follows the one given last.
-    bool atEnd() const { return pos_ > text_.size(); }
+    bool atEnd() const { return ended_; }
+
+    // The line, from 1, where the text's first character that is no blank stands, and the text
+    // from there on, at least `count` units of it when the text holds them; an empty view when
+    // the text is blank. Reads no further than that: a text that begins otherwise than it must
+    // is known before the end of its first line, however far away that lies.
+    std::pair<int, QStringView> firstNonBlank(qsizetype count)
+    {
+        qsizetype at = pos_;
+        int line = int(number_) + 1;
+        for (;;) {
+            while (at < text_.size() && text_[at].isSpace()) {
+                if (text_[at] == u'\n')
+                    ++line;
+                ++at;
+            }
+            if (at < text_.size() && text_.size() - at >= count)
+                return {line, QStringView(text_).sliced(at)};
+            const qsizetype before = pos_;
+            if (!more())
+                return {line, QStringView(text_).sliced(at)};
+            at -= before - pos_;
+        }
+    }
 
 private:
-    QStringView text_;
+    // Reads and decodes the next chunk onto the text, dropping what was read when it is most of
+    // it (so that a long line is not copied again at every chunk); false once the bytes ended.
+    bool more()
+    {
+        if (done_)
+            return false;
+        if (pos_ > 0 && pos_ >= text_.size() / 2) {
+            text_.remove(0, pos_);
+            pos_ = 0;
+        }
+        QByteArray chunk = std::exchange(pending_, QByteArray());
+        const qsizetype had = chunk.size();
+        chunk.resize(had + ChunkBytes);
+        const qsizetype got = read_(chunk.data() + had, ChunkBytes);
+        chunk.truncate(had + std::max<qsizetype>(got, 0));
+        done_ = got <= 0;
+        decode(chunk, done_);
+        return true;
+    }
+
+    // Decodes `bytes` onto the text; bytes of a character the chunk cuts short wait for the next.
+    void decode(QByteArray bytes, bool last)
+    {
+        if (!started_) {
+            if (bytes.size() < 3 && !last) {
+                pending_ = bytes;  // too few to tell the encoding by
+                return;
+            }
+            started_ = true;
+            if (bytes.startsWith("\xFF\xFE")) {
+                utf16_ = true;
+                bytes.remove(0, 2);
+            } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+                bytes.remove(0, 3);
+            }
+        }
+        if (utf16_) {
+            if (bytes.size() % 2 != 0) {
+                if (last)
+                    wrongBytes_(QStringLiteral("UTF-16 text with an odd number of bytes"));
+                pending_ = bytes.right(1);
+                bytes.chop(1);
+            }
+            const qsizetype from = text_.size();
+            text_.resize(from + bytes.size() / 2);
+            QChar* out = text_.data() + from;
+            const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+            for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+                *out++ = QChar(char16_t(in[i] | in[i + 1] << 8));
+            return;
+        }
+        if (!last) {
+            const qsizetype cut = completeUtf8(bytes);
+            pending_ = bytes.sliced(cut);
+            bytes.truncate(cut);
+        }
+        // The first chunk is decoded as a whole text is (a mark left after the one taken off goes
+        // too); the later ones keep every character, a mark at their start included.
+        QStringDecoder decoder(QStringDecoder::Utf8, decoded_ ? QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom
+                                                              : QStringDecoder::Flag::Stateless);
+        text_.append(decoder(bytes));
+        decoded_ = true;
+        if (decoder.hasError())
+            wrongBytes_(QStringLiteral("the file is not UTF-8 text"));
+    }
+
+    // The length of `bytes` without a character cut short at its end.
+    static qsizetype completeUtf8(const QByteArray& bytes)
+    {
+        for (qsizetype back = 1; back <= 4 && back <= bytes.size(); ++back) {
+            const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue;  // a continuation byte: its lead is further back
+            const qsizetype length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+            return length > back ? bytes.size() - back : bytes.size();
+        }
+        return bytes.size();  // no lead byte: the decoder names the fault
+    }
+
+    const TRegistryByteSource& read_;
+    std::function<void(const QString&)> wrongBytes_;
+    QString text_;
     qsizetype pos_ = 0;
     qsizetype number_ = 0;
+    QByteArray pending_;
+    bool started_ = false;
+    bool utf16_ = false;
+    bool decoded_ = false;
+    bool done_ = false;
+    bool ended_ = false;
 };
 
 // Collects UTF-16 code units as REG_SZ bytes (little-endian, NUL-terminated), in one buffer
@@ -232,7 +367,7 @@ public:
 
     // The bytes of a hex list given as the trimmed pieces of its lines, read as if they were
     // one text: comma-separated bytes of two hex digits each, blanks around them allowed.
-    QByteArray hexList(const std::vector<QStringView>& pieces, int line) const
+    QByteArray hexList(const std::vector<QString>& pieces, int line) const
     {
         QByteArray out;
         bool blank = true;
@@ -265,12 +400,17 @@ public:
         return out;
     }
 
-    TRegistryTree parse(QStringView text, QStringList* leftOut, std::vector<TRegistryKeyLeftOut>* keysLeftOut)
+    TRegistryTree parse(const TRegistryByteSource& read, QStringList* leftOut, std::vector<TRegistryKeyLeftOut>* keysLeftOut)
     {
         TRegistryTree tree;
-        LineCursor lines(text);
+        TextLines lines(read, [this](const QString& what) { failWhole(1, what); });
+        // The first non-blank line must be the header: a text that begins otherwise is refused
+        // from its first characters, unread beyond them.
+        const QLatin1String header(Header);
+        const auto [headerLine, start] = lines.firstNonBlank(header.size());
+        if (!start.isEmpty() && !start.startsWith(header))
+            failWhole(headerLine, QStringLiteral("not a registry file (the first line must be \"%1\")").arg(header));
         QStringView first;
-        // The first non-blank line must be the header.
         bool found = false;
         while (lines.next(&first)) {
             if (!first.trimmed().isEmpty()) {
@@ -403,7 +543,8 @@ public:
                 }
                 // A list goes on over the following lines while a line ends with "\".
                 // The list's end is the end of its last piece that is not empty.
-                std::vector<QStringView> pieces{data.sliced(colon + 1).trimmed()};
+                // The pieces are kept as copies: each line read gives up the one before.
+                std::vector<QString> pieces{data.sliced(colon + 1).trimmed().toString()};
                 std::vector<size_t> filled;
                 if (!pieces[0].isEmpty())
                     filled.push_back(0);
@@ -414,7 +555,7 @@ public:
                     QStringView more;
                     if (!lines.next(&more) || (lines.atEnd() && more.trimmed().isEmpty()))
                         fail(lineNo, QStringLiteral("a hexadecimal list ends with '\\' at the end of the file"));
-                    pieces.push_back(more.trimmed());
+                    pieces.push_back(more.trimmed().toString());
                     if (!pieces.back().isEmpty())
                         filled.push_back(pieces.size() - 1);
                 }
@@ -776,20 +917,20 @@ QStringList SplitRegistryPath(const UnicodeString& path)
 TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut,
                                  std::vector<TRegistryKeyLeftOut>* keysLeftOut)
 {
-    Parser parser(sourceName);
-    QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        // The system's own export is UTF-16LE.
-        if (bytes.size() % 2 != 0)
-            parser.failWhole(1, QStringLiteral("UTF-16 text with an odd number of bytes"));
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    } else {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-        if (decoder.hasError())
-            parser.failWhole(1, QStringLiteral("the file is not UTF-8 text"));
-    }
-    return parser.parse(text, leftOut, keysLeftOut);
+    qsizetype at = 0;
+    const TRegistryByteSource read = [&bytes, &at](char* into, qsizetype room) {
+        const qsizetype n = std::min(room, bytes.size() - at);
+        std::memcpy(into, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+    return ParseRegistryText(read, sourceName, leftOut, keysLeftOut);
+}
+
+TRegistryTree ParseRegistryText(const TRegistryByteSource& read, const UnicodeString& sourceName, QStringList* leftOut,
+                                 std::vector<TRegistryKeyLeftOut>* keysLeftOut)
+{
+    return Parser(sourceName).parse(read, leftOut, keysLeftOut);
 }
 
 QByteArray FormatRegistryText(const TRegistryTree& tree)

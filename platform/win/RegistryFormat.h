@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,7 @@ enum class TRegistryFault {
     ReadOnlyPlace,   // the file system takes no writes
     DiskFull,        // no room left on the disk, or the user's quota spent
     LockHeld,        // another process keeps the lock (Holder)
+    TooLarge,        // the file holds more bytes (Size) than a settings file may (MaxRegistryFileBytes)
 };
 
 // The process that keeps the lock, as the kernel's table of locks names it.
@@ -78,6 +80,8 @@ struct TRegistryFailure {
     TRegistryLockHolder Holder;
     // For Damaged: the line, from 1; 0 when the file as a whole is of another kind.
     int Line = 0;
+    // For TooLarge: the file's bytes (as many as were found when it grew while read).
+    qint64 Size = 0;
     // For ValueType: the key as the settings file names it, and the value's name.
     UnicodeString Key;
     UnicodeString Value;
@@ -135,6 +139,14 @@ struct TRegValue {
 // beyond them can be made.
 constexpr int MaxRegistryKeyDepth = 512;
 constexpr int MaxRegistryKeyNameLength = 255;
+
+// The most bytes a settings file, or a registry export merged into one, may hold: 64 MB. The
+// program's own settings take a few kilobytes (some hundred values); what makes a file large is
+// the free edition's history merged from an export, some hundred bytes a document, so a hundred
+// thousand documents take about 15 MB as the store writes them (UTF-8) and 30 MB in the system
+// editor's UTF-16 export. A file beyond it is refused before a byte of it is read (see
+// RegistryFileRead.h), and the store writes none beyond it, so that what it wrote it can read.
+constexpr qint64 MaxRegistryFileBytes = 64LL * 1024 * 1024;
 
 // One key: its name as written (case kept), its values and subkeys in creation order.
 // Names of keys and values compare without regard to case; a key with more than a few subkeys
@@ -236,11 +248,21 @@ bool IsRegistryRootName(const UnicodeString& name);
 QStringList SplitRegistryPath(const UnicodeString& path);
 
 // Reads the text form. Empty input is an empty registry. Throws ERegistryException, naming
-// `sourceName` and the line, for a file in another format or with a damaged line. A key beyond
-// the limits above is left out with its values and everything below it, the rest read as
-// usual; each one left out adds a line to *leftOut (when given) naming it and why, and itself
-// to *keysLeftOut (when given).
+// `sourceName` and the line, for a file in another format or with a damaged line; a text that
+// does not begin with the header is refused from its first characters. A key beyond the limits
+// above is left out with its values and everything below it, the rest read as usual; each one
+// left out adds a line to *leftOut (when given) naming it and why, and itself to *keysLeftOut
+// (when given).
 TRegistryTree ParseRegistryText(const QByteArray& bytes, const UnicodeString& sourceName,
+                                 QStringList* leftOut = nullptr, std::vector<TRegistryKeyLeftOut>* keysLeftOut = nullptr);
+
+// Where the text form's bytes come from: puts at most `room` bytes at `into` and returns how many,
+// 0 at the end; throws ERegistryException when they cannot be had.
+using TRegistryByteSource = std::function<qsizetype(char* into, qsizetype room)>;
+
+// The same for bytes read chunk by chunk as the reading goes: only the line being read is held
+// as text, so memory follows the tree read, and nothing is read past a header that is not there.
+TRegistryTree ParseRegistryText(const TRegistryByteSource& read, const UnicodeString& sourceName,
                                  QStringList* leftOut = nullptr, std::vector<TRegistryKeyLeftOut>* keysLeftOut = nullptr);
 // Writes the text form as UTF-8 with LF line ends, walking the tree without recursion.
 QByteArray FormatRegistryText(const TRegistryTree& tree);

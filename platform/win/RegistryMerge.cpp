@@ -1,24 +1,20 @@
 #include "RegistryMerge.h"
 
+#include "RegistryFileRead.h"
 #include "RegistryStore.h"
 
 #include "platform/rtl/RegularFile.h"
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
-// The export that cannot be read, with the system's reason.
-[[noreturn]] void cannotRead(const UnicodeString& path, int error)
+// Merges the tree of an export, read in full before, into the store as one change.
+int mergeTree(const TRegistryTree& incoming)
 {
-    TRegistryFailure failure;
-    failure.Fault = TRegistryFault::System;
-    failure.Path = path;
-    failure.Reason = QString::fromLocal8Bit(std::strerror(error));
-    throw ERegistryException(QStringLiteral("%1: %2").arg(path, failure.Reason), failure);
+    int values = 0;
+    RegistryStore::Modify([&](TRegistryTree& tree) { values = MergeRegistryTree(tree, incoming); });
+    return values;
 }
 
 } // namespace
@@ -26,10 +22,7 @@ namespace {
 int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName, QStringList* leftOut,
                         std::vector<TRegistryKeyLeftOut>* keysLeftOut)
 {
-    const TRegistryTree incoming = ParseRegistryText(bytes, sourceName, leftOut, keysLeftOut);
-    int values = 0;
-    RegistryStore::Modify([&](TRegistryTree& tree) { values = MergeRegistryTree(tree, incoming); });
-    return values;
+    return mergeTree(ParseRegistryText(bytes, sourceName, leftOut, keysLeftOut));
 }
 
 int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut, std::vector<TRegistryKeyLeftOut>* keysLeftOut)
@@ -43,9 +36,6 @@ int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut, std::vect
         throw ERegistryException(QStringLiteral("%1: not a regular file").arg(path), failure);
     }
     if (!file.Opened())
-        cannotRead(path, file.Error());
-    QByteArray bytes;
-    if (!file.ReadAll(&bytes))
-        cannotRead(path, errno);
-    return MergeRegistryExport(bytes, path, leftOut, keysLeftOut);
+        ThrowRegistryFileUnread(path, file.Error());
+    return mergeTree(ReadRegistryFile(file.Descriptor(), path, leftOut, keysLeftOut));
 }

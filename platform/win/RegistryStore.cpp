@@ -25,6 +25,9 @@ struct Update {
     std::shared_ptr<const TRegistryTree> tree;
     // Whether the tree differs from the file's, so that the end of the update writes it.
     bool dirty = false;
+    // Why the lock could not be had, when it could not: the update is read and changed all the
+    // same, and its end writes nothing and throws this.
+    std::exception_ptr refused;
 };
 
 std::recursive_mutex& storeMutex()
@@ -108,7 +111,19 @@ EndedUpdate takeEndedUpdate(Update& u)
     u.tree.reset();
     u.dirty = false;
     u.lockFd = -1;
+    u.refused = nullptr;
     return ended;
+}
+
+// The lock of an update, or why it cannot be had: a write refused, kept for the update's end.
+int lockForUpdate(const QString& path, std::exception_ptr* refused)
+{
+    try {
+        return regstore::LockForWriting(path);
+    } catch (const ERegistryWriteError&) {
+        *refused = std::current_exception();
+        return -1;
+    }
 }
 
 // Writes the update's tree and gives up the file's lock, whether the write went or threw.
@@ -192,14 +207,19 @@ void BeginUpdate()
     }
     try {
         u.path = RegistryFilePath();
-        u.lockFd = regstore::LockForWriting(u.path);
+        // A write refused stops no read: the update is read without the lock (as any reader
+        // reads) and its changes are kept in it, to be refused at its end.
+        u.refused = nullptr;
+        u.lockFd = lockForUpdate(u.path, &u.refused);
         try {
             u.tree = regstore::CurrentView(u.path, u.lockFd);
             // What the view holds beyond the file is written back at the end, as by a change.
             u.dirty = *u.tree != *regstore::FileTree();
         } catch (...) {
-            regstore::Unlock(u.lockFd);
+            if (u.lockFd >= 0)
+                regstore::Unlock(u.lockFd);
             u.lockFd = -1;
+            u.refused = nullptr;
             throw;
         }
     } catch (...) {
@@ -219,8 +239,11 @@ void EndUpdate()
         return;
     }
     const bool dirty = u.dirty;
+    const std::exception_ptr refused = u.refused;
     EndedUpdate ended = takeEndedUpdate(u);
     try {
+        if (refused)
+            std::rethrow_exception(refused);
         if (dirty)
             storeAndUnlock(std::move(ended));
         else
@@ -235,7 +258,7 @@ void EndUpdate()
 void EndUpdateInBackground()
 {
     Update& u = update();
-    if (u.depth != 1 || !u.dirty) {
+    if (u.depth != 1 || !u.dirty || u.refused) {
         EndUpdate();
         return;
     }

@@ -29,7 +29,8 @@ namespace RegistryStore {
 
 // The registry as the file holds it now; while the file is missing or empty, the version the
 // stores wrote last, or what this process held, or else an empty registry.
-// Throws ERegistryException when the file cannot be read or is damaged.
+// Throws ERegistryException when the file cannot be read, is damaged or is larger than a settings
+// file may be (MaxRegistryFileBytes), which is refused before it is read.
 std::shared_ptr<const TRegistryTree> Snapshot();
 
 // Applies one change: locks the file, reads it again when it changed, lets `change` edit the
@@ -48,9 +49,14 @@ QStringList TakeLeftOutKeys();
 
 // Groups many changes into one write: while an update is open the lock is held and every
 // Snapshot and Modify of this process works on the update's tree; the last EndUpdate writes.
-// Throws ERegistryWriteError when the lock cannot be had, as Modify does.
+// A lock that cannot be had (the write refused, or kept by another process) stops no read: the
+// update opens all the same, read as a reader reads, its changes seen by its own reads, and its
+// end writes nothing and throws the ERegistryWriteError that Modify would have thrown, so that a
+// routine that writes before it reads reads everything and learns of the refusal once, at its
+// end. Throws ERegistryException when the file cannot be read.
 void BeginUpdate();
-// Ends an update; the outermost one writes the file when anything changed.
+// Ends an update; the outermost one writes the file when anything changed, or throws the
+// refusal of an update whose lock could not be had (whether anything changed or not).
 void EndUpdate();
 // Ends an update as EndUpdate does, but the outermost one leaves writing the file, and the wait
 // for the disk to keep it, to a thread of its own while the caller goes on. Until the write is

@@ -1,5 +1,6 @@
 #include "RegistryView.h"
 
+#include "RegistryFileRead.h"
 #include "RegistryFiles.h"
 #include "RegistryLock.h"
 #include "RegistryTrace.h"
@@ -126,18 +127,11 @@ void readIntoCache(const QString& path)
         FailWithErrno(Access::Read, cannotRead, path);
     }
     const struct stat& st = file.st;
-    QByteArray bytes;
-    if (!ReadAll(fd, static_cast<qsizetype>(st.st_size), &bytes)) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        FailWithErrno(Access::Read, cannotRead, path);
-    }
     const StampTrust trust = changedJustNow(st) ? StampTrust::Racy : StampTrust::Trusted;
     std::shared_ptr<const TRegistryTree> tree;
     std::vector<TRegistryKeyLeftOut> leftOut;
     try {
-        tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, nullptr, &leftOut));
+        tree = std::make_shared<const TRegistryTree>(ReadRegistryFile(fd, path, nullptr, &leftOut));
     } catch (const ERegistryException& e) {
         ::close(fd);
         Trace([&] { return QStringLiteral("read refused: %1").arg(e.Message); });
@@ -179,15 +173,14 @@ std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const Vers
     if (fd < 0)
         return nullptr;
     struct stat st {};
-    QByteArray bytes;
     const bool same = ::fstat(fd, &st) == 0
                       && DistrustOf(st, KeepingOf(place.Folder()), Names::Any, path, TRegistryPart::LastVersion).failure.Fault
                              == TRegistryFault::None
-                      && RecordNames(recorded, VersionStamp::of(st)) && ReadAll(fd, static_cast<qsizetype>(st.st_size), &bytes);
+                      && RecordNames(recorded, VersionStamp::of(st));
     std::shared_ptr<const TRegistryTree> tree;
     if (same) {
         try {
-            tree = std::make_shared<const TRegistryTree>(ParseRegistryText(bytes, path, nullptr));
+            tree = std::make_shared<const TRegistryTree>(ReadRegistryFile(fd, path));
         } catch (const ERegistryException&) {
         }
     }

@@ -56,6 +56,17 @@ void WriteVersion(const QString& path, std::shared_ptr<const TRegistryTree> tree
 {
     const QByteArray native = QFile::encodeName(path);
     const QByteArray bytes = FormatRegistryText(*tree);
+    // What the store would then refuse to read is not written.
+    if (bytes.size() > MaxRegistryFileBytes) {
+        TRegistryFailure failure = FailureOf(TRegistryFault::TooLarge, path, TRegistryPart::File);
+        failure.Size = bytes.size();
+        ThrowFailure(Access::Write,
+                     QStringLiteral("The registry file '%1' is not written: it would hold %2 bytes, more than the %3 a settings file may hold")
+                         .arg(path)
+                         .arg(bytes.size())
+                         .arg(MaxRegistryFileBytes),
+                     failure);
+    }
     TFileReplacement replacement(native.toStdString());
     replacement.KeepWrittenFile();
     replacement.KeepSecondName(LastVersionSuffix);

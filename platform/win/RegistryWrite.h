@@ -17,7 +17,8 @@ namespace regstore {
 // the new version before any name of the file does, beside the versions in place, so that a
 // writer killed at any step leaves only versions the stores know as their own; once the new one
 // is in place, the record names it alone. What writers killed half-way left beside the file goes,
-// as after a document's save. Throws ERegistryWriteError, the file left as it was.
+// as after a document's save. Throws ERegistryWriteError, the file left as it was, also (Fault
+// TooLarge) for a tree whose text would pass MaxRegistryFileBytes.
 void WriteVersion(const QString& path, std::shared_ptr<const TRegistryTree> tree, int lockFd);
 
 } // namespace regstore

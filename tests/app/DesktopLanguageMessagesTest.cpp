@@ -232,7 +232,7 @@ TEST(DesktopLanguageMessages, RunsWithTheTemporaryFolderFullSayNoEnglishSentence
 }
 
 // The merge command on a damaged export, a missing one, one with a key too deep for the registry,
-// with a settings file it cannot write, and a merge that works; and the program started where
+// one too large, with a settings file it cannot write, and a merge that works; and the program started where
 // there is no display, or where the display named does not answer.
 TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
 {
@@ -254,6 +254,8 @@ TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
         deep += "\\k";
     const QString tooDeep = file("deep.reg", deep + "]\r\n\"a\"=\"b\"\r\n");
     const QString good = file("good.reg", header + "[HKEY_CURRENT_USER\\Software\\M]\r\n\"a\"=\"b\"\r\n");
+    const QString huge = file("huge.reg", QByteArray());
+    EXPECT_EQ(::truncate(QFile::encodeName(huge).constData(), qint64(3) << 30), 0);
     // The settings file's folder is a file: nothing can be written there.
     const QString blocked = file("blocked", QByteArray()) + QStringLiteral("/settings.reg");
     const QString settings = dir.filePath(QStringLiteral("settings.reg"));
@@ -267,6 +269,7 @@ TEST(DesktopLanguageMessages, TheTerminalsCommandsSayNoEnglishSentence)
         {"a missing export", merging(settings, {missing}), missing},
         {"a named pipe in the export's place", merging(settings, {pipe}), pipe},
         {"an export with a key too deep", merging(settings, {tooDeep}), tooDeep},
+        {"an export larger than a settings file may hold", merging(settings, {huge}), huge},
         {"a settings file in a folder that is a file", merging(blocked, {good}), blocked},
         {"a merge that works", merging(settings, {good}), good},
         {"no file named", merging(settings, {}), settings},

@@ -34,6 +34,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -297,16 +298,44 @@ TEST_F(MainWindowStartTest, TheDocumentOpenAtCloseComesBackAtTheNextStart)
     EXPECT_TRUE(found);
 }
 
-TEST_F(MainWindowStartTest, DamagedSettingsFileIsReportedOnceAndKept)
+// A settings file the store cannot read, damaged or (a sparse file of a gigabyte) larger than a
+// settings file may be, is reported once at start, the run goes on with the defaults, and the
+// file is never written over. The large one is refused at once, unread.
+TEST_F(MainWindowStartTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
 {
-    const QByteArray damaged = QByteArrayLiteral("this is not a settings file\r\n");
-    registry_.seed(damaged);
-    TMainForm* form = start();
-    form->Close();
-    ASSERT_EQ(boxes_.Boxes().size(), 1u);
-    EXPECT_TRUE(boxes_.Boxes()[0].Text.contains(registry_.path()));
-    EXPECT_EQ(registry_.contents(), damaged);
-    EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+    const QString notRead = QStringLiteral("ため読み込めず、既定の設定で続けますが、設定の変更は保存されません。");
+    const struct {
+        const char* what;
+        QByteArray damaged;
+        qint64 sparseSize;
+        QString why;
+    } cases[] = {
+        {"damaged", QByteArrayLiteral("this is not a settings file\r\n"), 0, QStringLiteral("設定ファイルの書式で書かれていない")},
+        {"a gigabyte", QByteArray(), qint64(1) << 30, QStringLiteral("設定ファイルとしては大きすぎる（1024 MB、上限は 64 MB）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedRegistryFile file;
+        file.seed(c.damaged);
+        if (c.sparseSize > 0) {
+            ASSERT_EQ(::truncate(QFile::encodeName(file.path()).constData(), c.sparseSize), 0);
+        }
+        const std::size_t before = boxes_.Boxes().size();
+        TMainForm* form = start();
+        form->Close();
+        ASSERT_EQ(boxes_.Boxes().size(), before + 1);
+        EXPECT_EQ(boxes_.Boxes().back().Text, QStringLiteral("設定ファイル[%1]は、").arg(file.path()) + c.why + notRead);
+        EXPECT_EQ(form->StatusBar->Panels()->Items(0)->Text(), QStringLiteral("用紙:A4縦"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file.path()).constData(), &st), 0);
+        if (c.sparseSize > 0) {
+            EXPECT_EQ(st.st_size, c.sparseSize);
+            EXPECT_EQ(st.st_blocks, 0) << "nothing was written into the file";
+        } else {
+            EXPECT_EQ(file.contents(), c.damaged);
+        }
+        form_.reset();
+    }
 }
 
 // A start whose settings cannot be written (the file marked read-only, or its lock kept by
@@ -379,10 +408,12 @@ TEST_F(MainWindowStartTest, AStartWhoseSettingsCannotBeWrittenSaysSoAndKeepsTheF
 }
 
 // An administrator's copy of the settings, in a folder and a file of the superuser's that the user
-// may read but not write, on a Japanese desktop: the start reads it and says in one sentence under
-// the program's title which file cannot be written, why, and what is not kept; 自社情報's 登録 and
-// the options' OK each say the same of what was typed, keep their dialog open with it and change
-// nothing; the file is left as it was.
+// may read but not write, on a Japanese desktop: the start reads all of it (the start's first
+// write, the program's path, refused, stops no read: the window takes its stored place and size
+// and the File menu shows the recent files) and says in one sentence under the program's title
+// which file cannot be written, why, and what is not kept; 自社情報's 登録 and the options' OK
+// each say the same of what was typed, keep their dialog open with it and change nothing; the
+// file is left as it was.
 TEST_F(MainWindowStartTest, SettingsTheUserMayNotWriteAreReadAndEachRefusalSaysWhyInOneJapaneseSentence)
 {
     const QString base = testsupport::asUserArgument();
@@ -401,7 +432,11 @@ TEST_F(MainWindowStartTest, SettingsTheUserMayNotWriteAreReadAndEachRefusalSaysW
                                                      "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SETTING]\n"
                                                      "\"SET_TODAY\"=\"0\"\n\n"
                                                      "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\SYSTEM_SETTING]\n"
-                                                     "\"IS_FIRST\"=\"0\"\n\n"));
+                                                     "\"IS_FIRST\"=\"0\"\n\"WINDOW_TOP\"=dword:00000014\n"
+                                                     "\"WINDOW_LEFT\"=dword:0000001e\n\"WINDOW_WIDTH\"=dword:000002bc\n"
+                                                     "\"WINDOW_HEIGHT\"=dword:000001f4\n\n"
+                                                     "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\HISTRY]\n"
+                                                     "\"HISTRY_01\"=\"/srv/帳票/見積.lgd\"\n\"HISTRY_02\"=\"/srv/帳票/請求.lgd\"\n\n"));
         ::chmod(QFile::encodeName(settings).constData(), 0644);
         const QByteArray before = testsupport::readFile(settings);
         const QByteArray locale = qgetenv("LC_ALL"), language = qgetenv("LANGUAGE");
@@ -431,6 +466,18 @@ TEST_F(MainWindowStartTest, SettingsTheUserMayNotWriteAreReadAndEachRefusalSaysW
     EXPECT_EQ(boxes_.Boxes()[0].Text, refused + QStringLiteral("書き込めない間に変えた設定は保存されません。"));
     EXPECT_EQ(CompanyInfo[0].CompanyName, QStringLiteral("本社")) << "the settings are read";
     EXPECT_FALSE(OptionSettings.SetToday) << "the settings are read";
+    EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()), QRect(30, 20, 700, 500))
+        << "the window takes its stored place and size";
+    QMenu* file = form->MainMenu->Bar()->actions().at(0)->menu();
+    form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    QTest::keyClick(form->Widget(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
+    EXPECT_TRUE(form->ReopenMenu->Enabled());
+    EXPECT_TRUE(form->RP1->Visible() && form->RP2->Visible() && !form->RP3->Visible());
+    EXPECT_EQ(form->RP1->Caption(), QStringLiteral("/srv/帳票/見積.lgd"));
+    EXPECT_EQ(form->RP2->Caption(), QStringLiteral("/srv/帳票/請求.lgd"));
+    file->close();
 
     TCompanyInfoForm company(form);
     apptest::RunModal(company, [&] {

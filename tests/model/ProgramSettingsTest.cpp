@@ -13,6 +13,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -234,6 +235,27 @@ TEST_F(ProgramSettingsTest, AHugeStoredCountReadsOnlyWhatIsThere)
 
 // A store that cannot be written (here: the file size limit is hit) is reported to the caller
 // by every routine that writes several values in one update, instead of ending the program.
+// The start's first write, the program's path, refused by a settings file marked read-only,
+// stops none of the reads after it: first run, window and recent files are read, and the refusal
+// comes once they are.
+TEST_F(ProgramSettingsTest, ASystemSettingsLoadWhosePathIsRefusedReadsEverythingAndThenSaysSo)
+{
+    const QByteArray settings = Header
+                                + section("SYSTEM_SETTING", "\"IS_FIRST\"=\"0\"\n\"WINDOW_TOP\"=dword:00000014\n"
+                                                            "\"WINDOW_LEFT\"=dword:0000001e\n\"WINDOW_WIDTH\"=dword:000002bc\n"
+                                                            "\"WINDOW_HEIGHT\"=dword:000001f4\n")
+                                + section("HISTRY", "\"HISTRY_01\"=\"/docs/a.lgd\"\n\"HISTRY_02\"=\"/docs/b.lgd\"\n");
+    file_.seed(settings);
+    ASSERT_EQ(::chmod(QFile::encodeName(file_.path()).constData(), 0444), 0);
+    IsFirstRun = true;
+    typWindowRect window;
+    EXPECT_THROW(LoadSystemSettings(window), ERegistryWriteError);
+    EXPECT_FALSE(IsFirstRun);
+    EXPECT_EQ(window, (typWindowRect{30, 20, 700, 500}));
+    EXPECT_EQ(recentFiles(), QStringList({"/docs/a.lgd", "/docs/b.lgd", "", "", ""}));
+    EXPECT_EQ(file_.contents(), settings);
+}
+
 TEST_F(ProgramSettingsTest, AFailedWriteOfTheStoreIsReported)
 {
     OptionSettings.TemplateFile = "template.lgt";

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QStringList Key{"HKEY_CURRENT_USER", "Software", "Test"};
@@ -131,6 +134,82 @@ TEST(RegistryFormat, EmptyInputIsAnEmptyRegistry)
 {
     EXPECT_TRUE(ParseRegistryText(QByteArray(), "empty").Top().SubKeys().empty());
     EXPECT_TRUE(ParseRegistryText("\n\n", "blank").Top().SubKeys().empty());
+}
+
+// Bytes handed over `chunk` at a time.
+TRegistryByteSource inChunks(const QByteArray& bytes, qsizetype chunk, qsizetype& at)
+{
+    return [&bytes, chunk, &at](char* into, qsizetype room) {
+        const qsizetype n = std::min({chunk, room, bytes.size() - at});
+        std::memcpy(into, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
+// The bytes of a file arrive in pieces that cut characters, line ends and the byte order mark
+// anywhere: what is read is what the whole text gives, in either encoding, and a character cut
+// short at the end is found all the same.
+TEST(RegistryFormat, ATextReadInPiecesOfAnySizeReadsAsAWholeOne)
+{
+    const QString text = QString::fromUtf16(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                                            u"[HKEY_CURRENT_USER\\Software\\請求書]\r\n"
+                                            u"\"名前\"=\"株式会社テスト😀\\n二行目\"\r\n"
+                                            u"\"List\"=hex:01,02,\\\r\n  03,04\r\n"
+                                            u"\"n\"=dword:0000000c\r\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray encodings[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), utf16};
+    for (const QByteArray& bytes : encodings) {
+        const TRegistryTree whole = ParseRegistryText(bytes, "whole.reg");
+        ASSERT_NE(whole.FindKey(SplitRegistryPath(QString::fromUtf16(u"HKEY_CURRENT_USER\\Software\\請求書"))), nullptr);
+        for (qsizetype chunk : {1, 2, 3, 5, 7}) {
+            SCOPED_TRACE(chunk);
+            qsizetype at = 0;
+            EXPECT_EQ(ParseRegistryText(inChunks(bytes, chunk, at), "pieces.reg"), whole);
+            // A character cut short at the end: a lone UTF-8 lead byte, an odd UTF-16 byte.
+            const QByteArray broken = bytes + "\xC3";
+            at = 0;
+            EXPECT_THROW(ParseRegistryText(inChunks(broken, chunk, at), "broken.reg"), ERegistryException);
+        }
+    }
+}
+
+// A text that does not begin as an export is refused from its first characters, whatever
+// follows them: each source below never ends, and the read proves its point by finishing.
+TEST(RegistryFormat, ATextThatDoesNotBeginAsAnExportIsRefusedFromItsFirstCharacters)
+{
+    const struct {
+        const char* what;
+        QByteArray start;
+        QByteArray endless;
+        const char* message;
+    } cases[] = {
+        {"zeros, as a sparse file holds", QByteArray(), QByteArray(1, '\0'), "line 1: not a registry file"},
+        {"an ini file", QByteArray(), "[SETTING]\r\nIS_REMAIN=1\r\n", "line 1: not a registry file"},
+        {"blank lines, then anything", "\n\n  \n", "x", "line 4: not a registry file"},
+        {"UTF-16 zeros", "\xFF\xFE", QByteArray(2, '\0'), "line 1: not a registry file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qint64 given = 0;
+        const TRegistryByteSource endless = [&](char* into, qsizetype room) {
+            for (qsizetype i = 0; i < room; ++i, ++given) {
+                const qint64 at = given - c.start.size();
+                into[i] = at < 0 ? c.start[given] : c.endless[at % c.endless.size()];
+            }
+            return room;
+        };
+        try {
+            ParseRegistryText(endless, "endless.reg");
+            FAIL() << "read";
+        } catch (const ERegistryException& e) {
+            EXPECT_EQ(e.Failure.Fault, TRegistryFault::Damaged);
+            EXPECT_EQ(e.Failure.Line, 0) << "the file as a whole is of another kind";
+            EXPECT_TRUE(e.Message.contains(c.message)) << e.Message.toStdString();
+        }
+        EXPECT_LE(given, 1 << 20);
+    }
 }
 
 struct Broken {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 const QStringList HistoryPath = {QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("Software"), QStringLiteral("Brindlecove"),
@@ -76,5 +78,15 @@ TEST(RegistryMerge, TheCommandReportsEachFile)
     const QByteArray before = registry.contents();
     EXPECT_EQ(testsupport::runProgram(command, {broken}, &out), 1);
     EXPECT_TRUE(out.contains(broken.toUtf8())) << out.toStdString();
+    EXPECT_EQ(registry.contents(), before);
+    // An export larger than a settings file may hold (a sparse file of 3 GB) is refused at once.
+    const QString huge = dir.filePath(QStringLiteral("huge.reg"));
+    testsupport::writeFile(huge, QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), qint64(3) << 30), 0);
+    EXPECT_EQ(testsupport::runProgram(command, {huge}, &out), 1);
+    EXPECT_EQ(out, QStringLiteral("ledgrin-regmerge: Registry file '%1' is too large: 3221225472 bytes, more than the 67108864 a "
+                                  "settings file may hold\n")
+                       .arg(huge)
+                       .toUtf8());
     EXPECT_EQ(registry.contents(), before);
 }

@@ -177,6 +177,49 @@ TEST(Registry, DamagedFileRaisesAndIsNeverOverwritten)
     EXPECT_EQ(file.contents(), broken);
 }
 
+// A settings file larger than one may be (a sparse file of a gigabyte) is refused before it is
+// read, as too large, and never written over; and the store writes no file it would so refuse.
+TEST(Registry, AFileLargerThanASettingsFileMayBeIsRefusedUnreadAndNoneSuchIsWritten)
+{
+    ScopedRegistryFile file;
+    const qint64 gigabyte = qint64(1) << 30;
+    file.seed(QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(file.path()).constData(), gigabyte), 0);
+    TRegistryIniFile ini("Software\\Brindlecove\\LedgrinPro");
+    try {
+        ini.ReadString("SETTING", "IS_REMAIN", "d");
+        FAIL() << "read";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.Failure.Fault, TRegistryFault::TooLarge);
+        EXPECT_EQ(e.Failure.Path, file.path());
+        EXPECT_EQ(e.Failure.Size, gigabyte);
+        EXPECT_EQ(e.Message, QStringLiteral("Registry file '%1' is too large: 1073741824 bytes, more than the 67108864 a settings "
+                                            "file may hold")
+                                 .arg(file.path()));
+    }
+    EXPECT_THROW(ini.WriteString("SETTING", "IS_REMAIN", "1"), ERegistryException);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file.path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_size, gigabyte);
+    EXPECT_EQ(st.st_blocks, 0);
+
+    ScopedRegistryFile small;
+    small.seed((Header + "[HKEY_CURRENT_USER\\Software\\K]\n\"a\"=\"1\"\n").toUtf8());
+    const QByteArray before = small.contents();
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("Software\\K", false));
+    try {
+        // Three bytes a character as the file holds it.
+        r.WriteString("big", QString(qsizetype(MaxRegistryFileBytes / 3 + 1), QChar(u'請')));
+        FAIL() << "written";
+    } catch (const ERegistryWriteError& e) {
+        EXPECT_EQ(e.Failure.Fault, TRegistryFault::TooLarge);
+        EXPECT_GT(e.Failure.Size, MaxRegistryFileBytes);
+    }
+    EXPECT_EQ(small.contents(), before);
+    EXPECT_EQ(r.ReadString("a"), "1");
+}
+
 using testsupport::inChild;
 
 // Runs `body` as inChild does, in a child that may write no file larger than 4 KB, so that its
