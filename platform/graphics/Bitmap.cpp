@@ -3,6 +3,8 @@
 #include "Canvas.h"
 #include "PictureLimits.h"
 
+#include "platform/rtl/FileParts.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -372,7 +374,36 @@ void decodeRle(const Reader& r, const Header& h, int64_t dataOffset,
     }
 }
 
+// Where the pixels begin: past the headers, within the file's bytes.
+int64_t pixelOffset(const Reader& r, const Header& h)
+{
+    const int64_t offset = r.u32(10);
+    if (offset < kFileHeaderSize + (h.core ? kCoreHeaderSize : kInfoHeaderSize))
+        invalid("pixel data offset");
+    return offset;
+}
+
+bool compressed(const Header& h) { return h.compression == kBiRle8 || h.compression == kBiRle4; }
+
 } // namespace
+
+BmpFileLength ReadBmpFileLength(const QByteArray& head)
+{
+    const Reader r(head);
+    const Header h = readHeader(r);
+    checkHeader(h);
+    const int64_t offset = pixelOffset(r, h);
+    if (offset > BmpMaxPixelOffset)
+        invalid("pixel data offset");
+    int64_t pixels = rowStride(h) * h.height;
+    if (compressed(h)) {
+        // Every pixel in a run of its own, and a line's end after each row and the picture's.
+        pixels = 2 * h.width * h.height + 2 * h.height + 2;
+        if (h.sizeImage != 0)
+            pixels = std::min<int64_t>(pixels, h.sizeImage);
+    }
+    return BmpFileLength{h.width, h.height, offset + pixels};
+}
 
 QImage DecodeBmp(const QByteArray& bytes)
 {
@@ -380,21 +411,19 @@ QImage DecodeBmp(const QByteArray& bytes)
     Header h = readHeader(r);
     checkHeader(h);
     const std::vector<QRgb> palette = readPalette(r, h);
-    const int64_t dataOffset = r.u32(10);
-    if (dataOffset < kFileHeaderSize + (h.core ? kCoreHeaderSize : kInfoHeaderSize) ||
-        dataOffset >= r.size())
+    const int64_t dataOffset = pixelOffset(r, h);
+    if (dataOffset >= r.size())
         invalid("pixel data offset");
     // Uncompressed rows must all be there; checked before the image is made, so a few bytes
     // claiming a large picture cost no allocation.
-    const bool compressed = h.compression == kBiRle8 || h.compression == kBiRle4;
-    if (!compressed && !r.has(dataOffset, rowStride(h) * h.height))
+    if (!compressed(h) && !r.has(dataOffset, rowStride(h) * h.height))
         invalid("truncated pixel data");
 
     QImage image(int(h.width), int(h.height), QImage::Format_ARGB32);
     if (image.isNull())
         invalid("out of memory");
     bool anyAlpha = false;
-    if (compressed)
+    if (compressed(h))
         decodeRle(r, h, dataOffset, palette, image);
     else
         decodeRows(r, h, dataOffset, palette, image, anyAlpha);
@@ -600,7 +629,23 @@ TCanvas* TBitmap::Canvas()
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName)
 {
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromFile(fileName, MaxPicturePixels);
+}
+
+void TBitmap::LoadFromFile(const UnicodeString& fileName, std::int64_t maxPixels)
+{
+    const TFileParts file(fileName);
+    const QByteArray head = file.Read(0, BmpHeadBytes);
+    if (head.isEmpty()) {
+        Clear();
+        return;
+    }
+    const BmpFileLength length = ReadBmpFileLength(head);
+    if (length.width * length.height > maxPixels)
+        throw EPictureTooLarge(QStringLiteral("Bitmap image of %1 x %2 pixels is too large").arg(length.width).arg(length.height),
+                               length.width, length.height);
+    // Whatever lies past the pixels is none of the picture's, however long the file.
+    LoadFromBytes(file.Read(0, length.bytes));
 }
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const
