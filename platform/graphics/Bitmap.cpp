@@ -34,6 +34,11 @@ constexpr int64_t kMaxRlePixels = int64_t(1) << 24;
     throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid (%1)").arg(QLatin1String(why)));
 }
 
+[[noreturn]] void tooLarge(int64_t width, int64_t height)
+{
+    throw EPictureTooLarge(QStringLiteral("Bitmap image of %1 x %2 pixels is too large").arg(width).arg(height), width, height);
+}
+
 // Bounds-checked little-endian reads over the file bytes.
 class Reader {
 public:
@@ -179,7 +184,7 @@ void checkHeader(const Header& h)
     if (h.width <= 0 || h.height <= 0)
         invalid("size");
     if (!PictureSizeAllowed(h.width, h.height))
-        invalid("too large");
+        tooLarge(h.width, h.height);
     switch (h.compression) {
     case kBiRgb:
         if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 16 &&
@@ -203,7 +208,7 @@ void checkHeader(const Header& h)
         invalid("compression");
     }
     if ((h.compression == kBiRle8 || h.compression == kBiRle4) && h.width * h.height > kMaxRlePixels)
-        invalid("too large");
+        tooLarge(h.width, h.height);
 }
 
 std::vector<QRgb> readPalette(const Reader& r, const Header& h)
@@ -374,7 +379,7 @@ void decodeRle(const Reader& r, const Header& h, int64_t dataOffset,
     }
 }
 
-// Where the pixels begin: past the headers, within the file's bytes.
+// Where the pixels begin; refused within the headers.
 int64_t pixelOffset(const Reader& r, const Header& h)
 {
     const int64_t offset = r.u32(10);
@@ -642,8 +647,7 @@ void TBitmap::LoadFromFile(const UnicodeString& fileName, std::int64_t maxPixels
     }
     const BmpFileLength length = ReadBmpFileLength(head);
     if (length.width * length.height > maxPixels)
-        throw EPictureTooLarge(QStringLiteral("Bitmap image of %1 x %2 pixels is too large").arg(length.width).arg(length.height),
-                               length.width, length.height);
+        tooLarge(length.width, length.height);
     // Whatever lies past the pixels is none of the picture's, however long the file.
     LoadFromBytes(file.Read(0, length.bytes));
 }

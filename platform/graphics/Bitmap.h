@@ -18,8 +18,8 @@ public:
     using Exception::Exception;
 };
 
-// A picture file states a picture of more pixels than its reader was allowed; nothing of its
-// pixels was read.
+// A picture file states a picture of more pixels than its reader was allowed, or than any
+// picture may have (PictureLimits.h); nothing of its pixels was read.
 class EPictureTooLarge : public EInvalidGraphic {
 public:
     EPictureTooLarge(const UnicodeString& message, std::int64_t width, std::int64_t height)

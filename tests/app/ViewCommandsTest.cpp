@@ -343,8 +343,11 @@ TEST(ViewCommands, APictureFileIsJudgedByItsHeadersAndReadNoFurtherThanItsPictur
         QByteArray head;
         const QString& message;
     };
-    // 8192 x 8192 pixels may be read, but no document holds more than 4096 x 4096.
-    const Case refused[] = {{"bm.bmp", "BM", noBitmap}, {"huge.bmp", bmpHeaders(8192, 8192, 32), tooLarge}};
+    // 8192 x 8192 pixels may be read, but no document holds more than 4096 x 4096; no picture
+    // may have 30000 x 30000.
+    const Case refused[] = {{"bm.bmp", "BM", noBitmap},
+                            {"huge.bmp", bmpHeaders(8192, 8192, 32), tooLarge},
+                            {"vast.bmp", bmpHeaders(30000, 30000, 24), tooLarge}};
     for (const Case& c : refused) {
         const QString file = twoGigabytesAfter(w, QString::fromLatin1(c.name), c.head);
         w.answers.push_back({file});
