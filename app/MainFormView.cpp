@@ -17,6 +17,7 @@
 #include "model/CatalogueLookup.h"
 #include "model/Globals.h"
 #include "model/CompanyInfo.h"
+#include "model/DocFileLimits.h"
 #include "model/MessageBoxes.h"
 #include "model/ZipTable.h"
 
@@ -43,6 +44,23 @@ constexpr int WheelStep = 8;
 constexpr int Stamp1Id = 33;
 constexpr int Stamp2Id = 34;
 constexpr int LogoId = 35;
+
+// A picture within a document's pixels keeps file bytes within a document's picture member.
+static_assert(BmpMaxPixelOffset + 4 * MaxDocPicturePixels <= std::int64_t(MaxDocPictureBytes));
+
+// Most pixels a picture put in place of `replaced` may have for the document to be saved: as many
+// as a document's largest picture, or what the other pictures leave of all of theirs.
+std::int64_t pictureRoom(const TBitmap* replaced)
+{
+    std::int64_t others = 0;
+    for (const typDocData& data : Document.Data) {
+        for (const TBitmap* picture : {data.Stamp1, data.Stamp2, data.Logo}) {
+            if (picture && picture != replaced && !picture->Empty())
+                others += std::int64_t(picture->Width()) * picture->Height();
+        }
+    }
+    return std::max<std::int64_t>(0, std::min(MaxDocPicturePixels, MaxDocPicturesPixels - others));
+}
 
 // The company labels in the order of a profile's first nine texts.
 const char* const CompanyLabels[] = {"CompanyNameLabel", "PersonLabel", "ZipCodeLabel", "AddressLabel1", "AddressLabel2",
@@ -271,9 +289,22 @@ void TMainForm::StampImageClick(TObject* Sender)
     if (!OpenPictureDialog->Execute())
         return;
     const UnicodeString path = OpenPictureDialog->FileName();
+    const typCompoDef* def = FindCompoDef(record->Name);
+    TBitmap** slot = def ? pictureSlot(Document.CurrentData(), def->Id) : nullptr;
     TBitmap loaded;
     try {
-        loaded.LoadFromFile(path);
+        // A picture the document could not save is refused from its header, its pixels unread.
+        loaded.LoadFromFile(path, pictureRoom(slot ? *slot : nullptr));
+    } catch (const EPictureTooLarge& e) {
+        ShowErrorMessageW(Widget(),
+                          e.Width * e.Height > MaxDocPicturePixels
+                              ? QStringLiteral("画像ファイル[%s]の画像は、文書が保存できる画像の大きさの上限を超えているため、使えません。")
+                              : QStringLiteral("画像ファイル[%s]の画像は、文書のほかの画像と合わせると文書が保存できる画像の大きさの上限を超えるため、使えません。"),
+                          {path});
+        return;
+    } catch (const EInOutError&) {
+        ShowErrorMessageW(Widget(), QStringLiteral("画像ファイル[%s]を読み込めませんでした。"), {path});
+        return;
     } catch (const Exception&) {
         loaded.Clear();
     }
@@ -282,8 +313,7 @@ void TMainForm::StampImageClick(TObject* Sender)
         ShowErrorMessageW(Widget(), QStringLiteral("画像ファイル[%s]はビットマップ形式ではありません。"), {path});
         return;
     }
-    const typCompoDef* def = FindCompoDef(record->Name);
-    if (TBitmap** slot = def ? pictureSlot(Document.CurrentData(), def->Id) : nullptr)
+    if (slot)
         (*slot)->Assign(&loaded);
     if (auto* image = dynamic_cast<TImageControl*>(control)) {
         image->AssignPicture(&loaded);

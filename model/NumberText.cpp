@@ -66,8 +66,12 @@ Extended RoundByMode(Extended value, int mode)
     if (mode == TruncateMode) {
         r = cutValue(six);
     } else if (mode == RoundUpMode) {
-        // A fraction that vanishes at six decimals is representation error, not a step up.
-        r = value >= 0 ? (wholeNumber(six) ? cutValue(six) : std::ceil(value)) : cutValue(six);
+        // The magnitude goes up, so a return cancels its invoice to the yen; a fraction that
+        // vanishes at six decimals is representation error, not a step.
+        if (wholeNumber(six))
+            r = cutValue(six);
+        else
+            r = value >= 0 ? std::ceil(value) : std::floor(value);
     } else {
         const bool half = firstDecimal(six) >= 5;
         if (value >= 0)

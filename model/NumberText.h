@@ -17,9 +17,10 @@ enum : int { RoundUpMode = 0, TruncateMode = 1, RoundHalfUpMode = 2 };
 // amount. A value that rounds to zero never shows a minus sign.
 UnicodeString FormatNumber(typNullAmount amount, int decimals, int mode, bool strip);
 
-// The value rounded to an integer by `mode`: 0 toward positive infinity, 1 toward zero, 2 half
-// away from zero. The fraction is judged on the value printed with six decimals, which absorbs
-// the representation error of decimal amounts held in binary.
+// The value rounded to an integer by `mode`, a negative one by its magnitude as a positive one
+// is: 0 away from zero (round up), 1 toward zero, 2 half away from zero. The fraction is judged
+// on the value printed with six decimals, which absorbs the representation error of decimal
+// amounts held in binary.
 Extended RoundByMode(Extended value, int mode);
 
 // The number text with "," between groups of three integer digits ("-1234.5" → "-1,234.5").

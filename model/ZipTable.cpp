@@ -5,11 +5,13 @@
 
 #include "platform/rtl/Background.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/win/ProgramPath.h"
 
 #include <QFile>
 #include <QStringView>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <future>
@@ -150,35 +152,45 @@ bool LoadZipTable()
 
 bool LoadZipTableFile(typZipTable& table, const UnicodeString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
+        return false;
+    // A pipe or a device in the table's place is never opened, and a file longer than any table
+    // is not read at all.
+    const TRegularFile file(QFile::encodeName(path).toStdString());
+    if (!file.Opened() || file.Status().st_size > MaxZipTableBytes)
         return false;
     ClearZipTable(table);
     ZipLineReader reader(table);
-    // Read in blocks; a line is gathered across blocks whatever its length.
+    // Read in blocks; a line is gathered across blocks up to the longest a table has.
     std::vector<char> block(256 * 1024);
     std::string carry;
-    for (;;) {
-        const qint64 got = file.read(block.data(), static_cast<qint64>(block.size()));
+    bool overlong = false;  // within a line too long to be one of the table's, until its end
+    for (off_t offset = 0; offset < off_t(MaxZipTableBytes);) {
+        const ssize_t got = file.ReadAt(block.data(), std::min<size_t>(block.size(), size_t(MaxZipTableBytes - offset)), offset);
         if (got < 0)
             return false;
         if (got == 0)
             break;
+        offset += got;
         const char* p = block.data();
         const char* const end = p + got;
         while (p < end) {
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            if (!lf) {
+            const char* const lineEnd = lf ? lf : end;
+            if (overlong || carry.size() + size_t(lineEnd - p) > MaxZipLineBytes) {
+                overlong = lf == nullptr;
+                carry.clear();
+            } else if (!lf) {
                 carry.append(p, end);
-                break;
-            }
-            if (carry.empty()) {
+            } else if (carry.empty()) {
                 reader.Line(p, lf);
             } else {
                 carry.append(p, lf);
                 reader.Line(carry.data(), carry.data() + carry.size());
                 carry.clear();
             }
+            if (!lf)
+                break;
             p = lf + 1;
         }
     }

@@ -42,10 +42,17 @@ bool LoadZipTable();
 void StartLoadZipTable();
 // Waits for a read that StartLoadZipTable began; returns at once when none runs.
 void WaitForZipTable();
+// Most bytes of a table file: more than three times the shipped table, which holds every code
+// Japan Post gives.
+inline constexpr long long MaxZipTableBytes = 16LL << 20;
+// Most bytes of one line of a table file: hundreds of times the shipped table's longest.
+inline constexpr size_t MaxZipLineBytes = 64 * 1024;
+
 // Reads a table file into `table` (emptied first): code page 932 lines "code,part1,part2,part3"
-// ending in LF or CR LF, of any length. A line that does not split into exactly four fields is
-// skipped. False, with the table untouched, when the file cannot be opened; false too when a
-// read fails part way, with the lines read before it in the table.
+// ending in LF or CR LF. A line that does not split into exactly four fields, or is longer than
+// MaxZipLineBytes, is skipped. False, with the table untouched, when the file cannot be opened,
+// is no regular file or is longer than MaxZipTableBytes; false too when a read fails part way,
+// with the lines read before it in the table.
 bool LoadZipTableFile(typZipTable& table, const UnicodeString& path);
 // Finds the exact code in ZipTable. On success sets the three parts (of the first of several
 // entries with that code) and returns true; otherwise returns false and leaves them alone.

@@ -3,6 +3,8 @@
 #include "Canvas.h"
 #include "PictureLimits.h"
 
+#include "platform/rtl/FileParts.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -30,6 +32,11 @@ constexpr int64_t kMaxRlePixels = int64_t(1) << 24;
 [[noreturn]] void invalid(const char* why)
 {
     throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid (%1)").arg(QLatin1String(why)));
+}
+
+[[noreturn]] void tooLarge(int64_t width, int64_t height)
+{
+    throw EPictureTooLarge(QStringLiteral("Bitmap image of %1 x %2 pixels is too large").arg(width).arg(height), width, height);
 }
 
 // Bounds-checked little-endian reads over the file bytes.
@@ -177,7 +184,7 @@ void checkHeader(const Header& h)
     if (h.width <= 0 || h.height <= 0)
         invalid("size");
     if (!PictureSizeAllowed(h.width, h.height))
-        invalid("too large");
+        tooLarge(h.width, h.height);
     switch (h.compression) {
     case kBiRgb:
         if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 16 &&
@@ -201,7 +208,7 @@ void checkHeader(const Header& h)
         invalid("compression");
     }
     if ((h.compression == kBiRle8 || h.compression == kBiRle4) && h.width * h.height > kMaxRlePixels)
-        invalid("too large");
+        tooLarge(h.width, h.height);
 }
 
 std::vector<QRgb> readPalette(const Reader& r, const Header& h)
@@ -372,7 +379,36 @@ void decodeRle(const Reader& r, const Header& h, int64_t dataOffset,
     }
 }
 
+// Where the pixels begin; refused within the headers.
+int64_t pixelOffset(const Reader& r, const Header& h)
+{
+    const int64_t offset = r.u32(10);
+    if (offset < kFileHeaderSize + (h.core ? kCoreHeaderSize : kInfoHeaderSize))
+        invalid("pixel data offset");
+    return offset;
+}
+
+bool compressed(const Header& h) { return h.compression == kBiRle8 || h.compression == kBiRle4; }
+
 } // namespace
+
+BmpFileLength ReadBmpFileLength(const QByteArray& head)
+{
+    const Reader r(head);
+    const Header h = readHeader(r);
+    checkHeader(h);
+    const int64_t offset = pixelOffset(r, h);
+    if (offset > BmpMaxPixelOffset)
+        invalid("pixel data offset");
+    int64_t pixels = rowStride(h) * h.height;
+    if (compressed(h)) {
+        // Every pixel in a run of its own, and a line's end after each row and the picture's.
+        pixels = 2 * h.width * h.height + 2 * h.height + 2;
+        if (h.sizeImage != 0)
+            pixels = std::min<int64_t>(pixels, h.sizeImage);
+    }
+    return BmpFileLength{h.width, h.height, offset + pixels};
+}
 
 QImage DecodeBmp(const QByteArray& bytes)
 {
@@ -380,14 +416,12 @@ QImage DecodeBmp(const QByteArray& bytes)
     Header h = readHeader(r);
     checkHeader(h);
     const std::vector<QRgb> palette = readPalette(r, h);
-    const int64_t dataOffset = r.u32(10);
-    if (dataOffset < kFileHeaderSize + (h.core ? kCoreHeaderSize : kInfoHeaderSize) ||
-        dataOffset >= r.size())
+    const int64_t dataOffset = pixelOffset(r, h);
+    if (dataOffset >= r.size())
         invalid("pixel data offset");
     // Uncompressed rows must all be there; checked before the image is made, so a few bytes
     // claiming a large picture cost no allocation.
-    const bool compressed = h.compression == kBiRle8 || h.compression == kBiRle4;
-    if (!compressed && !r.has(dataOffset, rowStride(h) * h.height))
+    if (!compressed(h) && !r.has(dataOffset, rowStride(h) * h.height))
         invalid("truncated pixel data");
 
     // A picture that memory cannot hold is not a damaged one: the caller must not take it for
@@ -396,7 +430,7 @@ QImage DecodeBmp(const QByteArray& bytes)
     if (image.isNull())
         throw std::bad_alloc();
     bool anyAlpha = false;
-    if (compressed)
+    if (compressed(h))
         decodeRle(r, h, dataOffset, palette, image);
     else
         decodeRows(r, h, dataOffset, palette, image, anyAlpha);
@@ -602,7 +636,22 @@ TCanvas* TBitmap::Canvas()
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName)
 {
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromFile(fileName, MaxPicturePixels);
+}
+
+void TBitmap::LoadFromFile(const UnicodeString& fileName, std::int64_t maxPixels)
+{
+    const TFileParts file(fileName);
+    const QByteArray head = file.Read(0, BmpHeadBytes);
+    if (head.isEmpty()) {
+        Clear();
+        return;
+    }
+    const BmpFileLength length = ReadBmpFileLength(head);
+    if (length.width * length.height > maxPixels)
+        tooLarge(length.width, length.height);
+    // Whatever lies past the pixels is none of the picture's, however long the file.
+    LoadFromBytes(file.Read(0, length.bytes));
 }
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const

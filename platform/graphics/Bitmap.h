@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <memory>
 
 class TBitmapCanvas;
@@ -15,6 +16,19 @@ class TBitmapCanvas;
 class EInvalidGraphic : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A picture file states a picture of more pixels than its reader was allowed, or than any
+// picture may have (PictureLimits.h); nothing of its pixels was read.
+class EPictureTooLarge : public EInvalidGraphic {
+public:
+    EPictureTooLarge(const UnicodeString& message, std::int64_t width, std::int64_t height)
+        : EInvalidGraphic(message), Width(width), Height(height)
+    {
+    }
+    // The size the file states.
+    std::int64_t Width;
+    std::int64_t Height;
 };
 
 // A bitmap held as an image; an unchanged bitmap keeps the bytes it was read from, so that
@@ -35,8 +49,12 @@ public:
     bool Empty() const override { return image_.isNull(); }
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
-    // Reads a BMP file; a 0-byte file gives an empty bitmap.
+    // Reads a BMP file; a 0-byte file gives an empty bitmap. Its headers are looked at first,
+    // and no more of it is read than they say the picture holds (BmpFileLength).
     void LoadFromFile(const UnicodeString& fileName) override;
+    // The same, for a picture of at most `maxPixels` pixels: one its header states larger throws
+    // EPictureTooLarge before its pixels are read.
+    void LoadFromFile(const UnicodeString& fileName, std::int64_t maxPixels);
     // Writes a BMP file; an empty bitmap writes a 0-byte file.
     void SaveToFile(const UnicodeString& fileName) const override;
     void Assign(const TGraphic* source) override;
@@ -77,6 +95,24 @@ private:
 
 // Pixels per inch a BMP file's header states (96 when it states none or is no BMP).
 int BmpPixelsPerInch(const QByteArray& bytes);
+
+// Bytes of a BMP file's head that hold every header it may have: the file header, the longest
+// info header and the colour masks after the shortest.
+inline constexpr int BmpHeadBytes = 14 + 124 + 16;
+// Furthest from the file's start its pixels may begin: room for the headers, the colour masks, a
+// palette and a colour profile.
+inline constexpr std::int64_t BmpMaxPixelOffset = std::int64_t(1) << 16;
+// The size a BMP file's headers state and its length up to the end of its pixels, read from the
+// file's head alone (its first BmpHeadBytes bytes, or all of a shorter file): uncompressed rows
+// as the size and bit count make them, compressed ones at most as long as an encoder makes them
+// (two bytes a pixel and a row) or as the header states, if shorter. Throws EInvalidGraphic for
+// headers no sound BMP of at most MaxPicturePixels has; the palette and pixels are not checked.
+struct BmpFileLength {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t bytes = 0;
+};
+BmpFileLength ReadBmpFileLength(const QByteArray& head);
 
 // Decodes BMP bytes into an image; throws EInvalidGraphic for anything that is not a valid BMP.
 // Never reads outside `bytes` and refuses sizes that would not fit in memory.

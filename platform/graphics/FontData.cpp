@@ -3,6 +3,8 @@
 #include "FontSetup.h"
 #include "FreeTypeLibrary.h"
 
+#include "platform/rtl/RegularFile.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -248,13 +250,19 @@ TSfntFace ReadSfntFace(const QByteArray& File, int FaceIndex)
     std::vector<TableRecord> tables;
     tables.reserve(numTables);
     TSfntFace face;
+    std::uint64_t tableBytes = 0;
     for (std::uint16_t i = 0; i < numTables; ++i) {
         const qsizetype at = qsizetype(start) + 12 + 16 * qsizetype(i);
         const TableRecord t{be32(File, at), be32(File, at + 4), be32(File, at + 8), be32(File, at + 12)};
         if (!inside(t.offset, t.length, size))
             fail("table outside the file");
         tables.push_back(t);
+        tableBytes += t.length;
     }
+    // A face's tables are parts of the file, never the same part twice: a directory naming one
+    // part again and again would have the cut face copy it that many times.
+    if (tableBytes > size)
+        fail("tables larger than the file");
     bool haveHead = false;
     for (const TableRecord& t : tables) {
         switch (t.tag) {
@@ -336,13 +344,18 @@ TFontData::TFontData(const UnicodeString& Face, const TFontFileRef& File)
         return EFontDataError(QStringLiteral("GetFontData error: face \"%1\", file \"%2\" (%3)")
                                   .arg(Face, File.FileName, why));
     };
-    if (File.FileName.isEmpty() || !mapped_->open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe or a device put in a face's place is never opened.
+    TRegularFile regular(QFile::encodeName(File.FileName).toStdString());
+    if (File.FileName.isEmpty() || !regular.Opened() ||
+        !mapped_->open(regular.Descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw error(QStringLiteral("cannot be opened"));
+    regular.Release();
     // Mapped rather than copied: a Japanese face is several megabytes, and only its tables are read.
     const qint64 size = mapped_->size();
     const uchar* map = size > 0 ? mapped_->map(0, size) : nullptr;
-    const QByteArray bytes = map ? QByteArray::fromRawData(reinterpret_cast<const char*>(map), qsizetype(size))
-                                 : mapped_->readAll();
+    if (size > 0 && !map)
+        throw error(QStringLiteral("cannot be mapped"));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(map), qsizetype(size));
     int faceIndex = File.FaceIndex;
     if (LooksLikeSfnt(bytes)) {
         try {

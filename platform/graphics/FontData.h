@@ -47,7 +47,8 @@ struct TSfntFace {
 
 // Reads an sfnt file (TrueType, CFF OpenType, or a collection of them) and cuts out face
 // `FaceIndex`. Raises EFontDataError for bytes that are no such file, a face index outside the
-// collection, or a table directory, OS/2 or head table reaching outside the bytes.
+// collection, a table directory, OS/2 or head table reaching outside the bytes, or tables of one
+// face longer together than the bytes (one part named again and again).
 TSfntFace ReadSfntFace(const QByteArray& File, int FaceIndex);
 // True when the bytes begin like an sfnt file or collection.
 bool LooksLikeSfnt(const QByteArray& File);
@@ -55,8 +56,9 @@ bool LooksLikeSfnt(const QByteArray& File);
 // One face loaded for writing: bytes, tables and FreeType's metrics.
 class TFontData {
 public:
-    // Loads the face of a file. Raises EFontDataError "GetFontData error" naming the face and
-    // the file when it cannot be read.
+    // Loads the face of a file, mapped rather than read; a pipe or a device in its place is
+    // never opened. Raises EFontDataError "GetFontData error" naming the face and the file when
+    // it cannot be read.
     TFontData(const UnicodeString& Face, const TFontFileRef& File);
     ~TFontData();
     TFontData(const TFontData&) = delete;

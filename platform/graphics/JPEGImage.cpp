@@ -3,8 +3,11 @@
 #include "JpegLibrary.h"
 #include "PictureLimits.h"
 
+#include "platform/rtl/FileParts.h"
+
 #include <QPainter>
 #include <QSysInfo>
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -148,11 +151,71 @@ QByteArray encode(const QImage& source, int quality)
     return result;
 }
 
+// True for the markers that begin a frame header, which states the picture's size.
+bool startsFrame(std::uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The bytes of a JPEG file as far as the picture its frame header states can take (see
+// PictureLimits.h), the segments before that header read one after the other; throws
+// EInvalidGraphic for a file that is no JPEG picture or states one too large.
+QByteArray readJpegFile(const TFileParts& file)
+{
+    QByteArray bytes = file.Read(0, 2);
+    if (!bytes.startsWith("\xFF\xD8"))
+        throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: no start of image"));
+    // The head is read in blocks as the walk over its segments needs them.
+    const auto at = [&](qint64 offset, qint64 count) {
+        while (qint64(bytes.size()) < offset + count) {
+            const QByteArray more = file.Read(bytes.size(), std::max<qint64>(count, 64 * 1024));
+            if (more.isEmpty())
+                throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: it ends before its frame header"));
+            bytes += more;
+        }
+        return reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset;
+    };
+    qint64 pos = 2;
+    for (;;) {
+        if (pos > MaxJpegHeadBytes)
+            throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: no frame header in its first %1 bytes").arg(MaxJpegHeadBytes));
+        if (at(pos, 1)[0] != 0xFF)
+            throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: no marker at byte %1").arg(pos));
+        const std::uint8_t marker = at(pos + 1, 1)[0];
+        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            // Fill bytes and markers that stand alone.
+            pos += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+            throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: no frame header before its data"));
+        const std::uint8_t* length = at(pos + 2, 2);
+        const qint64 segment = (qint64(length[0]) << 8) | length[1];
+        if (segment < 2)
+            throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a segment of %1 bytes").arg(segment));
+        if (startsFrame(marker)) {
+            const std::uint8_t* frame = at(pos + 4, 6);
+            const qint64 height = (qint64(frame[1]) << 8) | frame[2];
+            const qint64 width = (qint64(frame[3]) << 8) | frame[4];
+            const qint64 components = frame[5];
+            if (!PictureSizeAllowed(width, height) || components == 0)
+                throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a frame of %1 x %2 pixels").arg(width).arg(height));
+            const qint64 most = pos + 2 + segment + MaxJpegTableBytes + MaxJpegSampleBytes * width * height * components;
+            // Whatever follows the picture's data (a video some cameras append) is not read.
+            if (most > qint64(bytes.size()))
+                bytes += file.Read(bytes.size(), most - bytes.size());
+            bytes.truncate(qsizetype(std::min<qint64>(most, bytes.size())));
+            return bytes;
+        }
+        pos += 2 + segment;
+    }
+}
+
 } // namespace
 
 void TJPEGImage::LoadFromFile(const UnicodeString& fileName)
 {
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromBytes(readJpegFile(TFileParts(fileName)));
 }
 
 void TJPEGImage::SaveToFile(const UnicodeString& fileName) const

@@ -12,7 +12,9 @@ public:
     bool Empty() const override { return image_.isNull(); }
     int Width() const override { return image_.isNull() ? 0 : width_; }
     int Height() const override { return image_.isNull() ? 0 : height_; }
-    // Reads a JPEG file; throws EInOutError or EInvalidGraphic when it cannot.
+    // Reads a JPEG file; throws EInOutError or EInvalidGraphic when it cannot. The segments
+    // before its frame header are read first, and no more of it than the picture that header
+    // states can take (PictureLimits.h); a file stating none, or one too large, is refused there.
     void LoadFromFile(const UnicodeString& fileName) override;
     // Writes the JPEG bytes; throws EInOutError when it cannot.
     void SaveToFile(const UnicodeString& fileName) const override;

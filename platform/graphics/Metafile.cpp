@@ -7,6 +7,7 @@
 #include "PictureLimits.h"
 
 #include "platform/rtl/FileBatch.h"
+#include "platform/rtl/FileParts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -160,11 +161,38 @@ void TMetafile::SaveToStream(TStream* stream) const
 
 void TMetafile::LoadFromFile(const UnicodeString& fileName)
 {
-    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-    TMemoryStream memory;
-    memory.CopyFrom(&file, 0);
-    memory.SetPosition(0);
-    takeValidated(memory.Bytes());
+    const TFileParts file(fileName);
+    QByteArray bytes = file.Read(0, MinHeaderRecordSize);
+    if (bytes.size() < MinHeaderRecordSize || U32(bytes.constData()) != EMR_HEADER ||
+        U32(bytes.constData() + 40) != ENHMETA_SIGNATURE)
+        throw EInvalidGraphic("Invalid metafile: the picture is not an enhanced metafile");
+    const qint64 total = U32(bytes.constData() + 48);
+    if (total < MinHeaderRecordSize || total > file.Size())
+        throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
+    if (total > MaxMetafileBytes)
+        throw EInvalidGraphic(UnicodeString("Invalid metafile: %1 bytes, more than a picture may have").arg(total));
+    // Read a block at a time, each record's size looked at as its block comes: of a file that
+    // holds no records where its header says, no more than a block past them is read.
+    const auto readTo = [&](qint64 end) {
+        while (bytes.size() < end) {
+            const qint64 block = std::max<qint64>(end - bytes.size(), std::min<qint64>(1 << 20, total - bytes.size()));
+            const QByteArray more = file.Read(bytes.size(), block);
+            if (more.isEmpty())
+                throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
+            bytes += more;
+        }
+    };
+    for (qint64 pos = 0; pos < total;) {
+        readTo(std::min(total, pos + 8));
+        if (total - pos < 8)
+            throw EInvalidGraphic("Invalid metafile: a metafile record is cut short");
+        const std::uint32_t size = U32(bytes.constData() + pos + 4);
+        if (size < 8 || size % 4 != 0 || size > total - pos)
+            throw EInvalidGraphic(UnicodeString("Invalid metafile: a metafile record at byte %1 has a bad size").arg(pos));
+        pos += size;
+    }
+    readTo(total);
+    takeValidated(bytes);
 }
 
 QByteArray TMetafile::FileBytes() const

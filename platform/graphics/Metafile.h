@@ -27,6 +27,9 @@ public:
     int MMWidth() const;
     int MMHeight() const;
 
+    // Reads a metafile file: its header first, then its records a block at a time, each
+    // record's size looked at as its block comes; a header stating more than the file holds or
+    // than MaxMetafileBytes (PictureLimits.h) is refused unread.
     void LoadFromFile(const UnicodeString& fileName) override;
     void SaveToFile(const UnicodeString& fileName) const override;
     void Assign(const TGraphic* source) override;

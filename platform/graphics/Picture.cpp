@@ -3,6 +3,8 @@
 #include "JPEGImage.h"
 #include "Metafile.h"
 
+#include "platform/rtl/FileParts.h"
+
 #include <QtEndian>
 
 #include <memory>
@@ -36,6 +38,22 @@ bool isMetafileImage(const QByteArray& bytes)
 {
     // The header record (type 1) carries the signature " EMF" at byte 40.
     return bytes.size() >= 44 && qFromLittleEndian<quint32>(bytes.constData()) == 1 && bytes.mid(40, 4) == " EMF";
+}
+
+// Bytes that tell a picture's kind: as far as a metafile's signature.
+constexpr qint64 KindHeadBytes = 44;
+
+// An empty graphic of the kind the bytes begin with; throws EInvalidGraphic for no kind a
+// picture holds.
+std::unique_ptr<TGraphic> graphicFor(const QByteArray& head)
+{
+    if (head.startsWith("BM"))
+        return std::make_unique<TBitmap>();
+    if (head.startsWith("\xFF\xD8"))
+        return std::make_unique<TJPEGImage>();
+    if (isMetafileImage(head))
+        return std::make_unique<TMetafile>();
+    throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
 }
 
 } // namespace
@@ -84,16 +102,16 @@ void TPicture::Assign(const TPicture* source)
 
 void TPicture::LoadFromFile(const UnicodeString& fileName)
 {
-    const QString ext = fileName.section(u'.', -1).toLower();
     std::unique_ptr<TGraphic> graphic;
-    if (ext == u"bmp")
-        graphic = std::make_unique<TBitmap>();
-    else if (ext == u"jpg" || ext == u"jpeg")
-        graphic = std::make_unique<TJPEGImage>();
-    else if (ext == u"emf")
-        graphic = std::make_unique<TMetafile>();
-    else
-        throw EInvalidGraphic(QStringLiteral("Unknown picture file extension \"%1\"").arg(ext));
+    {
+        const TFileParts file(fileName);
+        const QByteArray head = file.Read(0, KindHeadBytes);
+        if (head.isEmpty()) {
+            setOwned(nullptr);
+            return;
+        }
+        graphic = graphicFor(head);
+    }
     graphic->LoadFromFile(fileName);
     setOwned(graphic.release());
 }
@@ -104,21 +122,14 @@ void TPicture::LoadFromBytes(const QByteArray& bytes)
         setOwned(nullptr);
         return;
     }
-    if (bytes.startsWith("BM")) {
-        auto bitmap = std::make_unique<TBitmap>();
+    std::unique_ptr<TGraphic> graphic = graphicFor(bytes);
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic.get()))
         bitmap->LoadFromBytes(bytes);
-        setOwned(bitmap.release());
-    } else if (bytes.startsWith("\xFF\xD8")) {
-        auto jpeg = std::make_unique<TJPEGImage>();
+    else if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get()))
         jpeg->LoadFromBytes(bytes);
-        setOwned(jpeg.release());
-    } else if (isMetafileImage(bytes)) {
-        auto metafile = std::make_unique<TMetafile>();
-        metafile->LoadFromBytes(bytes);
-        setOwned(metafile.release());
-    } else {
-        throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
-    }
+    else
+        static_cast<TMetafile*>(graphic.get())->LoadFromBytes(bytes);
+    setOwned(graphic.release());
 }
 
 void TPicture::SaveToFile(const UnicodeString& fileName) const

@@ -26,7 +26,9 @@ public:
     void Assign(const TGraphic* source);
     // Takes a copy of another picture's graphic (nullptr removes the graphic).
     void Assign(const TPicture* source);
-    // Reads a file by its extension: .bmp as a bitmap, .jpg/.jpeg as JPEG, .emf as a metafile.
+    // Reads a picture file of a kind LoadFromBytes recognises, judged by what it begins with
+    // whatever its name; each kind reads no more of it than its headers say the picture holds.
+    // A 0-byte file removes the graphic.
     void LoadFromFile(const UnicodeString& fileName);
     // Reads a picture file's bytes (a database blob), recognised by their content: a BMP, JPEG
     // or enhanced-metafile image. Empty bytes remove the graphic; anything else throws

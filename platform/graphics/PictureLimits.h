@@ -25,6 +25,21 @@ inline constexpr int MaxJpegScans = 64;
 // full resolution (384 MB).
 inline constexpr std::int64_t MaxJpegDecoderBytes = MaxPicturePixels * 4;
 
+// Most bytes a JPEG file may have before its frame header states the picture's size: the
+// application segments a camera or an editor puts there (Exif with a thumbnail, a colour profile
+// in pieces) take a few hundred kilobytes.
+inline constexpr std::int64_t MaxJpegHeadBytes = std::int64_t(1) << 24;
+// Most bytes of a JPEG file past its frame header: the tables, markers and segments of its scans,
+// and the coded data of every sample of every component at MaxJpegSampleBytes each.
+inline constexpr std::int64_t MaxJpegTableBytes = std::int64_t(1) << 20;
+// Coded bytes a sample of a JPEG picture may take: several times what an encoder makes of noise
+// at its finest quality (about one).
+inline constexpr std::int64_t MaxJpegSampleBytes = 8;
+
+// Most bytes of a metafile picture read from a file: two pictures of the largest size in 32-bit
+// pixels, with room for their drawing records.
+inline constexpr std::int64_t MaxMetafileBytes = MaxPicturePixels * 8;
+
 // True when a picture of this stated size may be decoded: both sides positive and within
 // MaxPictureSide, and no more than MaxPicturePixels pixels in all.
 constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height)

@@ -371,6 +371,18 @@ FormObject ParseFormBinary(const QByteArray& bytes, const QString& fileName)
     return Reader(bytes, start, end, fileName).parseRoot();
 }
 
+bool LooksLikeFormData(const QByteArray& head)
+{
+    if (LooksLikeBinaryForm(head))
+        return true;
+    const QByteArray text = (head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head).trimmed().toLower();
+    const auto starts = [&](const QByteArray& keyword) {
+        return text.startsWith(keyword) && text.size() > keyword.size() &&
+               (text[keyword.size()] == ' ' || text[keyword.size()] == '\t');
+    };
+    return starts("object") || starts("inherited") || starts("inline");
+}
+
 FormObject ParseFormData(const QByteArray& bytes, const QString& fileName)
 {
     if (LooksLikeBinaryForm(bytes))

@@ -18,6 +18,10 @@ bool LooksLikeBinaryForm(const QByteArray& bytes);
 // fault raises EFormError naming `fileName` and the byte offset at fault (in place of a line).
 FormObject ParseFormBinary(const QByteArray& bytes, const QString& fileName);
 
+// True when the bytes start as a description of either form does: binary (LooksLikeBinaryForm),
+// or blanks, after a UTF-8 byte-order mark, and then "object", "inherited" or "inline" in any case.
+bool LooksLikeFormData(const QByteArray& head);
+
 // Reads either form: binary when the bytes look binary, else text (UTF-8, or code page 932 when
 // the bytes are not UTF-8, as files written on Windows are).
 FormObject ParseFormData(const QByteArray& bytes, const QString& fileName);

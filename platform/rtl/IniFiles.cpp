@@ -84,7 +84,7 @@ void TMemIniFile::load()
         return;
     if (!QFileInfo(fileName_).isFile())
         return;
-    SetText(DecodeTextFile(ReadFileBytes(fileName_), &encoding_));
+    SetText(DecodeTextFile(ReadFileBytes(fileName_, MaxIniFileBytes), &encoding_));
 }
 
 void TMemIniFile::Line::own(const UnicodeString& newName, const UnicodeString& newValue)

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// Most bytes of an ini file a store reads: thousands of sections of long texts.
+inline constexpr qint64 MaxIniFileBytes = qint64(1) << 24;
+
 // An ini text held in memory.
 //
 // Text rules, as the class library's store has them:
@@ -24,7 +27,8 @@
 class TMemIniFile : public TObject {
 public:
     // A store over a file; a missing file (or a folder) gives an empty store. Throws
-    // EInOutError when the file exists but cannot be read.
+    // EInOutError when the file exists but cannot be read, or is longer than MaxIniFileBytes
+    // (then unread).
     explicit TMemIniFile(const UnicodeString& fileName = UnicodeString());
     TMemIniFile(const TMemIniFile&) = delete;
     TMemIniFile& operator=(const TMemIniFile&) = delete;

@@ -485,12 +485,20 @@ bool DirectoryExists(const UnicodeString& path)
 
 QByteArray ReadFileBytes(const UnicodeString& path)
 {
+    return ReadFileBytes(path, -1);
+}
+
+QByteArray ReadFileBytes(const UnicodeString& path, qint64 maxBytes)
+{
     const TRegularFile file(QFile::encodeName(path).toStdString());
     if (!file.Opened())
         throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(path));
     QByteArray bytes;
-    if (!file.ReadAll(&bytes))
+    bool tooLong = false;
+    if (!file.ReadAll(&bytes, maxBytes, &tooLong))
         throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(path));
+    if (tooLong)
+        throw EInOutError(QStringLiteral("File \"%1\" is longer than %2 bytes").arg(path).arg(maxBytes));
     return bytes;
 }
 

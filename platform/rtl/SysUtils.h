@@ -221,5 +221,8 @@ bool DirectoryExists(const UnicodeString& path);
 // The whole contents of a regular file (see RegularFile.h: a pipe or a device there is refused,
 // never opened); throws EInOutError when it cannot be opened or read.
 QByteArray ReadFileBytes(const UnicodeString& path);
+// The same for a file of at most `maxBytes` bytes: a longer one throws EInOutError unread (one
+// that grows past the bound while it is read, no more than a byte past it).
+QByteArray ReadFileBytes(const UnicodeString& path, qint64 maxBytes);
 // The absolute form of a path, relative to the current folder.
 UnicodeString ExpandFileName(const UnicodeString& path);

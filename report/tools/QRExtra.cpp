@@ -5,11 +5,12 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/FormBinary.h"
 #include "platform/gui/FormReader.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ListControls.h"
 #include "platform/gui/Screen.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/FileParts.h"
 #include "platform/win/MessageBox.h"
 
 
@@ -40,10 +41,12 @@ TRororAvu* QRLoadReport(const UnicodeString& FileName)
     try {
         QByteArray bytes;
         {
-            TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-            TMemoryStream memory;
-            memory.CopyFrom(&file, 0);
-            bytes = memory.Bytes();
+            const TFileParts file(FileName);
+            if (!LooksLikeFormData(file.Read(0, 64)))
+                throw EFormError(QStringLiteral("%1: not a report definition").arg(FileName));
+            if (file.Size() > MaxReportFileBytes)
+                throw EFormError(QStringLiteral("%1: longer than a report definition may be").arg(FileName));
+            bytes = file.Read(0, file.Size());
         }
         form = std::make_unique<TForm>(Application);
         ReadFormData(form.get(), bytes, FileName);

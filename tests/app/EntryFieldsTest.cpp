@@ -158,7 +158,7 @@ TEST(EntryFieldsTest, EachMoneyFieldShowsItsFigureByItsOwnSlot)
         {"MoneyEdit", 5, 0, 1, QString(), QString()},
         {"MoneyEdit", 5, 0, 1, QStringLiteral("nan"), QString()},
         {"TaxEdit", 4, 1, 1, QStringLiteral("123.45"), QStringLiteral("123.4")},
-        {"TaxEdit", 4, 0, 0, QStringLiteral("-0.4"), QStringLiteral("0")},  // never "-0"
+        {"TaxEdit", 4, 0, 2, QStringLiteral("-0.4"), QStringLiteral("0")},  // never "-0"
         {"SubtotalEdit", 3, 2, 1, QStringLiteral("1,000.10"), QStringLiteral("1,000.1")},
         {"SubtotalEdit", 3, 7, 1, QStringLiteral("1.23456"), QStringLiteral("1.23")},  // decimals held to 2
         {"SubtotalEdit", 3, -3, 1, QStringLiteral("9.99"), QStringLiteral("9")},

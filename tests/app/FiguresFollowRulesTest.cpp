@@ -21,22 +21,35 @@ namespace {
 
 constexpr int Qty = 2, Price = 4, Amount = 5;
 
-// Opens the options through the Settings menu and, in the dialog, types the decimals of the
-// quantity slot and presses OK.
-void setQuantityDecimals(MainWindow& w, TSettingForm& settings, const QString& decimals)
+// Opens the options through the Settings menu and, on the dialog's page of figures, makes the
+// change and presses OK.
+template <class Change>
+void changeFigureOptions(MainWindow& w, TSettingForm& settings, Change change)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         settings.PageControl->SetActivePage(settings.TabSheet2);
-        TEdit* edit = settings.RatioEdits[0];
-        edit->SetFocus();
-        edit->SelectAll();
-        QTest::keyClicks(edit->Widget(), decimals);
+        change();
         QTest::mouseClick(settings.OkBtn->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
         ran = true;
     });
     w.chooseMenu({QStringLiteral("設定(&S)"), QStringLiteral("オプション(&O)...")});
     EXPECT_TRUE(ran);
+    // The desktop gives the window its activation back when the dialog closes; offscreen, the
+    // test does.
+    w.form->Widget()->activateWindow();
+    (void)QTest::qWaitForWindowActive(w.form->Widget());
+}
+
+// Types the decimals of the quantity slot in the options dialog.
+void setQuantityDecimals(MainWindow& w, TSettingForm& settings, const QString& decimals)
+{
+    changeFigureOptions(w, settings, [&] {
+        TEdit* edit = settings.RatioEdits[0];
+        edit->SetFocus();
+        edit->SelectAll();
+        QTest::keyClicks(edit->Widget(), decimals);
+    });
 }
 
 } // namespace
@@ -69,6 +82,35 @@ TEST(FiguresFollowRules, RoundingChangedInTheOptionsDialogRecomputesAmountsAndTo
     setQuantityDecimals(w, *settings, QStringLiteral("1"));
     EXPECT_EQ(w.field("SubtotalEdit")->Text(), QStringLiteral("10,040"));
     EXPECT_FALSE(Document.Modified);
+    delete settings;
+}
+
+// A return is its invoice with the quantity negative: with the tax rounded up it must cancel the
+// invoice's tax to the yen, so a negative tax rounds up by its magnitude.
+TEST(FiguresFollowRules, ATaxRoundedUpOnAReturnCancelsTheInvoicesTax)
+{
+    MainWindow w;
+    auto* settings = SettingForm ? SettingForm : new TSettingForm(w.form.get());
+    // The tax's 切り上げ, the second button of the fourth slot.
+    changeFigureOptions(w, *settings, [&] {
+        QTest::mouseClick(settings->RoundingButtons[3][1]->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
+    });
+    ASSERT_EQ(OptionSettings.RateType[3], 0);
+
+    // 1,235 at 10 % is a tax of 123.5.
+    w.typeCell(1, Qty, QStringLiteral("1"));
+    w.typeCell(1, Price, QStringLiteral("1235"));
+    EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("124"));
+    EXPECT_EQ(w.field("MoneyEdit")->Text(), QStringLiteral("1,359"));
+
+    w.typeCell(1, Qty, QStringLiteral("-1"));
+    EXPECT_EQ(w.field("SubtotalEdit")->Text(), QStringLiteral("-1,235"));
+    EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("-124"));
+    EXPECT_EQ(w.field("MoneyEdit")->Text(), QStringLiteral("-1,359"));
+
+    // A tax of whole yen stays as it is.
+    w.typeCell(1, Price, QStringLiteral("1230"));
+    EXPECT_EQ(w.field("TaxEdit")->Text(), QStringLiteral("-123"));
     delete settings;
 }
 

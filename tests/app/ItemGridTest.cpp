@@ -71,9 +71,9 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
         const char* negative;
     };
     const Expect table[] = {
-        {0, 0, "3", "-2"},       {0, 1, "2", "-2"},       {0, 2, "2", "-2"},
-        {1, 0, "2.4", "-2.3"},   {1, 1, "2.3", "-2.3"},   {1, 2, "2.3", "-2.3"},
-        {2, 0, "2.35", "-2.34"}, {2, 1, "2.34", "-2.34"}, {2, 2, "2.35", "-2.35"},
+        {0, 0, "3", "-3"},       {0, 1, "2", "-2"},       {0, 2, "2", "-2"},
+        {1, 0, "2.4", "-2.4"},   {1, 1, "2.3", "-2.3"},   {1, 2, "2.3", "-2.3"},
+        {2, 0, "2.35", "-2.35"}, {2, 1, "2.34", "-2.34"}, {2, 2, "2.35", "-2.35"},
     };
     // Cells show slots 1 to 3, fields slots 3 to 5.
     auto shown = [&](int slot, const QString& text) {
@@ -100,7 +100,7 @@ TEST(ItemGridTest, EverySlotRoundsByItsOwnDecimalsAndMode)
             int decimals, mode;
             const char* shown;
         };
-        for (const Value& v : {Value{"2.5", 0, 0, "3"}, Value{"2.5", 0, 1, "2"}, Value{"2.5", 0, 2, "3"}, Value{"-2.5", 0, 0, "-2"},
+        for (const Value& v : {Value{"2.5", 0, 0, "3"}, Value{"2.5", 0, 1, "2"}, Value{"2.5", 0, 2, "3"}, Value{"-2.5", 0, 0, "-3"},
                                Value{"-2.5", 0, 2, "-3"}, Value{"1.1", 1, 0, "1.1"}, Value{"-1.1", 1, 0, "-1.1"}, Value{"1.1", 2, 0, "1.1"},
                                Value{"0.29", 2, 1, "0.29"}, Value{"1.005", 2, 2, "1.01"}, Value{"1,234,567.891", 2, 1, "1,234,567.89"}}) {
             MainWindow::setSlot(slot, v.decimals, v.mode);

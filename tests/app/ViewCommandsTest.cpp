@@ -46,6 +46,36 @@ void popupCommand(MainWindow& w, TControl* control, const char* item)
     menuItem->Click();
 }
 
+// The file and info headers of an uncompressed bottom-up BMP picture.
+QByteArray bmpHeaders(qint32 width, qint32 height, quint16 bitCount)
+{
+    QByteArray b(54, '\0');
+    const auto put = [&](int at, quint32 v, int size) {
+        for (int i = 0; i < size; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, quint32(width), 4);
+    put(22, quint32(height), 4);
+    put(26, 1, 2);
+    put(28, bitCount, 2);
+    return b;
+}
+
+// A file of 2 GB beginning with `head`: the rest a hole that takes no disk.
+QString twoGigabytesAfter(const MainWindow& w, const QString& name, const QByteArray& head)
+{
+    QFile file(w.path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    file.close();
+    EXPECT_TRUE(file.resize(qint64(1) << 31));
+    return file.fileName();
+}
+
 } // namespace
 
 TEST(ViewCommands, ZoomAndPaperMenusRebuildCheckAndLeaveTheFlag)
@@ -296,6 +326,62 @@ TEST(ViewCommands, StampsAndLogoComeFromBitmapsOnlyAndGoOneAtATime)
     EXPECT_FALSE(Document.Data[2].Stamp1->Empty());
     EXPECT_EQ(FindCompo(QStringLiteral("StampImage1"))->Caption, QString());
     EXPECT_TRUE(Document.Modified);
+}
+
+// A picture file is judged by its headers before anything more of it is read: one that is no
+// bitmap, or whose picture the document could not save, is refused at once however long, and of a
+// sound one no more is read than its headers say the picture holds.
+TEST(ViewCommands, APictureFileIsJudgedByItsHeadersAndReadNoFurtherThanItsPicture)
+{
+    MainWindow w;
+    auto* stamp = w.control<TImageControl>("StampImage1");
+    auto* logo = w.control<TImageControl>("LogoImage");
+    const QString noBitmap = QStringLiteral("画像ファイル[%1]はビットマップ形式ではありません。");
+    const QString tooLarge = QStringLiteral("画像ファイル[%1]の画像は、文書が保存できる画像の大きさの上限を超えているため、使えません。");
+    struct Case {
+        const char* name;
+        QByteArray head;
+        const QString& message;
+    };
+    // 8192 x 8192 pixels may be read, but no document holds more than 4096 x 4096; no picture
+    // may have 30000 x 30000.
+    const Case refused[] = {{"bm.bmp", "BM", noBitmap},
+                            {"huge.bmp", bmpHeaders(8192, 8192, 32), tooLarge},
+                            {"vast.bmp", bmpHeaders(30000, 30000, 24), tooLarge}};
+    for (const Case& c : refused) {
+        const QString file = twoGigabytesAfter(w, QString::fromLatin1(c.name), c.head);
+        w.answers.push_back({file});
+        popupCommand(w, stamp, "SetStampImage");
+        EXPECT_EQ(w.boxTexts().last(), c.message.arg(file));
+        EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
+        EXPECT_FALSE(Document.Modified);
+    }
+
+    // Two rows of two pixels, then the hole: the picture and its 70 bytes are all that is kept.
+    const QByteArray rows = QByteArray::fromHex("0000ff00ff000000" "ffffff0000000000");
+    const QString small = twoGigabytesAfter(w, QStringLiteral("small.bmp"), bmpHeaders(2, 2, 24) + rows);
+    w.answers.push_back({small});
+    popupCommand(w, stamp, "SetStampImage");
+    ASSERT_EQ(Document.Data[0].Stamp1->Width(), 2);
+    EXPECT_EQ(Document.Data[0].Stamp1->Image().pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(Document.Data[0].Stamp1->SaveToBytes(), bmpHeaders(2, 2, 24) + rows);
+    EXPECT_TRUE(Document.Modified);
+
+    // Two pictures of the largest size in the delivery slip leave the others no room: the logo is
+    // refused, though a picture in place of one of the two is not.
+    QImage largest(4096, 4096, QImage::Format_Mono);
+    largest.fill(1);
+    Document.Data[1].Stamp1->SetImage(largest);
+    Document.Data[1].Stamp2->SetImage(largest);
+    w.answers.push_back({small});
+    popupCommand(w, logo, "SetStampImage");
+    EXPECT_EQ(w.boxTexts().last(),
+              QStringLiteral("画像ファイル[%1]の画像は、文書のほかの画像と合わせると文書が保存できる画像の大きさの上限を超えるため、使えません。").arg(small));
+    EXPECT_TRUE(Document.Data[0].Logo->Empty());
+    w.click(w.form->DeliveredBtn);
+    w.answers.push_back({small});
+    popupCommand(w, w.control<TImageControl>("StampImage2"), "SetStampImage");
+    EXPECT_EQ(Document.Data[1].Stamp2->Width(), 2);
 }
 
 TEST(ViewCommands, ACompanyProfileGoesOntoTheCurrentKindOnly)

@@ -3,6 +3,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "tests/common/TestSupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -241,6 +242,59 @@ TEST(Bitmap, EveryPrefixOfEveryPictureDecodesOrIsRefused)
             }
         }
     }
+}
+
+// The length a file's headers give it: its pixels' offset and the rows as stored, or what an
+// encoder makes of compressed ones; what lies past them is never read.
+TEST(Bitmap, AFileIsReadNoFurtherThanItsHeadersSayThePictureHolds)
+{
+    const auto u32 = [](const QByteArray& b, int at) {
+        return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24;
+    };
+    const auto put32 = [](QByteArray b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+        return b;
+    };
+    const QByteArray info24 = readFile(bmp("info-24.bmp"));
+    const QByteArray rle8 = readFile(bmp("rle8.bmp"));
+    const qint64 rleOffset = u32(rle8, 10);
+    struct Case {
+        const char* what;
+        QByteArray head;
+        qint64 bytes;  // -1: refused
+    } cases[] = {
+        {"rows as stored", info24, info24.size()},
+        {"compressed, as long as its header states", rle8, rle8.size()},
+        {"compressed, stating no length", put32(rle8, 34, 0), rleOffset + 2 * kW * kH + 2 * kH + 2},
+        {"compressed, stating more than an encoder makes", put32(rle8, 34, 1u << 30), rleOffset + 2 * kW * kH + 2 * kH + 2},
+        {"pixels 64 KB on", put32(info24, 10, 1u << 16), (1 << 16) + (info24.size() - u32(info24, 10))},
+        {"pixels beyond 64 KB", put32(info24, 10, (1u << 16) + 1), -1},
+        {"no bitmap", QByteArray("BM") + QByteArray(200, '\0'), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes < 0) {
+            EXPECT_THROW(ReadBmpFileLength(c.head.left(BmpHeadBytes)), EInvalidGraphic);
+            continue;
+        }
+        const BmpFileLength length = ReadBmpFileLength(c.head.left(BmpHeadBytes));
+        EXPECT_EQ(length.bytes, c.bytes);
+        EXPECT_EQ(length.width, kW);
+        EXPECT_EQ(length.height, kH);
+    }
+
+    // Bytes past the pixels are not the picture's: neither read nor kept.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("tail.bmp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(info24 + QByteArray(4096, 'x'));
+    file.close();
+    TBitmap bitmap;
+    bitmap.LoadFromFile(file.fileName());
+    EXPECT_EQ(bitmap.SaveToBytes(), info24);
+    EXPECT_THROW(bitmap.LoadFromFile(file.fileName(), kW * kH - 1), EPictureTooLarge);
+    EXPECT_EQ(bitmap.SaveToBytes(), info24);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kGothic = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
@@ -146,6 +148,27 @@ TEST(FontData, BrokenFilesRaiseTheErrorNamingFaceAndFile)
     putBe32(shortOs2, recordOf(shortOs2, "OS/2") + 12, 20);
     QByteArray manyTables = good.left(12);
     manyTables[4] = char(0xFF);
+    // A collection's face of four thousand tables, each the whole file, besides its head table:
+    // cutting it out would copy the file four thousand times.
+    QByteArray repeated("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10\0\1\0\0\x0F\xA0\0\0\0\0\0\0", 28);
+    const quint32 repeatedSize = 28 + 4000 * 16 + 54;
+    for (int i = 0; i < 4000; ++i) {
+        QByteArray record(16, '\0');
+        if (i == 0) {
+            record.replace(0, 4, "head");
+            putBe32(record, 8, repeatedSize - 54);
+            putBe32(record, 12, 54);
+        } else {
+            record.replace(0, 4, "xxxx");
+            putBe32(record, 12, repeatedSize);
+        }
+        repeated += record;
+    }
+    QByteArray head(54, '\0');
+    head[18] = char(1000 >> 8);
+    head[19] = char(1000 & 0xFF);
+    repeated += head;
+    EXPECT_THROW(ReadSfntFace(repeated, 0), EFontDataError);
     const Case cases[] = {
         {"truncated", good.left(300)},
         {"garbage", QByteArray(4000, 'x')},
@@ -168,6 +191,10 @@ TEST(FontData, BrokenFilesRaiseTheErrorNamingFaceAndFile)
         }
     }
     EXPECT_THROW(TFontData(QStringLiteral("Missing"), {dir.filePath(QStringLiteral("none.ttf")), 0}), EFontDataError);
+    // A pipe in a face's place is refused at once, waiting for no writer.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.ttf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(TFontData(QStringLiteral("Pipe"), {pipe, 0}), EFontDataError);
 }
 
 TEST(FontData, PrivateFilesComeFirst)

@@ -1,5 +1,6 @@
 // Picture files that state a size beyond the picture bound are refused before their pixels are
-// allocated, the way a damaged picture is; pictures within it are still read.
+// allocated, the way a damaged picture is, and read no further than the picture they state;
+// pictures within it are still read.
 #include "platform/graphics/JPEGImage.h"
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/Picture.h"
@@ -121,6 +122,13 @@ TMetafile recordedMetafile()
         canvas.StretchDraw({20, 0, 40, 30}, &bitmap);
     }
     return metafile;
+}
+
+// The bytes with the 32-bit number at `at` replaced.
+QByteArray with32(QByteArray bytes, int at, quint32 value)
+{
+    qToLittleEndian<quint32>(value, bytes.data() + at);
+    return bytes;
 }
 
 } // namespace
@@ -310,5 +318,62 @@ TEST(PictureSizeBound, AProgressivePictureIsBoundedInScansAndMemory)
         const QImage pixels = picture.Graphic()->ImageForDrawing();
         EXPECT_EQ(pixels.size(), c.decoded);
         EXPECT_GT(qRed(pixels.pixel(0, 0)), 150) << "the first blocks as written";
+    }
+}
+
+// Files are judged by what they begin with, not by their names, and read no further than the
+// picture their headers state can take: files of 2 GB whose heads are no sound picture come back
+// at once, and of a sound picture followed by 2 GB only the picture is kept.
+TEST(PictureSizeBound, FilesAreJudgedByTheirHeadsAndReadNoFurtherThanTheirPictures)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = smallJpeg();
+    const QByteArray metafile = recordedMetafile().Bytes();
+    QByteArray hugeFrame = jpeg;
+    const qsizetype frame = hugeFrame.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(65535, hugeFrame.data() + frame + 5);
+    qToBigEndian<quint16>(65535, hugeFrame.data() + frame + 7);
+    const QByteArray header = metafile.left(qsizetype(qFromLittleEndian<quint32>(metafile.constData() + 4)));
+    struct Case {
+        const char* name;
+        QByteArray head;    // the file's first bytes, a hole to 2 GB after them
+        QByteArray kept;    // what the picture keeps of them; empty: refused
+        const char* kind;   // the kind of picture it is read as
+    } cases[] = {
+        {"bm.bmp", "BM", {}, ""},
+        {"soi.jpg", "\xFF\xD8", {}, ""},
+        {"frame.jpg", hugeFrame, {}, ""},
+        {"whole.emf", with32(header, 48, 0x7FFFFFF0u), {}, ""},
+        {"records.emf", with32(header, 48, 100u << 20), {}, ""},
+        {"photo.bmp", jpeg, jpeg, "jpeg"},
+        {"page.jpg", metafile, metafile, "metafile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.head);
+        file.close();
+        ASSERT_TRUE(file.resize(qint64(1) << 31));
+        TPicture picture;
+        if (c.kept.isEmpty()) {
+            EXPECT_THROW(picture.LoadFromFile(file.fileName()), EInvalidGraphic);
+            EXPECT_EQ(picture.Graphic(), nullptr);
+            continue;
+        }
+        picture.LoadFromFile(file.fileName());
+        if (QByteArray(c.kind) == "jpeg") {
+            const auto* read = dynamic_cast<TJPEGImage*>(picture.Graphic());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->Width(), 16);
+            // The picture's bytes, and no more of the hole than a picture of its size can take.
+            EXPECT_TRUE(read->SaveToBytes().startsWith(c.kept));
+            EXPECT_LT(read->SaveToBytes().size(), 2 << 20);
+        } else {
+            const auto* read = dynamic_cast<TMetafile*>(picture.Graphic());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->Bytes(), c.kept);
+        }
     }
 }

@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 0 decimals: the integer text, stripping does not apply.
         FormatCase{2.5, 0, 2, true, "3"}, FormatCase{-2.5, 0, 2, true, "-3"}, FormatCase{-2.4, 0, 2, true, "-2"},
         FormatCase{2.4, 0, 2, true, "2"}, FormatCase{-2.7, 0, 1, true, "-2"}, FormatCase{-0.5, 0, 1, true, "0"},
-        FormatCase{2.9999996, 0, 1, true, "3"}, FormatCase{2.1, 0, 0, true, "3"}, FormatCase{-2.7, 0, 0, true, "-2"},
-        FormatCase{2.7, 0, 7, true, "2"},
+        FormatCase{2.9999996, 0, 1, true, "3"}, FormatCase{2.1, 0, 0, true, "3"}, FormatCase{2.7, 0, 7, true, "2"},
         // The six-decimal text absorbs binary representation error.
         FormatCase{1.15, 2, 1, false, "1.15"}, FormatCase{1.005, 2, 2, false, "1.01"},
         FormatCase{1.234, 2, 0, false, "1.24"}, FormatCase{1234.567, 2, 1, true, "1234.56"},
@@ -56,11 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{-2.675, 2, 2, false, "-2.68"}, FormatCase{-0.29, 2, 2, true, "-0.29"},
         // Round up does not climb on a binary fraction, but still climbs on a real one.
         FormatCase{1.1, 1, 0, false, "1.1"}, FormatCase{0.29, 2, 0, true, "0.29"},
-        FormatCase{1.11, 1, 0, false, "1.2"}, FormatCase{-1.19, 1, 0, false, "-1.1"},
+        FormatCase{1.11, 1, 0, false, "1.2"},
+        // Round up takes a negative figure's magnitude up, as it does a positive one's, so that a
+        // return's tax is its invoice's to the yen; a binary fraction still does not count.
+        FormatCase{-2.7, 0, 0, true, "-3"}, FormatCase{-123.5, 0, 0, true, "-124"},
+        FormatCase{-123.0, 0, 0, true, "-123"}, FormatCase{-1.19, 1, 0, false, "-1.2"},
+        FormatCase{-1.1, 1, 0, false, "-1.1"}, FormatCase{-0.29, 2, 0, true, "-0.29"},
+        FormatCase{-1.234, 2, 0, false, "-1.24"},
         // Never "-0".
         FormatCase{-0.4, 0, 2, false, "0"}, FormatCase{-0.001, 2, 1, false, "0.00"},
         FormatCase{-0.001, 2, 1, true, "0"}, FormatCase{-0.004, 2, 2, true, "0"},
-        FormatCase{-0.001, 2, 7, false, "0.00"}, FormatCase{-0.4, 0, 0, false, "0"},
+        FormatCase{-0.001, 2, 7, false, "0.00"}, FormatCase{-0.0000001, 0, 0, false, "0"},
         // No 64-bit integer limit with 0 decimals.
         FormatCase{1e20L, 0, 1, true, "100000000000000000000"},
         FormatCase{-1e20L, 0, 2, true, "-100000000000000000000"}));
@@ -98,7 +103,8 @@ TEST(RoundByMode, ModesOnTheValueItself)
     EXPECT_EQ(RoundByMode(-2.7L, TruncateMode), -2.0L);
     EXPECT_EQ(RoundByMode(-2.5L, RoundHalfUpMode), -3.0L);
     EXPECT_FALSE(std::signbit(RoundByMode(-0.4L, RoundHalfUpMode)));
-    EXPECT_FALSE(std::signbit(RoundByMode(-0.9L, RoundUpMode)));
+    EXPECT_EQ(RoundByMode(-2.1L, RoundUpMode), -3.0L);
+    EXPECT_FALSE(std::signbit(RoundByMode(-0.0000001L, RoundUpMode)));
 }
 
 // Every text shown, with or without separators, reads back as the value it shows.

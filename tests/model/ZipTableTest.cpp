@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString u16(const char16_t* s)
@@ -136,6 +138,29 @@ TEST(ZipTable, MissingFileKeepsTheTableAndAnEmptyTableFindsNothing)
     ASSERT_TRUE(LoadZipTableFile(table, writeTable(dir, "2000002,x,y,z\n")));
     EXPECT_EQ(table.GetCount(), 1);
     EXPECT_FALSE(lookup(table, "1000001"));
+}
+
+// What no table can be is not read: a file longer than any table, a pipe in the table's place,
+// and a line longer than any address, which is skipped whole; the table keeps what it held.
+TEST(ZipTable, WhatNoTableCanBeIsNotRead)
+{
+    QTemporaryDir dir;
+    typZipTable table;
+    ASSERT_TRUE(LoadZipTableFile(table, writeTable(dir, "1000001,a,b,c\n")));
+    const QString huge = writeTable(dir, "2000002,x,y,z\n", "huge.csv");
+    ASSERT_TRUE(QFile(huge).resize(qint64(1) << 31));  // a hole: no disk is spent
+    EXPECT_FALSE(LoadZipTableFile(table, huge));
+    const QString pipe = dir.filePath("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(LoadZipTableFile(table, pipe));  // returns at once, waiting for no writer
+    EXPECT_TRUE(lookup(table, "1000001"));
+
+    const QString overlong = QString("5550000,a,b,") + QString(int(MaxZipLineBytes), QChar('x'));
+    ASSERT_TRUE(LoadZipTableFile(table, writeTable(dir, "3000003,a,b,c\n" + overlong + "\n4000004,d,e,f\n" + overlong)));
+    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_TRUE(lookup(table, "3000003"));
+    EXPECT_TRUE(lookup(table, "4000004"));
+    EXPECT_FALSE(lookup(table, "5550000"));
 }
 
 TEST(ZipTable, TheProgramReadsTheTableBesideItsExecutable)

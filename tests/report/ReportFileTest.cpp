@@ -289,8 +289,15 @@ TEST(ReportFile, AFileThatFailsIsReportedAndLeavesNothingBehind)
     const QByteArray broken = QByteArray(reportText).replace("TQRLabel", "TNoSuchLabel");
     // A band at the root: its properties are not the form's.
     const QByteArray bandAtRoot("object B: TQRBand\n  BandType = rbTitle\nend\n");
+    // Files of 2 GB, judged unread: one that begins as no description does, one longer than any.
+    const auto huge = [&](const char* name, const QByteArray& head) {
+        const QString path = folder.write(name, head);
+        EXPECT_TRUE(QFile(path).resize(qint64(1) << 31));
+        return path;
+    };
     for (const QString& path : {folder.write("broken.qr2", broken), folder.write("cut.qr2", reportBinary().left(80)),
-                                folder.write("band.qr2", bandAtRoot), folder.dir.filePath(QStringLiteral("missing.qr2"))}) {
+                                folder.write("band.qr2", bandAtRoot), folder.dir.filePath(QStringLiteral("missing.qr2")),
+                                huge("zeros.qr2", QByteArray()), huge("long.qr2", reportText)}) {
         const size_t before = boxes.Boxes().size();
         EXPECT_EQ(QRLoadReport(path), nullptr) << path.toStdString();
         ASSERT_EQ(boxes.Boxes().size(), before + 1);

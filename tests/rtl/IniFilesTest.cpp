@@ -256,6 +256,16 @@ TEST(MemIniFile, FailedUpdateKeepsTheOldFileAndReports)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "only ok.ini";
 }
 
+// An ini file longer than any store holds is refused before a byte of it is read.
+TEST(MemIniFile, AFileLongerThanAStoreHoldsIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.ini"));
+    ASSERT_TRUE(writeFile(path, "[S]\r\nk=v\r\n"));
+    ASSERT_TRUE(QFile(path).resize(qint64(1) << 31));  // a hole: no disk is spent
+    EXPECT_THROW(TMemIniFile{path}, EInOutError);
+}
+
 TEST(StringsFile, SavesCrLfInCodePage932AndLoadsAnyLineEnd)
 {
     QTemporaryDir dir;
