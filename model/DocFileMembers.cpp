@@ -22,7 +22,8 @@ bool DocFolderMembers::Read(const UnicodeString& name, QByteArray* bytes) const
     if (!QFileInfo(path).isFile())
         return false;
     try {
-        *bytes = ReadFileBytes(path);
+        // No member of a document is longer than its largest picture may be.
+        *bytes = ReadFileBytes(path, qint64(MaxDocPictureBytes));
     } catch (const Exception&) {
         return false;
     }
