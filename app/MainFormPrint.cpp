@@ -72,6 +72,23 @@ UnicodeString RunNotDoneText(TPrintRoad road, const UnicodeString& pdfFile, cons
     return QStringLiteral("%1印刷できませんでした%2。").arg(because, inParentheses);
 }
 
+// The first sentence of the message said after a PDF file is written that lacks some of the page
+// as the screen shows it. A character no face has is drawn as the same box on the screen and in
+// the PDF, so the sentence says the PDF differs from the screen only where some other lack makes
+// it so.
+UnicodeString ShortfallHeading(const UnicodeString& pdfFile, const std::vector<PdfShortfall>& shortfalls)
+{
+    const auto asOnScreen = [](const PdfShortfall& s) { return s.Lack == PdfLack::NoFace; };
+    const bool someAsOnScreen = std::any_of(shortfalls.begin(), shortfalls.end(), asOnScreen);
+    const bool someDiffer = !std::all_of(shortfalls.begin(), shortfalls.end(), asOnScreen);
+    if (someAsOnScreen && someDiffer)
+        return QStringLiteral("PDFファイル[%1]には、画面の表示と異なるところと、画面と同じく四角の印で描かれた文字があります。")
+            .arg(pdfFile);
+    if (someAsOnScreen)
+        return QStringLiteral("PDFファイル[%1]には、画面と同じく四角の印で描かれた文字があります。").arg(pdfFile);
+    return QStringLiteral("PDFファイル[%1]には、画面の表示と異なるところがあります。").arg(pdfFile);
+}
+
 } // namespace
 
 UnicodeString TMainForm::nameMissingCharacters(const UnicodeString& missing)
@@ -233,8 +250,9 @@ void TMainForm::PrintBtnClick(TObject* Sender)
                 tellNotDone(UnicodeString(), form->PdfCollector.LastError());
             } else if (!form->PdfCollector.Shortfalls().empty()) {
                 // Said once a file: what it lacks of the page as the screen shows it, and why.
-                ShowInfoMessageW(Widget(), QStringLiteral("PDFファイル[%s]には、画面の表示と異なるところがあります。\n%s"),
-                                 {fileName, describeShortfalls(form->PdfCollector.Shortfalls())});
+                const std::vector<PdfShortfall>& shortfalls = form->PdfCollector.Shortfalls();
+                ShowInfoMessageW(Widget(), QStringLiteral("%s\n%s"),
+                                 {ShortfallHeading(fileName, shortfalls), describeShortfalls(shortfalls)});
             }
             break;
         }

@@ -20,6 +20,8 @@ void SetMessageCaption(const UnicodeString& caption)
 {
     MessageCaption.Ansi = UnicodeToAnsi(caption);
     MessageCaption.Wide = caption;
+    // The boxes of the class library and the engine are the program's messages too.
+    SetMessageBoxCaption(caption);
 }
 
 void ShowErrorMessage(HWND owner, const char* format, ...)

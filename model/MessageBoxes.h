@@ -27,7 +27,8 @@ extern typMessageCaption MessageCaption;
 // The caption the main window sets.
 inline constexpr const char16_t* ProgramMessageCaption = u"Ledgrin プロ版";
 
-// Sets both forms of the caption.
+// Sets both forms of the caption, and the caption of the boxes the class library and the report
+// engine show (SetMessageBoxCaption).
 void SetMessageCaption(const UnicodeString& caption);
 
 // An error with the error icon and an OK button.

@@ -45,7 +45,8 @@ public:
     bool Terminated() const { return terminated_; }
     // Handles every pending message of the GUI thread, then returns (nothing on other threads).
     void ProcessMessages();
-    // The title shown for the application (message-box captions and the like).
+    // The title shown for the application; message boxes carry it while the program has set no
+    // message caption (MessageTitle).
     UnicodeString Title() const { return title_; }
     void SetTitle(const UnicodeString& title) { title_ = title; }
     // Handles the exception being thrown: OnException when assigned, else ShowException.
@@ -98,5 +99,9 @@ void GuardedCall(F&& f)
     }
 }
 
-// Shows an error text in a modal message box with the application's title.
+// The caption of the boxes the class library and the report engine show: the program's message
+// caption (MessageBoxCaption), else the application's title, so that they read as the program's.
+UnicodeString MessageTitle();
+
+// Shows an error text in a modal message box with the error icon, titled MessageTitle().
 void ShowExceptionMessage(const UnicodeString& text);

@@ -184,6 +184,5 @@ UnicodeString InputBox(const UnicodeString& caption, const UnicodeString& prompt
 
 void ShowMessage(const UnicodeString& text)
 {
-    const UnicodeString title = Application ? Application->Title() : UnicodeString();
-    ShowMessageBox(QApplication::activeWindow(), text, title, MB_OK);
+    ShowMessageBox(QApplication::activeWindow(), text, MessageTitle(), MB_OK);
 }

@@ -123,6 +123,6 @@ public:
 bool InputQuery(const UnicodeString& caption, const UnicodeString& prompt, UnicodeString& value);
 // Asks like InputQuery and returns the text, or `defaultValue` when cancelled.
 UnicodeString InputBox(const UnicodeString& caption, const UnicodeString& prompt, const UnicodeString& defaultValue);
-// Shows a message with an OK button under the application's title (through the message box
-// handler, which tests script).
+// Shows a message with an OK button, titled MessageTitle() (through the message box handler,
+// which tests script).
 void ShowMessage(const UnicodeString& text);

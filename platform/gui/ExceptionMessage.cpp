@@ -1,5 +1,5 @@
 // The one place that shows exception texts: an error box through the program's message boxes,
-// owned by the active window, with the application's title as caption.
+// owned by the active window, titled as the program's messages are.
 #include "Application.h"
 
 #include "platform/win/MessageBox.h"
@@ -7,8 +7,15 @@
 #include <QApplication>
 #include <QWidget>
 
+UnicodeString MessageTitle()
+{
+    const UnicodeString caption = MessageBoxCaption();
+    if (!caption.isEmpty())
+        return caption;
+    return Application ? Application->Title() : QCoreApplication::applicationName();
+}
+
 void ShowExceptionMessage(const UnicodeString& text)
 {
-    const QString title = Application ? Application->Title() : QCoreApplication::applicationName();
-    ShowMessageBox(static_cast<HWND>(QApplication::activeWindow()), text, title, MB_OK | MB_ICONERROR);
+    ShowMessageBox(static_cast<HWND>(QApplication::activeWindow()), text, MessageTitle(), MB_OK | MB_ICONERROR);
 }

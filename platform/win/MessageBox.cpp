@@ -5,10 +5,19 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 
 namespace {
 
 std::atomic<TMessageBoxHandler*> installed{nullptr};
+
+// Set on the GUI thread at start; a box may be titled on another thread (the text to stderr).
+std::mutex captionLock;
+UnicodeString& programCaption()
+{
+    static UnicodeString caption;
+    return caption;
+}
 
 // A box nobody can see still leaves its text where a person running the program may read it.
 int unshown(const UnicodeString& text, const UnicodeString& caption)
@@ -27,6 +36,18 @@ TMessageBoxHandler* SetMessageBoxHandler(TMessageBoxHandler* handler)
 TMessageBoxHandler* GetMessageBoxHandler()
 {
     return installed.load();
+}
+
+void SetMessageBoxCaption(const UnicodeString& caption)
+{
+    const std::lock_guard<std::mutex> hold(captionLock);
+    programCaption() = caption;
+}
+
+UnicodeString MessageBoxCaption()
+{
+    const std::lock_guard<std::mutex> hold(captionLock);
+    return programCaption();
 }
 
 int ShowMessageBox(HWND owner, const UnicodeString& text, const UnicodeString& caption, UINT type)

@@ -55,6 +55,12 @@ TMessageBoxHandler* SetMessageBoxHandler(TMessageBoxHandler* handler);
 // The installed handler, or null.
 TMessageBoxHandler* GetMessageBoxHandler();
 
+// Sets the caption of the program's messages, which the boxes shown by the class library and the
+// report engine carry as the program's own boxes do.
+void SetMessageBoxCaption(const UnicodeString& caption);
+// The caption of the program's messages; empty until the program sets it.
+UnicodeString MessageBoxCaption();
+
 // Shows a box with text and caption in the ANSI code page. Without a handler, or when the
 // handler fails, the text goes to the standard error stream and the answer is IDCANCEL.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

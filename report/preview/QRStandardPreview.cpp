@@ -569,10 +569,10 @@ void TQRStandardPreview::ExitClick(TObject*)
     Close();
 }
 
-void TQRStandardPreview::tell(const UnicodeString& text)
+void TQRStandardPreview::tell(const UnicodeString& text, UINT icon)
 {
     // Over this window, not whichever was active last: the preview may be behind a closed dialog.
-    ShowMessageBox(Widget(), text, Application ? Application->Title() : UnicodeString(), MB_OK);
+    ShowMessageBox(Widget(), text, MessageTitle(), MB_OK | icon);
 }
 
 void TQRStandardPreview::FormCloseQuery(TObject*, bool& CanClose)
@@ -580,7 +580,7 @@ void TQRStandardPreview::FormCloseQuery(TObject*, bool& CanClose)
     // A run that ended without pages (BeforePrint refused it) leaves the device ready, not busy.
     const bool exporting = report_ && report_->Exporting();
     if (exporting || (FQRPrinter && FQRPrinter->Status() == mpBusy)) {
-        tell(SqrStillExecuting);
+        tell(SqrStillExecuting, MB_ICONINFORMATION);
         CanClose = false;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
+#include "platform/win/MessageBox.h"
 
 #include <memory>
 #include <vector>
@@ -176,8 +177,9 @@ private:
     int shownPage() const;
     // Sets a status-bar panel's text.
     void setPanel(int index, const UnicodeString& text);
-    // Shows a message over this window, under the program's title.
-    void tell(const UnicodeString& text);
+    // Shows a message over this window, titled and marked as the program's messages are: the
+    // error icon unless `icon` names another.
+    void tell(const UnicodeString& text, UINT icon = MB_ICONERROR);
     // Puts the close button after the last visible tool button.
     void placeExitButton();
     // The zoom status text.

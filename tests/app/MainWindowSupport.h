@@ -3,7 +3,8 @@
 // name and the ways a user types into it and reaches its commands. What only some tests need
 // comes beside it: FormatEditSupport.h (the page in format-edit mode under the mouse),
 // WindowSystemSupport.h (events and menus through the window system), FileTestSupport.h,
-// ModalTestSupport.h, PrintTestSupport.h and PicturePageSupport.h; DesktopSessionSupport.h runs
+// ModalTestSupport.h, PrintTestSupport.h, PicturePageSupport.h and DesktopBoxesSupport.h (the
+// desktop's own message boxes for a command); DesktopSessionSupport.h runs
 // the built program on a desktop of its own instead.
 #pragma once
 

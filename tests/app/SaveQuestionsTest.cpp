@@ -5,6 +5,7 @@
 // and asks about a file longer than any document without reading it; a document too large to be
 // saved is refused in the desktop's language. CTest runs these tests
 // again on a Japanese desktop (they are named DesktopLanguage, tests/CMakeLists.txt).
+#include "DesktopBoxesSupport.h"
 #include "FileTestSupport.h"
 
 #include "controls/ImageControl.h"
@@ -12,23 +13,18 @@
 #include "model/DocFileLimits.h"
 #include "model/Options.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/gui/QtMessageBoxes.h"
-#include "platform/gui/SystemTranslations.h"
 #include "tests/common/DesktopLanguage.h"
 #include "tests/common/SmallDisk.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +38,7 @@
 
 namespace {
 
+using apptest::byKey;
 using apptest::MainWindow;
 using testsupport::inDesktopLanguage;
 using testsupport::readFile;
@@ -55,51 +52,13 @@ struct BackupChoice {
 };
 
 // Runs `command` with the desktop's own message boxes, each answered by `answer` as a user does
-// (a key or a click on it); the texts of the boxes shown, in order. The test's script takes the
-// boxes again afterwards.
+// (a key or a click on it); the texts of the boxes shown, in order.
 QStringList onTheDesktop(MainWindow& w, const std::function<void()>& command, const std::function<void(QMessageBox*)>& answer)
 {
-    LoadSystemTranslations();
-    InstallQtMessageBoxes();
     QStringList texts;
-    QPointer<QMessageBox> answered;
-    QElapsedTimer since;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        // A box answered by its access key stays up while its button shows the press; one the
-        // answer cannot close (a key it has no button for) is closed, and the test fails.
-        if (box == answered) {
-            if (since.elapsed() > apptest::Patience) {
-                ADD_FAILURE() << "the answer left the box open: " << box->text().toStdString();
-                box->reject();
-            }
-            return;
-        }
-        answered = box;
-        since.start();
-        texts << box->text();
-        if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
-            box->grab().save(QStringLiteral("%1/save-question-%2.png").arg(folder).arg(texts.size()));
-        answer(box);
-    });
-    poll.start();
-    command();
-    poll.stop();
-    SetMessageBoxHandler(&w.boxes);
-    // A desktop gives the window its focus back once the box is gone; the offscreen one does not.
-    w.form->Widget()->activateWindow();
-    (void)QTest::qWaitForWindowActive(w.form->Widget());
+    for (const apptest::DesktopBox& box : apptest::desktopBoxes(w, QStringLiteral("save-question"), command, answer))
+        texts << box.Text;
     return texts;
-}
-
-// Answers a box by a key, as a user presses it.
-std::function<void(QMessageBox*)> byKey(Qt::Key key)
-{
-    return [key](QMessageBox* box) { QTest::keyClick(box, key); };
 }
 
 // Answers a box by a click on one of its buttons, after checking that the desktop's language
