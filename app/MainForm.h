@@ -642,6 +642,9 @@ private:
     void popupObjectMenu(TControl* control, TPoint at, int col, int row);
     // The object popup for the selection, at the first selected object's frame.
     void popupSelectionMenu();
+    // Hands the keyboard to a page object that a press in format-edit mode selects: once the
+    // selection clears, the keys are that object's.
+    void giveKeysTo(TControl* control);
 
     // The command line's document as an absolute path, or empty.
     UnicodeString startupPath_;

@@ -177,11 +177,13 @@ void TMainForm::ObjectMouseDown(TObject* Sender, TMouseButton Button, TShiftStat
         if (!FormatEditMode()) {
             DeselectAll(true);
         } else if (Shift.Contains(ssShift)) {
+            giveKeysTo(control);
             SelectControl(control, true);
             UpdateEditToolbar();
         } else {
             PageUpdateLock lock(MainPanel, true);
             DeselectAll(false);
+            giveKeysTo(control);
             SelectControl(control, false);
             UpdateEditToolbar();
         }
@@ -210,6 +212,16 @@ void TMainForm::ObjectContextPopup(TObject* Sender, TPoint MousePos, bool& Handl
     }
 }
 
+void TMainForm::giveKeysTo(TControl* control)
+{
+    // Taken before the frame disables the object, the keys come back to it when the selection
+    // clears; left where they were, Esc would hand them to the object that had them before the
+    // click, and the Menu key would open that object's popup.
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    if (windowed && windowed->CanFocus())
+        windowed->SetFocus();
+}
+
 void TMainForm::popupSelectionMenu()
 {
     nsResizeCtrl* frame = SelectedFrames.GetCount() > 0 ? SelectedFrames.GetItem(0) : nullptr;
@@ -224,6 +236,7 @@ void TMainForm::popupObjectMenu(TControl* control, TPoint at, int col, int row)
 {
     const TPoint screen = control->ClientToScreen(control->ShownClientPoint(at));
     if (FormatEditMode() && SelectedFrames.GetCount() == 0) {
+        giveKeysTo(control);
         nsResizeCtrl* frame = SelectControl(control, false);
         UpdateEditToolbar();
         ModifyLabelPopupMenu->SetPopupComponent(frame ? static_cast<TComponent*>(frame) : control);

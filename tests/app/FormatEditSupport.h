@@ -29,13 +29,14 @@ public:
 
     // The application object: its key hook carries the format-edit keys.
     TApplication application;
-    // Every popup of the object menu: the component it was opened for, the items shown, and
-    // the screen point it opened at.
+    // Every popup of the object menu: the component it was opened for, the items shown, the
+    // screen point it opened at and the objects selected while it showed.
     struct Popup {
         TComponent* Component = nullptr;
         QStringList Shown;
         QStringList Ticked;
         QPoint At;
+        QStringList Selected;
     };
     std::vector<Popup> popups;
     // The item of the object menu to choose at its next popup, or empty for none.
@@ -118,6 +119,7 @@ private:
         Popup p;
         p.Component = menu->PopupComponent();
         p.At = QPoint(x, y);
+        p.Selected = selected();
         TMenuItem* chosen = nullptr;
         for (int i = 0; i < menu->Items()->Count(); ++i) {
             TMenuItem* item = menu->Items()->Items(i);

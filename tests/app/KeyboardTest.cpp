@@ -600,6 +600,49 @@ TEST(Keyboard, AfterEscapeClearsTheSelectionTheMenuKeyOpensThePopupOfTheFieldWit
     }
 }
 
+// In format-edit mode the keys follow the click: the year field has them, a click on 名前 (the
+// customer name field) or on the label 様 selects it, Esc clears the selection, and the Menu key
+// (or Shift+F10) then opens the popup of the object clicked at that object, never the year
+// field's; 非表示にする there hides the object clicked.
+TEST(Keyboard, AfterAClickAndEscapeTheMenuKeyOpensThePopupOfTheObjectClicked)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* clicked;
+    } cases[] = {{Qt::Key_Menu, Qt::NoModifier, "NameEdit"},
+                 {Qt::Key_F10, Qt::ShiftModifier, "NameEdit"},
+                 {Qt::Key_Menu, Qt::NoModifier, "HonorificTitleLabel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key == Qt::Key_Menu ? "Menu on " : "Shift+F10 on ") + c.clicked);
+        const QString clicked = QString::fromLatin1(c.clicked);
+        apptest::EditWindow w;
+        TBorderEdit* year = w.field("YearEdit");
+        TControl* object = w.object(c.clicked);
+        year->SetFocus();
+        menuKeys(w, 1, Qt::Key_E, Qt::Key_F);
+        ASSERT_TRUE(w.form->FormatEditMode());
+        w.clickObject(c.clicked);
+        ASSERT_EQ(w.selected(), QStringList{clicked});
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(w.selected().isEmpty());
+        EXPECT_EQ(holder(), object) << "the keys are on " << nameOf(holder()).toStdString();
+
+        w.choose = u"NonDispObjectMenu"_qs;
+        press(c.key, c.modifiers);
+        ASSERT_EQ(w.popups.size(), 1u) << "the key opened no popup";
+        EXPECT_EQ(nameOf(dynamic_cast<TControl*>(w.popups[0].Component)), clicked);
+        const QWidget* shown = static_cast<TWinControl*>(object)->Widget();
+        EXPECT_TRUE(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()).adjusted(0, 0, 0, 1).contains(w.popups[0].At))
+            << "the popup opens away from the object clicked";
+        EXPECT_EQ(w.popups[0].Selected, QStringList{clicked}) << "the popup selects the object clicked alone, as a right click on it does";
+        EXPECT_FALSE(apptest::record(c.clicked)->Visible) << "the object clicked is still shown";
+        EXPECT_FALSE(object->Visible());
+        EXPECT_TRUE(apptest::record("YearEdit")->Visible) << "the year field was hidden";
+        EXPECT_TRUE(year->Visible());
+    }
+}
+
 // In format-edit mode the selected item grid reaches past the visible page: the Menu key opens
 // its popup at the part of the grid the user sees, not below it at the screen's edge.
 TEST(Keyboard, TheSelectedGridsPopupOpensAtThePartOfTheGridThatShows)
