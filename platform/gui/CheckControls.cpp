@@ -1,9 +1,12 @@
 #include "CheckControls.h"
 
 #include "ControlWidget.h"
+#include "VirtualKeys.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <algorithm>
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new ForwardingWidget<QCheckBox>(false))
 {
@@ -59,6 +62,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new Forwardin
             SetChecked(true);
         });
     });
+    SetTabStop(true);
     SetBounds(0, 0, 113, 17);
 }
 
@@ -98,4 +102,52 @@ void TRadioButton::SetTabStop(bool tabStop)
 {
     TWinControl::SetTabStop(tabStop);
     button()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+std::vector<TRadioButton*> TRadioButton::focusableGroup() const
+{
+    std::vector<TRadioButton*> group;
+    if (TWinControl* parent = Parent()) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i));
+            if (sibling && sibling->CanFocus())
+                group.push_back(sibling);
+        }
+    }
+    std::stable_sort(group.begin(), group.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    return group;
+}
+
+bool TRadioButton::TabStopNow() const
+{
+    if (!TabStop())
+        return false;
+    const TRadioButton* entry = nullptr;
+    for (TRadioButton* b : focusableGroup()) {
+        if (!b->TabStop())
+            continue;
+        if (b->Checked())
+            return b == this;
+        if (!entry)
+            entry = b;
+    }
+    return entry == this;
+}
+
+void TRadioButton::KeyDown(WORD& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    const bool forward = key == VK_RIGHT || key == VK_DOWN;
+    if ((!forward && key != VK_LEFT && key != VK_UP) || shift.Contains(ssCtrl) || shift.Contains(ssAlt))
+        return;
+    key = 0;
+    const std::vector<TRadioButton*> group = focusableGroup();
+    const auto at = std::find(group.begin(), group.end(), this);
+    if (at == group.end() || group.size() < 2)
+        return;
+    const size_t count = group.size();
+    const size_t here = size_t(at - group.begin());
+    TRadioButton* next = group[forward ? (here + 1) % count : (here + count - 1) % count];
+    next->SetFocus();
+    next->SetChecked(true);
 }

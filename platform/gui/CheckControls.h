@@ -3,6 +3,8 @@
 
 #include "WinControl.h"
 
+#include <vector>
+
 class QAbstractButton;
 
 // A box the user ticks on and off, over the platform's check box. OnClick runs whenever
@@ -24,8 +26,9 @@ private:
     bool checked_ = false;
 };
 
-// One choice among its sibling radio buttons (those of the same parent): checking it
-// unchecks them. OnClick runs when it becomes checked.
+// One choice among its sibling radio buttons (those of the same parent, its group): checking
+// it unchecks them. OnClick runs when it becomes checked. As on the desktop, the group is one
+// Tab stop, and the arrow keys move the check, and the keys with it, within the group.
 class TRadioButton : public TWinControl {
 public:
     explicit TRadioButton(TComponent* owner);
@@ -35,9 +38,18 @@ public:
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
     void SetTabStop(bool tabStop) override;
+    // Tab stops at the group's checked button, or at its first while none is checked.
+    bool TabStopNow() const override;
+
+protected:
+    // Right and Down check the group's next button and give it the keys, Left and Up the one
+    // before, round at the ends.
+    void KeyDown(WORD& key, TShiftState shift) override;
 
 private:
     QAbstractButton* button() const;
+    // The buttons of the group that can take the keys, in tab order.
+    std::vector<TRadioButton*> focusableGroup() const;
     UnicodeString caption_;
     bool checked_ = false;
 };

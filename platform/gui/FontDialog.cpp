@@ -1,5 +1,7 @@
 #include "FontDialog.h"
 
+#include "FocusFramedButton.h"
+
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/InstalledFonts.h"
@@ -79,7 +81,10 @@ bool platformFontDialog(TFont& font)
     bold->setChecked(font.Style().Contains(fsBold));
     italic->setChecked(font.Style().Contains(fsItalic));
     underline->setChecked(font.Style().Contains(fsUnderline));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    // Buttons that show which of them has the keys, the default one too, in the dialog's words.
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(new FocusFramed<QPushButton>(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    buttons->addButton(new FocusFramed<QPushButton>(QStringLiteral("キャンセル")), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* form = new QFormLayout(&dialog);
@@ -90,6 +95,8 @@ bool platformFontDialog(TFont& font)
     form->addRow(italic);
     form->addRow(underline);
     form->addRow(buttons);
+    // The control with the keys is marked from the start, as after a Tab.
+    dialog.setAttribute(Qt::WA_KeyboardFocusChange);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (!faces->currentText().trimmed().isEmpty())

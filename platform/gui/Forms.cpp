@@ -485,13 +485,12 @@ void TForm::VisibleChanged()
         // takes it, so the keys reach a control that shows it has them.
         const QWidget* focus = Widget()->focusWidget();
         if (!focus || focus == Widget() || !focus->isVisible()) {
-            if (TWinControl* first = FindNextControl(nullptr, true, true, false); first && first->CanFocus()) {
+            if (TWinControl* first = FindNextControl(nullptr, true, true, false); first && first->CanFocus())
                 first->SetFocus();
-                // It shows the focus as after a Tab (a button its focus frame), since it
-                // takes Return and Space before any Tab.
-                Widget()->setAttribute(Qt::WA_KeyboardFocusChange);
-            }
         }
+        // The control with the keys shows them from the start as after a Tab (a button or a box
+        // its focus frame), since it takes Return and Space before any Tab.
+        Widget()->setAttribute(Qt::WA_KeyboardFocusChange);
         Widget()->raise();
         Widget()->activateWindow();
     } else {

@@ -2,6 +2,7 @@
 
 #include "BalloonTip.h"
 #include "ControlWidget.h"
+#include "FocusFramedButton.h"
 
 #include "platform/graphics/DrawText.h"
 #include "platform/rtl/SystemTexts.h"
@@ -14,9 +15,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <QValidator>
 
 #include <algorithm>
@@ -558,29 +556,8 @@ void TEdit::FontChanged()
 
 namespace {
 
-// A push button that draws the desktop style's focus frame inside itself while it has the keys,
-// as the style draws it round a check box that has them (and only once the window shows keyboard
-// focus, as the style decides). The style's own button marks the focus as it marks the default
-// button, so the focus would not show on the default button, nor which of two buttons has it.
-class ButtonWidget : public ForwardingWidget<QPushButton> {
-public:
-    ButtonWidget() : ForwardingWidget<QPushButton>(false) {}
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        ForwardingWidget<QPushButton>::paintEvent(e);
-        if (!hasFocus())
-            return;
-        QStyleOptionButton button;
-        initStyleOption(&button);
-        QStyleOptionFocusRect frame;
-        frame.QStyleOption::operator=(button);
-        frame.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
-        QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
-};
+// A button of a form: its control's events, and the focus frame beside the default look.
+using ButtonWidget = FocusFramed<ForwardingWidget<QPushButton>>;
 
 // Every button of the window, inside containers too.
 void forEachButton(TWinControl* parent, const std::function<void(TButton*)>& visit)
@@ -596,7 +573,7 @@ void forEachButton(TWinControl* parent, const std::function<void(TButton*)>& vis
 
 } // namespace
 
-TButton::TButton(TComponent* owner) : TWinControl(owner, new ButtonWidget)
+TButton::TButton(TComponent* owner) : TWinControl(owner, new ButtonWidget(false))
 {
     eraseBackground_ = false;
     clickOnMouseUp_ = false;

@@ -610,7 +610,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
     do {
         i = goForward ? (i + 1) % count : (i + count - 1) % count;
         TWinControl* c = list[i];
-        if (c->CanFocus() && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this))
+        if (c->CanFocus() && (!checkTabStop || c->TabStopNow()) && (!checkParent || c->Parent() == this))
             return c;
     } while (i != start);
     return nullptr;

@@ -56,6 +56,9 @@ public:
 
     bool TabStop() const { return tabStop_; }
     virtual void SetTabStop(bool tabStop);
+    // Whether Tab stops at the control now: its TabStop, unless it shares one stop with its
+    // siblings (a group of radio buttons stops at one of them).
+    virtual bool TabStopNow() const { return tabStop_; }
     // Position in the parent's tab sequence.
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int tabOrder);
@@ -68,8 +71,9 @@ public:
     // Every windowed descendant in tab order: each child (by TabOrder) followed by its own.
     void GetTabOrderList(std::vector<TWinControl*>& list) const;
     // The control after (or before) `current` in GetTabOrderList that can take the focus,
-    // wrapping at the ends; with checkTabStop only tab stops count, with checkParent only
-    // direct children. nullptr when none can; `current` itself when it is the only one.
+    // wrapping at the ends; with checkTabStop only those Tab stops at now count, with
+    // checkParent only direct children. nullptr when none can; `current` itself when it is the
+    // only one.
     TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
     // Gives the focus to FindNextControl(current, goForward, checkTabStop, !checkTabStop);
     // nothing happens when no control can take it.

@@ -452,3 +452,29 @@ TEST_F(DesktopWindows, TheButtonWithTheKeysIsMarked)
     desktop.keys(main, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(desktop.programEnds());
 }
+
+// オプション › 小数点関連設定 by the keys on the real window: Alt+S and O, Ctrl+Tab to the sheet,
+// seven Tabs over four decimals and three rounding groups (one stop each) to the tax's group, Right
+// to 切り上げ and Return for OK. The registry holds the tax's new rounding, the others as they were.
+TEST_F(DesktopWindows, TheTaxRoundingIsChosenByTheKeys)
+{
+    ASSERT_TRUE(desktop.startProgram());
+    const QString main = desktop.window(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    desktop.keys(main, {QStringLiteral("alt+s"), QStringLiteral("o")});
+    const QString dialog = desktop.window(QStringLiteral("^オプション$"));
+    ASSERT_FALSE(dialog.isEmpty());
+    shot(desktop, "options as they open");
+    desktop.keys(dialog, {QStringLiteral("ctrl+Tab")});
+    desktop.keys(dialog, times(7, QStringLiteral("Tab")));
+    desktop.keys(dialog, {QStringLiteral("Right")});
+    shot(desktop, "options with the tax rounded up");
+    desktop.keys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !desktop.shown(dialog); })) << "Return left the dialog open";
+    LGRegIni ini;
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("SETTING"), QStringLiteral("RATETYP04"), -1), 0);
+    for (const char* key : {"RATETYP01", "RATETYP02", "RATETYP03", "RATETYP05"})
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("SETTING"), QString::fromLatin1(key), -1), 1) << key;
+    desktop.keys(main, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(desktop.programEnds());
+}

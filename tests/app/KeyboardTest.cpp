@@ -1,8 +1,9 @@
 // The main window and its dialogs by the keyboard, keys given to the window as the window system
 // gives them: Tab and Shift+Tab along the page's tab order and through the item grid's cells,
 // dialog controls without a tab stop left out, access keys as the menus show them, digits-only
-// edits that refuse a character aloud, the object popups of format-edit mode and the display
-// settings' list by the keys alone, and the button with the keys marked.
+// edits that refuse a character aloud, the object popups of format-edit mode, the display
+// settings' list and the options' rounding groups by the keys alone, and the control and the
+// button with the keys marked from the start.
 #include "FormatEditSupport.h"
 #include "MainWindowSupport.h"
 #include "ModalTestSupport.h"
@@ -15,17 +16,23 @@
 #include "app/FormatDialogs.h"
 #include "app/SettingForm.h"
 #include "platform/gui/BalloonTip.h"
+#include "platform/gui/CheckControls.h"
 #include "platform/gui/ListView.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
+#include "tests/common/ModalWatch.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -760,4 +767,111 @@ TEST(Keyboard, TheButtonWithTheKeysIsMarked)
             company.Widget()->grab().save(folder + u"/company-cancel-focused.png"_qs);
         });
     }
+}
+
+namespace {
+
+// Saves a picture where LEDGRIN_TEST_SHOTS names a folder, for a person to look at.
+void keepShot(const QImage& picture, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
+        picture.save(folder + u'/' + name + u".png"_qs);
+}
+
+} // namespace
+
+// オプション › 小数点関連設定 by the keys alone, as the user opens it: Alt+S and O, Ctrl+Tab to the
+// sheet, Tab through each slot's decimals and its rounding group (one stop, at its checked
+// button), the arrow to 切り上げ in the tax's group and Return for OK: the registry holds the
+// tax's new rounding and the others as they were.
+TEST(Keyboard, TheOptionsRoundingIsChosenByTheKeys)
+{
+    MainWindow w;
+    bool shown = false;
+    apptest::whileModal<TSettingForm>([&] { menuKeys(w, 3, Qt::Key_S, Qt::Key_O); }, [&](TSettingForm* dialog) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(dialog->PageControl->ActivePage(), dialog->TabSheet2);
+        const int tax = 3;
+        for (int slot = 0; slot <= tax; ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot + 1));
+            ASSERT_EQ(holder(), dialog->RatioEdits[size_t(slot)]) << "the keys are on " << nameOf(holder()).toStdString();
+            press(Qt::Key_Tab);
+            // 切捨て, as the options of a first start have it.
+            ASSERT_EQ(holder(), dialog->RoundingButtons[size_t(slot)][0]) << "the keys are on " << nameOf(holder()).toStdString();
+            if (slot < tax)
+                press(Qt::Key_Tab);
+        }
+        press(Qt::Key_Right);
+        EXPECT_EQ(holder(), dialog->RoundingButtons[tax][1]);
+        EXPECT_TRUE(dialog->RoundingButtons[tax][1]->Checked());
+        EXPECT_FALSE(dialog->RoundingButtons[tax][0]->Checked());
+        keepShot(dialog->Widget()->grab().toImage(), u"options-tax-rounding-by-keys"_qs);
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialog->ModalResult(), mrOk);
+    });
+    ASSERT_TRUE(shown);
+    LGRegIni ini;
+    EXPECT_EQ(ini.ReadInteger(u"SETTING"_qs, u"RATETYP04"_qs, -1), 0);
+    for (const char* key : {"RATETYP01", "RATETYP02", "RATETYP03", "RATETYP05"})
+        EXPECT_EQ(ini.ReadInteger(u"SETTING"_qs, QString::fromLatin1(key), -1), 1) << key;
+    EXPECT_EQ(OptionSettings.RateType[3], 0);
+}
+
+// オプション, opened by Alt+S and O, and フォントの設定, opened from a field's popup by the Menu key,
+// mark the control with the keys from the moment they open: it is drawn otherwise while it has
+// them than once a Tab took them on. In フォントの設定, OK with the keys looks otherwise than OK
+// without, though it is the default button either way.
+TEST(Keyboard, DialogsMarkTheControlWithTheKeysFromTheStart)
+{
+    apptest::EditWindow w;
+    bool shown = false;
+    apptest::whileModal<TSettingForm>([&] { menuKeys(w, 3, Qt::Key_S, Qt::Key_O); }, [&](TSettingForm* dialog) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        ASSERT_EQ(holder(), dialog->RemainCBox);
+        const QImage withKeys = dialog->RemainCBox->Widget()->grab().toImage();
+        keepShot(dialog->Widget()->grab().toImage(), u"options-at-open"_qs);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(holder(), dialog->BackupFileCBox);
+        keepShot(dialog->Widget()->grab().toImage(), u"options-after-tab"_qs);
+        EXPECT_NE(withKeys, dialog->RemainCBox->Widget()->grab().toImage()) << "the box with the keys shows no mark";
+        press(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(shown);
+
+    shown = false;
+    testsupport::whenModalShows<QDialog>([&](QDialog* dialog) {
+        shown = true;
+        const auto done = qScopeGuard([&] { dialog->reject(); });
+        // The window system makes the new dialog the active window (the offscreen platform does not).
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QComboBox* faces = dialog->findChildren<QComboBox*>().value(0);
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == u"OK"_qs)
+                ok = b;
+        ASSERT_TRUE(faces && ok);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return faces->hasFocus(); }, apptest::Patience)) << "the first control has not the keys";
+        keepShot(dialog->grab().toImage(), u"font-at-open"_qs);
+        const QImage facesWithKeys = faces->grab().toImage();
+        const QImage okWithout = ok->grab().toImage();
+        EXPECT_TRUE(ok->isDefault());
+        for (int tabs = 0; tabs < 10 && !ok->hasFocus(); ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(ok->hasFocus());
+        keepShot(dialog->grab().toImage(), u"font-ok-with-the-keys"_qs);
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_NE(ok->grab().toImage(), okWithout) << "OK with the keys looks as OK without";
+        EXPECT_NE(faces->grab().toImage(), facesWithKeys) << "the face box with the keys shows no mark";
+    });
+    // The window system gives the keys back to the main window (the offscreen platform does not).
+    w.form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    w.field("NameEdit")->SetFocus();
+    w.choose = u"ModifyFontMenu"_qs;
+    press(Qt::Key_Menu);
+    EXPECT_TRUE(shown);
 }

@@ -1,12 +1,15 @@
-// List boxes, combo boxes, check boxes, radio buttons and a list view with check boxes driven as
-// a user would, and a form description that holds them with a tool bar and a menu.
+// List boxes, combo boxes, check boxes, radio buttons (their groups by the keys too) and a list
+// view with check boxes driven as a user would, and a form description that holds them with a
+// tool bar and a menu.
 #include "GuiTestSupport.h"
 
 #include "platform/gui/CheckControls.h"
 #include "platform/gui/FormReader.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/ListControls.h"
 #include "platform/gui/ListView.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/ToolBar.h"
 
 #include <QComboBox>
@@ -125,6 +128,67 @@ TEST(CheckAndRadio, CheckedFollowsClicksAndRadioButtonsExcludeTheirSiblings)
     EXPECT_TRUE(b->Checked()) << "a click on the checked button leaves it checked";
     EXPECT_TRUE(elsewhere->Checked()) << "another parent, another group";
     EXPECT_EQ(log, (std::vector<std::string>{"check on", "check off", "elsewhere", "a", "b"}));
+}
+
+// A group of radio buttons is one Tab stop, entered at its checked button (at its first while
+// none is checked, which Tab leaves unchecked and Space checks); the arrows move the check and
+// the keys within the group, round at the ends and past a disabled button.
+TEST(CheckAndRadio, AGroupIsOneTabStopAndTheArrowsChooseInIt)
+{
+    ShownForm f(400, 200);
+    std::vector<std::string> clicks;
+    const auto place = [&](TWinControl* c, TWinControl* parent, const char* name, int left, int top, int tabOrder) {
+        c->SetName(name);
+        c->SetParent(parent);
+        c->SetBounds(left, top, 70, 21);
+        c->SetTabOrder(tabOrder);
+        return c;
+    };
+    // As the options dialog lays its groups out: a box with an edit and three buttons.
+    auto* box = new TGroupBox(&f.form);
+    place(box, &f.form, "box", 10, 10, 0)->SetBounds(10, 10, 380, 70);
+    TWinControl* decimals = place(new TEdit(&f.form), box, "decimals", 10, 15, 0);
+    std::vector<TRadioButton*> radios;
+    for (const char* name : {"a", "b", "c"}) {
+        auto* r = static_cast<TRadioButton*>(place(new TRadioButton(&f.form), box, name, 10 + 80 * int(radios.size()), 40, int(radios.size()) + 1));
+        r->OnClick = [&clicks, r](TObject*) { clicks.push_back(r->Name().toStdString()); };
+        radios.push_back(r);
+    }
+    TRadioButton *a = radios[0], *b = radios[1], *c = radios[2];
+    TWinControl* after = place(new TEdit(&f.form), &f.form, "after", 10, 100, 1);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(f.form.Widget()->windowHandle(), key, m);
+        return f.form.ActiveControl();
+    };
+    const auto checkedOnly = [&](const TRadioButton* which) {
+        for (const TRadioButton* r : radios)
+            EXPECT_EQ(r->Checked(), r == which) << r->Name().toStdString();
+    };
+
+    decimals->SetFocus();
+    EXPECT_EQ(press(Qt::Key_Tab), a) << "none checked: the first";
+    checkedOnly(nullptr);
+    EXPECT_EQ(press(Qt::Key_Tab), after);
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ShiftModifier), a);
+    EXPECT_EQ(press(Qt::Key_Space), a);
+    checkedOnly(a);
+
+    const struct {
+        Qt::Key key;
+        TRadioButton* to;
+    } arrows[] = {{Qt::Key_Right, b}, {Qt::Key_Right, c}, {Qt::Key_Down, a}, {Qt::Key_Up, c}, {Qt::Key_Left, b}};
+    for (const auto& step : arrows) {
+        EXPECT_EQ(press(step.key), step.to);
+        checkedOnly(step.to);
+    }
+    EXPECT_EQ(press(Qt::Key_Tab), after);
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ShiftModifier), b) << "back in at the checked one";
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ShiftModifier), decimals);
+    EXPECT_EQ(press(Qt::Key_Tab), b);
+    c->SetEnabled(false);
+    EXPECT_EQ(press(Qt::Key_Right), a);
+    checkedOnly(a);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "b", "c", "a", "c", "b", "a"}));
 }
 
 TEST(FormDescription, ReadsToolBarsMenusListsAndChecks)
