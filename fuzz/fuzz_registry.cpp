@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return n;
     };
     try {
-        if (refused || ParseRegistryText(pieces, QStringLiteral("pieces.reg")) != tree)
+        // Read first: a text refused whole must be refused in pieces too.
+        const TRegistryTree inPieces = ParseRegistryText(pieces, QStringLiteral("pieces.reg"));
+        if (refused || inPieces != tree)
             std::abort();
     } catch (const ERegistryException&) {
         if (!refused)

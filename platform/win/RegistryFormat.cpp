@@ -182,12 +182,14 @@ private:
             text_.remove(0, pos_);
             pos_ = 0;
         }
-        QByteArray chunk = std::exchange(pending_, QByteArray());
-        const qsizetype had = chunk.size();
-        chunk.resize(had + ChunkBytes);
-        const qsizetype got = read_(chunk.data() + had, ChunkBytes);
-        chunk.truncate(had + std::max<qsizetype>(got, 0));
+        // One buffer for every read: a source that hands out a few bytes at a time costs no
+        // chunk's allocation for each.
+        if (buffer_.size() != ChunkBytes)
+            buffer_.resize(ChunkBytes);
+        const qsizetype got = read_(buffer_.data(), ChunkBytes);
         done_ = got <= 0;
+        QByteArray chunk = std::exchange(pending_, QByteArray());
+        chunk.append(buffer_.constData(), std::max<qsizetype>(got, 0));
         decode(chunk, done_);
         return true;
     }
@@ -253,6 +255,7 @@ private:
 
     const TRegistryByteSource& read_;
     std::function<void(const QString&)> wrongBytes_;
+    QByteArray buffer_;
     QString text_;
     qsizetype pos_ = 0;
     qsizetype number_ = 0;
