@@ -188,14 +188,6 @@ std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut()
     return regstore::TakeKeysLeftOut();
 }
 
-QStringList TakeLeftOutKeys()
-{
-    QStringList lines;
-    for (const TRegistryKeyLeftOut& key : TakeKeysLeftOut())
-        lines.append(key.Text());
-    return lines;
-}
-
 void BeginUpdate()
 {
     storeMutex().lock();  // held until the matching EndUpdate
