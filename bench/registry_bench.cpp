@@ -146,7 +146,7 @@ int timeKeys(int count)
                 millisecondsSince(parseStart), same ? "" : " (DIFFERENT)");
     const double deepest = startupOn(path, plain + deepKey(MaxRegistryKeyDepth));
     std::printf("start-up reads with a key %d levels deep: %.0f ms, %d keys left out\n", MaxRegistryKeyDepth, deepest,
-                int(RegistryStore::TakeLeftOutKeys().size()));
+                int(RegistryStore::TakeKeysLeftOut().size()));
     qputenv("LEDGRIN_REGISTRY_FILE", QFile::encodeName(path + QStringLiteral("/merged.reg")));
     auto start = std::chrono::steady_clock::now();
     const int values = MergeRegistryExport("Windows Registry Editor Version 5.00\n\n" + historyKeys(count), QStringLiteral("history.reg"));

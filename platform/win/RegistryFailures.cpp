@@ -56,11 +56,104 @@ TRegistryFailure refusalOf(Access access, const QString& path, TRegistryPart par
     return failure;
 }
 
+// The file or folder a clause is about, as its subject; "the file" for the settings file, which
+// the store's message names already.
+QString subjectOf(const TRegistryFailure& f)
+{
+    switch (f.Part) {
+    case TRegistryPart::Lock:
+        return QStringLiteral("the lock file '%1'").arg(f.Path);
+    case TRegistryPart::LastVersion:
+        return QStringLiteral("the last version '%1'").arg(f.Path);
+    case TRegistryPart::Folder:
+        return QStringLiteral("the folder '%1'").arg(f.Path);
+    case TRegistryPart::File:
+        break;
+    }
+    return QStringLiteral("the file");
+}
+
+// The folder a planted file lies in.
+QString plantedFolderOf(const TRegistryFailure& f)
+{
+    if (f.FolderOwner.isEmpty())
+        return QStringLiteral("a folder others may write");
+    return QStringLiteral("the folder of user %1").arg(f.FolderOwner);
+}
+
+// Who keeps the lock: "another program (ledgrin, process 4711, user alice)".
+QString holderOf(const TRegistryLockHolder& h)
+{
+    QStringList known;
+    if (!h.Program.isEmpty())
+        known << h.Program;
+    if (h.Pid > 0)
+        known << QStringLiteral("process %1").arg(h.Pid);
+    if (!h.User.isEmpty())
+        known << QStringLiteral("user %1").arg(h.User);
+    if (known.isEmpty())
+        return QStringLiteral("another program");
+    return QStringLiteral("another program (%1)").arg(known.join(QStringLiteral(", ")));
+}
+
+// What `f` is about, in English, as the user's message classifies it: "in the folder '/srv/p'
+// of user root, which this user may not change", "the file is marked read-only".
+QString failureWords(Access access, const TRegistryFailure& f)
+{
+    const QString subject = subjectOf(f);
+    const QString refused = access == Access::Write ? QStringLiteral("change") : QStringLiteral("read");
+    switch (f.Fault) {
+    case TRegistryFault::Damaged:
+        if (f.Line > 0)
+            return QStringLiteral("line %1 breaks the settings file's form").arg(f.Line);
+        return QStringLiteral("not in the settings file's form");
+    case TRegistryFault::ValueType:
+        return QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
+    case TRegistryFault::NotAFile:
+        return subject + QStringLiteral(" is not a regular file");
+    case TRegistryFault::OthersFile:
+        return QStringLiteral("%1 is user %2's, in %3").arg(subject, f.Owner, plantedFolderOf(f));
+    case TRegistryFault::OtherNames:
+        return QStringLiteral("%1 has other names, in %2").arg(subject, plantedFolderOf(f));
+    case TRegistryFault::LinkRefused:
+        return subject + QStringLiteral(" is a link another user made in a shared folder");
+    case TRegistryFault::NotPermitted:
+        if (f.Owner.isEmpty())
+            return QStringLiteral("%1, which this user may not %2").arg(subject, refused);
+        if (f.Part == TRegistryPart::Folder)
+            return QStringLiteral("in the folder '%1' of user %2, which this user may not %3").arg(f.Path, f.Owner, refused);
+        return QStringLiteral("%1 is user %2's, which this user may not %3").arg(subject, f.Owner, refused);
+    case TRegistryFault::MarkedReadOnly:
+        return subject + QStringLiteral(" is marked read-only");
+    case TRegistryFault::ReadOnlyPlace:
+        return QStringLiteral("on a read-only file system");
+    case TRegistryFault::DiskFull:
+        return QStringLiteral("no room left on the disk");
+    case TRegistryFault::LockHeld:
+        return QStringLiteral("in use by %1").arg(holderOf(f.Holder));
+    case TRegistryFault::TooLarge:
+        return QStringLiteral("too large to be a settings file (%1 bytes)").arg(f.Size);
+    case TRegistryFault::System:
+        return QStringLiteral("%1: the system said \"%2\"").arg(subject, f.Reason);
+    case TRegistryFault::None:
+        break;
+    }
+    return QStringLiteral("a key or value the store could not handle");
+}
+
 } // namespace
+
+void TraceRefusal(Access access, const QString& message, const TRegistryFailure& failure)
+{
+    Trace([&] {
+        return QStringLiteral("%1 refused: %2 (%3)")
+            .arg(access == Access::Write ? QStringLiteral("write") : QStringLiteral("read"), message, failureWords(access, failure));
+    });
+}
 
 void ThrowFailure(Access access, const QString& message, TRegistryFailure failure)
 {
-    Trace([&] { return QStringLiteral("%1 refused: %2").arg(access == Access::Write ? "write" : "read", message); });
+    TraceRefusal(access, message, failure);
     if (access == Access::Write)
         throw ERegistryWriteError(message, std::move(failure));
     throw ERegistryException(message, std::move(failure));

@@ -1,6 +1,7 @@
 // How the settings store fails: the error it throws carries the store's English sentence and
 // what the failure is about (TRegistryFailure, RegistryFormat.h), found from the system's error
-// and from who owns the folder and files concerned. Every failure thrown goes to the trace.
+// and from who owns the folder and files concerned. Every failure thrown goes to the trace, with
+// what it is about in the terms the user is told.
 #pragma once
 
 #include "RegistryFormat.h"
@@ -12,6 +13,11 @@ namespace regstore {
 
 // Whether a failure kept the store from reading the settings or from writing them.
 enum class Access { Read, Write };
+
+// Writes the trace's line for a read or write refused with the store's `message`, followed by
+// what the failure is about in the terms the user's message gives ("... (in the folder '/srv/p'
+// of user root, which this user may not change)").
+void TraceRefusal(Access access, const QString& message, const TRegistryFailure& failure);
 
 // Throws the store's error: ERegistryWriteError for Write (nothing was written), else
 // ERegistryException.

@@ -1,6 +1,7 @@
 #include "RegistryStore.h"
 
 #include "RegistryLock.h"
+#include "RegistryTrace.h"
 #include "RegistryView.h"
 #include "RegistryWrite.h"
 
@@ -147,8 +148,10 @@ std::shared_ptr<const TRegistryTree> Snapshot()
     std::lock_guard<std::recursive_mutex> guard(storeMutex());
     waitForBackgroundStore();
     Update& u = update();
-    if (u.depth > 0)
+    if (u.depth > 0) {
+        regstore::Trace([&] { return QStringLiteral("view of %1: the open update's, the file not looked at").arg(u.path); });
         return u.tree;
+    }
     return regstore::CurrentView(RegistryFilePath(), -1);
 }
 
@@ -172,6 +175,8 @@ void Modify(const std::function<void(TRegistryTree&)>& change)
         const std::shared_ptr<const TRegistryTree> view = regstore::CurrentView(path, fd);
         if (auto after = changed(*view, *regstore::FileTree(), change))
             regstore::WriteVersion(path, std::move(after), fd);
+        else
+            regstore::Trace([&] { return QStringLiteral("no change to %1: nothing written").arg(path); });
     } catch (...) {
         regstore::Unlock(fd);
         throw;
@@ -186,14 +191,6 @@ std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut()
     if (update().depth == 0)
         regstore::CurrentView(RegistryFilePath(), -1);
     return regstore::TakeKeysLeftOut();
-}
-
-QStringList TakeLeftOutKeys()
-{
-    QStringList lines;
-    for (const TRegistryKeyLeftOut& key : TakeKeysLeftOut())
-        lines.append(key.Text());
-    return lines;
 }
 
 void BeginUpdate()
@@ -244,10 +241,12 @@ void EndUpdate()
     try {
         if (refused)
             std::rethrow_exception(refused);
-        if (dirty)
+        if (dirty) {
             storeAndUnlock(std::move(ended));
-        else
+        } else {
+            regstore::Trace([&] { return QStringLiteral("update of %1 ended with no change: nothing written").arg(ended.path); });
             regstore::Unlock(ended.lockFd);
+        }
     } catch (...) {
         storeMutex().unlock();
         throw;

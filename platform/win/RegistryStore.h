@@ -44,11 +44,13 @@ void Modify(const std::function<void(TRegistryTree&)>& change);
 // call held and that were left out, each with its line and the limit it passes; then forgotten.
 // The file is read first when it changed. The next write leaves such keys out of the file too.
 std::vector<TRegistryKeyLeftOut> TakeKeysLeftOut();
-// The same as the store's English lines ("line 9: [<key>] lies 513 levels deep, ...").
-QStringList TakeLeftOutKeys();
 
-// Groups many changes into one write: while an update is open the lock is held and every
-// Snapshot and Modify of this process works on the update's tree; the last EndUpdate writes.
+// Groups many changes into one write; the last EndUpdate writes. An update is the thread's that
+// opens it: until its outermost end that thread holds the store (and the file's lock, when it
+// could be had), its own Snapshot and Modify work on the update's tree, and a call here of any
+// other thread waits for that end (and for the write it makes) and then works on what it wrote.
+// So the thread ends its update itself, and while it is open waits for no thread that may call
+// the store.
 // A lock that cannot be had (the write refused, or kept by another process) stops no read: the
 // update opens all the same, read as a reader reads, its changes seen by its own reads, and its
 // end writes nothing and throws the ERegistryWriteError that Modify would have thrown, so that a

@@ -1,7 +1,8 @@
 // The settings store's trace, for a maintainer who must learn why the program took a value or
 // refused a write: with LEDGRIN_TRACE_REGISTRY set (to anything but an empty text) when the
-// program starts, every choice the store makes (the view it takes of the file, a lock waited
-// for, a version written or removed, a failure thrown) is one line on the standard error,
+// program starts, every choice the store makes (the view it takes of the file, or serves from
+// what it holds, a lock waited for, a version written or removed, a change that wrote nothing, a
+// failure thrown, with what it is about as the user is told) is one line on the standard error,
 // "ledgrin registry: ...". Off, it costs one test of a flag.
 #pragma once
 

@@ -134,7 +134,7 @@ void readIntoCache(const QString& path)
         tree = std::make_shared<const TRegistryTree>(ReadRegistryFile(fd, path, nullptr, &leftOut));
     } catch (const ERegistryException& e) {
         ::close(fd);
-        Trace([&] { return QStringLiteral("read refused: %1").arg(e.Message); });
+        TraceRefusal(Access::Read, e.Message, e.Failure);
         throw;
     } catch (...) {
         ::close(fd);
@@ -236,16 +236,21 @@ std::shared_ptr<const TRegistryTree> CurrentView(const QString& path, int lockFd
     if (state == FileState::Gone && errno != ENOENT && errno != ENOTDIR)
         FailWithErrno(Access::Read, QStringLiteral("Cannot read the registry file"), path);
     if (state == FileState::Present && c.path == path && c.fd >= 0 && c.trust == StampTrust::Trusted
-        && c.stamp == VersionStamp::of(st) && c.view)
+        && c.stamp == VersionStamp::of(st) && c.view) {
+        Trace([&] { return QStringLiteral("view of %1: what this process holds, the file unchanged (%2)").arg(path, versionWords(c.stamp)); });
         return c.view;
+    }
     const std::unique_ptr<SharedLock> shared = lockFd < 0 ? std::make_unique<SharedLock>(path) : nullptr;
     const int recordFd = lockFd >= 0 ? lockFd : shared->fd();
     // Only a process that keeps every store from writing meanwhile may remove a version.
     const bool storesKeptOut = lockFd >= 0 || shared->locked();
     const QByteArray recordBytes = recordFd >= 0 ? ReadRecord(recordFd) : QByteArray();
     const VersionRecord recorded = ParseRecord(recordBytes);
-    if (state == FileState::Gone && c.path == path && c.goneRecord && *c.goneRecord == recordBytes && c.view)
-        return c.view;  // gone when last looked at, and still, and no store has written since
+    if (state == FileState::Gone && c.path == path && c.goneRecord && *c.goneRecord == recordBytes && c.view) {
+        // Gone when last looked at, and still, and no store has written since.
+        Trace([&] { return QStringLiteral("view of %1: what this process holds, the file still gone, no store written since").arg(path); });
+        return c.view;
+    }
     const std::shared_ptr<const TRegistryTree> held = c.path == path ? c.view : nullptr;
     readIntoCache(path);
     ViewSource source = ViewSource::File;

@@ -84,7 +84,7 @@ TEST(RegistryLimits, AMergeLeavesOutWhatTheRegistryCannotHoldAndMergesTheRest)
     const auto tree = RegistryStore::Snapshot();
     EXPECT_NE(tree->FindKey({QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("Software"), QStringLiteral("Kept")}), nullptr);
     EXPECT_EQ(tree->FindKey(keyPath(2)), nullptr);
-    EXPECT_TRUE(RegistryStore::TakeLeftOutKeys().isEmpty()) << "what a merge leaves out, it names itself";
+    EXPECT_TRUE(RegistryStore::TakeKeysLeftOut().empty()) << "what a merge leaves out, it names itself";
 }
 
 TEST(RegistryLimits, TheStoreNamesTheKeysItsFileHoldsBeyondTheLimits)
@@ -94,10 +94,12 @@ TEST(RegistryLimits, TheStoreNamesTheKeysItsFileHoldsBeyondTheLimits)
     EXPECT_NE(RegistryStore::Snapshot()->FindKey({QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("Kept")}), nullptr);
     RegistryStore::Modify([](TRegistryTree& t) { t.CreateKey({QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("New")}); });
     EXPECT_FALSE(registry.contents().contains("\\k\\k")) << "the write leaves the key out of the file";
-    const QStringList leftOut = RegistryStore::TakeLeftOutKeys();
-    ASSERT_EQ(leftOut.size(), 1) << "named once, though the file was written since";
-    EXPECT_TRUE(leftOut[0].startsWith(QStringLiteral("line 3: ")));
-    EXPECT_TRUE(RegistryStore::TakeLeftOutKeys().isEmpty());
+    const std::vector<TRegistryKeyLeftOut> leftOut = RegistryStore::TakeKeysLeftOut();
+    ASSERT_EQ(leftOut.size(), 1u) << "named once, though the file was written since";
+    EXPECT_EQ(leftOut[0].Line, 3);
+    EXPECT_EQ(leftOut[0].Limit, TRegistryKeyLeftOut::TLimit::Depth);
+    EXPECT_TRUE(leftOut[0].Text().startsWith(QStringLiteral("line 3: ")));
+    EXPECT_TRUE(RegistryStore::TakeKeysLeftOut().empty());
 }
 
 // Many siblings are found by name in any case, and stay findable as they are removed and added.

@@ -22,8 +22,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,22 +41,37 @@ QString builtMergeCommand()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/ledgrin-regmerge");
 }
 
-// Runs ledgrin-regmerge on `input` for the settings file `settings`, in the C locale, with the
-// store's trace when `traced`; kills it and answers -2 when it has not ended after
-// testsupport::Patience.
-int mergeWithin(const QString& command, const QString& settings, const QString& input, QByteArray* out, bool traced = false)
+// How ledgrin-regmerge is run: with the store's trace or not, in which locale, as which user.
+struct MergeRun {
+    bool traced = false;
+    QString locale = QStringLiteral("C.UTF-8");
+    uid_t uid = ::geteuid();
+};
+
+// Runs ledgrin-regmerge on `inputs` for the settings file `settings`, as `run` says; kills it and
+// answers -2 when it has not ended after testsupport::Patience.
+int mergeWithin(const QString& command, const QString& settings, const QStringList& inputs, QByteArray* out,
+                const MergeRun& run = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("LANGUAGE"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), run.locale);
     environment.insert(QStringLiteral("LEDGRIN_REGISTRY_FILE"), settings);
     environment.remove(QStringLiteral("LEDGRIN_TRACE_REGISTRY"));
-    if (traced)
+    if (run.traced)
         environment.insert(QStringLiteral("LEDGRIN_TRACE_REGISTRY"), QStringLiteral("1"));
     p.setProcessEnvironment(environment);
-    p.start(command, {input});
+    if (run.uid != ::geteuid()) {
+        const uid_t uid = run.uid;
+        p.setChildProcessModifier([uid] {
+            const gid_t gid = static_cast<gid_t>(uid);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+                ::_exit(126);
+        });
+    }
+    p.start(command, inputs);
     if (!p.waitForStarted(testsupport::Patience))
         return -1;
     const bool ended = p.waitForFinished(testsupport::Patience);
@@ -182,7 +199,7 @@ TEST(RegistrySharedFolder, NothingAnotherUserPlantedIsReadTakenOrWaitedFor)
         SCOPED_TRACE(p.name);
         const QString settings = base + QStringLiteral("/shared/") + QString::fromLatin1(p.name);
         QByteArray out;
-        const int status = mergeWithin(base + QStringLiteral("/ledgrin-regmerge"), settings, base + QStringLiteral("/merge.reg"), &out);
+        const int status = mergeWithin(base + QStringLiteral("/ledgrin-regmerge"), settings, {base + QStringLiteral("/merge.reg")}, &out);
         ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good: " << out.toStdString();
         EXPECT_EQ(status, 1) << out.toStdString();
         EXPECT_TRUE(out.contains(p.refusal)) << out.toStdString();
@@ -216,7 +233,7 @@ TEST(RegistrySharedFolder, APipeOrALockKeptElsewhereNeverMakesTheStoreWaitForGoo
 
     // A pipe as the settings file.
     ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
-    int status = mergeWithin(command, file.path(), merge, &out);
+    int status = mergeWithin(command, file.path(), {merge}, &out);
     ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good on a pipe";
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(out.contains("is not a regular file")) << out.toStdString();
@@ -231,7 +248,7 @@ TEST(RegistrySharedFolder, APipeOrALockKeptElsewhereNeverMakesTheStoreWaitForGoo
     ASSERT_EQ(::unlink(native.constData()), 0);
     ASSERT_EQ(::unlink((native + ".last").constData()), 0);
     ASSERT_EQ(::mkfifo((native + ".last").constData(), 0600), 0);
-    status = mergeWithin(command, file.path(), merge, &out);
+    status = mergeWithin(command, file.path(), {merge}, &out);
     ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good on a pipe";
     EXPECT_EQ(status, 0) << out.toStdString();
     EXPECT_TRUE(file.text().contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\M]"))) << file.text().toStdString();
@@ -243,7 +260,7 @@ TEST(RegistrySharedFolder, APipeOrALockKeptElsewhereNeverMakesTheStoreWaitForGoo
     ASSERT_TRUE(holder.holding());
     const QString holdersWords = QStringLiteral("process %1").arg(holder.pid());
     ASSERT_TRUE(testsupport::writeFile(merge + QStringLiteral(".again"), ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"c\"\n\n"));
-    status = mergeWithin(command, file.path(), merge + QStringLiteral(".again"), &out);
+    status = mergeWithin(command, file.path(), {merge + QStringLiteral(".again")}, &out);
     ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good on a lock";
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(out.contains("is not written")) << out.toStdString();
@@ -294,7 +311,7 @@ TEST(RegistrySharedFolder, ALockKeptWhileItsFileChangesIsGivenUpOnAllTheSame)
         ASSERT_TRUE(holder.holding());
         FileChanger changer(file.path() + QStringLiteral(".lock"), c.change, testsupport::Patience);
         QByteArray out;
-        const int status = mergeWithin(command, file.path(), merge, &out);
+        const int status = mergeWithin(command, file.path(), {merge}, &out);
         EXPECT_TRUE(changer.stop()) << "the merge waited until the lock file stopped changing";
         ASSERT_NE(status, -2) << "ledgrin-regmerge waited for good: " << out.toStdString();
         EXPECT_EQ(status, 1) << out.toStdString();
@@ -320,7 +337,7 @@ TEST(RegistrySharedFolder, TheTraceSaysWhichViewWasTakenAndWhyAWriteWasRefused)
     }
     ASSERT_TRUE(QFile::remove(file.path()));
     QByteArray out;
-    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out, true), 0) << out.toStdString();
+    ASSERT_EQ(mergeWithin(command, file.path(), {merge}, &out, {.traced = true}), 0) << out.toStdString();
     const QByteArray path = QFile::encodeName(file.path());
     EXPECT_TRUE(out.contains("ledgrin registry: view of " + path + ": the file gone: the version the stores wrote last"))
         << out.toStdString();
@@ -329,12 +346,73 @@ TEST(RegistrySharedFolder, TheTraceSaysWhichViewWasTakenAndWhyAWriteWasRefused)
     ASSERT_EQ(::chmod(path.constData(), 0444), 0);
     const QByteArray before = file.contents();
     ASSERT_TRUE(testsupport::writeFile(merge, ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"c\"\n\n"));
-    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out, true), 1) << out.toStdString();
+    ASSERT_EQ(mergeWithin(command, file.path(), {merge}, &out, {.traced = true}), 1) << out.toStdString();
     EXPECT_TRUE(out.contains("ledgrin registry: write refused: Cannot write the registry file '" + path + "'")) << out.toStdString();
     EXPECT_EQ(file.contents(), before);
 
-    ASSERT_EQ(mergeWithin(command, file.path(), merge, &out), 1) << out.toStdString();
+    ASSERT_EQ(mergeWithin(command, file.path(), {merge}, &out), 1) << out.toStdString();
     EXPECT_FALSE(out.contains("ledgrin registry:")) << out.toStdString();
+}
+
+// With the trace on, ledgrin-regmerge tells of what hides a setting: a read served from what the
+// process holds, the file not read again; a merge that changes nothing and so writes nothing; and
+// of a refused write, what it is about as the user is told it, not the system's bare reason.
+TEST(RegistrySharedFolder, TheTraceTellsOfReadsFromWhatIsHeldOfWritesOfNothingAndWhatARefusalIsAbout)
+{
+    const QString command = builtMergeCommand();
+    ASSERT_TRUE(QFileInfo::exists(command));
+    QTemporaryDir dir;
+    // Open to the test user, who runs the merge in a folder of the superuser's.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString merge = dir.filePath(QStringLiteral("merge.reg"));
+    ASSERT_TRUE(testsupport::writeFile(merge, OneKeyExport));
+    ASSERT_EQ(::chmod(QFile::encodeName(merge).constData(), 0644), 0);
+    const QString copied = dir.filePath(QStringLiteral("ledgrin-regmerge"));
+    ASSERT_TRUE(QFile::copy(command, copied));
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh/registry.reg"));
+    QByteArray out;
+    ASSERT_EQ(mergeWithin(copied, fresh, {merge, merge}, &out, {.traced = true}), 0) << out.toStdString();
+    const QByteArray path = QFile::encodeName(fresh);
+    EXPECT_EQ(out.count("ledgrin registry: wrote "), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("ledgrin registry: view of " + path + ": what this process holds, the file unchanged (inode "))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("ledgrin registry: no change to " + path + ": nothing written\n")) << out.toStdString();
+
+    struct Refusal {
+        const char* folder;
+        mode_t fileMode;
+        uid_t user;
+        QString told;    // in the user's message, in Japanese
+        QString traced;  // the end of the trace's line
+    };
+    std::vector<Refusal> refusals = {
+        {"marked", 0444, ::geteuid(), QStringLiteral("読み取り専用になっている"), QStringLiteral("(the file is marked read-only)")},
+    };
+    // The superuser's copy of the settings, read by the user, who may not write in its folder.
+    if (testsupport::canActAsOtherUsers())
+        refusals.push_back({"admin", 0644, testsupport::TestUser,
+                            QStringLiteral("ユーザー「root」のフォルダーにあって、このユーザーには変更が許されていない"),
+                            QStringLiteral("(in the folder '%1' of user root, which this user may not change)")
+                                .arg(dir.filePath(QStringLiteral("admin")))});
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.folder);
+        const QString folder = dir.filePath(QString::fromLatin1(r.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        const QString settings = folder + QStringLiteral("/registry.reg");
+        const QByteArray before = ExportHeader + "[HKEY_CURRENT_USER\\Software\\M]\n\"a\"=\"old\"\n\n";
+        ASSERT_TRUE(testsupport::writeFile(settings, before));
+        ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), r.fileMode), 0);
+        const MergeRun run{.traced = true, .locale = QStringLiteral("ja_JP.UTF-8"), .uid = r.user};
+        ASSERT_EQ(mergeWithin(copied, settings, {merge}, &out, run), 1) << out.toStdString();
+        const QString text = QString::fromUtf8(out);
+        EXPECT_TRUE(text.contains(r.told)) << out.toStdString();
+        const qsizetype at = text.indexOf(QStringLiteral("ledgrin registry: write refused: "));
+        ASSERT_GE(at, 0) << out.toStdString();
+        EXPECT_TRUE(text.mid(at, text.indexOf(u'\n', at) - at).endsWith(r.traced)) << out.toStdString();
+        EXPECT_EQ(testsupport::readFile(settings), before);
+    }
 }
 
 namespace {
