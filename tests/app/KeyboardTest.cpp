@@ -500,7 +500,7 @@ void menuKeys(const MainWindow& w, int menu, Qt::Key title, Qt::Key item)
     // (the offscreen platform does not).
     if (!QGuiApplication::focusWindow() && w.form->Visible()) {
         w.form->Widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
     }
 }
 
@@ -522,12 +522,12 @@ TEST(Keyboard, TheDisplaySettingsListTakesTheArrowsSpaceAndReturn)
     // An earlier showing closed by the mouse on OK left that button with the keys.
     apptest::RunModal(*disp, [&] { QTest::mouseClick(disp->OkBtn->Widget(), Qt::LeftButton); });
     w.form->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
 
     bool shown = false;
     apptest::whileModal<TDispSettingForm>([&] { menuKeys(w, 1, Qt::Key_E, Qt::Key_D); }, [&](TDispSettingForm* dialog) {
         shown = true;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget(), apptest::Patience));
         TListView* list = dialog->ObjectListView;
         QTreeWidget* tree = list->Tree();
         ASSERT_EQ(holder(), list) << "the keys are on " << nameOf(holder()).toStdString();

@@ -99,7 +99,7 @@ struct PagesWindow : apptest::MainWindow {
         QTest::keyClick(form->Widget(), Qt::Key_F4);
         // The progress window took the activation; typing goes on in the main window.
         form->Widget()->activateWindow();
-        if (!QTest::qWaitForWindowActive(form->Widget()))
+        if (!QTest::qWaitForWindowActive(form->Widget(), apptest::Patience))
             return {};
         SetPrinter(nullptr);  // the printer object of the run gives its jobs up
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())

@@ -61,7 +61,7 @@ struct PicturesWindow : apptest::MainWindow {
     {
         const size_t before = jobs.size();
         QTest::keyClick(form->Widget(), Qt::Key_F4);
-        if (!QTest::qWaitForWindowActive(form->Widget()))
+        if (!QTest::qWaitForWindowActive(form->Widget(), apptest::Patience))
             return {};
         SetPrinter(nullptr);  // the printer object of the run gives its jobs up
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())

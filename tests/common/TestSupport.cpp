@@ -74,7 +74,7 @@ int runProgram(const QString& program, const QStringList& args, QByteArray* out,
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(-1))
         return -1;
     p.waitForFinished(-1);
     if (out)
