@@ -21,6 +21,7 @@
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
+#include "tests/common/TestSupport.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -263,7 +264,7 @@ TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
             const std::optional<TBalloonTipShown> balloon = BalloonTipShown();
             ASSERT_TRUE(balloon.has_value());
             EXPECT_NE(balloonWindow(), nullptr);
-            if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty() && balloonWindow())
+            if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty() && balloonWindow())
                 balloonWindow()->grab().save(folder + u'/' + edit->Name() + u"-balloon.png"_qs);
             // Its stem points at the field.
             const QRect field(edit->Widget()->mapToGlobal(QPoint(0, 0)), edit->Widget()->size());
@@ -753,7 +754,7 @@ TEST(Keyboard, TheButtonWithTheKeysIsMarked)
     walk(settings, {settings.OkBtn, settings.CancelBtn}, settings.CancelBtn, {{6, settings.CancelBtn}});
     TFirstMesForm welcome(w.form.get());
     walk(welcome, {welcome.CloseBtn}, nullptr, {{0, welcome.CloseBtn}});
-    if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty()) {
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty()) {
         apptest::RunModal(company, [&] {
             for (int i = 0; i < 11; ++i)
                 press(Qt::Key_Tab);

@@ -118,10 +118,9 @@ struct PagesWindow : apptest::MainWindow {
 void KeepForLooking(const QString& name, const QString& pdf, const QImage& printed,
                     const std::vector<pagerenders::Render>& renders)
 {
-    const QString folder = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
+    const QString folder = testsupport::picturesFolder();
     if (folder.isEmpty())
         return;
-    QDir().mkpath(folder);
     QFile::remove(folder + QStringLiteral("/%1.pdf").arg(name));
     QFile::copy(pdf, folder + QStringLiteral("/%1.pdf").arg(name));
     printed.save(folder + QStringLiteral("/%1-print.png").arg(name));

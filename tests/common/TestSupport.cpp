@@ -1,11 +1,18 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <iconv.h>
 
 namespace testsupport {
+namespace {
+
+// Taken before any test moves into a folder of its own.
+const QString startFolder = QDir::currentPath();
+
+} // namespace
 
 QString fixturePath(const QString& name)
 {
@@ -15,6 +22,16 @@ QString fixturePath(const QString& name)
 QString sourcePath(const QString& name)
 {
     return QStringLiteral(LEDGRIN_SOURCE_DIR "/") + name;
+}
+
+QString picturesFolder()
+{
+    const QString named = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
+    if (named.isEmpty())
+        return {};
+    const QString folder = QDir(startFolder).absoluteFilePath(named);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QByteArray readFile(const QString& path)
