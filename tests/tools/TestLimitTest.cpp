@@ -213,6 +213,7 @@ TEST(TestLimit, ATestUnderADebuggerIsNotEndedAndOneWithoutIs)
                                             {"LEDGRIN_TEST_SECONDS=1",
                                              "ASAN_OPTIONS=" + (asan.isEmpty() ? asan : asan + ':').toStdString() + "detect_leaks=0"});
     ASSERT_GT(traced.pid, 0);
+    // Attached once the test has started, its limit counting: a moment, well within its second.
     QByteArray output;
     while (!output.contains("[ RUN      ]") && readSome(traced.output, &output)) {
     }
