@@ -312,8 +312,9 @@ function(ledgrin_test name main)
   ledgrin_test_batches(${target} ${name})
 endfunction()
 
-# The limits on the tests' time end hangs (see cmake/TestBatches.cmake): a test may take thirty
-# times the seconds tests/test-costs.txt expects of it, and at least five minutes. The costs are
+# The limits on the tests' time end hangs (see cmake/TestBatches.cmake): each test of a batch may
+# take thirty times the seconds tests/test-costs.txt expects of the batch's slowest test, and at
+# least five minutes. The costs are
 # measured with the tests two a core, the build machine otherwise quiet; a machine several times
 # slower, its cores shared with other work, still runs every test well within its limit. A batch
 # is cut where its tests are expected to take longer than BATCH_SECONDS together.

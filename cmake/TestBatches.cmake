@@ -11,10 +11,11 @@
 # dearest first. Each batch writes its results as JSON into the results folder (a folder per program), which
 # tools/test-summary.py reads for the count of tests and the names of those that failed.
 #
-# The limits end hangs, never a slow test that works: a test may take TEST_MARGIN times its expected
-# seconds, and never less than TEST_SECONDS (tests/common/TestWatch.h ends the one that runs
-# longer, naming it); the batch as a whole, for a hang before or after its tests, the limit of its
-# dearest test and TEST_MARGIN times the seconds of all of them, counting one for each.
+# The limits end hangs, never a slow test that works: each test of a batch may take TEST_MARGIN
+# times the expected seconds of the batch's dearest test, and never less than TEST_SECONDS, one
+# limit for all its tests, passed in LEDGRIN_TEST_SECONDS (tests/common/TestWatch.h ends the test
+# that runs longer, naming it); the batch as a whole, for a hang before or after its tests, that
+# limit and TEST_MARGIN times the seconds of all of them, counting one for each.
 #
 # Input variables: TEST_EXECUTABLE, AREA (the name the batches start with), CTEST_FILE, COSTS_FILE,
 # RESULTS_DIR, TEST_SECONDS (the least limit of one test), TEST_MARGIN, BATCH_SECONDS (where a

@@ -121,7 +121,7 @@ TEST(AboutBox, ShowsTheProjectVersionAndTheBuildNumber)
     EXPECT_EQ(shown.captured(1), project.captured(1));
     QProcess git;
     git.start(u"git"_qs, {u"-C"_qs, testsupport::sourcePath(u"."_qs), u"rev-list"_qs, u"--count"_qs, u"HEAD"_qs});
-    if (git.waitForFinished(10000) && git.exitCode() == 0) {
+    if (git.waitForFinished(-1) && git.exitCode() == 0) {
         // Commits made after the build only raise the count now.
         const int commits = QString::fromLatin1(git.readAllStandardOutput()).trimmed().toInt();
         EXPECT_GE(shown.captured(2).toInt(), 1);

@@ -7,6 +7,7 @@
 
 #include "platform/gui/QtMessageBoxes.h"
 #include "platform/gui/SystemTranslations.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ inline std::function<void(QMessageBox*)> byKey(Qt::Key key)
 }
 
 // Runs `command` with the desktop's own message boxes, each answered by `answer`; the boxes shown,
-// in order. With LEDGRIN_TEST_SHOTS naming a folder, each box is kept there as a picture named
+// in order. With LEDGRIN_SAVE_PICTURES naming a folder, each box is kept there as a picture named
 // `shotName` and its number, for a look by eye. The window's script takes the boxes again
 // afterwards, and the window that was active before the command is active again.
 inline std::vector<DesktopBox> desktopBoxes(MainWindow& w, const QString& shotName, const std::function<void()>& command,
@@ -65,7 +66,7 @@ inline std::vector<DesktopBox> desktopBoxes(MainWindow& w, const QString& shotNa
         answered = box;
         since.start();
         shown.push_back({box->windowTitle(), box->icon(), box->text()});
-        if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
+        if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
             box->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, shotName).arg(shown.size()));
         answer(box);
     });

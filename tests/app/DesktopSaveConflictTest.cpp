@@ -6,6 +6,7 @@
 #include "MainWindowSupport.h"
 
 #include "model/DocFile.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -94,7 +95,7 @@ TEST(DesktopSaveConflict, ASaveOverAnotherWindowsSaveAsksAndCancelKeepsItsWork)
     desktop.keys(windowA, {QStringLiteral("ctrl+s")});
     const QString question = desktop.windowOf(a, windowA);
     ASSERT_FALSE(question.isEmpty()) << "no question came up";
-    if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
         desktop.grab(folder + QStringLiteral("/save-conflict-question.png"));
     before = modified(document);
     desktop.keys(question, {QStringLiteral("Escape")});

@@ -118,7 +118,7 @@ public:
         program_.setProcessEnvironment(environment());
         program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program_.start(programPath(), {});
-        return program_.waitForStarted(10000);
+        return program_.waitForStarted(-1);
     }
     // Starts one more instance of the program with these arguments; its process id, or 0.
     qint64 startAnother(const QStringList& args)
@@ -127,7 +127,7 @@ public:
         p->setProcessEnvironment(environment());
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(programPath(), args);
-        if (!p->waitForStarted(10000))
+        if (!p->waitForStarted(-1))
             return 0;
         others_.push_back(std::move(p));
         return others_.back()->processId();
@@ -310,7 +310,7 @@ private:
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                QStringLiteral("tcp")});
-        if (!server_.waitForStarted(10000))
+        if (!server_.waitForStarted(-1))
             return QStringLiteral("Xvfb did not start");
         QByteArray number;
         if (!waitFor([&] {
@@ -322,7 +322,7 @@ private:
         display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         wm_.setProcessEnvironment(environment());
         wm_.start(QStringLiteral("openbox"), {});
-        if (!wm_.waitForStarted(10000))
+        if (!wm_.waitForStarted(-1))
             return QStringLiteral("openbox did not start");
         if (!waitFor([&] { return x(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
                      StartLimit))

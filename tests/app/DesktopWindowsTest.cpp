@@ -30,10 +30,10 @@ namespace {
 
 const QString MainTitle = QStringLiteral("Ledgrin プロ版$");
 
-// Saves the screen where LEDGRIN_TEST_SHOTS names a folder, for a person to look at.
+// Saves the screen where LEDGRIN_SAVE_PICTURES names a folder, for a person to look at.
 void shot(DesktopSession& desktop, const char* name)
 {
-    const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS");
+    const QString folder = testsupport::picturesFolder();
     if (!folder.isEmpty())
         desktop.grab(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }

@@ -229,7 +229,7 @@ TEST(EditInProgress, PrintingShowsTheProgressWindowWhoseCancelSendsNothing)
     const auto print = [&] {
         QTest::keyClick(w.focus(), Qt::Key_F4);
         w.form->Widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
     };
 
     // A print left alone sends its one page.

@@ -207,9 +207,9 @@ TEST(FallbackFaces, AColourEmojiFaceShowsOnThePageAndThePdfNamesWhatItCannotDraw
     ASSERT_EQ(w.field("ItemEdit")->Text(), subject);
     // The page: the pictures in their colour.
     const QImage page = w.field("ItemEdit")->Widget()->grab().toImage();
-    // LEDGRIN_TEST_SHOTS names a folder to keep the picture in, for a look by eye.
-    if (!qEnvironmentVariableIsEmpty("LEDGRIN_TEST_SHOTS"))
-        page.save(qEnvironmentVariable("LEDGRIN_TEST_SHOTS") + QStringLiteral("/colour_emoji_subject.png"));
+    // Kept for a look by eye where LEDGRIN_SAVE_PICTURES names a folder.
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
+        page.save(folder + QStringLiteral("/colour_emoji_subject.png"));
     int red = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)

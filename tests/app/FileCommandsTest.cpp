@@ -218,7 +218,7 @@ TEST(FileCommands, AnotherProgramsSaveIsWrittenOverOnlyByChoiceAndStaysInTheBack
     SetMessageBoxHandler(&w.boxes);
     // A desktop gives the window its focus back once the box is gone; the offscreen one does not.
     w.form->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
     EXPECT_TRUE(asked.contains(QStringLiteral("[%1]は、開いた後にほかのプログラムで保存されています。").arg(file))) << asked.toStdString();
     EXPECT_EQ(testsupport::readFile(file), theirs) << "Return wrote over the other program's save";
     EXPECT_TRUE(Document.Modified);

@@ -6,6 +6,7 @@
 #include "ModalTestSupport.h"
 
 #include "tests/common/RegistryTestSupport.h"
+#include "tests/common/TestWatch.h"
 
 #include "model/Globals.h"
 #include "model/ProgramSettings.h"
@@ -91,7 +92,7 @@ TEST(FirstMesForm, TheMainWindowsFirstRunTickShowsItOnce)
         auto window = std::make_unique<TMainForm>(nullptr);
         window->Show();
         ASSERT_TRUE(window->FirstTimer->Enabled()) << "a fresh registry is a first start";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && !welcome.Visible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && !welcome.Visible(); }, testsupport::Patience));
         window->Close();
     }
     EXPECT_EQ(shown, 1);
@@ -127,7 +128,8 @@ TEST(FirstMesForm, TheProgramsStartMakesItAtTheFirstRunTickOnly)
         EXPECT_EQ(FirstMesForm, nullptr) << "not read on the road to the first window";
         window->Show();
         ASSERT_TRUE(window->FirstTimer->Enabled()) << "a fresh registry is a first start";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && shown == 1 && !FirstMesForm->Visible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->FirstTimer->Enabled() && shown == 1 && !FirstMesForm->Visible(); },
+                                    testsupport::Patience));
         window->Close();
     }
     EXPECT_EQ(FirstMesForm, nullptr) << "the window's own, gone with it";

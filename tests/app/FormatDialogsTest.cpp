@@ -10,6 +10,7 @@
 #include "platform/gui/ComboBoxEx.h"
 #include "platform/gui/ListView.h"
 #include "platform/gui/StdCtrls.h"
+#include "tests/common/TestSupport.h"
 
 #include <QComboBox>
 #include <QAbstractItemView>
@@ -215,7 +216,7 @@ TEST(FormatDialogs, TheAlignmentListsShowTheirRowsWhole)
         }
         for (const auto& [control, bounds] : others)
             EXPECT_EQ(control->BoundsRect(), bounds) << control->Name().toStdString() << " moved";
-        if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
+        if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
             grid->Widget()->grab().save(folder + QStringLiteral("/grid-settings.png"));
     });
 }

@@ -1,8 +1,8 @@
 // Documents laid out as an attacker lays them, their cabinet headers written by hand by another
 // process (tools/make_hostile_cabinet.py), on the real window offscreen: opened from the File
 // menu by keys, and put in the open document's place before Ctrl+S. The program answers each
-// one at once instead of walking a folder again for every member or folder (which took from
-// 100 s to hours with the window frozen).
+// one without walking a folder again for every member or folder, which took from 100 s to hours
+// with the window frozen.
 #include "FileTestSupport.h"
 
 #include "model/DocFile.h"
@@ -52,7 +52,7 @@ void writeHostile(const QString& path, const Hostile& hostile)
 
 // Opened from the File menu by keys, each is refused with one sentence that says why (damaged,
 // or holding more than a document can), and the work on the screen stays.
-TEST(HostileDocument, OpeningOneIsRefusedAtOnceAndTheWorkKept)
+TEST(HostileDocument, OpeningOneIsRefusedWithItsReasonAndTheWorkKept)
 {
     MainWindow w;
     apptest::typeWork(w);
@@ -78,7 +78,7 @@ TEST(HostileDocument, OpeningOneIsRefusedAtOnceAndTheWorkKept)
 
 // Another process puts each in the place of the document the program holds open: Ctrl+S asks
 // whether to write over another program's save, and キャンセル leaves that file as it is.
-TEST(HostileDocument, OneInTheOpenDocumentsPlaceMakesCtrlSAskAtOnce)
+TEST(HostileDocument, OneInTheOpenDocumentsPlaceMakesCtrlSAskAndCancelLeavesIt)
 {
     MainWindow w;
     const QString file = w.path(QStringLiteral("own.lgd"));

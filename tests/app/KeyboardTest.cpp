@@ -24,6 +24,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "tests/common/DesktopLanguage.h"
 #include "tests/common/ModalWatch.h"
+#include "tests/common/TestSupport.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -270,7 +271,7 @@ TEST(DesktopLanguageRefusedKeys, EveryDigitsOnlyEditSaysWhatItTakesAndBeeps)
             const std::optional<TBalloonTipShown> balloon = BalloonTipShown();
             ASSERT_TRUE(balloon.has_value());
             EXPECT_NE(balloonWindow(), nullptr);
-            if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty() && balloonWindow())
+            if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty() && balloonWindow())
                 balloonWindow()->grab().save(folder + u'/' + edit->Name() + u"-balloon.png"_qs);
             // Its stem points at the field.
             const QRect field(edit->Widget()->mapToGlobal(QPoint(0, 0)), edit->Widget()->size());
@@ -507,7 +508,7 @@ void menuKeys(const MainWindow& w, int menu, Qt::Key title, Qt::Key item)
     // (the offscreen platform does not).
     if (!QGuiApplication::focusWindow() && w.form->Visible()) {
         w.form->Widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
     }
 }
 
@@ -529,12 +530,12 @@ TEST(Keyboard, TheDisplaySettingsListTakesTheArrowsSpaceAndReturn)
     // An earlier showing closed by the mouse on OK left that button with the keys.
     apptest::RunModal(*disp, [&] { QTest::mouseClick(disp->OkBtn->Widget(), Qt::LeftButton); });
     w.form->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
 
     bool shown = false;
     apptest::whileModal<TDispSettingForm>([&] { menuKeys(w, 1, Qt::Key_E, Qt::Key_D); }, [&](TDispSettingForm* dialog) {
         shown = true;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget(), apptest::Patience));
         TListView* list = dialog->ObjectListView;
         QTreeWidget* tree = list->Tree();
         ASSERT_EQ(holder(), list) << "the keys are on " << nameOf(holder()).toStdString();
@@ -760,7 +761,7 @@ TEST(Keyboard, TheButtonWithTheKeysIsMarked)
     walk(settings, {settings.OkBtn, settings.CancelBtn}, settings.CancelBtn, {{6, settings.CancelBtn}});
     TFirstMesForm welcome(w.form.get());
     walk(welcome, {welcome.CloseBtn}, nullptr, {{0, welcome.CloseBtn}});
-    if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty()) {
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty()) {
         apptest::RunModal(company, [&] {
             for (int i = 0; i < 11; ++i)
                 press(Qt::Key_Tab);

@@ -7,6 +7,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ToolBar.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ Ink inkIn(const QImage& shot, const TSpeedButton* button)
 void expectGlyphs(TToolBar* bar, const std::vector<TSpeedButton*>& buttons, const char* png)
 {
     const QImage shot = bar->Widget()->grab().toImage();
-    // LEDGRIN_TEST_SHOTS names a folder to keep the picture in, for a look by eye.
-    const QString shots = qEnvironmentVariable("LEDGRIN_TEST_SHOTS");
+    // Kept for a look by eye where LEDGRIN_SAVE_PICTURES names a folder.
+    const QString shots = testsupport::picturesFolder();
     if (!shots.isEmpty())
         shot.save(shots + QLatin1Char('/') + QString::fromLatin1(png));
     for (TSpeedButton* button : buttons) {

@@ -41,11 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -470,7 +467,7 @@ TEST_F(MainWindowStartTest, SettingsTheUserMayNotWriteAreReadAndEachRefusalSaysW
         << "the window takes its stored place and size";
     QMenu* file = form->MainMenu->Bar()->actions().at(0)->menu();
     form->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget(), apptest::Patience));
     QTest::keyClick(form->Widget(), Qt::Key_F, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, apptest::Patience));
     EXPECT_TRUE(form->ReopenMenu->Enabled());
@@ -564,7 +561,7 @@ TEST_F(MainWindowStartTest, AFirstStartWritesTheSettingsFileOnceAndBeforeAnyMess
     }
 }
 
-// Sets a flag on the first paint of any widget.
+// Sets a flag on the first paint of any widget, and wakes those waiting for it.
 class PaintSpy : public QObject {
 public:
     explicit PaintSpy(std::atomic<bool>* painted) : painted_(painted) { qApp->installEventFilter(this); }
@@ -573,8 +570,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            *painted_ = true;
+        if (event->type() == QEvent::Paint && !painted_->exchange(true))
+            painted_->notify_all();
         return false;
     }
 
@@ -584,7 +581,8 @@ private:
 
 // The start's settings are written beside the window's first paint: held on its way to the disk
 // until the window has painted, the write keeps the window from neither showing nor painting,
-// and what it wrote is in the file once the start is over.
+// and what it wrote is in the file once the start is over. A window that waited for the write
+// would never paint, and the test limit would end the test.
 TEST_F(MainWindowStartTest, TheWindowPaintsWhileTheStartsSettingsGoToTheDisk)
 {
     {
@@ -593,32 +591,23 @@ TEST_F(MainWindowStartTest, TheWindowPaintsWhileTheStartsSettingsGoToTheDisk)
     }
     std::atomic<bool> painted{false};
     const PaintSpy spy(&painted);
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    // Lets the write go once the window painted, or after 10 s, should the window wait for it.
-    std::thread releaser([&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!painted && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        release.set_value();
-    });
     std::atomic<bool> paintedBeforeRenamed{false};
     const QString settings = registry_.path();
     SetReplacementStepHook([&](TReplacementStep step, const std::string& target) {
         if (QFile::decodeName(target.c_str()) != settings)
             return;
         if (step == TReplacementStep::Written)
-            released.wait();
+            painted.wait(false);
         else if (step == TReplacementStep::Renamed)
             paintedBeforeRenamed = painted.load();
     });
     start();
-    (void)QTest::qWaitForWindowExposed(form_->Widget());
+    while (!painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (int pass = 0; pass < 3; ++pass)
         ProcessPendingMessages();
     RegistryStore::FinishBackgroundUpdate();
     SetReplacementStepHook({});
-    releaser.join();
     EXPECT_TRUE(paintedBeforeRenamed);
     EXPECT_EQ(readString("SYSTEM_SETTING", "INSTALL_EXE"), GetProgramFileName());
 }

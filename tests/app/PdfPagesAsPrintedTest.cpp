@@ -99,7 +99,7 @@ struct PagesWindow : apptest::MainWindow {
         QTest::keyClick(form->Widget(), Qt::Key_F4);
         // The progress window took the activation; typing goes on in the main window.
         form->Widget()->activateWindow();
-        if (!QTest::qWaitForWindowActive(form->Widget()))
+        if (!QTest::qWaitForWindowActive(form->Widget(), apptest::Patience))
             return {};
         SetPrinter(nullptr);  // the printer object of the run gives its jobs up
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())
@@ -118,10 +118,9 @@ struct PagesWindow : apptest::MainWindow {
 void KeepForLooking(const QString& name, const QString& pdf, const QImage& printed,
                     const std::vector<pagerenders::Render>& renders)
 {
-    const QString folder = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
+    const QString folder = testsupport::picturesFolder();
     if (folder.isEmpty())
         return;
-    QDir().mkpath(folder);
     QFile::remove(folder + QStringLiteral("/%1.pdf").arg(name));
     QFile::copy(pdf, folder + QStringLiteral("/%1.pdf").arg(name));
     printed.save(folder + QStringLiteral("/%1-print.png").arg(name));

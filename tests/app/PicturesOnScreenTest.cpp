@@ -8,6 +8,7 @@
 
 #include "app/LedgrinPrintForm.h"
 #include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 #include "controls/PaintPanel.h"
 #include "model/Catalogue.h"
 #include "platform/gui/Menus.h"
@@ -61,7 +62,7 @@ struct PicturesWindow : apptest::MainWindow {
     {
         const size_t before = jobs.size();
         QTest::keyClick(form->Widget(), Qt::Key_F4);
-        if (!QTest::qWaitForWindowActive(form->Widget()))
+        if (!QTest::qWaitForWindowActive(form->Widget(), apptest::Patience))
             return {};
         SetPrinter(nullptr);  // the printer object of the run gives its jobs up
         if (jobs.size() != before + 1 || jobs.back().pictures.empty())
@@ -113,10 +114,9 @@ QRect BoxPixels(const char* name, const QSizeF& paper, const QSize& size)
 // Keeps the drawings for a person to look at when LEDGRIN_SAVE_PICTURES names a folder.
 void KeepForLooking(const QString& name, const QImage& shown, const QImage& paper)
 {
-    const QString folder = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
+    const QString folder = testsupport::picturesFolder();
     if (folder.isEmpty())
         return;
-    QDir().mkpath(folder);
     shown.save(folder + QStringLiteral("/%1.png").arg(name));
     paper.save(folder + QStringLiteral("/%1-paper.png").arg(name));
 }

@@ -90,7 +90,7 @@ TEST(PrintCommand, ThePdfButtonWritesTheFilledPageAsOneA4Page)
     EXPECT_EQ(LedgrinPrintForm, nullptr) << "the run's form is gone";
 }
 
-TEST(PrintCommand, PrintAndF4PrintAtOnceToTheDefaultPrinter)
+TEST(PrintCommand, PrintAndF4PrintToTheDefaultPrinterWithoutADialog)
 {
     if (!PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";

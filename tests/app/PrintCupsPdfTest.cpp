@@ -27,7 +27,7 @@ QString cupsPdfQueue(QString* why)
 {
     QProcess lpstat;
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
-    if (!lpstat.waitForStarted(5000)) {
+    if (!lpstat.waitForStarted(-1)) {
         *why = QStringLiteral("lpstat is not installed (cups-client)");
         return QString();
     }
@@ -102,7 +102,7 @@ TEST(PrintCupsPdf, ThePrintCommandReachesACupsPdfQueue)
     QString printed;
     QElapsedTimer waited;
     waited.start();
-    while (printed.isEmpty() && waited.elapsed() < 30000) {
+    while (printed.isEmpty() && waited.elapsed() < apptest::Patience) {
         QTest::qWait(200);
         printed = newestPdf(cupsPdfFolders(), start);
     }

@@ -259,9 +259,9 @@ TEST(SaveFailure, CtrlSKeepsTheDocumentsProtection)
 }
 
 // Another program puts a named pipe, a device node or a link to one in place of the open
-// document: Ctrl+S and closing with はい say at once that it is no file and keep the document
-// open; nothing is opened, read or written there.
-TEST(SaveFailure, ADocumentReplacedByAPipeOrADeviceIsRefusedAtOnce)
+// document: Ctrl+S and closing with はい say that it is no file, without waiting on it, and keep
+// the document open; nothing is opened, read or written there.
+TEST(SaveFailure, ADocumentReplacedByAPipeOrADeviceIsRefusedWithoutWaitingOnIt)
 {
     const QString NotAFile = QStringLiteral("Ledgrinファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、保存しませんでした。");
     struct Case {

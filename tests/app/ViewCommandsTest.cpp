@@ -148,7 +148,7 @@ TEST(ViewCommands, FunctionKeysReachTheirCommands)
     EXPECT_EQ(w.boxTexts().size(), 2);
     // The print's progress window took the activation; a window manager gives it back.
     w.form->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
 
     // F5: the calendar, out of format-edit mode.
     w.form->ResizeEnableBtn->SetDown(true);

@@ -145,7 +145,7 @@ bool CupsTestServer::start(QString* whyNot)
     cupsd_.start(findTool(QStringLiteral("cupsd")),
                  {QStringLiteral("-f"), QStringLiteral("-c"), dir_->filePath(QStringLiteral("cupsd.conf")),
                   QStringLiteral("-s"), dir_->filePath(QStringLiteral("cups-files.conf"))});
-    if (!cupsd_.waitForStarted(10000)) {
+    if (!cupsd_.waitForStarted(-1)) {
         *whyNot = QStringLiteral("cupsd did not start: %1").arg(cupsd_.errorString());
         return false;
     }
@@ -334,7 +334,7 @@ void CupsQueueTest::SetUp()
 
 QString CupsQueueTest::ReceivedPdf(const QString& name)
 {
-    const QByteArray job = server_->WaitForJobOutput(30000);
+    const QByteArray job = server_->WaitForJobOutput(Patience);
     const QString path = dir_.filePath(name);
     if (!job.startsWith("%PDF-") || !writeFile(path, job)) {
         ADD_FAILURE() << "the queue got no PDF: " << server_->LastError().toStdString();

@@ -1,11 +1,18 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <iconv.h>
 
 namespace testsupport {
+namespace {
+
+// Taken before any test moves into a folder of its own.
+const QString startFolder = QDir::currentPath();
+
+} // namespace
 
 QString fixturePath(const QString& name)
 {
@@ -15,6 +22,16 @@ QString fixturePath(const QString& name)
 QString sourcePath(const QString& name)
 {
     return QStringLiteral(LEDGRIN_SOURCE_DIR "/") + name;
+}
+
+QString picturesFolder()
+{
+    const QString named = qEnvironmentVariable("LEDGRIN_SAVE_PICTURES");
+    if (named.isEmpty())
+        return {};
+    const QString folder = QDir(startFolder).absoluteFilePath(named);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QByteArray readFile(const QString& path)
@@ -74,7 +91,7 @@ int runProgram(const QString& program, const QStringList& args, QByteArray* out,
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(-1))
         return -1;
     p.waitForFinished(-1);
     if (out)

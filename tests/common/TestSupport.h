@@ -22,6 +22,11 @@ QString fixturePath(const QString& name);
 // Absolute path of a file of the checkout, given relative to its top folder.
 QString sourcePath(const QString& name);
 
+// The folder LEDGRIN_SAVE_PICTURES names (a relative one taken from the folder the test program
+// started in), made if missing: the drawing tests keep what they drew there, for a person to
+// look at. Empty when the variable is not set.
+QString picturesFolder();
+
 // Whole contents of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 

@@ -13,9 +13,11 @@ constexpr unsigned DefaultTestSeconds = 300;
 constexpr int Patience = 120000;
 
 // Ends the process, naming the test, when one test runs longer than the seconds its batch gives
-// in LEDGRIN_TEST_SECONDS (cmake/TestBatches.cmake, by the test's measured cost), or than
-// DefaultTestSeconds, and ends every process the program started with it (StartedProcesses.h);
-// the rest of its batch then fails with it instead of waiting for the whole batch's limit.
+// in LEDGRIN_TEST_SECONDS (cmake/TestBatches.cmake, by the measured cost of the batch's dearest
+// test), or than DefaultTestSeconds, and ends every process the program started with it
+// (StartedProcesses.h); the rest of its batch then fails with it instead of waiting for the whole
+// batch's limit. While a debugger is attached when the limit is reached, the test is not ended
+// and the limit starts again.
 void limitEachTest();
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/gui/WinControl.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QRect>
@@ -47,8 +48,8 @@ inline QRect inkBounds(const QImage& img, TColor background, QRect area = QRect(
 // Saves a picture for a person to look at when LEDGRIN_SAVE_PICTURES names a folder.
 inline void savePicture(const QImage& img, const char* name)
 {
-    if (!qEnvironmentVariableIsEmpty("LEDGRIN_SAVE_PICTURES"))
-        img.save(qEnvironmentVariable("LEDGRIN_SAVE_PICTURES") + "/" + name);
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
+        img.save(folder + "/" + name);
 }
 
 } // namespace pagetest

@@ -109,7 +109,7 @@ TEST(WinLabel, PlaceholderAndItsDottedFrameShowOnlyWhileTheCaptionIsEmpty)
     EXPECT_EQ(boundsOfColor(img, clWhite).topLeft(), QPoint(2, 2));
 }
 
-TEST(WinLabel, OwnFontDrawsAndRepaintsAtOnceWhileTheControlFontIsIgnored)
+TEST(WinLabel, OwnFontSizesTheCaptionWhileTheControlFontIsIgnored)
 {
     ShownForm f;
     TWinLabel* label = makeLabel(&f.form, 120, 40);

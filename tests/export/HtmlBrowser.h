@@ -80,7 +80,7 @@ inline BrowserRun LoadPages(const QStringList& pages, const QString& harnessFold
     p.start(chromium, {QStringLiteral("--no-sandbox"), QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
                        QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--dump-dom"),
                        QStringLiteral("file://") + harness});
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(-1))
         return run;
     p.waitForFinished(-1);
     run.ran = true;

@@ -6,6 +6,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "report/preview/QRStandardPreview.h"
 #include "report/tools/QRReportClasses.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -82,8 +83,8 @@ TEST(FormFiles, SampleFormLoadsBindsAndRenders)
 
     form.Show();
     const QImage img = form.Widget()->grab().toImage();
-    if (!qEnvironmentVariableIsEmpty("LEDGRIN_SAVE_PICTURES"))
-        img.save(qEnvironmentVariable("LEDGRIN_SAVE_PICTURES") + "/sample-form.png");
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
+        img.save(folder + "/sample-form.png");
     // The page panel is white inside its bevel; the underline's outline is grey on row 88.
     EXPECT_EQ(img.pixelColor(150, 150), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(8 + 100, 48 + 40), ToQColor(clGray));

@@ -204,6 +204,6 @@ TEST(Focus, SetFocusDuringOnShowHandsItOverAndAFormNotShownRefuses)
     form.OnShow = [&](TObject*) { second->SetFocus(); };
     form.Show();
     form.Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget(), testsupport::Patience));
     EXPECT_EQ(form.ActiveControl(), second);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gui/Forms.h"
+#include "tests/common/TestWatch.h"
 
 #include <QTest>
 #include <QWidget>

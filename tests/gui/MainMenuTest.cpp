@@ -200,7 +200,7 @@ TEST(MainMenu, AnAccessKeyOpensItsMenu)
     ShownMainForm f;
     QMenu* help = f.form.barMenu(1);
     QTest::keyClick(f.form.Widget(), Qt::Key_H, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, testsupport::Patience));
     help->close();
 }
 

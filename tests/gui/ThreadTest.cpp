@@ -5,6 +5,7 @@
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/MessageBoxScript.h"
+#include "tests/common/TestWatch.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -62,13 +63,12 @@ protected:
     void Execute() override {}
 };
 
-// Waits on the GUI thread, handling events, until `done` holds (at most five seconds).
+// Waits on the GUI thread, handling events, until `done` holds, as long as a slow, busy machine
+// may need.
 template <class F>
 bool waitUntil(F done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return QTest::qWaitFor(done, testsupport::Patience);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST(Timer, TicksWhileEnabledAndAHandlerMayFreeItsTimer)
         if (++ticks == 3)
             timer.SetEnabled(false);
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks == 3; }, testsupport::Patience));
     EXPECT_FALSE(timer.Enabled());
 
     // The first-start timer's way: the handler switches off and frees.
@@ -40,7 +40,7 @@ TEST(Timer, TicksWhileEnabledAndAHandlerMayFreeItsTimer)
         delete sender;
         freed = true;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return freed; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return freed; }, testsupport::Patience));
     QApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
@@ -65,7 +65,7 @@ TEST(Timer, ADescriptionSetsItUp)
     EXPECT_FALSE(timer->Enabled());
     EXPECT_EQ(timer->Interval(), 1u);
     timer->SetEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ticks == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ticks == 1; }, testsupport::Patience));
     EXPECT_FALSE(timer->Enabled());
 }
 

@@ -112,7 +112,7 @@ TEST(ToolBar, HintsShowAsTooltipsWhenTheBarShowsHints)
     auto tipAt = [&](int x) {
         QHelpEvent help(QEvent::ToolTip, QPoint(x, 10), t.bar->Widget()->mapToGlobal(QPoint(x, 10)));
         QToolTip::hideText();
-        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, testsupport::Patience);
         QApplication::sendEvent(t.bar->Widget(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };

@@ -10,7 +10,6 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,9 +339,8 @@ TEST(EntryPoints, PrintBackgroundRunsOnAWorkerAndTheReportWaitsForIt)
     std::thread::id runOn;
     r->report->BeforePrint = [&](TCustomRororAvu*, bool&) { runOn = std::this_thread::get_id(); };
     r->report->PrintBackground();
-    const QDeadlineTimer deadline(20000);
-    while (!(r->backend()->Jobs().size() == 1 && r->backend()->Jobs()[0].ended && !r->report->WorkerRunning()) &&
-           !deadline.hasExpired())
+    // As long as the run takes: the test limit ends one that never does.
+    while (!(r->backend()->Jobs().size() == 1 && r->backend()->Jobs()[0].ended && !r->report->WorkerRunning()))
         ProcessPendingMessages();
     ASSERT_EQ(r->backend()->Jobs().size(), 1u);
     EXPECT_EQ(r->backend()->Jobs()[0].pages, 3);
@@ -352,7 +350,7 @@ TEST(EntryPoints, PrintBackgroundRunsOnAWorkerAndTheReportWaitsForIt)
     r->records = 100000;
     r->report->PrintBackground();
     TFakePrinterBackend* backend = r->backend();
-    while (r->report->Available() && !deadline.hasExpired())
+    while (r->report->Available())
         std::this_thread::yield();
     delete r->report;
     // The cancel may come before the first page opened a job.

@@ -10,7 +10,6 @@
 #include "report/controls/QRDataText.h"
 #include "report/expr/QRDataSet.h"
 
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -699,8 +698,8 @@ TEST(LabelSkip, ABackgroundRunKeepsTheSpacersUntilItEnds)
     sheet.report->OnNeedData = [&](TObject*, bool& more) { more = records-- > 0; };
     const int components = sheet.form.ComponentCount();
     sheet.report->PrintBackground();
-    const QDeadlineTimer deadline(20000);
-    while ((sheet.report->WorkerRunning() || sheet.report->SkipLabelsBand(1)) && !deadline.hasExpired())
+    // As long as the run takes: the test limit ends one that never does.
+    while (sheet.report->WorkerRunning() || sheet.report->SkipLabelsBand(1))
         ProcessPendingMessages();
     EXPECT_EQ(sheet.report->SkipLabelsBand(1), nullptr) << "taken away once the worker ended";
     EXPECT_EQ(sheet.form.ComponentCount(), components);

@@ -13,11 +13,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -46,22 +48,20 @@ std::vector<int> runningWith(const QByteArray& variable)
     return found;
 }
 
-// What a hung test program printed, read until the last process holding its output lets go,
-// and how it ended.
-struct HeldRun {
-    QByteArray output;
-    bool outputClosed = false;
-    qint64 milliseconds = 0;
-    int status = -1;
+// A test program started with the arguments given, and the variables given in place of this
+// program's own of those names; its output and standard error go to one pipe, read at `output`.
+struct Started {
+    pid_t pid = -1;
+    int output = -1;
 };
 
-HeldRun runHoldingOutput(const QString& program, const std::vector<std::string>& variables)
+Started startTestProgram(const QString& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& variables)
 {
-    HeldRun run;
+    Started started;
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
-        return run;
-    // This program's environment, with the variables given in place of its own of those names.
+        return started;
     std::vector<std::string> environment = variables;
     for (char** v = environ; *v; ++v) {
         const std::string variable = *v;
@@ -77,52 +77,97 @@ HeldRun runHoldingOutput(const QString& program, const std::vector<std::string>&
         envp.push_back(v.data());
     envp.push_back(nullptr);
     const QByteArray path = QFile::encodeName(program);
-    char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv{const_cast<char*>(path.constData())};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-    pid_t pid = -1;
-    QElapsedTimer clock;
-    clock.start();
-    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, envp.data());
+    const int spawned = ::posix_spawn(&started.pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     if (spawned != 0) {
         ::close(output[0]);
-        return run;
+        return Started{};
     }
+    started.output = output[0];
+    return started;
+}
+
+// Appends what the pipe at `fd` holds to `text`, waiting for it; false once the pipe is closed.
+bool readSome(int fd, QByteArray* text)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text->append(buffer, n);
+        return true;
+    }
+}
+
+// How the process ended: its exit code, or 128 and the signal that ended it; -1 when unknown.
+int endOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// What a hung test program printed, read until the last process holding its output lets go,
+// and how it ended.
+struct HeldRun {
+    QByteArray output;
+    bool outputClosed = false;
+    qint64 milliseconds = 0;
+    int status = -1;
+};
+
+HeldRun runHoldingOutput(const QString& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& variables)
+{
+    HeldRun run;
+    QElapsedTimer clock;
+    clock.start();
+    const Started started = startTestProgram(program, arguments, variables);
+    if (started.pid <= 0)
+        return run;
     // A runner waits for the end of the output, not for the program's exit.
     for (;;) {
         const qint64 left = testsupport::Patience - clock.elapsed();
         if (left <= 0)
             break;
-        pollfd readable{output[0], POLLIN, 0};
+        pollfd readable{started.output, POLLIN, 0};
         const int ready = ::poll(&readable, 1, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             break;
-        char buffer[4096];
-        const ssize_t n = ::read(output[0], buffer, sizeof buffer);
-        if (n == 0) {
+        if (!readSome(started.output, &run.output)) {
             run.outputClosed = true;
             break;
         }
-        if (n > 0)
-            run.output.append(buffer, n);
     }
     run.milliseconds = clock.elapsed();
-    ::close(output[0]);
+    ::close(started.output);
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid)
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (::waitpid(started.pid, &status, 0) == started.pid)
+        run.status = endOf(status);
     return run;
+}
+
+QString overdueProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ledgrin_overdue_test");
 }
 
 } // namespace
 
-TEST(TestLimit, AHungTestEndsAtOnceWithEveryProcessItStarted)
+TEST(TestLimit, AHungTestIsEndedWithEveryProcessItStarted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -130,9 +175,9 @@ TEST(TestLimit, AHungTestEndsAtOnceWithEveryProcessItStarted)
     // Every process of this run carries the variable, whatever became of its parent.
     const QByteArray runMark = "LEDGRIN_OVERDUE_RUN=" + QByteArray::number(QCoreApplication::applicationPid()) + '-'
                                + QByteArray::number(qint64(::time(nullptr)));
-    const HeldRun run = runHoldingOutput(QCoreApplication::applicationDirPath() + QStringLiteral("/ledgrin_overdue_test"),
-                                     {"LEDGRIN_TEST_SECONDS=1", "LEDGRIN_OVERDUE_LIST=" + QFile::encodeName(list).toStdString(),
-                                      runMark.toStdString()});
+    const HeldRun run = runHoldingOutput(overdueProgram(), {"--gtest_filter=Overdue.StartsProcessesThatHoldItsOutputAndNeverEnds"},
+                                         {"LEDGRIN_TEST_SECONDS=1", "LEDGRIN_OVERDUE_LIST=" + QFile::encodeName(list).toStdString(),
+                                          runMark.toStdString()});
     const std::vector<int> left = runningWith(runMark);
     for (const int pid : left)
         ::kill(pid, SIGKILL);
@@ -148,4 +193,48 @@ TEST(TestLimit, AHungTestEndsAtOnceWithEveryProcessItStarted)
     EXPECT_EQ(started.size(), 4);
     EXPECT_FALSE(started.contains("-1"));
     EXPECT_TRUE(left.empty()) << left.size() << " processes the hung test started still run";
+}
+
+// A test stopped at a breakpoint is not hung: while a debugger holds the test program when its
+// limit is reached (one attached after the test started, as `gdb -p` attaches), the limit starts
+// again instead of ending it; the same test without one is ended at its limit.
+TEST(TestLimit, ATestUnderADebuggerIsNotEndedAndOneWithoutIs)
+{
+    const std::vector<std::string> sleeper{"--gtest_filter=Overdue.SleepsThreeTimesItsLimitAndPasses"};
+    const HeldRun alone = runHoldingOutput(overdueProgram(), sleeper, {"LEDGRIN_TEST_SECONDS=1"});
+    EXPECT_EQ(alone.status, 124) << alone.output.toStdString();
+    EXPECT_TRUE(alone.output.contains("[  TIMEOUT ] Overdue.SleepsThreeTimesItsLimitAndPasses ran longer than 1 s"))
+        << alone.output.toStdString();
+
+    // The leak check at a sanitized program's end stops its threads through the tracing
+    // interface, which refuses it while this test traces them.
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    const Started traced = startTestProgram(overdueProgram(), sleeper,
+                                            {"LEDGRIN_TEST_SECONDS=1",
+                                             "ASAN_OPTIONS=" + (asan.isEmpty() ? asan : asan + ':').toStdString() + "detect_leaks=0"});
+    ASSERT_GT(traced.pid, 0);
+    // Attached once the test has started, its limit counting: a moment, well within its second.
+    QByteArray output;
+    while (!output.contains("[ RUN      ]") && readSome(traced.output, &output)) {
+    }
+    if (::ptrace(PTRACE_SEIZE, traced.pid, nullptr, nullptr) != 0) {
+        const int failure = errno;
+        ::kill(traced.pid, SIGKILL);
+        ::waitpid(traced.pid, nullptr, 0);
+        ::close(traced.output);
+        FAIL() << "could not trace the test program: " << std::strerror(failure);
+    }
+    // Each signal stops the program for its tracer, which passes it on, as a debugger passes the alarm.
+    int status = 0;
+    while (::waitpid(traced.pid, &status, 0) == traced.pid && WIFSTOPPED(status)) {
+        const intptr_t passed = (status >> 16) == 0 ? WSTOPSIG(status) : 0;
+        ::ptrace(PTRACE_CONT, traced.pid, nullptr, reinterpret_cast<void*>(passed));
+    }
+    while (readSome(traced.output, &output)) {
+    }
+    ::close(traced.output);
+    EXPECT_EQ(endOf(status), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[ DEBUGGER ] Overdue.SleepsThreeTimesItsLimitAndPasses ran longer than 1 s under a debugger"))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }

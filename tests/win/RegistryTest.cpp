@@ -725,7 +725,7 @@ TEST(Registry, AnUpdateEndedInTheBackgroundIsWaitedForByEveryReaderAndItsFailure
     r.WriteString("new", "1");
     r.EndUpdateInBackground();
     // The write is under way, held once its file is synced: the caller was not kept waiting.
-    ASSERT_EQ(held.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    held.get_future().wait();
     auto other = std::async(std::launch::async, [] {
         return QString::fromUtf8(FormatRegistryText(*RegistryStore::Snapshot()));
     });

@@ -1,10 +1,13 @@
-// A test program whose one test starts processes that hold its output open and then never ends,
-// run by tests/tools/TestLimitTest.cpp under a limit of a second. Each process started is named
-// on a line of the file LEDGRIN_OVERDUE_LIST gives.
+// A test program whose tests outrun their limit, run one at a time by tests/tools/TestLimitTest.cpp
+// under a limit of a second: one starts processes that hold its output open and then never ends,
+// naming each process it started on a line of the file LEDGRIN_OVERDUE_LIST gives; one sleeps
+// past its limit and passes, as a test stopped at a breakpoint would.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,4 +80,11 @@ TEST(Overdue, StartsProcessesThatHoldItsOutputAndNeverEnds)
     std::fclose(list);
     for (;;)
         ::pause();
+}
+
+TEST(Overdue, SleepsThreeTimesItsLimitAndPasses)
+{
+    const char* limit = std::getenv("LEDGRIN_TEST_SECONDS");
+    ASSERT_NE(limit, nullptr);
+    std::this_thread::sleep_for(std::chrono::seconds(3 * std::atoi(limit)));
 }
