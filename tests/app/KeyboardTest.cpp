@@ -772,10 +772,10 @@ TEST(Keyboard, TheButtonWithTheKeysIsMarked)
 
 namespace {
 
-// Saves a picture where LEDGRIN_TEST_SHOTS names a folder, for a person to look at.
+// Saves a picture where LEDGRIN_SAVE_PICTURES names a folder, for a person to look at.
 void keepShot(const QImage& picture, const QString& name)
 {
-    if (const QString folder = qEnvironmentVariable("LEDGRIN_TEST_SHOTS"); !folder.isEmpty())
+    if (const QString folder = testsupport::picturesFolder(); !folder.isEmpty())
         picture.save(folder + u'/' + name + u".png"_qs);
 }
 
