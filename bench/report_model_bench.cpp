@@ -1,9 +1,10 @@
 // Times the report model in the printing form's shape: a report at zoom 300 with one title band
 // holding 500 framed controls placed in millimetres. Three steps: build and place, change the
 // zoom, print the band onto one stored page. Target: under 5 ms for the three together. Then
-// the building alone for 2,000 to 32,000 controls on one band, as an item grid of many rows and
-// digit boxes asks for: its time per control stays flat when adding a control costs the same
-// whatever the count.
+// the building for 2,000 to 128,000 controls on one band, as an item grid of many rows and
+// digit boxes asks for, and their freeing, with their form or by their band as the printing form
+// frees them: the time per control of each stays flat when adding or freeing a control costs the
+// same whatever the count.
 #include "BenchSupport.h"
 
 #include "platform/graphics/FontSetup.h"
@@ -91,23 +92,39 @@ Timings runOnce()
     return t;
 }
 
-// Milliseconds to make `count` labels on one band of a report on a hidden form, and free them.
-double buildMany(int count)
+struct ManyTimings {
+    double build = 0, free = 0;
+};
+
+// Who owns the shapes of buildMany and frees them: the form, freed with them (a form read from
+// its description), or the band, whose DestroyComponents frees them before the form goes (the
+// printing form).
+enum class ShapeOwner { Form, Band };
+
+// Milliseconds to make `count` shapes on one band of a report on a hidden form, and to free them.
+ManyTimings buildMany(int count, ShapeOwner owner)
 {
-    TForm form(nullptr);
-    auto* report = new BenchReport(&form);
-    report->SetParent(&form);
+    ManyTimings t;
+    auto* form = new TForm(nullptr);
+    auto* report = new BenchReport(form);
+    report->SetParent(form);
     report->SetUnits(TQRUnit::MM);
     TQRBand* title = report->CreateBand(rbTitle);
     title->Size()->SetValue(TQRBandValue::Length, 270);
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
-        auto* shape = new TQRShape(&form);
+        auto* shape = new TQRShape(owner == ShapeOwner::Form ? static_cast<TComponent*>(form) : title);
         shape->SetParent(title);
         shape->Size()->SetValue(TQRSizeValue::Left, 5 + (i % 20) * 9.5);
         shape->Size()->SetValue(TQRSizeValue::Top, 5 + (i / 20) % 25 * 10.5);
     }
-    return msSince(start);
+    t.build = msSince(start);
+    start = std::chrono::steady_clock::now();
+    if (owner == ShapeOwner::Band)
+        title->DestroyComponents();
+    delete form;
+    t.free = msSince(start);
+    return t;
 }
 
 } // namespace
@@ -130,9 +147,13 @@ int main(int argc, char** argv)
     std::printf("500 framed controls at zoom 300: build and place %.2f ms, zoom change %.2f ms, print the band %.2f ms; "
                 "together %.2f ms (target under 5 ms: %s)\n",
                 best.build, best.zoom, best.print, bestTotal, bestTotal < 5 ? "met" : "missed");
-    for (const int count : {2000, 8000, 32000}) {
-        const double ms = buildMany(count);
-        std::printf("%d controls on one band: build %.0f ms, %.2f us a control\n", count, ms, ms * 1000 / count);
+    for (const int count : {2000, 8000, 32000, 128000}) {
+        const ManyTimings byForm = buildMany(count, ShapeOwner::Form);
+        const ManyTimings byBand = buildMany(count, ShapeOwner::Band);
+        std::printf("%d controls on one band: build %.0f ms, %.2f us a control; freed with their form %.0f ms, "
+                    "%.2f us a control; freed by their band %.0f ms, %.2f us a control\n",
+                    count, byForm.build, byForm.build * 1000 / count, byForm.free, byForm.free * 1000 / count,
+                    byBand.free, byBand.free * 1000 / count);
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "PdfEmbeddedFace.h"
 #include "PdfFaceFiles.h"
-#include "PdfFontSubset.h"
 #include "PdfLibrary.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -26,7 +25,6 @@
 #include <cstring>
 #include <functional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -196,26 +194,6 @@ void writeContent(HPDF_Page page, const QByteArray& operators)
     Hpdf().HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.constData());
 }
 
-// Six capital letters that name a subset after its face and characters, as PDF subsets are named.
-QByteArray subsetTag(const UnicodeString& family, const std::vector<char32_t>& characters, int serial)
-{
-    std::uint64_t hash = 1469598103934665603ull ^ std::uint64_t(serial);
-    const auto mix = [&](std::uint64_t v) {
-        hash ^= v;
-        hash *= 1099511628211ull;
-    };
-    for (const QChar c : family)
-        mix(c.unicode());
-    for (const char32_t c : characters)
-        mix(c);
-    QByteArray tag(6, 'A');
-    for (char& letter : tag) {
-        letter = char('A' + hash % 26);
-        hash /= 26;
-    }
-    return tag;
-}
-
 // Why a document or a picture did not come out, as the PDF command's message says it.
 const QString DocumentNotMade = QStringLiteral("PDF作成ライブラリが文書を作れません");
 const QString NotJpeg = QStringLiteral("画像をJPEGに変換できません");
@@ -283,7 +261,7 @@ bool PdfWriter::Create()
             return false;
         }
         japaneseFonts_ = false;
-        subsetsOnHandle_ = 0;
+        subsetNumbers_.onHandle = 0;
     }
     // Fonts and their maps are compressed; page content stays plain text.
     Hpdf().HPDF_SetCompressionMode(document_, HPDF_COMP_METADATA);
@@ -317,7 +295,7 @@ void PdfWriter::forgetDocument()
     noFace_.clear();
     leftOut_.clear();
     shortfalls_.clear();
-    subsetsMade_ = 0;
+    subsetNumbers_.inDocument = 0;
 }
 
 void PdfWriter::dropSubsets()
@@ -540,86 +518,38 @@ const PdfEmbeddedFace* PdfWriter::embeddedFont(const UnicodeString& face, const 
 {
     if (unembeddable_.count(face))
         return nullptr;
-    const auto refuse = [&](const UnicodeString& why) -> PdfEmbeddedFace* {
-        unembeddable_[face] = why;
-        return nullptr;
-    };
     std::vector<std::unique_ptr<PdfEmbeddedFace>>& made = subsets_[face];
     for (auto s = made.rbegin(); s != made.rend(); ++s) {
         if (std::all_of(characters.begin(), characters.end(), [&](char32_t c) { return (*s)->Holds(c); }))
             return s->get();
     }
-    // A face the family falls back to is drawn from its outlines, whatever they are; the
-    // family's own face is cut down by HarfBuzz, and so is it for the characters no installed
-    // face has, which its missing glyph draws.
-    const auto fallback = fallbackFiles_.find(face);
-    const bool missingGlyphs = isMissingGlyphFace(face);
-    const PdfFaceFile file = fallback == fallbackFiles_.end() ? FindPdfFaceFile(faceName(face)) : PdfFaceFile{};
-    if (fallback == fallbackFiles_.end() && !file.Found())
-        return refuse(QStringLiteral("インストールされていない"));
-    // A glyph the outlines cannot give is left blank in the font, and its character told as such
-    // where a text draws it in this face.
-    std::vector<char32_t> leftOut;
-    UnicodeString failure;
-    // The family's own face is cut down by HarfBuzz while its characters all lie in the Basic
-    // Multilingual Plane; with one past it (a JIS X 0213 kanji the IPA faces have), its subset is
-    // made of its outlines too, reached through private-use codes, so the plane splits nothing.
-    const auto ofOutlines = [&](const std::vector<char32_t>& part) {
-        return fallback != fallbackFiles_.end() || (!missingGlyphs && !part.empty() && part.back() > 0xFFFF);
-    };
-    // Such a subset is reached through codes of its own map, which holds them all however many.
-    const auto lookups = [&](const std::vector<char32_t>& part) {
-        return ofOutlines(part) ? PdfOutlineLookupCodes(part) : PdfLookupCodes(part);
-    };
-    const auto build = [&](const std::vector<char32_t>& part) {
-        if (fallback != fallbackFiles_.end())
-            return BuildOutlineFont(fallback->second, part, lookups(part), &leftOut);
-        if (ofOutlines(part))
-            return BuildOutlineFont(TFontFileRef{file.path, file.index}, part, lookups(part), &leftOut);
-        return SubsetPdfFace(file, part, &failure);
-    };
+    // A face the family falls back to is drawn from its outlines; the family's own face, and its
+    // missing glyph, which draws the characters no installed face has, are cut from its file.
+    PdfFaceSource source;
+    if (const auto fallback = fallbackFiles_.find(face); fallback != fallbackFiles_.end()) {
+        source.fallback = fallback->second;
+    } else {
+        source.file = FindPdfFaceFile(faceName(face));
+        source.missingGlyphs = isMissingGlyphFace(face);
+        if (!source.file.Found()) {
+            unembeddable_[face] = QStringLiteral("インストールされていない");
+            return nullptr;
+        }
+    }
     // The new subsets hold what earlier ones held, what was announced and this text, with the
-    // blank that most later texts need: in one subset, or, for more characters than one holds,
-    // in as few as hold them, each a run of them in code order with room for the fillers below.
+    // blank that most later texts need.
     std::set<char32_t>& wanted = characters_[face];
     wanted.insert(characters.begin(), characters.end());
     wanted.insert(U' ');
-    const std::vector<char32_t> all(wanted.begin(), wanted.end());
-    constexpr std::u32string_view Fillers = U"0123456789";
-    const std::size_t room = PdfEmbeddedFont::MostCharacters - Fillers.size();
-    const std::size_t runs = (all.size() + room - 1) / room;
-    const std::size_t perRun = (all.size() + runs - 1) / runs;
-    auto embedded = std::make_unique<PdfEmbeddedFace>();
-    for (std::size_t from = 0; from < all.size(); from += perRun) {
-        const std::size_t to = std::min(all.size(), from + perRun);
-        std::vector<char32_t> part(all.begin() + std::ptrdiff_t(from), all.begin() + std::ptrdiff_t(to));
-        QByteArray subset = build(part);
-        // A subset libharu cannot write (see SavesWhole) gets one more glyph, which moves its end.
-        for (const char32_t filler : Fillers) {
-            if (subset.isEmpty() || PdfEmbeddedFont::SavesWhole(document_, subset, lookups(part)))
-                break;
-            const auto at = std::lower_bound(part.begin(), part.end(), filler);
-            if (at != part.end() && *at == filler)
-                continue;
-            part.insert(at, filler);
-            subset = build(part);
-        }
-        if (subset.isEmpty())
-            return refuse(failure.isEmpty() ? QStringLiteral("フォントの輪郭を読み込めない") : failure);
-        const int serial = subsetsOnHandle_++;
-        const QByteArray key = face.toUtf8() + '#' + QByteArray::number(serial);
-        const QByteArray encoder = "LedgrinSubset" + QByteArray::number(subsetsMade_++);
-        std::unique_ptr<PdfEmbeddedFont> font = PdfEmbeddedFont::Load(document_, subset, part, key, encoder,
-                                                                      subsetTag(face, part, serial), lookups(part));
-        forgetError();
-        if (font)
-            subsetDefinitions_.push_back(font->Definition());
-        if (!font || !font->Font())
-            return refuse(QStringLiteral("PDF作成ライブラリがフォントを読み込めない"));
-        embedded->Add(std::move(font));
+    PdfFaceEmbedding embedding = PdfEmbeddedFace::Embed(document_, face, source, {wanted.begin(), wanted.end()},
+                                                        subsetNumbers_);
+    subsetDefinitions_.insert(subsetDefinitions_.end(), embedding.definitions.begin(), embedding.definitions.end());
+    if (!embedding.face) {
+        unembeddable_[face] = embedding.refusal;
+        return nullptr;
     }
-    leftOut_[face].insert(leftOut.begin(), leftOut.end());
-    made.push_back(std::move(embedded));
+    leftOut_[face].insert(embedding.leftOut.begin(), embedding.leftOut.end());
+    made.push_back(std::move(embedding.face));
     return made.back().get();
 }
 

@@ -5,6 +5,7 @@
 // a face that is not installed falls back to libharu's Japanese fonts, which are not embedded.
 #pragma once
 
+#include "PdfEmbeddedFace.h"
 #include "PdfShortfall.h"
 
 #include "platform/graphics/FontData.h"
@@ -24,7 +25,6 @@
 #include <unordered_map>
 #include <vector>
 
-class PdfEmbeddedFace;
 class TBitmap;
 
 // How a line is stroked: the pen's style (TPenStyle: solid, dash, dot, dash-dot, dash-dot-dot,
@@ -185,8 +185,8 @@ private:
     std::map<std::pair<PdfLack, UnicodeString>, PdfShortfall> shortfalls_;
     // Font definitions of subsets on the handle, dropped when the next document starts.
     std::vector<HPDF_FontDef> subsetDefinitions_;
-    int subsetsMade_ = 0;      // in this document: names its encoder
-    int subsetsOnHandle_ = 0;  // in the handle's life: keeps font names apart
+    // The subsets made in this document and on the handle, which name their encoders and fonts.
+    PdfSubsetNumbers subsetNumbers_;
 };
 
 // Text as libharu reads it: code page 932 ("?" for a character the code page lacks).

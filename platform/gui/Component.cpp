@@ -123,7 +123,10 @@ void TComponent::DestroyComponents()
 void TComponent::notifyAll(TComponent* component, TOperation operation)
 {
     Notification(component, operation);
-    if (freeingOwned_ && operation == opRemove)
+    // Once this one is going, so is every component it owns, whoever frees them first (a form's
+    // controls go with their parents before the form frees the rest): as in DestroyComponents,
+    // the siblings are not told of each other.
+    if ((freeingOwned_ || destroying_) && operation == opRemove)
         return;
     // A snapshot: a handler may free components while it is told. An insertion reaches only
     // the siblings that listen for one.

@@ -60,7 +60,8 @@ public:
     // Withdraws FreeNotification both ways.
     void RemoveFreeNotification(TComponent* component);
     // Frees every owned component, last created first. This one is told of each removal; the
-    // others, going as well, are not (free notifications still arrive).
+    // others, going as well, are not (free notifications still arrive). The same holds for an
+    // owned component freed in any other way once this one's destruction has begun.
     void DestroyComponents();
 
     // Puts a component read from a form description inside the component it was nested in
@@ -77,7 +78,8 @@ protected:
     // to the component (so that those parts see Destroying()).
     void BeginDestruction() { destroying_ = true; }
     // Told when a component is inserted into this one or removed from it, when a component is
-    // removed from this one's owner, and (after ListenForInserts) when the owner gains one.
+    // removed from this one's owner (not while the owner's components all go: see
+    // DestroyComponents), and (after ListenForInserts) when the owner gains one.
     virtual void Notification(TComponent* component, TOperation operation);
     // Asks to be told (Notification with opInsert) of every component this one's owner gains
     // from now on. Only components that ask hear of their siblings' insertion, so that adding

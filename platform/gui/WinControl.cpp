@@ -271,23 +271,25 @@ void TWinControl::addChild(TControl* child)
 
 void TWinControl::removeChild(TControl* child)
 {
+    // Searched from the end: children go last first, whether this control's destructor frees
+    // them or their owner does, so a parent of thousands finds each at once.
     if (auto* win = dynamic_cast<TWinControl*>(child)) {
-        auto it = std::find(winChildren_.begin(), winChildren_.end(), win);
-        if (it == winChildren_.end())
+        const auto it = std::find(winChildren_.rbegin(), winChildren_.rend(), win);
+        if (it == winChildren_.rend())
             return;
-        winChildren_.erase(it);
+        winChildren_.erase(std::next(it).base());
         childNameRemoved(child);
         if (win->widget_ && (!win->Destroying() || win->widget_->parentWidget() == ClientWidget())) {
             win->widget_->hide();
             win->widget_->setParent(nullptr);
         }
     } else {
-        auto it = std::find(graphicChildren_.begin(), graphicChildren_.end(), child);
-        if (it == graphicChildren_.end())
+        const auto it = std::find(graphicChildren_.rbegin(), graphicChildren_.rend(), child);
+        if (it == graphicChildren_.rend())
             return;
         if (widget_)
             ClientWidget()->update(child->Left(), child->Top(), child->Width(), child->Height());
-        graphicChildren_.erase(it);
+        graphicChildren_.erase(std::next(it).base());
         childNameRemoved(child);
     }
 }

@@ -1,11 +1,15 @@
 // Freeing an owner with its components: the notices a component relies on arrive, and freeing
 // many costs in proportion to their number.
 #include "platform/gui/Component.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,6 +38,59 @@ protected:
 
 private:
     std::map<const TComponent*, int>* told_;
+};
+
+// A windowless control that notes when it is freed and counts the removals it is told of; it may
+// refer to another control, which it must hear of going before it goes itself.
+class CountedControl : public TGraphicControl {
+public:
+    CountedControl(TComponent* owner, std::vector<const TComponent*>* freed, int* notices)
+        : TGraphicControl(owner), freed_(freed), notices_(notices)
+    {
+    }
+    ~CountedControl() override
+    {
+        freed_->push_back(this);
+        if (targetForgotten)
+            *targetForgotten = !target;
+    }
+    // Refers to the control, noting in `forgotten`, when this one goes, whether it was told.
+    void Refer(TControl* to, bool* forgotten)
+    {
+        SetReference(target, to);
+        targetForgotten = forgotten;
+    }
+    TControl* target = nullptr;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TGraphicControl::Notification(component, operation);
+        if (operation != opRemove)
+            return;
+        ++*notices_;
+        if (component == target)
+            target = nullptr;
+    }
+
+private:
+    std::vector<const TComponent*>* freed_;
+    int* notices_;
+    bool* targetForgotten = nullptr;
+};
+
+// Outside the form: told of each control it watches as that control is freed.
+class FreeWatcher : public TComponent {
+public:
+    FreeWatcher() : TComponent(nullptr) {}
+    std::vector<const TComponent*> told;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        if (operation == opRemove)
+            told.push_back(component);
+    }
 };
 
 } // namespace
@@ -76,4 +133,44 @@ TEST(ComponentTeardown, AnOwnerFreeingManyComponentsTellsEachOneAFewTimesOnly)
     for (const auto& [component, count] : told)
         notices += count;
     EXPECT_LE(notices, Count);
+}
+
+// A form's controls sit on a panel and go with it before the form frees what else it owns: each is
+// freed once, last made first, its free notices arrive in that order and a reference between two
+// of them is forgotten in time, while none is told of every other going. A control freed by itself
+// first leaves the panel's list with the others in their order.
+TEST(ComponentTeardown, AFormFreesItsManyControlsWholeLastMadeFirst)
+{
+    constexpr int Count = 2000;
+    std::vector<const TComponent*> freed;
+    int notices = 0;
+    FreeWatcher watcher;
+    auto* form = new TForm(nullptr);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    std::vector<const TComponent*> made;
+    for (int i = 0; i < Count; ++i) {
+        auto* control = new CountedControl(form, &freed, &notices);
+        control->SetParent(panel);
+        control->FreeNotification(&watcher);
+        made.push_back(control);
+    }
+    bool targetForgotten = false;
+    static_cast<CountedControl*>(panel->Controls(0))->Refer(panel->Controls(Count - 1), &targetForgotten);
+
+    delete panel->Controls(Count / 2);
+    made.erase(made.begin() + Count / 2);
+    ASSERT_EQ(panel->ControlCount(), Count - 1);
+    for (int i = 0; i < Count - 1; ++i)
+        ASSERT_EQ(panel->Controls(i), made[size_t(i)]) << i;
+    freed.clear();
+    watcher.told.clear();
+    notices = 0;
+
+    delete form;
+    std::reverse(made.begin(), made.end());
+    EXPECT_EQ(freed, made);
+    EXPECT_EQ(watcher.told, made);
+    EXPECT_TRUE(targetForgotten) << "the first control was not told of the last one going";
+    EXPECT_LE(notices, Count) << "the controls were told of each other going";
 }
