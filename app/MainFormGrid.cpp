@@ -255,7 +255,7 @@ void TMainForm::GridUserDrawCell(TObject*, bool& DefaultDraw, int ACol, int ARow
     canvas->FillRect(ARect);
     Grid->DrawCellBorder(TGridRect{ACol, ARow, ACol, ARow}, ARect);
 
-    const int boxes = column->Figures;
+    const int boxes = BoundedDigitBoxes(column->Figures);
     const int width = ARect.Width();
     const int height = ARect.Height();
     std::vector<int> edges(size_t(boxes) + 1, ARect.Left);

@@ -260,7 +260,7 @@ void applyRecordToControl(const TMainForm& form, typDocCompo& compo, TControl* c
         edit->SetVisible(compo.Visible);
         edit->SetNoCaptionDraw(true);
         if (compo.ObjectType == otMoneyEdit) {
-            edit->SetColSeparateNum(std::clamp(compo.Figures, 0, MaxDigitBoxes));
+            edit->SetColSeparateNum(BoundedDigitBoxes(compo.Figures));
             edit->SetColSeparateDraw(compo.FigureLine);
         }
         if (def)

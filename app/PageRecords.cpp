@@ -41,6 +41,11 @@ int BoundedGridCols(int cols)
     return std::clamp(cols, 1, MaxGridCols);
 }
 
+int BoundedDigitBoxes(int figures)
+{
+    return std::clamp(figures, 0, MaxDigitBoxes);
+}
+
 TAlignment DocAlignmentToAlignment(std::uint8_t alignment)
 {
     switch (alignment) {

@@ -34,6 +34,8 @@ std::uint8_t GridColumnAlignment(int col);
 int BoundedGridRows(int rows);
 // A record's column count within 1 and MaxGridCols.
 int BoundedGridCols(int cols);
+// A record's digit-box count within 0 and MaxDigitBoxes.
+int BoundedDigitBoxes(int figures);
 // Record alignment (0 left, 1 right, 2 centre) to a control's alignment; unknown codes are left.
 TAlignment DocAlignmentToAlignment(std::uint8_t alignment);
 

@@ -1,6 +1,7 @@
 #include "PrintControls.h"
 
 #include "MainForm.h"
+#include "PageRecords.h"
 
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
@@ -159,8 +160,10 @@ TQRImage* TReportControlBuilder::AddImage(Extended left, Extended top, Extended 
 }
 
 void TReportControlBuilder::AddDigitBoxes(Extended left, Extended top, Extended width, Extended height,
-                                          const typFontInfo& font, int count, const UnicodeString& text)
+                                          const typFontInfo& font, int figures, const UnicodeString& text)
 {
+    // As many boxes as the screen divides the field or cell into.
+    const int count = BoundedDigitBoxes(figures);
     const int n = int(text.size());
     for (int i = 0; i < count; ++i) {
         // Box i carries character n - count + 1 + i (1-based): the text ends in the last box.

@@ -61,11 +61,11 @@ public:
                       int alignment, const UnicodeString& text, bool framed, TTallText tall, bool shownWhole = false);
     // A picture box; it stays empty unless `picture` has a size.
     TQRImage* AddImage(Extended left, Extended top, Extended width, Extended height, const TPicture* picture);
-    // A row of `count` digit boxes over the rectangle: the text right-aligned one character a box
-    // (only its last `count` characters when longer), dotted lines between the boxes, and the
-    // outer frame (alone when `count` is below 1).
+    // A row of `figures` digit boxes (at most MaxDigitBoxes) over the rectangle: the text
+    // right-aligned one character a box (only its last characters when longer), dotted lines
+    // between the boxes, and the outer frame (alone when `figures` is below 1).
     void AddDigitBoxes(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
-                       int count, const UnicodeString& text);
+                       int figures, const UnicodeString& text);
     // The item table: one frame and one text (or a row of digit boxes, when the column has
     // separator lines and at least one box) per cell, in the table record's font (a cell too low
     // for a line inside its insets gets the line centred on it); `columns[c]` is column c's record, or nullptr (the table's width is then

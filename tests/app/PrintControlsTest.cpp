@@ -3,6 +3,7 @@
 #include "MainWindowSupport.h"
 
 #include "app/LedgrinPrintForm.h"
+#include "app/PageRecords.h"
 #include "app/PrintControls.h"
 #include "controls/XnsGrid.h"
 #include "model/Catalogue.h"
@@ -199,6 +200,16 @@ TEST(PrintControls, ATextTallerThanItsDigitBoxesKeepsItsBottomEdge)
         EXPECT_GT(b.height, 4.0);
         EXPECT_NEAR(b.top + b.height, 54, 0.05);
     }
+}
+
+// A record asking for more boxes than a document keeps (a file's count is bounded as it is read)
+// prints the boxes the screen divides the field into, not thousands of controls.
+TEST(PrintControls, DigitBoxesPastWhatADocumentKeepsPrintAsTheScreenDrawsThem)
+{
+    Band band;
+    band.builder->AddDigitBoxes(10, 50, 190, 4, typFontInfo(), 30000, QStringLiteral("1234567"));
+    EXPECT_EQ(band.made<TQRShape>().size(), size_t(MaxDigitBoxes)) << "separators and the frame";
+    EXPECT_EQ(band.made<TQRLabel>().size(), size_t(7));
 }
 
 TEST(PrintControls, AdjacentFramesShareTheirPixelEdgesOnEveryPaper)
