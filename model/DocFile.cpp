@@ -96,6 +96,15 @@ DocOpenStep openStepOf(const cabinet::FileRefusal& refusal)
     }
 }
 
+// False, with *failure telling the cabinet reader's refusal (and the system's reason for a file
+// it could not read).
+bool refuseOpen(typDocOpenFailure* failure, const cabinet::FileRefusal& refusal)
+{
+    const bool unread = refusal.fault == cabinet::FileFault::Unreadable;
+    return failOpen(failure, openStepOf(refusal),
+                    unread ? systemReason(refusal.systemError ? refusal.systemError : EIO) : UnicodeString());
+}
+
 // The one road from unpacked members into the document, whether they lie in a folder or in
 // memory. The document is read aside and takes its place only once it is whole, so that memory
 // running out half-way leaves the one shown as it was. False, document unchanged, without a
@@ -104,11 +113,10 @@ bool readMembers(typDocument& document, const UnicodeString& path, const DocMemb
                  const typDocDataDefaults& defaults, typDocOpenFailure* failure = nullptr)
 {
     TMemIniFile ini;
-    if (!ReadDocSettingsText(members, DocIniMemberName(), ini)) {
-        // A settings text there that is too long to be one is a document beyond the limits.
-        QByteArray text;
-        return failOpen(failure, members.Read(DocIniMemberName(), &text) ? DocOpenStep::TooLarge : DocOpenStep::NotADocument);
-    }
+    // A settings text there that is too long to be one is a document beyond the limits.
+    bool tooLong = false;
+    if (!ReadDocSettingsText(members, DocIniMemberName(), ini, &tooLong))
+        return failOpen(failure, tooLong ? DocOpenStep::TooLarge : DocOpenStep::NotADocument);
     if (!DocReadBeyondLimits(ini, members).isEmpty())
         return failOpen(failure, DocOpenStep::TooLarge);
     typDocument read;
@@ -280,9 +288,7 @@ bool DocFileLooksReadable(const UnicodeString& path, typDocOpenFailure* failure)
     cabinet::FileRefusal refusal;
     if (cabinet::LooksLikeCabinetFile(nativeName(ExpandFileName(path)).toStdString(), MaxDocFileBytes, &error, &refusal))
         return true;
-    return failOpen(failure, openStepOf(refusal), refusal.fault == cabinet::FileFault::Unreadable
-                                                        ? systemReason(refusal.systemError ? refusal.systemError : EIO)
-                                                        : UnicodeString());
+    return refuseOpen(failure, refusal);
 }
 
 bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults,
@@ -300,9 +306,7 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocD
         UnicodeString error;
         cabinet::FileRefusal refusal;
         if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes, &refusal))
-            return failOpen(failure, openStepOf(refusal), refusal.fault == cabinet::FileFault::Unreadable
-                                                                ? systemReason(refusal.systemError ? refusal.systemError : EIO)
-                                                                : UnicodeString());
+            return refuseOpen(failure, refusal);
         if (!LoadDocBytes(document, absolute, cabinet, defaults, failure))
             return false;
         // The bytes read: a save that comes while they are read leaves other bytes, and the next

@@ -39,11 +39,16 @@ bool DocMemoryMembers::Read(const UnicodeString& name, QByteArray* bytes) const
     return true;
 }
 
-bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini)
+bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini, bool* tooLong)
 {
     QByteArray bytes;
-    if (!members.Read(name, &bytes) || static_cast<quint64>(bytes.size()) > MaxDocSettingsTextBytes)
+    if (!members.Read(name, &bytes))
         return false;
+    if (static_cast<quint64>(bytes.size()) > MaxDocSettingsTextBytes) {
+        if (tooLong)
+            *tooLong = true;
+        return false;
+    }
     TTextEncoding encoding = TTextEncoding::Ansi;
     ini.SetText(DecodeTextFile(bytes, &encoding));
     ini.SetEncoding(encoding);

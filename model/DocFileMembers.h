@@ -42,8 +42,9 @@ public:
 
 // Reads the settings text member `name` into `ini`: UTF-8 or UTF-16 when it starts with that
 // byte-order mark, else code page 932. False, `ini` untouched, when the member is missing or
-// longer than a settings text may be (MaxDocSettingsTextBytes).
-bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini);
+// longer than a settings text may be (MaxDocSettingsTextBytes; *tooLong, when given, is then set).
+bool ReadDocSettingsText(const DocMembers& members, const UnicodeString& name, TMemIniFile& ini,
+                         bool* tooLong = nullptr);
 
 // Reads a picture member into `bitmap`. A missing, empty or unreadable member gives an empty
 // picture, never the one held before.

@@ -61,7 +61,7 @@ public:
     QImage ImageForDrawing() const override { return image_; }
     // Reads BMP bytes; empty bytes give an empty bitmap. Throws EInvalidGraphic when invalid;
     // the bitmap is then unchanged.
-    void LoadFromBytes(const QByteArray& bytes);
+    void LoadFromBytes(const QByteArray& bytes) override;
     // The BMP bytes of the bitmap (empty for an empty bitmap).
     QByteArray SaveToBytes() const;
     // Makes the bitmap empty.

@@ -4,6 +4,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 
+#include <QByteArray>
 #include <QImage>
 
 class TCanvas;
@@ -20,6 +21,8 @@ public:
     virtual int Height() const = 0;
     // Reads the picture from a file; throws EInOutError or EInvalidGraphic when it cannot.
     virtual void LoadFromFile(const UnicodeString& fileName) = 0;
+    // Reads the picture from a file's bytes held in memory; throws EInvalidGraphic when it cannot.
+    virtual void LoadFromBytes(const QByteArray& bytes) = 0;
     // Writes the picture to a file; throws EInOutError when it cannot.
     virtual void SaveToFile(const UnicodeString& fileName) const = 0;
     // Copies another picture of a compatible kind (nullptr clears).

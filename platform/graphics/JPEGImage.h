@@ -23,7 +23,7 @@ public:
     // The decoded pixels: the stated size, or fewer for a picture decoded at a reduced scale.
     QImage ImageForDrawing() const override { return image_; }
     // Decodes JPEG bytes; throws EInvalidGraphic when they are not a JPEG picture.
-    void LoadFromBytes(const QByteArray& bytes);
+    void LoadFromBytes(const QByteArray& bytes) override;
     // The JPEG bytes (encoded at CompressionQuality when the picture came from an image).
     QByteArray SaveToBytes() const;
     // Quality of encoding, 1 to 100.

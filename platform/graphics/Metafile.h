@@ -40,7 +40,7 @@ public:
     // Writes the complete image at the stream's position (nothing for an empty metafile).
     void SaveToStream(TStream* stream) const;
     // Takes an image from bytes (the whole array must be one image); raises EInvalidGraphic.
-    void LoadFromBytes(const QByteArray& bytes);
+    void LoadFromBytes(const QByteArray& bytes) override;
     // The complete image; empty when the metafile holds nothing.
     const QByteArray& Bytes() const { return bytes_; }
     // Drops the picture (the size stays).

@@ -123,12 +123,7 @@ void TPicture::LoadFromBytes(const QByteArray& bytes)
         return;
     }
     std::unique_ptr<TGraphic> graphic = graphicFor(bytes);
-    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic.get()))
-        bitmap->LoadFromBytes(bytes);
-    else if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get()))
-        jpeg->LoadFromBytes(bytes);
-    else
-        static_cast<TMetafile*>(graphic.get())->LoadFromBytes(bytes);
+    graphic->LoadFromBytes(bytes);
     setOwned(graphic.release());
 }
 

@@ -410,9 +410,12 @@ public:
         // The first non-blank line must be the header: a text that begins otherwise is refused
         // from its first characters, unread beyond them.
         const QLatin1String header(Header);
+        const auto notRegistry = [&](int line) {
+            failWhole(line, QStringLiteral("not a registry file (the first line must be \"%1\")").arg(header));
+        };
         const auto [headerLine, start] = lines.firstNonBlank(header.size());
         if (!start.isEmpty() && !start.startsWith(header))
-            failWhole(headerLine, QStringLiteral("not a registry file (the first line must be \"%1\")").arg(header));
+            notRegistry(headerLine);
         QStringView first;
         bool found = false;
         while (lines.next(&first)) {
@@ -423,9 +426,9 @@ public:
         }
         if (!found)
             return tree;
-        if (first.trimmed() != QLatin1String(Header))
-            failWhole(lines.number(), QStringLiteral("not a registry file (the first line must be \"%1\")")
-                                     .arg(QLatin1String(Header)));
+        // The whole line: the header and nothing after it.
+        if (first.trimmed() != header)
+            notRegistry(lines.number());
         TRegKeyNode* current = nullptr;  // the key the values belong to; null before the first key
         bool deletedKey = false;  // values after a deleted or left-out key are passed over
         TRegKeyNode* lastParent = nullptr;  // the parent of the key made last by its whole path

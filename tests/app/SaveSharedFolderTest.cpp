@@ -41,6 +41,21 @@ struct BackupWanted {
     ~BackupWanted() { OptionSettings.BackupFile = false; }
 };
 
+// Laid out by the superuser for a run as an ordinary user: a folder every user may enter, holding
+// the user's home (made, not yet given) and a sticky folder every user may write (mode 1777), as
+// /tmp is.
+struct SharedFolders {
+    SharedFolders() { ::chmod(QFile::encodeName(dir.path()).constData(), 0755); }
+    // Makes the two folders; false when they cannot be made.
+    bool make() const
+    {
+        return QDir().mkpath(home) && QDir().mkpath(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0;
+    }
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+};
+
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -74,11 +89,9 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
     if (base.isEmpty()) {
         if (!testsupport::canActAsOtherUsers())
             GTEST_SKIP() << "only the superuser can lay out two users' files";
-        QTemporaryDir dir;
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
-        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
-        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const SharedFolders folders;
+        ASSERT_TRUE(folders.make());
+        const QString &home = folders.home, &shared = folders.shared;
         typDocument saved;
         for (const QString& doc : {shared + QStringLiteral("/doc.lgd"), home + QStringLiteral("/real.lgd")}) {
             ASSERT_TRUE(SaveDocFile(saved, doc));
@@ -104,7 +117,7 @@ TEST(SaveSharedFolder, CtrlSNeverWritesThroughALinkAnotherUserPlanted)
         const QByteArray doc = testsupport::readFile(shared + QStringLiteral("/doc.lgd"));
         const QByteArray real = testsupport::readFile(home + QStringLiteral("/real.lgd"));
 
-        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, folders.dir.path()), 0);
 
         EXPECT_EQ(testsupport::readFile(secret), Private) << "the private file is the user's still";
         EXPECT_EQ(testsupport::readFile(secretPdf), Private);
@@ -158,11 +171,9 @@ TEST(SaveSharedFolder, CtrlSOfAColleaguesFileInAStickyFolderLeavesTheFolderAsItW
     if (base.isEmpty()) {
         if (!testsupport::canActAsOtherUsers())
             GTEST_SKIP() << "only the superuser can lay out two users' files";
-        QTemporaryDir dir;
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
-        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
-        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const SharedFolders folders;
+        ASSERT_TRUE(folders.make());
+        const QString &home = folders.home, &shared = folders.shared;
         ASSERT_TRUE(testsupport::giveTo(home, testsupport::TestUser));
         const QString doc = shared + QStringLiteral("/shared.lgd");
         typDocument theirs;
@@ -172,7 +183,7 @@ TEST(SaveSharedFolder, CtrlSOfAColleaguesFileInAStickyFolderLeavesTheFolderAsItW
         ASSERT_TRUE(testsupport::giveTo(doc, testsupport::OtherUser));
         const QByteArray before = testsupport::readFile(doc);
 
-        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, dir.path()), 0);
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, folders.dir.path()), 0);
 
         EXPECT_EQ(testsupport::readFile(doc), before);
         EXPECT_EQ(entriesOf(shared), (QStringList{QStringLiteral("mine.lgd"), QStringLiteral("shared.lgd")}));
@@ -341,13 +352,12 @@ TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
             GTEST_SKIP() << "only the superuser can lay out two users' files";
         if (QStandardPaths::findExecutable(QStringLiteral("cabextract")).isEmpty())
             GTEST_SKIP() << "cabextract is not installed";
-        QTemporaryDir dir;
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        const QString home = dir.filePath(QStringLiteral("home")), shared = dir.filePath(QStringLiteral("shared"));
+        const SharedFolders folders;
+        ASSERT_TRUE(folders.make());
+        const QString &home = folders.home, &shared = folders.shared;
         const QString proj = shared + QStringLiteral("/proj"), away = shared + QStringLiteral("/proj.real");
         const QString other = home + QStringLiteral("/other");
         ASSERT_TRUE(QDir().mkpath(proj) && QDir().mkpath(other));
-        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(proj).constData(), 0777), 0);
         ASSERT_TRUE(testsupport::giveTo(proj, testsupport::OtherUser));
         ASSERT_TRUE(testsupport::writeFile(other + QStringLiteral("/notes.txt"), Private));
@@ -382,7 +392,7 @@ TEST(SaveSharedFolder, AFolderSwappedForALinkDuringCtrlSRedirectsNothing)
             }
         });
         const int status = testsupport::runCurrentTestAs(testsupport::TestUser, home,
-                                                         dir.path() + u'|' + QString::number(ends[1]));
+                                                         folders.dir.path() + u'|' + QString::number(ends[1]));
         ::close(ends[1]);
         swapper.join();
         ::close(ends[0]);

@@ -37,6 +37,7 @@ public:
     int Width() const override { return 10; }
     int Height() const override { return 10; }
     void LoadFromFile(const UnicodeString&) override {}
+    void LoadFromBytes(const QByteArray&) override {}
     void SaveToFile(const UnicodeString&) const override {}
     void Assign(const TGraphic*) override {}
 };

@@ -259,6 +259,7 @@ TEST_F(DocFileLimitsTest, ALargeFileIsRefusedFromItsFirstBytes)
         ASSERT_TRUE(QFile(file).resize(large));
         markOpenDocument();
         const qint64 before = testsupport::bytesReadSoFar();
+        ASSERT_GE(before, 0) << "the kernel counts no reads of this process";
         EXPECT_FALSE(LoadDocFile(Document, file, defaults_));
         EXPECT_LT(testsupport::bytesReadSoFar() - before, 65536);
         expectOpenDocumentKept();

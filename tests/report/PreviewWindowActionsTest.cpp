@@ -262,6 +262,7 @@ TEST(PreviewWindowActions, LoadLooksAtTheHeaderFirstAndReadsAndKeepsOnlyThePages
     const auto load = [&](const QString& name) {
         TScopedFileDialogHandler open([&](TFileDialogRequest& r) { return r.FileName = name, true; });
         const qint64 before = testsupport::bytesReadSoFar();
+        EXPECT_GE(before, 0) << "the kernel counts no reads of this process";
         w->LoadReport->Click();
         return testsupport::bytesReadSoFar() - before;
     };
