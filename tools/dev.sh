@@ -148,8 +148,12 @@ case "$cmd" in
     step "sanitizer build" sanitizer_build
     # Each allocation records where it was made; ten frames of it, not thirty, still show the road
     # to a leak or a freed block and spare a tenth to a fifth of the time of tests that allocate
-    # much (a test run again by hand records the whole stack).
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:malloc_context_size=10"
+    # much (a test run again by hand records the whole stack). The leak check does not follow the
+    # blocks of thread-local storage that libraries get at run time: this compiler's runtime
+    # records some of them with a length read from the heap beside them, and its scan of that
+    # length crashed the check after a batch had passed (now and then, with the heap's layout).
+    # Fewer places to look for pointers can only report more leaks, never hide one.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:malloc_context_size=10:intercept_tls_get_addr=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
     step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" run_ctest build-asan

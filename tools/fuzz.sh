@@ -158,7 +158,8 @@ seed_files() {
   esac
 }
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The leak check follows no run-time thread-local blocks, as in tools/dev.sh (this runtime's scan of them crashes).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A target that passes this many inputs has been fuzzed enough for one run, however little of
