@@ -501,16 +501,17 @@ void TMainForm::PlacePage()
 void TMainForm::OpenStartupDocuments()
 {
     if (!startupPath_.isEmpty()) {
-        openStartupDocument(startupPath_);
+        openStartupDocument(startupPath_, false);
     } else {
         bool keep = OptionSettings.IsRemain;
         typReopenList reopen;
         runSettingsStep([&keep, &reopen] { LoadReopenState(keep, reopen); });
         OptionSettings.IsRemain = keep;
         if (keep && reopen.GetCount() > 0) {
+            bool opened = false;
             for (std::int32_t i = 0; i < reopen.GetCount(); ++i) {
                 if (const typReopenEntry* entry = reopen.GetItem(i))
-                    openStartupDocument(entry->Path);
+                    opened = openStartupDocument(entry->Path, opened) || opened;
             }
         } else {
             NewDocument();
@@ -520,11 +521,16 @@ void TMainForm::OpenStartupDocuments()
     runSettingsStep([] { InputHistory.Load(); });
 }
 
-bool TMainForm::openStartupDocument(const UnicodeString& path)
+bool TMainForm::openStartupDocument(const UnicodeString& path, bool documentOpen)
 {
-    // A document that cannot be opened leaves the page as it is and stays out of the recent files.
+    // A document that cannot be opened stays out of the recent files. Where no document is open
+    // yet, the window takes a new one first, as a start without documents does: the empty
+    // document of the start has no title, labels, date or tax rate, and an invoice typed on it
+    // would print and save without them.
     typDocOpenFailure failure;
     if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &failure)) {
+        if (!documentOpen)
+            NewDocument();
         showOpenFailure(path, failure);
         return false;
     }

@@ -595,8 +595,9 @@ private:
     void tellSettingsNotice();
     // Places the window at the stored rectangle, or at the defaults when it meets no screen.
     void placeWindow(const typWindowRect& stored);
-    // Opens one start-up document; false (after the message) when it cannot be opened.
-    bool openStartupDocument(const UnicodeString& path);
+    // Opens one start-up document; false (after the message) when it cannot be opened, the window
+    // then holding a new document unless `documentOpen` says one is open already.
+    bool openStartupDocument(const UnicodeString& path, bool documentOpen);
     // One sentence saying that the document file `path` was not opened, and why.
     void showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure);
     // One sentence saying that the document file `path` was not saved, and why.

@@ -32,6 +32,7 @@
 #include "platform/win/RegistryStore.h"
 #include "platform/rtl/FileReplacement.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,9 +62,7 @@ protected:
     {
         SetCommandLineArguments({});
         startFolder_ = QDir::currentPath();
-        Document.ClearCompos();
-        Document.FileName.clear();
-        Document.Modified = false;
+        freshProcess();
         OptionSettings = typOptionSettings();
         RecentFiles.Clear();
     }
@@ -71,6 +71,14 @@ protected:
         form_.reset();
         ResetCommandLineArguments();
         QDir::setCurrent(startFolder_);
+    }
+    // The document as a new process has it, before its window's first show.
+    static void freshProcess()
+    {
+        Document.ClearCompos();
+        Document.ResetAllData();
+        Document.FileName.clear();
+        Document.Modified = false;
     }
     // Creates and shows the window: its first show is the program's start.
     TMainForm* start()
@@ -318,6 +326,7 @@ TEST_F(MainWindowStartTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
             ASSERT_EQ(::truncate(QFile::encodeName(file.path()).constData(), c.sparseSize), 0);
         }
         const std::size_t before = boxes_.Boxes().size();
+        freshProcess();
         TMainForm* form = start();
         form->Close();
         ASSERT_EQ(boxes_.Boxes().size(), before + 1);
@@ -656,6 +665,96 @@ TEST_F(MainWindowStartTest, StartDocumentsThatCannotBeOpenedAreReportedOverThePa
         form_.reset();
         SetCommandLineArguments({});
     }
+}
+
+// What the page shows of the open document: paper, kind, tax rate, and each page object's text
+// and whether it shows.
+QStringList pageAsShown(TMainForm* form)
+{
+    QStringList shown{QString::number(Document.PaperIndex), QString::number(Document.KindIndex),
+                      QStringLiteral("tax ") + Document.CurrentData().TaxRatio};
+    for (const typDocCompo* compo : Document.Compos) {
+        if (compo->PaperIndex != Document.PaperIndex || compo->KindIndex != Document.KindIndex)
+            continue;
+        TControl* control = form->FindPageControl(compo->Name);
+        shown << compo->Name + QStringLiteral(" = ")
+                     + (!control ? QStringLiteral("(no control)")
+                                 : GetControlText(control) + (control->Visible() ? QString() : QStringLiteral(" (hidden)")));
+    }
+    return shown;
+}
+
+// A start whose document cannot be opened, whatever stands in its place, tells why and then
+// holds a new document as a start without one makes it: title, labels, date, and the tax rate of
+// the first company profile (8 % here). An invoice typed on it is taxed.
+TEST_F(MainWindowStartTest, AStartWhoseDocumentCannotBeOpenedHoldsANewDocument)
+{
+    const QByteArray company = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                              "[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\COMPANY_INFO_01]\r\n"
+                                              "\"TAXRATIO\"=\"8\"\r\n")
+                                   .toUtf8();
+    registry_.seed(company);
+    const QStringList plain = pageAsShown(start());
+    ASSERT_TRUE(plain.contains(QStringLiteral("BillLabel = 請 求 書")));
+    ASSERT_TRUE(plain.contains(QStringLiteral("tax 8")));
+    form_.reset();
+
+    QTemporaryDir dir;
+    const QString placed = dir.filePath(QStringLiteral("placed.lgd"));
+    const auto write = [&placed](const QByteArray& head, qint64 size) {
+        QFile f(placed);
+        return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size);
+    };
+    const struct {
+        const char* what;
+        bool reopen;
+        std::function<bool()> make;
+    } cases[] = {
+        {"moved away, from the reopen list", true, [] { return true; }},
+        {"moved away, from the command line", false, [] { return true; }},
+        {"damaged", false, [&write] { return write(QByteArrayLiteral("MSCF\0\0\0\0garbage"), 16); }},
+        {"a named pipe", true, [&placed] { return ::mkfifo(QFile::encodeName(placed).constData(), 0644) == 0; }},
+        {"larger than a document may be", false, [&write] { return write(QByteArrayLiteral("MSCF"), (qint64(1) << 31) - 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(placed);
+        ASSERT_TRUE(c.make());
+        if (c.reopen)
+            registry_.seed(company + "\r\n[HKEY_CURRENT_USER\\Software\\Brindlecove\\LedgrinPro\\REOPEN]\r\n"
+                                     "\"REOPEN\"=\"1\"\r\n\"FILENUM\"=\"1\"\r\n\"PURL_01\"=\""
+                           + placed.toUtf8() + "\"\r\n");
+        else
+            SetCommandLineArguments({placed});
+        const std::size_t before = boxes_.Boxes().size();
+        freshProcess();
+        TMainForm* form = start();
+        EXPECT_EQ(boxes_.Boxes().size(), before + 1);
+        EXPECT_EQ(pageAsShown(form), plain);
+        EXPECT_EQ(form->Caption(), QStringLiteral("無題 - Ledgrin プロ版"));
+        EXPECT_EQ(form->StatusBar->Panels()->Items(2)->Text(), QString()) << "a new document is not changed";
+        form_.reset();
+        SetCommandLineArguments({});
+    }
+
+    // 2 × 1,000 typed on the page a failed start left, as a user does.
+    SetCommandLineArguments({dir.filePath(QStringLiteral("gone.lgd"))});
+    freshProcess();
+    TMainForm* form = start();
+    form->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget(), apptest::Patience));
+    form->Grid->SetFocus();
+    form->Grid->SetRow(1);
+    form->Grid->SetCol(2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    form->Grid->SetFocus();
+    form->Grid->SetCol(4);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(GetControlText(form->FindPageControl(QStringLiteral("SubtotalEdit"))), QStringLiteral("2,000"));
+    EXPECT_EQ(GetControlText(form->FindPageControl(QStringLiteral("TaxEdit"))), QStringLiteral("160"));
+    EXPECT_EQ(GetControlText(form->FindPageControl(QStringLiteral("TotalEdit"))), QStringLiteral("2,160"));
 }
 
 TEST_F(MainWindowStartTest, PageIsCentredInAWideScrollBoxElseAtFour)
