@@ -95,12 +95,14 @@ TFieldFit FitFigure(const UnicodeString& figure, const typFontInfo& font, Extend
     if (width <= room)
         return {figure, size, false, size};
     const int floor = std::min(size, std::max(int(std::ceil(size * FigureFloorShare)), FigureFloorPoints));
-    // Widths grow with the size: the largest size that holds the figure, at or above the floor.
-    const int fitting = int(std::floor(room / width * size));
+    // Widths grow with the size: the largest size that holds the figure, at or above the floor
+    // (and below the field's own, which did not hold it). A room that is no number holds none.
+    const Extended fitting = std::floor(room / width * size);
     if (fitting >= floor)
-        return {figure, fitting, false, size};
-    const Extended mark = measure.Width(UnicodeString(QChar(NoFitMark)), size);
-    const int count = mark > 0 ? std::max(1, int(room / mark)) : 1;
+        return {figure, int(fitting), false, size};
+    // As many marks as the room holds, one at least: a mark for each figure's character at most.
+    const Extended marks = room / measure.Width(UnicodeString(QChar(NoFitMark)), size);
+    const int count = marks >= 1 ? int(std::min<Extended>(marks, Extended(figure.size()) + 1)) : 1;
     return {UnicodeString(count, QChar(NoFitMark)), size, true, size};
 }
 
