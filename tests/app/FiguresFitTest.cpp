@@ -28,7 +28,7 @@ constexpr int RenderDpi = 150;
 
 // A rectangle in millimetres on the page.
 struct MMRect {
-    double left, top, width, height;
+    Extended left, top, width, height;
 };
 
 // A field's rectangle from its record.
