@@ -89,6 +89,8 @@ Extended TextWidthMM(const typFontInfo& font, int points, const UnicodeString& t
 TFieldFit FitFigure(const UnicodeString& figure, const typFontInfo& font, Extended roomMM)
 {
     const int size = boundedPoints(font);
+    if (figure.isEmpty())
+        return {figure, size, false, size};
     const TMillimetreMeasure measure(font);
     const Extended room = roomMM / (1 + FitMargin);
     const Extended width = measure.Width(figure, size);
@@ -110,6 +112,8 @@ TFieldFit FitText(const UnicodeString& text, const typFontInfo& font, Extended r
 {
     const int size = boundedPoints(font);
     const UnicodeString line = firstLine(text);
+    if (line.isEmpty())
+        return {line, size, false, size};
     const TMillimetreMeasure measure(font);
     const Extended room = roomMM / (1 + FitMargin);
     if (measure.Width(line, size) <= room)

@@ -218,7 +218,8 @@ void TMainForm::GridDispCellStr(TObject*, int ARow, int ACol, UnicodeString& Dis
 
 void TMainForm::GridCellFit(TObject*, int ARow, int ACol, TTextFit& Fit)
 {
-    if (ARow < Grid->FixedRows() || !IsFigureCell(ARow, ACol))
+    // An empty cell draws nothing whatever its room.
+    if (ARow < Grid->FixedRows() || !IsFigureCell(ARow, ACol) || Fit.Text.isEmpty())
         return;
     const typDocCompo* table = FindCompo(QStringLiteral("Grid"));
     if (!table)

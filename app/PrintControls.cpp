@@ -233,12 +233,14 @@ std::vector<std::pair<int, int>> TReportControlBuilder::AddItemTable(XnsGrid* gr
                 // Without a box to divide the cell into, the screen shows the cell as any other one.
                 if (column && column->FigureLine && column->Figures >= 1) {
                     AddDigitBoxes(x, y, w, h, table.Font, column->Figures, fit.Text);
-                } else {
+                    continue;
+                }
+                if (!fit.Text.isEmpty()) {
                     typFontInfo font = table.Font;
                     font.Size = fit.Points;
                     AddFigureLine(x, y, w, h, font, alignment, fit.Text);
+                    continue;
                 }
-                continue;
             }
             TQRLabel* label = new TQRLabel(band_);
             label->SetParent(band_);
