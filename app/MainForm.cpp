@@ -261,6 +261,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     Grid->OnColWidthsChanged = [this](TObject* sender) { GridColWidthsChanged(sender); };
     Grid->OnCellsPasted = [this](TObject* sender, const TGridRect& cells) { GridCellsPasted(sender, cells); };
     Grid->OnPasteDone = [this](TObject* sender, const TGridRect& cells) { GridPasteDone(sender, cells); };
+    Grid->OnCellFit = [this](TObject* sender, int row, int col, TTextFit& fit) { GridCellFit(sender, row, col, fit); };
 }
 
 TMainForm::~TMainForm()

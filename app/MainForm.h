@@ -9,6 +9,8 @@
 #include "controls/XnsGrid.h"
 #include "platform/gui/Forms.h"
 
+#include <QStringList>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -202,6 +204,9 @@ public:
     void MoneyFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
     // Display text of a date field: the number the document keeps of its text.
     void DateFieldDisplayText(TObject* Sender, UnicodeString& DispStr);
+    // What a field draws of its display text, as its record's room decides it for paper too
+    // (FitField): a figure whole or marked, a text's part that the room holds.
+    void FieldDisplayFit(TObject* Sender, TTextFit& Fit);
 
     // -- Item grid and totals (bound by the form description) ---------------------------
     // The grid's key table: moving between cells and out to the total fields, emptying a cell.
@@ -210,6 +215,8 @@ public:
     void GridAfterEdit(TObject* Sender, int ARow, int ACol, UnicodeString& DispStr);
     // Quantity, price and amount shown by their option slots with separators.
     void GridDispCellStr(TObject* Sender, int ARow, int ACol, UnicodeString& DispStr);
+    // What an item row's figure cell draws, as its column's room decides it for paper too (FitCell).
+    void GridCellFit(TObject* Sender, int ARow, int ACol, TTextFit& Fit);
     // Header cells centred; item cells aligned by their column's record.
     void GridCellAttr(TObject* Sender, int ARow, int ACol, TColor& BackColor, int& FontNumber, StrPosX& PosX, StrPosY& PosY,
                       VARIANT_BOOL& CellMerge, int& cmLeft, int& cmRight, int& cmTop, int& cmBottom, VARIANT_BOOL& ImgView, int& ImgID);
@@ -618,14 +625,16 @@ private:
     // Shows the recent files as the captions of five items; true when any is visible.
     bool fillRecentItems(TMenuItem* const (&items)[5]);
 
-    // Turns every visible, printable page control into report controls on the form's band.
-    void addPageToReport(TLedgrinPrintForm* form);
+    // Turns every visible, printable page control into report controls on the form's band; the
+    // names of the fields and cells whose figure is marked as not fitting, in page order.
+    QStringList addPageToReport(TLedgrinPrintForm* form);
     // The characters the PDF cannot draw, one a line: each by its code, with the fields it is in.
     UnicodeString nameMissingCharacters(const UnicodeString& missing);
     // What a written PDF lacks of the page, a paragraph for each reason: why, and the characters.
     UnicodeString describeShortfalls(const std::vector<PdfShortfall>& shortfalls);
-    // The item table from the grid and its records, through `builder`.
-    void addItemTable(TReportControlBuilder& builder);
+    // The item table from the grid and its records, through `builder`; the names of the cells
+    // whose figure is marked as not fitting are added to `unfitted`.
+    void addItemTable(TReportControlBuilder& builder, QStringList* unfitted = nullptr);
     // A print, preview or PDF run is under way.
     bool printRunning_ = false;
     // An opened document is being put on the page: the change a field being edited reports

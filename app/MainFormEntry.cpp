@@ -2,6 +2,7 @@
 // order, the money fields' key filter and display text, and what a typed change starts.
 #include "MainForm.h"
 
+#include "FieldFit.h"
 #include "FigureRules.h"
 #include "SubSelectForm.h"
 
@@ -173,4 +174,16 @@ void TMainForm::DateFieldDisplayText(TObject*, UnicodeString& DispStr)
 {
     // The page and paper show what a save keeps: a text that reads as no number shows nothing.
     DispStr = DateFieldText(ReadDateField(DispStr));
+}
+
+void TMainForm::FieldDisplayFit(TObject* Sender, TTextFit& Fit)
+{
+    TBorderEdit* field = fieldOf(Sender);
+    const typDocCompo* record = field ? FindCompo(field->Name()) : nullptr;
+    if (!record)
+        return;
+    const TFieldFit fit = FitField(*record, Fit.Text, field->ColSeparateDraw());
+    Fit.Text = fit.Text;
+    Fit.Scale = fit.Scale();
+    Fit.Fitted = true;
 }

@@ -3,6 +3,7 @@
 // billed amount.
 #include "MainForm.h"
 
+#include "FieldFit.h"
 #include "FigureRules.h"
 #include "LeftOutRows.h"
 #include "PageRecords.h"
@@ -215,6 +216,21 @@ void TMainForm::GridDispCellStr(TObject*, int ARow, int ACol, UnicodeString& Dis
     DispStr = text.isEmpty() ? UnicodeString() : SlotFigureText(ReadFigure(text), slot);
 }
 
+void TMainForm::GridCellFit(TObject*, int ARow, int ACol, TTextFit& Fit)
+{
+    // An empty cell draws nothing whatever its room.
+    if (ARow < Grid->FixedRows() || !IsFigureCell(ARow, ACol) || Fit.Text.isEmpty())
+        return;
+    const typDocCompo* table = FindCompo(QStringLiteral("Grid"));
+    if (!table)
+        return;
+    const typDocCompo* column = FindCompo(GridColumnName(0, ACol));
+    const TFieldFit fit = FitCell(table->Font, column, CellWidthMM(*table, column, ACol, Grid->ColCount()), Fit.Text);
+    Fit.Text = fit.Text;
+    Fit.Scale = fit.Scale();
+    Fit.Fitted = true;
+}
+
 void TMainForm::GridCellAttr(TObject*, int ARow, int ACol, TColor&, int&, StrPosX& PosX, StrPosY& PosY, VARIANT_BOOL&, int&, int&,
                              int&, int&, VARIANT_BOOL&, int&)
 {
@@ -268,8 +284,9 @@ void TMainForm::GridUserDrawCell(TObject*, bool& DefaultDraw, int ACol, int ARow
         canvas->LineTo(edges[size_t(i)], ARect.Bottom);
     }
 
-    // The screen shows the cell's own text, one character a box from the right.
-    const UnicodeString text = Grid->GetCellText(ACol, ARow);
+    // The figure as paper shows it, one character a box from the right, or the mark of a
+    // figure that has more characters than the boxes.
+    const UnicodeString text = Grid->GetCellFit(ARow, ACol).Text;
     canvas->SetFont(Grid->Font());
     canvas->Brush()->SetStyle(bsClear);
     const int shown = std::min<int>(boxes, int(text.size()));

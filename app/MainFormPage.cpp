@@ -413,6 +413,7 @@ void TMainForm::bindEntryField(TBorderEdit* edit, int objectType)
     edit->OnEnter = [this](TObject* s) { EditEnter(s); };
     edit->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { EditKeyDown(s, key, shift); };
     edit->OnChange = [this](TObject* s) { EditChange(s); };
+    edit->OnDispFit = [this](TObject* s, TTextFit& fit) { FieldDisplayFit(s, fit); };
     if (objectType == otMoneyEdit) {
         edit->OnExit = [this](TObject* s) { MoneyEditExit(s); };
         edit->OnKeyPress = [this](TObject* s, char16_t& key) { MoneyFieldKeyPress(s, key); };

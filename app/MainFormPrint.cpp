@@ -2,6 +2,7 @@
 // then written as a PDF file, previewed or printed.
 #include "MainForm.h"
 
+#include "FieldFit.h"
 #include "LedgrinPrintForm.h"
 #include "PageRecords.h"
 #include "PrintControls.h"
@@ -73,20 +74,30 @@ UnicodeString RunNotDoneText(TPrintRoad road, const UnicodeString& pdfFile, cons
 }
 
 // The first sentence of the message said after a PDF file is written that lacks some of the page
-// as the screen shows it. A character no face has is drawn as the same box on the screen and in
-// the PDF, so the sentence says the PDF differs from the screen only where some other lack makes
-// it so.
-UnicodeString ShortfallHeading(const UnicodeString& pdfFile, const std::vector<PdfShortfall>& shortfalls)
+// as the screen shows it, or that holds figures too wide for their fields. A character no face
+// has is drawn as the same box on the screen and in the PDF, and a figure too wide as the same
+// mark, so the sentence says the PDF differs from the screen only where some other lack makes it so.
+UnicodeString PdfNoteHeading(const UnicodeString& pdfFile, const std::vector<PdfShortfall>& shortfalls, bool figuresMarked)
 {
     const auto asOnScreen = [](const PdfShortfall& s) { return s.Lack == PdfLack::NoFace; };
-    const bool someAsOnScreen = std::any_of(shortfalls.begin(), shortfalls.end(), asOnScreen);
-    const bool someDiffer = !std::all_of(shortfalls.begin(), shortfalls.end(), asOnScreen);
-    if (someAsOnScreen && someDiffer)
-        return QStringLiteral("PDFファイル[%1]には、画面の表示と異なるところと、画面と同じく四角の印で描かれた文字があります。")
-            .arg(pdfFile);
-    if (someAsOnScreen)
-        return QStringLiteral("PDFファイル[%1]には、画面と同じく四角の印で描かれた文字があります。").arg(pdfFile);
-    return QStringLiteral("PDFファイル[%1]には、画面の表示と異なるところがあります。").arg(pdfFile);
+    QStringList what;
+    if (!std::all_of(shortfalls.begin(), shortfalls.end(), asOnScreen))
+        what << QStringLiteral("画面の表示と異なるところ");
+    if (std::any_of(shortfalls.begin(), shortfalls.end(), asOnScreen))
+        what << QStringLiteral("画面と同じく四角の印で描かれた文字");
+    if (figuresMarked)
+        what << QStringLiteral("画面と同じく「#」の印で描かれた数字");
+    return QStringLiteral("PDFファイル[%1]には、%2があります。").arg(pdfFile, what.join(QStringLiteral("と、")));
+}
+
+// The paragraph that names the fields and cells whose figure even the smallest type could not
+// hold, one a line; `drawn` says how the output shows them ("描かれています").
+UnicodeString UnfittedFiguresParagraph(const QStringList& unfitted, const UnicodeString& drawn)
+{
+    return QStringLiteral("次の欄の数字は、小さな文字にしても欄に入りきらないため、画面と同じく「#」の印で%1"
+                          "（書類の数字はそのままです）。欄の幅を広げるか、文字を小さくしてください。\n")
+               .arg(drawn) +
+           unfitted.join(u'\n');
 }
 
 } // namespace
@@ -222,12 +233,14 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     const TInputGuard guard(this);
 
     SetUpPrintPaper(*form, CurrentPaperDef(Document), PrintZoom);
+    // The fields and cells whose figure is marked as too wide, by the names the page gives them.
+    QStringList unfitted;
     {
         // The probe measures far edges while the controls are made, and goes before the run.
         // The band lays out its children once, after all of them are there.
         form->PrintBand->DisableAlign();
         std::unique_ptr<TQRShape> probe(AddProbeShape(form->PrintBand));
-        addPageToReport(form.get());
+        unfitted = addPageToReport(form.get());
         probe.reset();
         form->PrintBand->EnableAlign();
     }
@@ -248,11 +261,18 @@ void TMainForm::PrintBtnClick(TObject* Sender)
             if (!form->PdfCollector.ExportToPdf(fileName)) {
                 // One sentence: which file and why, so the user learns what to change.
                 tellNotDone(UnicodeString(), form->PdfCollector.LastError());
-            } else if (!form->PdfCollector.Shortfalls().empty()) {
-                // Said once a file: what it lacks of the page as the screen shows it, and why.
+            } else if (!form->PdfCollector.Shortfalls().empty() || !unfitted.isEmpty()) {
+                // Said once a file: what it lacks of the page as the screen shows it, and why, and
+                // the figures too wide for their fields.
                 const std::vector<PdfShortfall>& shortfalls = form->PdfCollector.Shortfalls();
+                QStringList paragraphs;
+                if (!shortfalls.empty())
+                    paragraphs << describeShortfalls(shortfalls);
+                if (!unfitted.isEmpty())
+                    paragraphs << UnfittedFiguresParagraph(unfitted, QStringLiteral("描かれています"));
                 ShowInfoMessageW(Widget(), QStringLiteral("%s\n%s"),
-                                 {ShortfallHeading(fileName, shortfalls), describeShortfalls(shortfalls)});
+                                 {PdfNoteHeading(fileName, shortfalls, !unfitted.isEmpty()),
+                                  paragraphs.join(QStringLiteral("\n\n"))});
             }
             break;
         }
@@ -261,6 +281,11 @@ void TMainForm::PrintBtnClick(TObject* Sender)
             break;
         case TPrintRoad::Print:
             form->LedgrinRep->Print();
+            // Said once a print: the figures too wide for their fields, which the paper marks.
+            if (!unfitted.isEmpty())
+                ShowInfoMessageW(Widget(), QStringLiteral("%s\n%s"),
+                                 {QStringLiteral("印刷した書類には、画面と同じく「#」の印で描かれた数字があります。"),
+                                  UnfittedFiguresParagraph(unfitted, QStringLiteral("印刷されています"))});
             break;
         }
     } catch (const EPrinter& e) {
@@ -275,8 +300,9 @@ void TMainForm::PrintBtnClick(TObject* Sender)
     }
 }
 
-void TMainForm::addPageToReport(TLedgrinPrintForm* form)
+QStringList TMainForm::addPageToReport(TLedgrinPrintForm* form)
 {
+    QStringList unfitted;
     TReportControlBuilder builder(form->PrintBand);
     for (int i = 0; i < MainPanel->ControlCount(); ++i) {
         TControl* control = MainPanel->Controls(i);
@@ -297,23 +323,30 @@ void TMainForm::addPageToReport(TLedgrinPrintForm* form)
             builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, label->Caption(),
                             label->BorderDraw(), TTallText::KeepBox, label->CaptionShownWhole());
         } else if (auto* field = dynamic_cast<TBorderEdit*>(control)) {
+            // What the page draws of the field, by the one decision its record's room gives.
+            const TFieldFit fit = FitField(r, field->GetDispStr(), field->ColSeparateDraw());
+            if (fit.Marked)
+                unfitted << fieldLabel(r.Name);
             if (field->ColSeparateDraw()) {
-                builder.AddDigitBoxes(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, field->GetDispStr());
+                builder.AddDigitBoxes(r.Left, r.Top, r.Width, r.Height, r.Font, r.Figures, fit.Text);
                 continue;
             }
             if (field->BorderDraw())
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height);
-            builder.AddText(r.Left, r.Top, r.Width, r.Height, r.Font, r.Alignment, field->GetDispStr(),
-                            field->BorderDraw(), TTallText::GrowUpward, field->DispStrShownWhole());
+            typFontInfo font = r.Font;
+            font.Size = fit.Points;
+            builder.AddText(r.Left, r.Top, r.Width, r.Height, font, r.Alignment, fit.Text, field->BorderDraw(),
+                            TTallText::GrowUpward, true);
         } else if (auto* image = dynamic_cast<TImageControl*>(control)) {
             // The page draws the picture first and its frame over it.
             builder.AddImage(r.Left, r.Top, r.Width, r.Height, image->Picture());
             if (r.Border)
                 builder.AddFrame(r.Left, r.Top, r.Width, r.Height, true);
         } else if (dynamic_cast<XnsGrid*>(control)) {
-            addItemTable(builder);
+            addItemTable(builder, &unfitted);
         }
     }
+    return unfitted;
 }
 
 void TMainForm::AddGridToReport(TLedgrinPrintForm& form)
@@ -322,7 +355,7 @@ void TMainForm::AddGridToReport(TLedgrinPrintForm& form)
     addItemTable(builder);
 }
 
-void TMainForm::addItemTable(TReportControlBuilder& builder)
+void TMainForm::addItemTable(TReportControlBuilder& builder, QStringList* unfitted)
 {
     const typDocCompo* table = FindCompo(QStringLiteral("Grid"));
     if (!table)
@@ -330,5 +363,9 @@ void TMainForm::addItemTable(TReportControlBuilder& builder)
     std::vector<const typDocCompo*> columns;
     for (int c = 0; c < Grid->ColCount(); ++c)
         columns.push_back(FindCompo(QString::asprintf("D_%02d_%02d", 0, c)));
-    builder.AddItemTable(Grid, *table, columns);
+    for (const auto& [row, col] : builder.AddItemTable(Grid, *table, columns)) {
+        // A cell by its row among the items and its column's heading, as the page shows them.
+        if (unfitted)
+            *unfitted << QStringLiteral("明細%1行目の%2").arg(row).arg(Grid->GetDispCellStr(0, col).trimmed());
+    }
 }

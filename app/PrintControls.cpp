@@ -1,5 +1,6 @@
 #include "PrintControls.h"
 
+#include "FieldFit.h"
 #include "MainForm.h"
 #include "PageRecords.h"
 
@@ -97,6 +98,20 @@ TQRLabel* TReportControlBuilder::measuredLabel(const typFontInfo& font, TAlignme
     return label;
 }
 
+void TReportControlBuilder::keepOneLine(TQRLabel* label, TAlignment alignment, Extended inset, Extended& left, Extended& width)
+{
+    // The page sets its text on whole pixels with hinted advances, the printer and the PDF at the
+    // exact size: a text that just fits its box on the page is a little wider there.
+    const Extended needed = label->Size()->Width() + OneLineSlackMM;
+    const Extended room = width - 2 * inset;
+    if (needed <= room)
+        return;
+    const Extended extra = needed - room;
+    left -= alignment == taRightJustify ? extra : alignment == taCenter ? extra / 2 : 0;
+    width += extra;
+    label->SetTransparent(true);
+}
+
 TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended width, Extended height,
                                          const typFontInfo& font, int alignment, const UnicodeString& text,
                                          bool framed, TTallText tall, bool shownWhole)
@@ -105,21 +120,8 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     TQRLabel* label = measuredLabel(font, RecordAlignment(alignment), text, &h);
     const Extended oneLine = h;
     const Extended inset = framed ? TextInsetMM : 0;
-    if (shownWhole) {
-        // The page sets its text on whole pixels with hinted advances, the printer and the PDF at
-        // the exact size: a text that just fits its box on the page is a little wider there.
-        // It stays the one line the page shows, its box widened about its alignment (clear, so
-        // that it covers nothing beside it).
-        const Extended needed = label->Size()->Width() + OneLineSlackMM;
-        const Extended room = width - 2 * inset;
-        if (needed > room) {
-            const Extended extra = needed - room;
-            const TAlignment a = RecordAlignment(alignment);
-            left -= a == taRightJustify ? extra : a == taCenter ? extra / 2 : 0;
-            width += extra;
-            label->SetTransparent(true);
-        }
-    }
+    if (shownWhole)
+        keepOneLine(label, RecordAlignment(alignment), inset, left, width);
     // A label's text wider than its box breaks into lines and takes the whole box from its top,
     // so the lines after the first are not cut off by a box one line high. A field keeps one line.
     if (tall == TTallText::KeepBox) {
@@ -143,6 +145,18 @@ TQRLabel* TReportControlBuilder::AddText(Extended left, Extended top, Extended w
     if (placedHeight < oneLine)
         placedHeight = oneLine + LineRoomMM;
     place(label, left + inset, placedTop, width - 2 * inset, placedHeight);
+    return label;
+}
+
+TQRLabel* TReportControlBuilder::AddFigureLine(Extended left, Extended top, Extended width, Extended height,
+                                               const typFontInfo& font, int alignment, const UnicodeString& text)
+{
+    Extended h = 0;
+    const TAlignment a = RecordAlignment(alignment);
+    TQRLabel* label = measuredLabel(font, a, text, &h);
+    keepOneLine(label, a, TextInsetMM, left, width);
+    // Centred as the page centres it; a box lower than the line lets it overflow on both sides.
+    place(label, left + TextInsetMM, top + (height - h) * 0.5, width - 2 * TextInsetMM, h + LineRoomMM);
     return label;
 }
 
@@ -189,13 +203,14 @@ void TReportControlBuilder::AddDigitBoxes(Extended left, Extended top, Extended 
     AddFrame(left, top, width, height, true);
 }
 
-void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table,
-                                         const std::vector<const typDocCompo*>& columns)
+std::vector<std::pair<int, int>> TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table,
+                                                                    const std::vector<const typDocCompo*>& columns)
 {
+    std::vector<std::pair<int, int>> marked;
     const int cols = grid->ColCount();
     const int rows = grid->RowCount();
     if (cols < 1 || rows < 1)
-        return;
+        return marked;
     // One line of the table's font, for the cells too low to hold one inside their insets.
     Extended line = 0;
     delete measuredLabel(table.Font, taLeftJustify, QStringLiteral("8"), &line);
@@ -203,7 +218,7 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
     for (int c = 0; c < cols; ++c) {
         const typDocCompo* column = size_t(c) < columns.size() ? columns[size_t(c)] : nullptr;
         const Extended x = column ? column->Left : table.Left + table.Width * c / cols;
-        const Extended w = column ? column->Width : table.Width / cols;
+        const Extended w = CellWidthMM(table, column, c, cols);
         const int alignment = column ? column->Alignment : 0;
         for (int r = 0; r < rows; ++r) {
             const Extended y = table.Top + table.Height * r / rows;
@@ -211,11 +226,21 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
             const Extended h = table.Top + table.Height * (r + 1) / rows - y;
             AddFrame(x, y, w, h);
             const UnicodeString text = grid->GetDispCellStr(r, c);
-            const bool figureColumn = c == 2 || c == 4 || c == 5;
-            // Without a box to divide the cell into, the screen shows the cell as any other one.
-            if (r > 0 && figureColumn && column && column->FigureLine && column->Figures >= 1) {
-                AddDigitBoxes(x, y, w, h, table.Font, column->Figures, text);
-                continue;
+            if (IsFigureCell(r, c)) {
+                const TFieldFit fit = FitCell(table.Font, column, w, text);
+                if (fit.Marked)
+                    marked.emplace_back(r, c);
+                // Without a box to divide the cell into, the screen shows the cell as any other one.
+                if (column && column->FigureLine && column->Figures >= 1) {
+                    AddDigitBoxes(x, y, w, h, table.Font, column->Figures, fit.Text);
+                    continue;
+                }
+                if (!fit.Text.isEmpty()) {
+                    typFontInfo font = table.Font;
+                    font.Size = fit.Points;
+                    AddFigureLine(x, y, w, h, font, alignment, fit.Text);
+                    continue;
+                }
             }
             TQRLabel* label = new TQRLabel(band_);
             label->SetParent(band_);
@@ -232,4 +257,5 @@ void TReportControlBuilder::AddItemTable(XnsGrid* grid, const typDocCompo& table
             }
         }
     }
+    return marked;
 }

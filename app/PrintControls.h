@@ -6,6 +6,9 @@
 #include "model/Document.h"
 #include "platform/gui/Control.h"
 
+#include <utility>
+#include <vector>
+
 class TPicture;
 class TQRBand;
 class TQRImage;
@@ -66,11 +69,18 @@ public:
     // between the boxes, and the outer frame (alone when `figures` is below 1).
     void AddDigitBoxes(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
                        int figures, const UnicodeString& text);
+    // A figure's one line in a box: inset 1 mm on the left and right, centred on the box's
+    // height, kept on one line as AddText keeps a text the page shows whole.
+    TQRLabel* AddFigureLine(Extended left, Extended top, Extended width, Extended height, const typFontInfo& font,
+                            int alignment, const UnicodeString& text);
     // The item table: one frame and one text (or a row of digit boxes, when the column has
     // separator lines and at least one box) per cell, in the table record's font (a cell too low
-    // for a line inside its insets gets the line centred on it); `columns[c]` is column c's record, or nullptr (the table's width is then
-    // shared evenly).
-    void AddItemTable(XnsGrid* grid, const typDocCompo& table, const std::vector<const typDocCompo*>& columns);
+    // for a line inside its insets gets the line centred on it); an item row's figure as the
+    // fitting rule decides it for its cell (FitCell). `columns[c]` is column c's record, or
+    // nullptr (the table's width is then shared evenly). Returns the cells (row, column) whose
+    // figure is marked as not fitting.
+    std::vector<std::pair<int, int>> AddItemTable(XnsGrid* grid, const typDocCompo& table,
+                                                  const std::vector<const typDocCompo*>& columns);
 
     // The band built on.
     TQRBand* Band() const { return band_; }
@@ -80,6 +90,10 @@ private:
     static void place(TQRPrintable* control, Extended left, Extended top, Extended width, Extended height);
     // A label with the font and text, sized to its text; returns its height in millimetres.
     TQRLabel* measuredLabel(const typFontInfo& font, TAlignment alignment, const UnicodeString& text, Extended* height);
+    // Widens the box (left, width), inset by `inset` on each side, about the alignment until the
+    // measured label's one line fits it at the printer's measure with room for the PDF's; a
+    // widened label turns clear, so that it covers nothing beside it.
+    static void keepOneLine(TQRLabel* label, TAlignment alignment, Extended inset, Extended& left, Extended& width);
 
     TQRBand* band_;
     TQRShape* probe_ = nullptr;

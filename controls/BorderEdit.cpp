@@ -106,16 +106,17 @@ UnicodeString TBorderEdit::GetDispStr() const
     return disp;
 }
 
-bool TBorderEdit::DispStrShownWhole()
+TTextFit TBorderEdit::GetDispFit() const
 {
-    const UnicodeString disp = GetDispStr();
-    if (disp.contains(QChar(u'\r')) || disp.contains(QChar(u'\n')))
-        return false;
-    TCanvas* c = Canvas();
-    c->SetFont(Font());
-    // The room drawOneLine gives the text.
-    const int b = borderDraw_ ? 1 : 0;
-    return c->TextWidth(disp) <= Width() - 2 * b - 1;
+    return fitted(GetDispStr());
+}
+
+TTextFit TBorderEdit::fitted(const UnicodeString& disp) const
+{
+    TTextFit fit{disp};
+    if (OnDispFit)
+        OnDispFit(const_cast<TBorderEdit*>(this), fit);
+    return fit;
 }
 
 void TBorderEdit::SelectAll()
@@ -213,7 +214,7 @@ void TBorderEdit::Paint()
     }
     c->SetFont(Font());
     if (colSeparateDraw_)
-        drawDigitBoxes(c, disp);
+        drawDigitBoxes(c, fitted(disp).Text);
     else
         drawOneLine(c, disp);
 }
@@ -249,12 +250,18 @@ void TBorderEdit::drawDigitBoxes(TCanvas* c, const UnicodeString& text)
 
 void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
 {
-    UnicodeString shown = text;
+    UnicodeString shown = shownText(text);
+    const int b = borderDraw_ ? 1 : 0;
     if (noCaptionDraw_ && Trim(text).isEmpty()) {  // U+3000 is not trimmed
         c->SetFont(noCaptionFont_);
         shown = noCaption_;
+    } else if (OnDispFit) {
+        // The owner's decision, drawn whole: its type in the room's pixels, a line of the
+        // smaller type centred as the font's own is.
+        const TTextFit fit = fitted(text);
+        shown = fit.Text;
+        SetFittedFont(c, Font(), fit, Width() - 2 * b - 1);
     }
-    const int b = borderDraw_ ? 1 : 0;
     const int th = c->TextHeight(lineHeightSample());
     TRect r = Rect(b + 1, (Height() - th) / 2, Width() - b, Height() - 1);
     unsigned flags = DT_EXPANDTABS | DT_VCENTER;
@@ -262,7 +269,7 @@ void TBorderEdit::drawOneLine(TCanvas* c, const UnicodeString& text)
         flags |= DT_RIGHT;
     else if (alignment_ == taCenter)
         flags |= DT_CENTER;
-    DrawText(c, shownText(shown), &r, flags);
+    DrawText(c, shown, &r, flags);
 }
 
 void TBorderEdit::SetFocus()

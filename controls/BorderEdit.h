@@ -2,6 +2,8 @@
 // placeholder) and edits through an inner single-line edit shown only while it has the focus.
 #pragma once
 
+#include "TextFit.h"
+
 #include "platform/gui/StdCtrls.h"
 
 #include <functional>
@@ -24,8 +26,9 @@ public:
     void CommitText();
     // The stored text passed through OnDispStr: what the page shows and prints.
     UnicodeString GetDispStr() const;
-    // True when the display text shows whole on the field's one line.
-    bool DispStrShownWhole();
+    // What the field draws of its display text (its one line or its digit boxes): the display
+    // text passed through OnDispFit, or the display text as it stands without one.
+    TTextFit GetDispFit() const;
     // True while editing and the inner edit can undo.
     bool CanUndo() const;
     // The inner edit's selection length while editing, 0 in display mode.
@@ -86,6 +89,9 @@ public:
 
     // Fired at every paint and every GetDispStr with a copy of the stored text.
     TDispStrEvent OnDispStr;
+    // Decides what a display text that is not blank draws (the characters and their size); fired
+    // at every paint and every GetDispFit.
+    TTextFitEvent OnDispFit;
     // The inner edit's text changes (Sender = the inner edit).
     TNotifyEvent OnChange;
     // OnKeyDown and OnKeyPress (inherited members) fire for the inner edit's keys, with the
@@ -107,6 +113,8 @@ protected:
     void KeyPress(char16_t&) override {}
 
 private:
+    // The display text passed through OnDispFit.
+    TTextFit fitted(const UnicodeString& disp) const;
     int lineHeight();
     void drawDigitBoxes(TCanvas* c, const UnicodeString& text);
     void drawOneLine(TCanvas* c, const UnicodeString& text);

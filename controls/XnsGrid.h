@@ -2,6 +2,8 @@
 // every cell itself with per-cell attributes, and edits cells in place with line breaks.
 #pragma once
 
+#include "TextFit.h"
+
 #include "platform/graphics/Graphic.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
@@ -51,6 +53,7 @@ using TCellAttrEvent = std::function<void(TObject* Sender, int ARow, int ACol, T
                                           StrPosY& PosY, VARIANT_BOOL& CellMerge, int& cmLeft, int& cmRight, int& cmTop,
                                           int& cmBottom, VARIANT_BOOL& ImgView, int& ImgID)>;
 using TDispCellStrEvent = std::function<void(TObject* Sender, int ARow, int ACol, UnicodeString& DispStr)>;
+using TCellFitEvent = std::function<void(TObject* Sender, int ARow, int ACol, TTextFit& Fit)>;
 using TDrawCellFuncEvent = std::function<void(TObject* Sender, int ACol, int ARow, TRect& ARect, TGridDrawState AState)>;
 using TImageFreeEvent = std::function<void(TObject* Sender, int ImgID, bool& IsFree)>;
 using TStartEditEvent = std::function<void(TObject* Sender, int ARow, int ACol, UnicodeString& EditStr, TImeMode& imode)>;
@@ -122,6 +125,9 @@ public:
     // ---- drawing helpers the owner uses
     // The text a cell shows (OnDispCellStr may replace the stored one).
     UnicodeString GetDispCellStr(int ARow, int ACol);
+    // What a cell draws of its display text: OnCellFit's decision, or the display text as it
+    // stands (not Fitted) without one.
+    TTextFit GetCellFit(int ARow, int ACol);
     // Frames a cell or block in CellBorderColor; at the last row and column the line moves inside.
     void DrawCellBorder(const TGridRect& block, const TRect& rect);
     // Breaks a text by character into lines narrower than maxWidth in the canvas font.
@@ -162,6 +168,9 @@ public:
     TSortColumnEvent OnSortColumn;
     TCellAttrEvent OnCellAttr;
     TDispCellStrEvent OnDispCellStr;
+    // Decides what a cell's display text draws; a fit it marks Fitted is drawn on one line as it
+    // stands (a picture cell never asks).
+    TCellFitEvent OnCellFit;
     TDrawCellFuncEvent OnAfterDrawCell;
     TNotifyEvent OnColWidthsChanged;
     TImageFreeEvent OnImageFree;

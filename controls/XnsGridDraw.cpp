@@ -72,6 +72,9 @@ void XnsGrid::DrawCellContent(int ACol, int ARow, const TRect& ARect, TGridDrawS
     UnicodeString text = GetCellText(block.Left, block.Top);
     if (OnDispCellStr)
         OnDispCellStr(this, block.Top, block.Left, text);
+    TTextFit fit{text};
+    if (OnCellFit && !rec->ImgView)
+        OnCellFit(this, block.Top, block.Left, fit);
 
     TCanvas* canvas = Canvas();
     auto savedFont = std::make_unique<TFont>();
@@ -81,7 +84,15 @@ void XnsGrid::DrawCellContent(int ACol, int ARow, const TRect& ARect, TGridDrawS
         canvas->SetFont(savedFont.get());
     };
     try {
-        canvas->SetFont(fontFor(rec->FontNumber));
+        const int W = rect.Width() - 6;
+        const int H = rect.Height() - 4;
+        if (fit.Fitted) {
+            // The owner's decision is drawn whole on one line.
+            text = fit.Text;
+            SetFittedFont(canvas, fontFor(rec->FontNumber), fit, W);
+        } else {
+            canvas->SetFont(fontFor(rec->FontNumber));
+        }
         const TGraphic* graphic = nullptr;
         int cw = 0, ch = 0;
         if (rec->ImgView) {
@@ -94,8 +105,6 @@ void XnsGrid::DrawCellContent(int ACol, int ARow, const TRect& ARect, TGridDrawS
             cw = canvas->TextWidth(text);
             ch = canvas->TextHeight(text);
         }
-        const int W = rect.Width() - 6;
-        const int H = rect.Height() - 4;
         const int X0 = rect.Left + 4;
         const int Y0 = rect.Top + 2;
         const int slackX = std::max(0, W - cw);
@@ -111,7 +120,7 @@ void XnsGrid::DrawCellContent(int ACol, int ARow, const TRect& ARect, TGridDrawS
         else if (rec->PosY == spBottom)
             dy = slackY;
 
-        const bool wrap = rec->PosX == spLeftWrap || rec->PosX == spRightWrap || rec->PosX == spCenterWrap;
+        const bool wrap = !fit.Fitted && (rec->PosX == spLeftWrap || rec->PosX == spRightWrap || rec->PosX == spCenterWrap);
         const bool hasLineFeed = text.contains(QChar(u'\n'));
         if (rec->ImgView) {
             if (graphic)
@@ -260,4 +269,12 @@ UnicodeString XnsGrid::GetDispCellStr(int ARow, int ACol)
     if (OnDispCellStr)
         OnDispCellStr(this, ARow, ACol, text);
     return text;
+}
+
+TTextFit XnsGrid::GetCellFit(int ARow, int ACol)
+{
+    TTextFit fit{GetDispCellStr(ARow, ACol)};
+    if (OnCellFit)
+        OnCellFit(this, ARow, ACol, fit);
+    return fit;
 }

@@ -58,7 +58,10 @@ TEST(AbsurdMeasuresPrint, PreviewAndPdfOfADocumentWithAbsurdMeasuresRunThrough)
         EXPECT_EQ(pages, 1);
 
         const QString pdf = w.pdf(QStringLiteral("absurd.pdf"));
-        EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
+        // The only note: figures that a field of no width, or of one that is no number, cannot hold.
+        for (const QString& box : w.boxTexts())
+            EXPECT_TRUE(box.startsWith(QStringLiteral("PDFファイル[%1]には、画面と同じく「#」の印で描かれた数字があります。").arg(pdf)))
+                << box.toStdString();
         QString report;
         EXPECT_TRUE(testsupport::QpdfCheck(pdf, &report)) << report.toStdString();
         EXPECT_EQ(testsupport::PdfPageCount(testsupport::PdfInfo(pdf)), 1);

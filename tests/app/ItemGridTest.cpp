@@ -269,7 +269,7 @@ TEST(ItemGridTest, TheCurrentCellIsYellowWhileTheGridHasTheFocus)
     EXPECT_EQ(g->ActiveCellColor(), clWhite);
 }
 
-TEST(ItemGridTest, DigitBoxesShowTheCellsOwnTextOneCharacterABoxFromTheRight)
+TEST(ItemGridTest, DigitBoxesShowTheFigureAsPaperShowsItOneCharacterABoxFromTheRight)
 {
     MainWindow w;
     XnsGrid* g = w.grid();
@@ -308,9 +308,11 @@ TEST(ItemGridTest, DigitBoxesShowTheCellsOwnTextOneCharacterABoxFromTheRight)
     // Dotted separators between the boxes.
     for (int i = 1; i < 8; ++i)
         EXPECT_TRUE(inked(boxLeft(i), boxLeft(i) + 1)) << "separator " << i;
-    // The raw text (not "12,345") fills the last seven boxes; the first stays empty.
-    EXPECT_FALSE(inked(1, boxLeft(1) - 1));
-    for (int i = 1; i < 8; ++i)
+    // The figure as shown and printed ("12,345", rounded by its slot, not the kept "12345.6")
+    // fills the last six boxes; the first two stay empty.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(inked(boxLeft(i) + 1, boxLeft(i + 1) - 1)) << "box " << i;
+    for (int i = 2; i < 8; ++i)
         EXPECT_TRUE(inked(boxLeft(i) + 2, boxLeft(i + 1) - 2)) << "box " << i;
     column->FigureLine = false;
 }

@@ -11,9 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -46,26 +43,6 @@ TEST(PaperTexts, TheUnitLabelKeepsItsLastCharacterOnEveryPaper)
     EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
 }
 
-namespace {
-
-// The text of a page the fake printer drew, as pdftotext reads it once the page's drawing is
-// written out as it is, a pixel of the printer's a pixel of the file's; blanks taken out.
-QString PrintedText(const QPicture& page, const QString& pdf)
-{
-    {
-        QPdfWriter writer(pdf);
-        // A picture is played back scaled by the device's resolution over its own.
-        writer.setResolution(page.logicalDpiX());
-        writer.setPageSize(QPageSize(QSizeF(60, 60), QPageSize::Inch));
-        writer.setPageMargins(QMarginsF());
-        QPainter p(&writer);
-        p.drawPicture(0, 0, page);
-    }
-    return apptest::squeezedText(pdf);
-}
-
-} // namespace
-
 TEST(PaperTexts, EveryLabelOfTheDefaultPageKeepsItsWholeTextOnPaperAndInThePdf)
 {
     if (!testsupport::PdfToolsAvailable())
@@ -86,7 +63,7 @@ TEST(PaperTexts, EveryLabelOfTheDefaultPageKeepsItsWholeTextOnPaperAndInThePdf)
         SetPrinter(nullptr);
         ASSERT_EQ(jobs.size(), before + 1);
         ASSERT_FALSE(jobs.back().pictures.empty());
-        const QString printed = PrintedText(*jobs.back().pictures.front(), w.path(QStringLiteral("printed.pdf")));
+        const QString printed = apptest::PrintedText(*jobs.back().pictures.front(), w.path(QStringLiteral("printed.pdf")));
         int labels = 0;
         for (int i = 0; i < w.form->MainPanel->ControlCount(); ++i) {
             auto* label = dynamic_cast<TWinLabel*>(w.form->MainPanel->Controls(i));

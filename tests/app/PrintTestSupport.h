@@ -9,6 +9,9 @@
 #include "tests/common/PdfTools.h"
 #include "tests/report/FakePrinters.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QString>
 
@@ -78,6 +81,22 @@ inline QString squeezedText(const QString& pdf)
     QString text = testsupport::PdfPageText(pdf, 1);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     return text.replace(QChar(0x2011), u'-');
+}
+
+// The text of a page a fake printer drew, as pdftotext reads it once the page's drawing is
+// written out to `pdf` as it is, a pixel of the printer's a pixel of the file's; blanks taken out.
+inline QString PrintedText(const QPicture& page, const QString& pdf)
+{
+    {
+        QPdfWriter writer(pdf);
+        // A picture is played back scaled by the device's resolution over its own.
+        writer.setResolution(page.logicalDpiX());
+        writer.setPageSize(QPageSize(QSizeF(60, 60), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF());
+        QPainter p(&writer);
+        p.drawPicture(0, 0, page);
+    }
+    return squeezedText(pdf);
 }
 
 } // namespace apptest

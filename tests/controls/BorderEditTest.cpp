@@ -37,6 +37,21 @@ bool hasInk(const QImage& img, const QRect& area)
     return !inkBounds(img, clWhite, area).isNull();
 }
 
+// Runs of columns that hold ink (anything darker than light grey), left to right.
+int inkRuns(const QImage& img)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < img.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < img.height() && !ink; ++y)
+            ink = qGray(img.pixel(x, y)) < 160;
+        runs += ink && !inRun ? 1 : 0;
+        inRun = ink;
+    }
+    return runs;
+}
+
 } // namespace
 
 TEST(BorderEditFace, DigitBoxSeparatorsSplitTheWidthWithTheRemainderFirst)
@@ -197,6 +212,39 @@ TEST(BorderEditFace, DisplayTextHookChangesWhatIsShownButNotTheText)
     img = grab(field);
     EXPECT_FALSE(boundsOfColor(img, clRed).isNull());  // emptied by the hook: the placeholder shows
     EXPECT_EQ(field->GetDispStr(), u"");
+}
+
+TEST(BorderEditFace, AnOwnersFitIsDrawnWholeInItsSizeAPixelSmallerWhereThePixelsWouldOverflow)
+{
+    ShownForm f;
+    TBorderEdit* field = makeField(&f.form, 80, 24);
+    field->Font()->SetHeight(-16);
+    field->SetText("1 1 1 1 1 1 1 1 1 1");  // ten strokes, too wide for the field at 16 pixels
+    const QImage clipped = grab(field);
+    EXPECT_LT(inkRuns(clipped), 10);
+    // Decided to fit at the font's size: the screen's whole pixels still overflow, and the font
+    // steps down until every stroke shows.
+    field->OnDispFit = [](TObject*, TTextFit& fit) { fit.Fitted = true; };
+    EXPECT_EQ(inkRuns(grab(field)), 10);
+    EXPECT_EQ(field->GetDispFit().Text, u"1 1 1 1 1 1 1 1 1 1");
+    // A smaller share draws smaller type, centred as the font's line is.
+    field->SetText("1");
+    const QRect whole = inkBounds(grab(field), clWhite);
+    field->OnDispFit = [](TObject*, TTextFit& fit) {
+        fit.Scale = 0.5;
+        fit.Fitted = true;
+    };
+    const QRect half = inkBounds(grab(field), clWhite);
+    EXPECT_LE(half.height(), whole.height() * 2 / 3);
+    EXPECT_LE(std::abs(half.center().y() - whole.center().y()), 3);
+    // The decision's characters are what shows, in one line or in the digit boxes alike.
+    field->OnDispFit = [](TObject*, TTextFit& fit) { fit.Text = "###"; };
+    EXPECT_EQ(inkRuns(grab(field)), 3);
+    field->SetColSeparateNum(4);
+    field->SetColSeparateDraw(true);
+    field->ColPen()->SetColor(clWhite);  // keep the separators out of the ink
+    EXPECT_EQ(inkRuns(grab(field)), 3);
+    EXPECT_EQ(field->Text(), u"1");
 }
 
 TEST(BorderEditEditing, ClickEntersEditingWithTheFieldsColourFontTextAndAlignment)

@@ -238,3 +238,46 @@ TEST(XnsGridDraw, OwnerDrawnCellsAndDisplayTexts)
     EXPECT_EQ(f.grid->GetCellText(1, 2), u"12345");  // the stored text stays
     img.save(QStringLiteral("%1/xnsgrid.png").arg(QDir::tempPath()));
 }
+
+TEST(XnsGridDraw, AFittedCellIsDrawnWholeOnOneLine)
+{
+    DrawForm f;
+    f.grid->SetRowHeights(1, 50);
+    f.grid->SetCellText(1, 1, "1 1 1 1 1 1 1 1");  // wider than the 54 pixels inside the cell
+    f.grid->OnCellAttr = [](TObject*, int, int, TColor&, int&, StrPosX& x, StrPosY& y, VARIANT_BOOL&, int&, int&, int&, int&,
+                            VARIANT_BOOL&, int&) {
+        x = spRightWrap;
+        y = spMiddle;
+    };
+    // The rows of the cell that hold ink.
+    const auto inkedRows = [&](const QImage& img) {
+        std::vector<int> rows;
+        for (int y = 32; y < 79; ++y)
+            for (int x = 61; x < 119; ++x)
+                if (qGray(img.pixel(x, y)) < 160) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const std::vector<int> wrapped = inkedRows(f.shot());
+    ASSERT_FALSE(wrapped.empty());
+    EXPECT_GT(wrapped.back() - wrapped.front(), 16) << "the cell breaks the text into lines";
+    f.grid->OnCellFit = [](TObject*, int row, int col, TTextFit& fit) { fit.Fitted = row == 1 && col == 1; };
+    const QImage img = f.shot();
+    const std::vector<int> fitted = inkedRows(img);
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_LT(fitted.back() - fitted.front(), 14) << "one line";
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 61; x < 119; ++x) {
+        bool ink = false;
+        for (int y = 32; y < 79 && !ink; ++y)
+            ink = qGray(img.pixel(x, y)) < 160;
+        runs += ink && !inRun ? 1 : 0;
+        inRun = ink;
+    }
+    EXPECT_EQ(runs, 8) << "every stroke";
+    EXPECT_TRUE(f.grid->GetCellFit(1, 1).Fitted);
+    EXPECT_FALSE(f.grid->GetCellFit(2, 1).Fitted);
+}
