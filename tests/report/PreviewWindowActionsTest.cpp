@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -281,6 +282,55 @@ TEST(PreviewWindowActions, LoadLooksAtTheHeaderFirstAndReadsAndKeepsOnlyThePages
     const QImage page = w->QRPreview->Widget()->grab().toImage();
     const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
     EXPECT_TRUE(NearColor(page.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(1)));
+}
+
+// A page file of one page whose picture holds, before its end record, a comment of 1 GB that is
+// a hole in the file: the load reads the page's records, passes over the comment and keeps the
+// page as it draws, which the preview shows; the file is not read on past its page's records.
+TEST(PreviewWindowActions, LoadKeepsAPageByWhatItDrawsAndPassesOverALongComment)
+{
+    ReplayFlag flag;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comment.VOR"));
+    {
+        PreviewWindowFixture one(1);
+        one.device->Save(path);
+    }
+    const QByteArray page = testsupport::readFile(path);
+    // The one record: number, next record's offset, the picture, the back link.
+    const auto u32 = [](const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    const qsizetype picture = 128 + 8, eof = picture + u32(page, picture + 48) - 20;
+    const quint32 comment = 1u << 30, record = 12 + comment;
+    QByteArray head = page.left(eof);
+    qToLittleEndian<quint32>(u32(page, picture + 48) + record, head.data() + picture + 48);
+    qToLittleEndian<quint32>(u32(page, picture + 52) + 1, head.data() + picture + 52);
+    qToLittleEndian<quint32>(u32(page, 128 + 4) + record, head.data() + 128 + 4);
+    QByteArray commentHead(12, '\0');
+    qToLittleEndian<quint32>(70, commentHead.data());
+    qToLittleEndian<quint32>(record, commentHead.data() + 4);
+    qToLittleEndian<quint32>(comment, commentHead.data() + 8);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(head + commentHead), head.size() + 12);
+    ASSERT_TRUE(file.seek(eof + record));
+    ASSERT_EQ(file.write(page.mid(eof)), page.size() - eof);
+    file.close();
+
+    PreviewWindowFixture f(2);
+    TQRStandardPreview* w = f.Open();
+    TMessageBoxScript boxes;
+    TScopedFileDialogHandler open([&](TFileDialogRequest& r) { return r.FileName = path, true; });
+    const qint64 before = testsupport::bytesReadSoFar();
+    ASSERT_GE(before, 0) << "the kernel counts no reads of this process";
+    w->LoadReport->Click();
+    EXPECT_LT(testsupport::bytesReadSoFar() - before, 4 << 20);
+    EXPECT_TRUE(texts(boxes).empty()) << boxes.Boxes().back().Text.toStdString();
+    EXPECT_EQ(f.device->PageCount(), 1);
+    EXPECT_EQ(f.device->PageList()->Stream()->Size(), page.size()) << "the page as it draws, and no more";
+    EXPECT_EQ(f.Panel(1), u"ページ 1 of 1");
+    const QImage shown = w->QRPreview->Widget()->grab().toImage();
+    const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
+    EXPECT_TRUE(NearColor(shown.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(1)));
 }
 
 TEST(PreviewWindowActions, SaveWithoutAFilterSaysNothingWasSavedAndARegisteredFilterExports)
