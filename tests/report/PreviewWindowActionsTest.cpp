@@ -180,14 +180,16 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     const QString saved = dir.filePath(QStringLiteral("請求.VOR"));
     ASSERT_TRUE(QFile::exists(saved));
 
-    // A file that is not one, a damaged one, a named pipe (never waited on) and a missing file:
-    // each refused in one Japanese sentence over the window that loads, whichever is active.
+    // A file that is not one, a damaged one, one without pages (what a run that made none
+    // saves), a named pipe (never waited on) and a missing file: each refused in one Japanese
+    // sentence over the window that loads, whichever is active, and the pages shown stay.
     PreviewWindowFixture other(2);
     TQRStandardPreview* second = other.Open();
     QApplication::setActiveWindow(w->Widget());
     TMessageBoxScript boxes;
     const QString broken = dir.filePath(QStringLiteral("broken.VOR")), damaged = dir.filePath(QStringLiteral("damaged.VOR"));
     const QString pipe = dir.filePath(QStringLiteral("pipe.VOR")), none = dir.filePath(QStringLiteral("none.VOR"));
+    const QString empty = dir.filePath(QStringLiteral("empty.VOR"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(300, 'x'));
@@ -200,6 +202,9 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
+    QByteArray header = bytes.left(128);
+    header.replace(8, 4, QByteArray(4, '\0'));  // no page
+    ASSERT_TRUE(testsupport::writeFile(empty, header));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct {
         QString name;
@@ -207,6 +212,7 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     } cases[] = {
         {broken, QStringLiteral("ファイル[%1]はページファイルではありません。").arg(broken)},
         {damaged, QStringLiteral("ページファイル[%1]は、1ページ目の記録がファイルの外を指しているため、読み込めません。").arg(damaged)},
+        {empty, QStringLiteral("ページファイル[%1]は、読み込めるページが1枚もないため、読み込めません。").arg(empty)},
         {pipe, QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(pipe)},
         {none, QStringLiteral("ページファイル[%1]は存在しません。").arg(none)},
     };
@@ -221,6 +227,7 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
         const size_t before = boxes.Boxes().size();
         second->LoadReport->Click();
         EXPECT_EQ(other.device->PageCount(), 2) << "the pages shown stay";
+        EXPECT_EQ(other.Panel(1), u"ページ 1 of 2");
         ASSERT_EQ(boxes.Boxes().size(), before + 1) << c.name.toStdString();
         EXPECT_EQ(boxes.Boxes().back().Text.toStdString(), c.says.toStdString());
         EXPECT_EQ(boxes.Boxes().back().Owner, second->Widget()) << c.name.toStdString();
