@@ -449,6 +449,11 @@ std::unique_ptr<TQRStream> drawnPages(TStream* source, const PageFileLayout& lay
 {
     // What is kept is no more than the file holds: it stays in memory.
     auto kept = std::make_unique<TQRStream>(int(std::min<std::int64_t>(layout.Records.End + 1000, 0x7FFFFFFF)));
+    if (layout.HeaderSize == 96) {
+        // No page is taken from that old layout: only what tells it apart is kept.
+        copyBytes(source, 0, std::min<std::int64_t>(layout.Records.End, QRPageFileHeaderTold), kept.get());
+        return kept;
+    }
     copyBytes(source, 0, layout.HeaderSize, kept.get());
     int number = 0;
     for (const std::int64_t start : layout.Records.Starts) {
