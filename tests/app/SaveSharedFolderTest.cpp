@@ -267,9 +267,7 @@ TEST(SaveSharedFolder, ASaveThatCannotHappenIsRefusedAloneAndSaysWhatRefusesIt)
         ::close(fd);
     };
     const QString folderRefusal =
-        QStringLiteral("Ledgrinファイル[%1]は、保存するにはフォルダー[%2]に新しいファイルを作成する必要がありますが、このフォルダーには"
-                       "作成できない（%3）ため、保存しませんでした（[名前を付けて保存]で別のフォルダーを選べば保存できます）。")
-            .arg(inClosed, base + QStringLiteral("/closed"), testsupport::systemReason(EACCES));
+        apptest::folderRefusedText(inClosed, base + QStringLiteral("/closed"), testsupport::systemReason(EACCES));
     const struct {
         QString file;
         bool changed;
