@@ -106,6 +106,29 @@ void anotherProgramSaves(const QString& file, const QString& subject)
     ASSERT_TRUE(SaveDocFile(other, file, nullptr, DocBackup::Make));
 }
 
+// A shared folder "c4" in the window's folder and a link "c4link" to it: the document "s.lgd" in
+// it by its own path and by the link.
+struct LinkedFolder {
+    QString doc, viaLink;
+};
+LinkedFolder linkedFolder(const MainWindow& w)
+{
+    EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("c4")));
+    EXPECT_EQ(::symlink("c4", QFile::encodeName(w.path(QStringLiteral("c4link"))).constData()), 0);
+    return {w.path(QStringLiteral("c4/s.lgd")), w.path(QStringLiteral("c4link/s.lgd"))};
+}
+
+// The window's work saved as `file` (F3), another program's save of it holding `subject`, and the
+// work changed to `item` in the window: what the other program saved.
+QByteArray savedAndSavedByAnother(MainWindow& w, const QString& file, const QString& subject, const QString& item)
+{
+    apptest::typeWork(w);
+    saveAs(w, file);
+    anotherProgramSaves(file, subject);
+    w.typeField("ItemEdit", item);
+    return readFile(file);
+}
+
 // Checks that a question, besides the paths in it and the program's name, is written in Japanese.
 void expectJapanese(const QString& text, const QStringList& paths)
 {
@@ -183,14 +206,9 @@ TEST(DesktopLanguageSaveQuestions, TheSameFileByAnotherPathAsksAsItsOwnPathDoes)
 {
     MainWindow w;
     const BackupChoice option(false);
-    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("c4")));
-    ASSERT_EQ(::symlink("c4", QFile::encodeName(w.path(QStringLiteral("c4link"))).constData()), 0);
-    const QString doc = w.path(QStringLiteral("c4/s.lgd")), viaLink = w.path(QStringLiteral("c4link/s.lgd"));
-    apptest::typeWork(w);
-    saveAs(w, doc);
-    anotherProgramSaves(doc, QStringLiteral("theirs"));
-    const QByteArray theirs = readFile(doc);
-    w.typeField("ItemEdit", QStringLiteral("mine"));
+    const LinkedFolder folder = linkedFolder(w);
+    const QString &doc = folder.doc, &viaLink = folder.viaLink;
+    const QByteArray theirs = savedAndSavedByAnother(w, doc, QStringLiteral("theirs"), QStringLiteral("mine"));
     const QString question = QStringLiteral("Ledgrinファイル[%1]は、開いた後にほかのプログラムで保存されています。\n"
                                             "上書きすると、その保存内容は失われます。")
                                  .arg(doc)
@@ -231,15 +249,10 @@ TEST(DesktopLanguageSaveQuestions, AnotherProgramsSaveKeptInTheBackupByALinkedPa
         SCOPED_TRACE(byNo ? "Ctrl+S, いいえ, the dialog given the link's path" : "F3 to the link's path");
         MainWindow w;
         const BackupChoice option(true);
-        ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("c4")));
-        ASSERT_EQ(::symlink("c4", QFile::encodeName(w.path(QStringLiteral("c4link"))).constData()), 0);
-        const QString doc = w.path(QStringLiteral("c4/s.lgd")), viaLink = w.path(QStringLiteral("c4link/s.lgd"));
+        const LinkedFolder folder = linkedFolder(w);
+        const QString &doc = folder.doc, &viaLink = folder.viaLink;
         const QString bak = doc + QStringLiteral(".bak");
-        apptest::typeWork(w);
-        saveAs(w, doc);
-        anotherProgramSaves(doc, QStringLiteral("A1"));
-        const QByteArray a1 = readFile(doc);
-        w.typeField("ItemEdit", QStringLiteral("C1"));
+        const QByteArray a1 = savedAndSavedByAnother(w, doc, QStringLiteral("A1"), QStringLiteral("C1"));
 
         const QString question = QStringLiteral("Ledgrinファイル[%1]は、開いた後にほかのプログラムで保存されています。\n"
                                                 "上書きすると、その保存内容はバックアップファイル[%2]に残ります。")
