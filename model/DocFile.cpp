@@ -68,6 +68,14 @@ void readDocument(typDocument& document, const UnicodeString& path, const TMemIn
     UpgradeDocLayout(document);
 }
 
+// False, with *failure (when given) telling where a save stopped.
+bool failSave(typDocSaveFailure* failure, DocSaveStep step, const UnicodeString& file, const UnicodeString& reason)
+{
+    if (failure)
+        *failure = typDocSaveFailure{step, file, reason};
+    return false;
+}
+
 bool failOpen(typDocOpenFailure* failure, DocOpenStep step, const UnicodeString& reason = UnicodeString())
 {
     if (failure)
@@ -351,11 +359,6 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
 
 bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure, DocBackup backupWanted)
 {
-    const auto fail = [failure](DocSaveStep step, const UnicodeString& file, const UnicodeString& reason) {
-        if (failure)
-            *failure = typDocSaveFailure{step, file, reason};
-        return false;
-    };
     // What would refuse the save is found before the backup, which would otherwise replace an
     // older backup for a save that never happens.
     if (!DocSaveCanBegin(document, path, failure))
@@ -368,15 +371,15 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
         QByteArray cabinet;
         UnicodeString why;
         if (!PackDocFile(document, &cabinet, &why))
-            return fail(DocSaveStep::Contents, absolute, why);
+            return failSave(failure, DocSaveStep::Contents, absolute, why);
 
         // The new file is written and synced beside the target before the backup is made, so
         // that a save the disk or the folder refuses leaves the backup as it was.
         TFileReplacement file(target.toStdString(), TFileReplacement::TReadOnly::Refuse,
                               relinked ? TFileReplacement::TTarget::Own : TFileReplacement::TTarget::Named);
         if (!file.Open() || !file.Write(cabinet.constData(), static_cast<size_t>(cabinet.size())) || !file.Finish())
-            return fail(file.Error() == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
-                        QString::fromLocal8Bit(file.Reason()));
+            return failSave(failure, file.Error() == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target,
+                            absolute, QString::fromLocal8Bit(file.Reason()));
 
         // The previous state of the document's own file, kept only by a save over that file:
         // the user asked to keep what a save replaces, and any other save leaves the file, and so
@@ -386,10 +389,10 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
         if (backupWanted == DocBackup::Make && overItsFile && !relinked) {
             UnicodeString reason;
             if (!makeBackup(document, &reason, &backupHoldsOtherSave))
-                return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
+                return failSave(failure, DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
         }
         if (!file.Commit())
-            return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
+            return failSave(failure, DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
         // The backup kept under the file's name stays the document's while the name does, by
         // whatever path the save reached it: the backup of the name is one file too.
         document.BackupHoldsOtherSave = goesToItsName(document, absolute) && backupHoldsOtherSave;
@@ -398,23 +401,18 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
         document.Modified = false;
         return true;
     } catch (const std::bad_alloc&) {
-        return fail(DocSaveStep::NoMemory, absolute, QString::fromLocal8Bit(std::strerror(ENOMEM)));
+        return failSave(failure, DocSaveStep::NoMemory, absolute, QString::fromLocal8Bit(std::strerror(ENOMEM)));
     }
 }
 
 bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure)
 {
-    const auto fail = [failure](DocSaveStep step, const UnicodeString& file, const UnicodeString& reason) {
-        if (failure)
-            *failure = typDocSaveFailure{step, file, reason};
-        return false;
-    };
     if (path.isEmpty())
-        return fail(DocSaveStep::NoName, path, QStringLiteral("no file name"));
+        return failSave(failure, DocSaveStep::NoName, path, QStringLiteral("no file name"));
     const UnicodeString absolute = ExpandFileName(path);
     const QByteArray target = nativeName(absolute);
     if (isNotAFile(target))
-        return fail(DocSaveStep::NotAFile, absolute, UnicodeString());
+        return failSave(failure, DocSaveStep::NotAFile, absolute, UnicodeString());
     // A link put in the document's place is replaced, not written through: nothing of the file it
     // leads to is asked.
     if (relinkedFile(document, absolute))
@@ -425,9 +423,9 @@ bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typ
                        TFileReplacement::TTarget::Named, &folder))
         return true;
     if (!folder.empty())
-        return fail(DocSaveStep::Folder, QFile::decodeName(folder.c_str()), QString::fromLocal8Bit(refusal));
-    return fail(refused == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
-                QString::fromLocal8Bit(refusal));
+        return failSave(failure, DocSaveStep::Folder, QFile::decodeName(folder.c_str()), QString::fromLocal8Bit(refusal));
+    return failSave(failure, refused == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
+                    QString::fromLocal8Bit(refusal));
 }
 
 bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path)
