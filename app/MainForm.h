@@ -609,11 +609,17 @@ private:
     void showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure);
     // One sentence saying that the document file `path` was not saved, and why.
     void showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure);
+    // Looks at the file a command would leave the document for, before the save question: false
+    // after the message when it cannot be opened as a document.
+    bool lookBeforeLeaving(const UnicodeString& path);
     // Reads a document and shows it; a file that cannot be read is reported and changes nothing.
     bool openDocument(const UnicodeString& path);
     // Writes the document to `path`; false after the failure message, or when the user would
     // rather not save without the backup.
     bool saveDocumentTo(const UnicodeString& path);
+    // Whether a save to `path` gets past what the save looks at before it writes; false after
+    // the refusal's message, asked before any question about the save.
+    bool saveCanBegin(const UnicodeString& path);
     // Asks whether to save without the backup that `why` says cannot be made; true for yes.
     bool askToSaveWithoutBackup(const UnicodeString& why);
     // What the user wants of a save over a file that another program saved since the document

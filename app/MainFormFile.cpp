@@ -13,6 +13,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileIdentity.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -64,17 +65,15 @@ void TMainForm::OpenMenuClick(TObject*)
 {
     LeaveFormatEditMode();
     StoreScreenToDocument();
-    if (ConfirmSaveChanges() == SaveCancelCommand)
-        return;
     if (!OpenDialog->Execute())
         return;
     const UnicodeString path = OpenDialog->FileName();
-    // A file that cannot be a document is named as what it is before anything changes.
-    typDocOpenFailure failure;
-    if (!DocFileLooksReadable(path, &failure)) {
-        showOpenFailure(path, failure);
+    // The file chosen is looked at before the save question, as on every road to another file: a
+    // file that cannot be a document is named as what it is, and the work stays unasked.
+    if (!lookBeforeLeaving(path))
         return;
-    }
+    if (ConfirmSaveChanges() == SaveCancelCommand)
+        return;
     AddNameSubjectHistory();
     openDocument(path);
 }
@@ -85,13 +84,9 @@ void TMainForm::RPMenuClick(TObject* Sender)
     if (!item)
         return;
     const UnicodeString path = item->Caption();
-    // Looked at before the save question; a pipe or a device put there is never opened. The entry
-    // stays whatever is wrong: the file may come back (a drive mounted again).
-    typDocOpenFailure failure;
-    if (!DocFileLooksReadable(path, &failure)) {
-        showOpenFailure(path, failure);
+    // The entry stays whatever is wrong: the file may come back (a drive mounted again).
+    if (!lookBeforeLeaving(path))
         return;
-    }
     LeaveFormatEditMode();
     if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
@@ -107,12 +102,22 @@ void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
         if (Files->Get(i).endsWith(QStringLiteral(".lgd"), Qt::CaseInsensitive))
             path = Files->Get(i);
     }
-    if (path.isEmpty())
+    if (path.isEmpty() || !lookBeforeLeaving(path))
         return;
     LeaveFormatEditMode();
     if (ConfirmSaveChanges() == SaveCancelCommand)
         return;
     openDocument(path);
+}
+
+bool TMainForm::lookBeforeLeaving(const UnicodeString& path)
+{
+    // Looked at from its first bytes; a pipe or a device put there is never opened.
+    typDocOpenFailure failure;
+    if (DocFileLooksReadable(path, &failure))
+        return true;
+    showOpenFailure(path, failure);
+    return false;
 }
 
 bool TMainForm::openDocument(const UnicodeString& path)
@@ -199,6 +204,8 @@ bool TMainForm::SaveAs()
         if (!SaveDialog->Execute())
             return false;
         path = SaveDialog->FileName();
+        if (!saveCanBegin(path))
+            return false;
         const TChangedFileAnswer answer = askBeforeWritingOverChangedFile(path);
         if (answer == TChangedFileAnswer::Cancel)
             return false;
@@ -220,6 +227,8 @@ bool TMainForm::OverwriteSave()
     RenumberObjectOrder();
     LeaveFormatEditMode();
     StoreScreenToDocument();
+    if (!saveCanBegin(Document.FileName))
+        return false;
     switch (askBeforeWritingOverChangedFile(Document.FileName)) {
     case TChangedFileAnswer::WriteOver:
         break;
@@ -286,6 +295,17 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
     }
 }
 
+bool TMainForm::saveCanBegin(const UnicodeString& path)
+{
+    // A save that is refused before it writes anything gets its refusal alone: no question before
+    // it promises what it would keep.
+    typDocSaveFailure failure;
+    if (DocSaveCanBegin(Document, path, &failure))
+        return true;
+    showSaveFailure(path, failure);
+    return false;
+}
+
 bool TMainForm::askToSaveWithoutBackup(const UnicodeString& why)
 {
     // Return keeps the file as it is: only a choice the user makes saves without its backup.
@@ -299,8 +319,8 @@ bool TMainForm::saveDocumentTo(const UnicodeString& path)
     DocBackup backup = OptionSettings.BackupFile ? DocBackup::Make : DocBackup::Skip;
     if (backup == DocBackup::Make && DocSaveGoesOverItsFile(Document, path) && DocBackupNameTooLong(Document.FileName)) {
         // The name stays too long: once the user agreed to do without, the question is not asked
-        // again for this document.
-        if (backupLeftOutFor_ != Document.FileName
+        // again for this document, by whatever path its name is reached.
+        if (!SameFolderEntry(backupLeftOutFor_, Document.FileName)
             && !askToSaveWithoutBackup(Format(QStringLiteral("バックアップファイル[%s]はファイル名が長すぎるため作成できません。"),
                                               {DocBackupFileName(Document.FileName)})))
             return false;
@@ -344,6 +364,14 @@ void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailu
         return;
     case DocSaveStep::NoMemory:
         ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は、メモリが足りないため保存しませんでした。"), {path});
+        return;
+    case DocSaveStep::Folder:
+        // The file itself may be writable: the save makes its new file in the folder.
+        ShowErrorMessageW(Widget(),
+                          QStringLiteral("Ledgrinファイル[%s]は、保存するにはフォルダー[%s]に新しいファイルを作成する必要がありますが、"
+                                         "このフォルダーには作成できない（%s）ため、保存しませんでした（[名前を付けて保存]で別のフォルダーを"
+                                         "選べば保存できます）。"),
+                          {path, failure.File, failure.Reason});
         return;
     case DocSaveStep::OwnerOnly:
         ShowErrorMessageW(Widget(),

@@ -2,8 +2,10 @@
 // and reading every page back, for plain and for coded pages; and the preview window's load
 // command on the largest files a page file's offsets allow, made sparse: one of zeros, which
 // must be refused from its header, and one page followed by zeros, which must load by its page
-// alone. Each case runs in a process of its own, so that each peak memory is its own.
-//   bench_pagefile_bench [pages|zeros|padded]   one case alone
+// alone; and a file of one page whose picture holds a comment record of 1 GB of zeros, also a
+// hole, which must load and show the page. Each case runs in a process of its own, so that each
+// peak memory is its own.
+//   bench_pagefile_bench [pages|zeros|padded|comment]   one case alone
 #include "BenchSupport.h"
 
 #include "platform/graphics/MetafileCanvas.h"
@@ -13,10 +15,12 @@
 #include "platform/win/MessageBoxScript.h"
 #include "report/device/QRPageList.h"
 #include "report/device/QRPrinter.h"
+#include "report/preview/QRPreview.h"
 #include "report/preview/QRStandardPreview.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -95,16 +99,62 @@ std::unique_ptr<TQRPrinter> deviceWithPages(int pages)
     return device;
 }
 
+// Little-endian 32-bit fields of a page file and its pictures.
+std::uint32_t u32At(const QByteArray& bytes, qsizetype at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes.constData() + at, 4);
+    return v;
+}
+
+void setU32(QByteArray& bytes, qsizetype at, std::uint32_t v)
+{
+    std::memcpy(bytes.data() + at, &v, 4);
+}
+
+// Writes at `path` the page file of one page whose picture holds, before its end record, a comment
+// record of `comment` bytes of zeros, left as a hole. False when the file cannot be made.
+bool writePageWithComment(const QString& path, std::uint32_t comment)
+{
+    deviceWithPages(1)->Save(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    // The one record: its number and the next record's offset, the picture, the back link.
+    const qsizetype picture = 128 + 8;
+    const qsizetype end = picture + u32At(bytes, picture + 48);
+    const qsizetype eof = end - 20;  // the end-of-file record the recorder writes
+    const std::uint32_t size = 12 + comment;
+    setU32(bytes, picture + 48, u32At(bytes, picture + 48) + size);
+    setU32(bytes, picture + 52, u32At(bytes, picture + 52) + 1);
+    setU32(bytes, 128 + 4, u32At(bytes, 128 + 4) + size);
+    QByteArray record(12, '\0');
+    setU32(record, 0, 70);  // a comment
+    setU32(record, 4, size);
+    setU32(record, 8, comment);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.left(eof) + record) != eof + 12
+        || !file.seek(eof + size))
+        return false;
+    return file.write(bytes.mid(eof)) == bytes.size() - eof;
+}
+
 // The preview window over two pages loads the file of the case by its load command.
 void loadInPreview(const BenchProgram& program, const char* name)
 {
     const bool padded = std::strcmp(name, "padded") == 0;
+    const bool comment = std::strcmp(name, "comment") == 0;
     const QString path = program.filePath(QLatin1String(name) + QStringLiteral(".VOR"));
     if (padded)
         deviceWithPages(1)->Save(path);
+    if (comment && !writePageWithComment(path, 1u << 30)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
+        return;
+    }
     QFile file(path);
     const qint64 content = file.size();
-    if (!file.open(QIODevice::ReadWrite) || !file.resize(0x7FFFFFFF)) {
+    if (!comment && (!file.open(QIODevice::ReadWrite) || !file.resize(0x7FFFFFFF))) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
         return;
     }
@@ -116,12 +166,19 @@ void loadInPreview(const BenchProgram& program, const char* name)
     const auto start = std::chrono::steady_clock::now();
     window->LoadReport->Click();
     const double load = msSince(start);
+    // The page shown, drawn as the window paints it.
+    const auto drawStart = std::chrono::steady_clock::now();
+    window->QRPreview->Widget()->grab();
+    const double draw = msSince(drawStart);
     TQRStream* kept = shown->PageList()->Stream();
-    std::printf("load of %s (%s, %lld bytes of content in 2 GB - 1): %.1f ms, %s, %lld bytes kept, peak memory %.1f MB\n",
-                name, padded ? "one page padded with zeros" : "zeros", static_cast<long long>(content), load,
+    std::printf("load of %s (%s, %lld bytes%s): %.1f ms, %s, %lld bytes kept, drawn in %.1f ms, peak memory %.1f MB\n", name,
+                comment ? "one page, its picture holding a comment of 1 GB"
+                : padded ? "one page padded with zeros"
+                         : "zeros",
+                static_cast<long long>(content), comment ? "" : " of content in 2 GB - 1", load,
                 boxes.Boxes().empty() ? qPrintable(QStringLiteral("%1 page shown").arg(shown->PageCount()))
                                       : "refused",
-                static_cast<long long>(kept ? kept->Size() : 0), peakMegabytes());
+                static_cast<long long>(kept ? kept->Size() : 0), draw, peakMegabytes());
     delete window;
 }
 
@@ -132,7 +189,7 @@ int main(int argc, char** argv)
     const BenchProgram program(argc, argv, [] {
         SetPrinterBackendFactory([] { return std::make_unique<TFakePrinterBackend>(std::vector<TFakePrinterBackend::Printer>{}, 0); });
     });
-    const Case cases[] = {{"pages"}, {"zeros"}, {"padded"}};
+    const Case cases[] = {{"pages"}, {"zeros"}, {"padded"}, {"comment"}};
     return MeasureEachCaseAlone(argc, argv, cases, [&](const Case& c) {
         if (std::strcmp(c.name, "pages") == 0)
             storeAndLoadPages(program);

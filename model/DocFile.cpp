@@ -8,6 +8,7 @@
 #include "DocFileMembers.h"
 #include "Options.h"
 
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/RegularFile.h"
@@ -65,6 +66,14 @@ void readDocument(typDocument& document, const UnicodeString& path, const TMemIn
     document.BackupHoldsOtherSave = false;
     ReadDocData(document, ini, pictures, defaults);
     UpgradeDocLayout(document);
+}
+
+// False, with *failure (when given) telling where a save stopped.
+bool failSave(typDocSaveFailure* failure, DocSaveStep step, const UnicodeString& file, const UnicodeString& reason)
+{
+    if (failure)
+        *failure = typDocSaveFailure{step, file, reason};
+    return false;
 }
 
 bool failOpen(typDocOpenFailure* failure, DocOpenStep step, const UnicodeString& reason = UnicodeString())
@@ -193,32 +202,20 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
     return false;
 }
 
-// True when two paths lead to one file (device and inode): the file itself with `entry` false,
-// links followed; with `entry` true, the folder the name stands in, so that the same name in one
-// folder reached by two paths counts whatever stands under it.
-bool sameFile(const QByteArray& one, const QByteArray& other, bool entry)
-{
-    const auto place = [entry](const QByteArray& path) {
-        if (!entry)
-            return path;
-        const qsizetype slash = path.lastIndexOf('/');
-        return slash <= 0 ? QByteArray("/") : path.left(slash);
-    };
-    struct stat a {}, b {};
-    return ::stat(place(one).constData(), &a) == 0 && ::stat(place(other).constData(), &b) == 0 && a.st_dev == b.st_dev
-           && a.st_ino == b.st_ino;
-}
-
 // True when `absolute` names the document's own file name: the same path, or the same name in
 // the same folder reached by another path (a link to the folder, a folder mounted twice).
 bool goesToItsName(const typDocument& document, const UnicodeString& absolute)
 {
-    if (document.FileName.isEmpty())
-        return false;
-    if (absolute == document.FileName)
-        return true;
-    return ExtractFileName(absolute) == ExtractFileName(document.FileName)
-           && sameFile(nativeName(absolute), nativeName(document.FileName), true);
+    return !document.FileName.isEmpty() && SameFolderEntry(absolute, document.FileName);
+}
+
+// True when a save to `absolute` goes to the document's own name where another program put a link
+// in the document's place, or pointed it elsewhere, since the document was read or saved there:
+// the link leads into another file, so the document goes back under its name in the link's place,
+// and that file stays as it is.
+bool relinkedFile(const typDocument& document, const UnicodeString& absolute)
+{
+    return goesToItsName(document, absolute) && !DocFileLinkedElsewhere(document).isEmpty();
 }
 
 // The file a path leads to, absolute, links followed: the stamp's File.
@@ -362,43 +359,27 @@ bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString
 
 bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure, DocBackup backupWanted)
 {
-    const auto fail = [failure](DocSaveStep step, const UnicodeString& file, const UnicodeString& reason) {
-        if (failure)
-            *failure = typDocSaveFailure{step, file, reason};
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(DocSaveStep::NoName, path, QStringLiteral("no file name"));
-    const UnicodeString absolute = ExpandFileName(path);
-    const QByteArray target = nativeName(absolute);
-
     // What would refuse the save is found before the backup, which would otherwise replace an
     // older backup for a save that never happens.
-    if (isNotAFile(target))
-        return fail(DocSaveStep::NotAFile, absolute, UnicodeString());
-    // A link that another program put in the place of the document's own file, or pointed
-    // elsewhere, since the document was read or saved there leads into another file: the
-    // document goes back under its name in the link's place, and that file stays as it is.
+    if (!DocSaveCanBegin(document, path, failure))
+        return false;
+    const UnicodeString absolute = ExpandFileName(path);
+    const QByteArray target = nativeName(absolute);
     const bool overItsFile = DocSaveGoesOverItsFile(document, absolute);
-    const bool relinked = goesToItsName(document, absolute) && !DocFileLinkedElsewhere(document).isEmpty();
-    std::string refusal;
-    int refused = 0;
-    if (!relinked && !CanReplaceFile(target.toStdString(), &refusal, &refused))
-        return fail(refused == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
-                    QString::fromLocal8Bit(refusal));
+    const bool relinked = relinkedFile(document, absolute);
     try {
         QByteArray cabinet;
         UnicodeString why;
         if (!PackDocFile(document, &cabinet, &why))
-            return fail(DocSaveStep::Contents, absolute, why);
+            return failSave(failure, DocSaveStep::Contents, absolute, why);
 
         // The new file is written and synced beside the target before the backup is made, so
         // that a save the disk or the folder refuses leaves the backup as it was.
         TFileReplacement file(target.toStdString(), TFileReplacement::TReadOnly::Refuse,
                               relinked ? TFileReplacement::TTarget::Own : TFileReplacement::TTarget::Named);
         if (!file.Open() || !file.Write(cabinet.constData(), static_cast<size_t>(cabinet.size())) || !file.Finish())
-            return fail(file.Error() == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
-                        QString::fromLocal8Bit(file.Reason()));
+            return failSave(failure, file.Error() == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target,
+                            absolute, QString::fromLocal8Bit(file.Reason()));
 
         // The previous state of the document's own file, kept only by a save over that file:
         // the user asked to keep what a save replaces, and any other save leaves the file, and so
@@ -408,19 +389,43 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
         if (backupWanted == DocBackup::Make && overItsFile && !relinked) {
             UnicodeString reason;
             if (!makeBackup(document, &reason, &backupHoldsOtherSave))
-                return fail(DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
+                return failSave(failure, DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
         }
         if (!file.Commit())
-            return fail(DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
-        // The backup kept under the file's name stays the document's while the name does.
-        document.BackupHoldsOtherSave = absolute == document.FileName && backupHoldsOtherSave;
+            return failSave(failure, DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
+        // The backup kept under the file's name stays the document's while the name does, by
+        // whatever path the save reached it: the backup of the name is one file too.
+        document.BackupHoldsOtherSave = goesToItsName(document, absolute) && backupHoldsOtherSave;
         document.FileName = absolute;
         document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
         document.Modified = false;
         return true;
     } catch (const std::bad_alloc&) {
-        return fail(DocSaveStep::NoMemory, absolute, QString::fromLocal8Bit(std::strerror(ENOMEM)));
+        return failSave(failure, DocSaveStep::NoMemory, absolute, QString::fromLocal8Bit(std::strerror(ENOMEM)));
     }
+}
+
+bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure)
+{
+    if (path.isEmpty())
+        return failSave(failure, DocSaveStep::NoName, path, QStringLiteral("no file name"));
+    const UnicodeString absolute = ExpandFileName(path);
+    const QByteArray target = nativeName(absolute);
+    if (isNotAFile(target))
+        return failSave(failure, DocSaveStep::NotAFile, absolute, UnicodeString());
+    // A link put in the document's place is replaced, not written through: nothing of the file it
+    // leads to is asked.
+    if (relinkedFile(document, absolute))
+        return true;
+    std::string refusal, folder;
+    int refused = 0;
+    if (CanReplaceFile(target.toStdString(), &refusal, &refused, TFileReplacement::TReadOnly::Refuse,
+                       TFileReplacement::TTarget::Named, &folder))
+        return true;
+    if (!folder.empty())
+        return failSave(failure, DocSaveStep::Folder, QFile::decodeName(folder.c_str()), QString::fromLocal8Bit(refusal));
+    return failSave(failure, refused == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
+                    QString::fromLocal8Bit(refusal));
 }
 
 bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path)
@@ -434,7 +439,7 @@ bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& pa
     // document's.
     if (!DocFileLinkedElsewhere(document).isEmpty())
         return false;
-    return sameFile(nativeName(absolute), nativeName(document.FileName), false);
+    return SameFile(absolute, document.FileName);
 }
 
 DocFileChange DocFileChangeOf(const typDocument& document)

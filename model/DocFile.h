@@ -115,13 +115,14 @@ enum class DocSaveStep {
     Backup,    // the backup of the file the save goes over could not be made
     NoMemory,  // the memory ran out while the document was packed or its file read for the backup
     OwnerOnly, // another user's file in a sticky (shared) folder, which only its owner may replace
+    Folder,    // the folder takes no new file, which a save makes beside the old one (File: the folder)
 };
 
 // Why a save wrote nothing, for the message that tells the user.
 struct typDocSaveFailure {
     // Where it stopped.
     DocSaveStep Step = DocSaveStep::None;
-    // The file the step is about: the target, or the backup for Backup.
+    // The file the step is about: the target, the backup for Backup, the folder for Folder.
     UnicodeString File;
     // The system's reason (in the system's language), or the limit passed for Contents.
     UnicodeString Reason;
@@ -150,6 +151,14 @@ struct typDocSaveFailure {
 // flag clears.
 bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr,
                  DocBackup backup = DocBackup::Skip);
+
+// Whether SaveDocFile of `document` to `path` gets past what it looks at before it writes: false,
+// with *failure set (when given) as the save would set it, for no path, a named pipe, a device or
+// a socket at the target, a target the save may not replace (read-only, another user's that this
+// user may not write, another user's in a sticky folder, a refused link) and a folder that takes
+// no new file (Folder). Nothing is written; what the save finds later (a full disk, memory) is
+// not foreseen.
+bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr);
 
 // True when a save to `path` goes over the document's own file: its file name, the same name
 // reached by another path (through a link to its folder), or the same file by another name.

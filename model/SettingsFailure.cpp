@@ -1,5 +1,7 @@
 #include "SettingsFailure.h"
 
+#include "NumberText.h"
+
 #include "platform/win/RegistryStore.h"
 
 namespace {
@@ -54,9 +56,10 @@ UnicodeString refusedAccess(const ERegistryException& e)
 
 UnicodeString SettingsSizeText(qint64 bytes)
 {
-    constexpr qint64 megabyte = 1024 * 1024;
-    const auto megabytes = [](qint64 n) { return QString::number((n + megabyte - 1) / megabyte); };
-    return QStringLiteral("%1 MB、上限は %2 MB").arg(megabytes(bytes), megabytes(MaxRegistryFileBytes));
+    // In bytes, as the bound is counted: a file a byte past it reads as that, not as a rounded
+    // figure that passes it by a megabyte.
+    const auto inBytes = [](qint64 n) { return InsertThousandsSeparators(QString::number(n)); };
+    return QStringLiteral("%1 バイト、上限は %2 バイト").arg(inBytes(bytes), inBytes(MaxRegistryFileBytes));
 }
 
 UnicodeString SettingsFailureReason(const ERegistryException& e)

@@ -9,8 +9,8 @@
 // own English words never reach the user.
 UnicodeString SettingsFailureReason(const ERegistryException& e);
 
-// A file's size beside the most a settings file may hold: "1024 MB、上限は 64 MB" (megabytes
-// rounded up, so that a file just past the bound never reads as the bound).
+// A file's size beside the most a settings file may hold, in bytes as the bound is counted:
+// "67,108,865 バイト、上限は 67,108,864 バイト".
 UnicodeString SettingsSizeText(qint64 bytes);
 
 // "設定ファイル[<file>]は、<why>ため書き込めず、<outcome>。": the settings file in use, the reason

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,10 +46,114 @@ std::int64_t coefficientBytes(const JpegLibrary& jpeg, const jpeg_decompress_str
     return bytes;
 }
 
-// Decodes JPEG bytes. A picture of more than MaxDecodedPicturePixels pixels is decoded at a
-// half, a quarter or an eighth of its size, which libjpeg does at a fraction of the cost, into
-// no more pixels than that; *width and *height receive the size the picture states.
-QImage decode(const QByteArray& bytes, int* width, int* height)
+// Where the decoder takes its bytes, as it asks for them (libjpeg's source manager): the bytes of
+// a picture in memory, or the head of a file and then the rest of it a block at a time, each block
+// read only when the decoder has used the one before. Of a file no more is read than `Limit`, the
+// most a picture of the size its frame header states may take, and while the decoder looks for
+// the next marker (before the first scan, between scans, after the last) no more than
+// MaxJpegTableBytes: a run of bytes that holds no marker holds no picture data, and ends the
+// picture there as the end of the file does.
+class JpegInput {
+public:
+    // The picture's bytes, all of them.
+    explicit JpegInput(const QByteArray& bytes) : held_(bytes) { init(); }
+    // The first bytes of `file` (its head), the rest read as the decoder asks, up to `limit`.
+    JpegInput(const QByteArray& head, const TFileParts& file, qint64 limit) : held_(head), file_(&file), limit_(limit)
+    {
+        init();
+    }
+    JpegInput(const JpegInput&) = delete;
+    JpegInput& operator=(const JpegInput&) = delete;
+
+    // The source manager to hand the decoder.
+    jpeg_source_mgr* Manager() { return &source_.manager; }
+    // The bytes the decoder took, from the first: the picture as the file holds it.
+    QByteArray Used() const
+    {
+        const bool inHeld = !ended_ && manager_.bytes_in_buffer <= size_t(held_.size());
+        return inHeld ? held_.left(held_.size() - qsizetype(manager_.bytes_in_buffer)) : held_;
+    }
+
+private:
+    void init()
+    {
+        manager_.init_source = [](j_decompress_ptr) {};
+        manager_.fill_input_buffer = [](j_decompress_ptr info) -> boolean { return self(info)->fill(info); };
+        manager_.skip_input_data = [](j_decompress_ptr info, long count) { self(info)->skip(info, count); };
+        manager_.resync_to_restart = LoadJpegLibrary().jpeg_resync_to_restart;
+        manager_.term_source = [](j_decompress_ptr) {};
+        manager_.next_input_byte = reinterpret_cast<const JOCTET*>(held_.constData());
+        manager_.bytes_in_buffer = size_t(held_.size());
+    }
+
+    // The manager the decoder holds, first in a record that leads back to its input.
+    struct Source {
+        jpeg_source_mgr manager;
+        JpegInput* input;
+    };
+
+    static JpegInput* self(j_decompress_ptr info) { return reinterpret_cast<Source*>(info->src)->input; }
+
+    // Hands the decoder the next block, or the end of the picture.
+    boolean fill(j_decompress_ptr info)
+    {
+        const qint64 at = held_.size();
+        qint64 count = file_ && !ended_ ? std::min<qint64>(BlockBytes, limit_ - at) : 0;
+        // Before the first scan's data, or after a scan's last row, the decoder looks for a marker.
+        const bool lookingForMarker = info->input_scan_number == 0 || info->input_iMCU_row >= info->total_iMCU_rows;
+        if (lookingForMarker && count > 0) {
+            if (markerScan_ != info->input_scan_number) {
+                markerScan_ = info->input_scan_number;
+                markerBytes_ = 0;
+            }
+            count = std::min(count, MaxJpegTableBytes - markerBytes_);
+            markerBytes_ += std::max<qint64>(count, 0);
+        }
+        const QByteArray more = count > 0 ? file_->Read(at, count) : QByteArray();
+        if (more.isEmpty()) {
+            // The end, as libjpeg's own sources mark it: a picture cut short shows what it holds.
+            static const JOCTET end[] = {0xFF, JPEG_EOI};
+            ended_ = true;
+            manager_.next_input_byte = end;
+            manager_.bytes_in_buffer = sizeof end;
+            return TRUE;
+        }
+        held_ += more;
+        manager_.next_input_byte = reinterpret_cast<const JOCTET*>(held_.constData()) + at;
+        manager_.bytes_in_buffer = size_t(more.size());
+        return TRUE;
+    }
+
+    void skip(j_decompress_ptr info, long count)
+    {
+        while (count > 0 && size_t(count) > manager_.bytes_in_buffer) {
+            count -= long(manager_.bytes_in_buffer);
+            manager_.bytes_in_buffer = 0;
+            fill(info);
+        }
+        if (count > 0) {
+            manager_.next_input_byte += count;
+            manager_.bytes_in_buffer -= size_t(count);
+        }
+    }
+
+    // Bytes read from the file at once: no more than the system reads ahead anyway.
+    static constexpr qint64 BlockBytes = 64 * 1024;
+
+    Source source_{{}, this};
+    jpeg_source_mgr& manager_ = source_.manager;
+    QByteArray held_;
+    const TFileParts* file_ = nullptr;
+    qint64 limit_ = 0;
+    bool ended_ = false;
+    int markerScan_ = -1;
+    qint64 markerBytes_ = 0;
+};
+
+// Decodes a JPEG picture from `input`. A picture of more than MaxDecodedPicturePixels pixels is
+// decoded at a half, a quarter or an eighth of its size, which libjpeg does at a fraction of the
+// cost, into no more pixels than that; *width and *height receive the size the picture states.
+QImage decode(JpegInput& input, int* width, int* height)
 {
     const JpegLibrary& jpeg = LoadJpegLibrary();
     jpeg_decompress_struct info{};
@@ -64,7 +169,7 @@ QImage decode(const QByteArray& bytes, int* width, int* height)
     info.progress = &progress;
     QImage image;
     try {
-        jpeg.jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+        info.src = input.Manager();
         jpeg.jpeg_read_header(&info, TRUE);
         // The header states the size; decoding allocates for it, so a forged one stops here.
         if (!PictureSizeAllowed(info.image_width, info.image_height))
@@ -92,6 +197,10 @@ QImage decode(const QByteArray& bytes, int* width, int* height)
             jpeg.jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg.jpeg_finish_decompress(&info);
+    } catch (const EInOutError&) {
+        // The file could not be read: said as such, not as a damaged picture.
+        jpeg.jpeg_destroy_decompress(&info);
+        throw;
     } catch (const std::exception& e) {
         jpeg.jpeg_destroy_decompress(&info);
         throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -157,10 +266,21 @@ bool startsFrame(std::uint8_t marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// The bytes of a JPEG file as far as the picture its frame header states can take (see
-// PictureLimits.h), the segments before that header read one after the other; throws
-// EInvalidGraphic for a file that is no JPEG picture or states one too large.
-QByteArray readJpegFile(const TFileParts& file)
+// The most components a JPEG picture has: grey, colour (YCbCr or RGB), or print colours (CMYK).
+constexpr qint64 MaxJpegComponents = 4;
+
+// The head of a JPEG file and how much of the file its picture may take.
+struct JpegHead {
+    // The file's first bytes, up to its frame header at least.
+    QByteArray Bytes;
+    // The most bytes of the file the picture its frame header states may take (PictureLimits.h).
+    qint64 Limit = 0;
+};
+
+// Reads the head of a JPEG file, the segments before its frame header one after the other, and
+// judges the frame header; throws EInvalidGraphic for a file that is no JPEG picture or states
+// one too large, or of more components than a picture has, or sampled in a way none is.
+JpegHead readJpegHead(const TFileParts& file)
 {
     QByteArray bytes = file.Read(0, 2);
     if (!bytes.startsWith("\xFF\xD8"))
@@ -193,21 +313,33 @@ QByteArray readJpegFile(const TFileParts& file)
         const qint64 segment = (qint64(length[0]) << 8) | length[1];
         if (segment < 2)
             throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a segment of %1 bytes").arg(segment));
-        if (startsFrame(marker)) {
-            const std::uint8_t* frame = at(pos + 4, 6);
-            const qint64 height = (qint64(frame[1]) << 8) | frame[2];
-            const qint64 width = (qint64(frame[3]) << 8) | frame[4];
-            const qint64 components = frame[5];
-            if (!PictureSizeAllowed(width, height) || components == 0)
-                throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a frame of %1 x %2 pixels").arg(width).arg(height));
-            const qint64 most = pos + 2 + segment + MaxJpegTableBytes + MaxJpegSampleBytes * width * height * components;
-            // Whatever follows the picture's data (a video some cameras append) is not read.
-            if (most > qint64(bytes.size()))
-                bytes += file.Read(bytes.size(), most - bytes.size());
-            bytes.truncate(qsizetype(std::min<qint64>(most, bytes.size())));
-            return bytes;
+        if (!startsFrame(marker)) {
+            pos += 2 + segment;
+            continue;
         }
-        pos += 2 + segment;
+        const std::uint8_t* frame = at(pos + 4, 6);
+        const qint64 height = (qint64(frame[1]) << 8) | frame[2];
+        const qint64 width = (qint64(frame[3]) << 8) | frame[4];
+        const qint64 components = frame[5];
+        if (!PictureSizeAllowed(width, height))
+            throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a frame of %1 x %2 pixels").arg(width).arg(height));
+        if (components == 0 || components > MaxJpegComponents || segment != 8 + 3 * components)
+            throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a frame of %1 components").arg(components));
+        // Each component's samples, at its share of the largest sampling factors.
+        const std::uint8_t* sampling = at(pos + 10, 3 * components);
+        qint64 most = 0, across = 1, down = 1;
+        for (qint64 c = 0; c < components; ++c) {
+            const int h = sampling[3 * c + 1] >> 4, v = sampling[3 * c + 1] & 0x0F;
+            if (h < 1 || h > 4 || v < 1 || v > 4)
+                throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: a component sampled %1 x %2").arg(h).arg(v));
+            across = std::max<qint64>(across, h);
+            down = std::max<qint64>(down, v);
+        }
+        for (qint64 c = 0; c < components; ++c) {
+            const int h = sampling[3 * c + 1] >> 4, v = sampling[3 * c + 1] & 0x0F;
+            most += ((width * h + across - 1) / across) * ((height * v + down - 1) / down);
+        }
+        return JpegHead{bytes, pos + 2 + segment + MaxJpegTableBytes + MaxJpegSampleBytes * most};
     }
 }
 
@@ -215,7 +347,12 @@ QByteArray readJpegFile(const TFileParts& file)
 
 void TJPEGImage::LoadFromFile(const UnicodeString& fileName)
 {
-    LoadFromBytes(readJpegFile(TFileParts(fileName)));
+    const TFileParts file(fileName);
+    const JpegHead head = readJpegHead(file);
+    JpegInput input(head.Bytes, file, head.Limit);
+    int width = 0, height = 0;
+    QImage image = decode(input, &width, &height);
+    take(std::move(image), width, height, input.Used());
 }
 
 void TJPEGImage::SaveToFile(const UnicodeString& fileName) const
@@ -252,8 +389,16 @@ void TJPEGImage::Assign(const TGraphic* source)
 
 void TJPEGImage::LoadFromBytes(const QByteArray& bytes)
 {
+    JpegInput input(bytes);
     int width = 0, height = 0;
-    image_ = decode(bytes, &width, &height);
+    QImage image = decode(input, &width, &height);
+    // Kept whole, as they were given.
+    take(std::move(image), width, height, bytes);
+}
+
+void TJPEGImage::take(QImage image, int width, int height, const QByteArray& bytes)
+{
+    image_ = std::move(image);
     width_ = width;
     height_ = height;
     bytes_ = bytes;

@@ -13,8 +13,11 @@ public:
     int Width() const override { return image_.isNull() ? 0 : width_; }
     int Height() const override { return image_.isNull() ? 0 : height_; }
     // Reads a JPEG file; throws EInOutError or EInvalidGraphic when it cannot. The segments
-    // before its frame header are read first, and no more of it than the picture that header
-    // states can take (PictureLimits.h); a file stating none, or one too large, is refused there.
+    // before its frame header are read first, and a file stating no picture, or one too large or
+    // of more components than a picture has, is refused there; the rest is read as the decoder
+    // asks for it, no further than the picture that header states can take (PictureLimits.h),
+    // and a run of bytes where the decoder looks for a marker and finds none ends the picture
+    // after MaxJpegTableBytes. The picture keeps the bytes the decoder took.
     void LoadFromFile(const UnicodeString& fileName) override;
     // Writes the JPEG bytes; throws EInOutError when it cannot.
     void SaveToFile(const UnicodeString& fileName) const override;
@@ -31,6 +34,9 @@ public:
     void SetCompressionQuality(int quality);
 
 private:
+    // Takes a decoded picture, the size it states and the bytes it was read from.
+    void take(QImage image, int width, int height, const QByteArray& bytes);
+
     QImage image_;
     int width_ = 0;
     int height_ = 0;

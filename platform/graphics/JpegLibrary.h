@@ -10,11 +10,11 @@
     X(jpeg_std_error)                                                                              \
     X(jpeg_CreateDecompress)                                                                       \
     X(jpeg_has_multiple_scans)                                                                     \
-    X(jpeg_mem_src)                                                                                \
     X(jpeg_read_header)                                                                            \
     X(jpeg_start_decompress)                                                                       \
     X(jpeg_read_scanlines)                                                                         \
     X(jpeg_finish_decompress)                                                                      \
+    X(jpeg_resync_to_restart)                                                                      \
     X(jpeg_destroy_decompress)                                                                     \
     X(jpeg_CreateCompress)                                                                         \
     X(jpeg_mem_dest)                                                                               \

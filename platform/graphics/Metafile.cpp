@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -47,6 +48,111 @@ HeaderInfo readHeader(const QByteArray& bytes)
 }
 
 } // namespace
+
+bool MetafileRecordDraws(std::uint32_t type)
+{
+    // The records the player below plays: keep the two lists alike.
+    switch (type) {
+    case EMR_SETTEXTALIGN:
+    case EMR_SETBKMODE:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_SETROP2:
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC:
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_MOVETOEX:
+    case EMR_LINETO:
+    case EMR_POLYLINE16:
+    case EMR_POLYLINE:
+    case EMR_POLYGON16:
+    case EMR_POLYGON:
+    case EMR_RECTANGLE:
+    case EMR_ELLIPSE:
+    case EMR_ROUNDRECT:
+    case EMR_EXTTEXTOUTW:
+    case EMR_STRETCHDIBITS:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXTSELECTCLIPRGN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray ReadDrawnMetafile(std::int64_t total, const TMetafileSource& source)
+{
+    if (total < MinHeaderRecordSize)
+        throw EInvalidGraphic("Invalid metafile: the picture is shorter than a metafile header");
+    // The records' heads are read a block at a time, each record's size looked at as its block
+    // comes; a record that draws is read into what is kept, any other is passed over.
+    constexpr std::int64_t BlockBytes = 64 * 1024;
+    QByteArray block;
+    std::int64_t blockStart = 0;
+    const auto at = [&](std::int64_t offset, std::int64_t count) {
+        if (offset < blockStart || offset + count > blockStart + block.size()) {
+            block.resize(qsizetype(std::min(std::max(count, BlockBytes), total - offset)));
+            blockStart = offset;
+            if (source(offset, block.data(), block.size()) != block.size())
+                throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
+        }
+        return block.constData() + (offset - blockStart);
+    };
+    QByteArray kept;
+    std::uint32_t records = 0, last = 0;
+    for (std::int64_t pos = 0; pos < total;) {
+        if (total - pos < 8)
+            throw EInvalidGraphic("Invalid metafile: a metafile record is cut short");
+        const char* head = at(pos, pos == 0 ? MinHeaderRecordSize : 8);
+        const std::uint32_t type = U32(head), size = U32(head + 4);
+        if (size < 8 || size % 4 != 0 || size > total - pos)
+            throw EInvalidGraphic(UnicodeString("Invalid metafile: a metafile record at byte %1 has a bad size").arg(pos));
+        if (pos == 0 && (type != EMR_HEADER || U32(head + 40) != ENHMETA_SIGNATURE))
+            throw EInvalidGraphic("Invalid metafile: the picture is not an enhanced metafile");
+        if (pos == 0 && size < static_cast<std::uint32_t>(MinHeaderRecordSize))
+            throw EInvalidGraphic("Invalid metafile: the metafile header record is too small");
+        if (pos == 0 || type == EMR_EOF || MetafileRecordDraws(type)) {
+            if (kept.size() + std::int64_t(size) > MaxMetafileBytes)
+                throw EInvalidGraphic(
+                    UnicodeString("Invalid metafile: it draws more than the %1 bytes a picture may have").arg(MaxMetafileBytes));
+            if (size <= BlockBytes) {
+                kept.append(at(pos, size), size);
+            } else {
+                // A large record (a bitmap) goes straight to where it is kept.
+                const qsizetype from = kept.size();
+                kept.resize(from + size);
+                if (source(pos, kept.data() + from, size) != size)
+                    throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
+            }
+            ++records;
+        }
+        last = type;
+        pos += size;
+        if (last == EMR_EOF && pos != total)
+            throw EInvalidGraphic("Invalid metafile: the metafile has records after its end");
+    }
+    if (last != EMR_EOF)
+        throw EInvalidGraphic("Invalid metafile: the metafile has no end-of-file record");
+    PutU32(kept.data() + 48, std::uint32_t(kept.size()));
+    PutU32(kept.data() + 52, records);
+    return kept;
+}
+
+QByteArray DrawnMetafileBytes(const QByteArray& image)
+{
+    if (image.size() < MinHeaderRecordSize || U32(image.constData() + 48) != static_cast<std::uint64_t>(image.size()))
+        throw EInvalidGraphic("Invalid metafile: the metafile's total size does not match its data");
+    return ReadDrawnMetafile(image.size(), [&image](std::int64_t offset, char* into, std::int64_t count) {
+        const std::int64_t n = std::clamp<std::int64_t>(image.size() - offset, 0, count);
+        std::memcpy(into, image.constData() + offset, size_t(n));
+        return n;
+    });
+}
 
 UnicodeString ValidateMetafileBytes(const QByteArray& bytes)
 {
@@ -137,19 +243,28 @@ void TMetafile::SetRecordedBytes(const QByteArray& bytes)
 
 void TMetafile::LoadFromStream(TStream* stream)
 {
+    const std::int64_t start = stream->Position();
     char head[MinHeaderRecordSize];
     if (stream->Read(head, MinHeaderRecordSize) != MinHeaderRecordSize)
         throw EInvalidGraphic("Invalid metafile: the data ends inside its header");
     if (U32(head) != EMR_HEADER || U32(head + 40) != ENHMETA_SIGNATURE)
         throw EInvalidGraphic("Invalid metafile: the picture is not an enhanced metafile");
     const std::uint32_t total = U32(head + 48);
-    const std::int64_t available = stream->Size() - stream->Position();
-    if (total < static_cast<std::uint32_t>(MinHeaderRecordSize) || std::int64_t(total) - MinHeaderRecordSize > available)
+    const std::int64_t available = stream->Size() - start;
+    if (total < static_cast<std::uint32_t>(MinHeaderRecordSize) || std::int64_t(total) > available)
         throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
-    QByteArray bytes(head, MinHeaderRecordSize);
-    bytes.resize(qsizetype(total));
-    if (total > static_cast<std::uint32_t>(MinHeaderRecordSize))
-        stream->ReadBuffer(bytes.data() + MinHeaderRecordSize, int(total - MinHeaderRecordSize));
+    const QByteArray bytes = ReadDrawnMetafile(total, [&](std::int64_t offset, char* into, std::int64_t count) {
+        stream->SetPosition(start + offset);
+        std::int64_t done = 0;
+        while (done < count) {
+            const int n = stream->Read(into + done, int(std::min<std::int64_t>(count - done, 1 << 30)));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        return done;
+    });
+    stream->SetPosition(start + total);
     takeValidated(bytes);
 }
 
@@ -171,28 +286,11 @@ void TMetafile::LoadFromFile(const UnicodeString& fileName)
         throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
     if (total > MaxMetafileBytes)
         throw EInvalidGraphic(UnicodeString("Invalid metafile: %1 bytes, more than a picture may have").arg(total));
-    // Read a block at a time, each record's size looked at as its block comes: of a file that
-    // holds no records where its header says, no more than a block past them is read.
-    const auto readTo = [&](qint64 end) {
-        while (bytes.size() < end) {
-            const qint64 block = std::max<qint64>(end - bytes.size(), std::min<qint64>(1 << 20, total - bytes.size()));
-            const QByteArray more = file.Read(bytes.size(), block);
-            if (more.isEmpty())
-                throw EInvalidGraphic("Invalid metafile: its total size runs past the data");
-            bytes += more;
-        }
-    };
-    for (qint64 pos = 0; pos < total;) {
-        readTo(std::min(total, pos + 8));
-        if (total - pos < 8)
-            throw EInvalidGraphic("Invalid metafile: a metafile record is cut short");
-        const std::uint32_t size = U32(bytes.constData() + pos + 4);
-        if (size < 8 || size % 4 != 0 || size > total - pos)
-            throw EInvalidGraphic(UnicodeString("Invalid metafile: a metafile record at byte %1 has a bad size").arg(pos));
-        pos += size;
-    }
-    readTo(total);
-    takeValidated(bytes);
+    takeValidated(ReadDrawnMetafile(total, [&](std::int64_t offset, char* into, std::int64_t count) {
+        const QByteArray part = file.Read(offset, count);
+        std::memcpy(into, part.constData(), size_t(part.size()));
+        return std::int64_t(part.size());
+    }));
 }
 
 QByteArray TMetafile::FileBytes() const

@@ -6,13 +6,18 @@
 
 #include "platform/rtl/Streams.h"
 
+#include <cstdint>
+#include <functional>
+
 // A picture made of enhanced-metafile records (header to end-of-file record). Width and height
 // are pixels of the reference device, a screen of 96 pixels per inch; the header's frame holds
 // the same size in hundredths of a millimetre.
 //
 // Reading checks the whole image before taking it: the header's signature and total size, and
 // every record's size against the bytes there are. A bad image raises EInvalidGraphic and leaves
-// the metafile unchanged. Playback skips records it does not know.
+// the metafile unchanged. Playback skips records it does not know; reading a file or a stream
+// keeps only the records that playback draws (see ReadDrawnMetafile), passing the others over
+// unread, so a picture holds what it shows however much else its file carries.
 class TMetafile : public TGraphic {
 public:
     TMetafile() = default;
@@ -27,15 +32,14 @@ public:
     int MMWidth() const;
     int MMHeight() const;
 
-    // Reads a metafile file: its header first, then its records a block at a time, each
-    // record's size looked at as its block comes; a header stating more than the file holds or
-    // than MaxMetafileBytes (PictureLimits.h) is refused unread.
+    // Reads a metafile file: its header first, then its records (ReadDrawnMetafile); a header
+    // stating more than the file holds or than MaxMetafileBytes (PictureLimits.h) is refused
+    // unread.
     void LoadFromFile(const UnicodeString& fileName) override;
     void SaveToFile(const UnicodeString& fileName) const override;
     void Assign(const TGraphic* source) override;
-    // Reads one metafile image from the stream's position: exactly the header's total size, so
-    // the stream then stands on what follows. Raises EInvalidGraphic (EReadError when the stream
-    // runs short of the size it announces).
+    // Reads one metafile image from the stream's position, keeping what draws (ReadDrawnMetafile);
+    // the stream then stands on what follows the header's total size. Raises EInvalidGraphic.
     void LoadFromStream(TStream* stream);
     // Writes the complete image at the stream's position (nothing for an empty metafile).
     void SaveToStream(TStream* stream) const;
@@ -70,3 +74,22 @@ private:
 
 // Checks a complete metafile image; returns an empty text when it is sound, else the reason.
 UnicodeString ValidateMetafileBytes(const QByteArray& bytes);
+
+// Copies up to `count` bytes of a metafile image, from `offset` in it, into `into`; answers how
+// many it copied (fewer only where the image's source ends).
+using TMetafileSource = std::function<std::int64_t(std::int64_t offset, char* into, std::int64_t count)>;
+
+// True for the records that playback draws or that set how it draws (pens, fonts, clipping,
+// the device state): what a picture keeps of a metafile besides its header and end record.
+bool MetafileRecordDraws(std::uint32_t type);
+
+// Reads a metafile image of `total` bytes (what its header states) from `source`: its header
+// record, the records that draw (MetafileRecordDraws) and its end record, judged record by
+// record from each one's type and size before the record itself is read; any other record (a
+// comment, which may be of any length) is passed over unread. The header's total size and record
+// count become those of what is kept. Raises EInvalidGraphic where ValidateMetafileBytes would
+// refuse the image, and when what draws is more than MaxMetafileBytes (PictureLimits.h).
+QByteArray ReadDrawnMetafile(std::int64_t total, const TMetafileSource& source);
+
+// ReadDrawnMetafile of a whole image held in memory, whose header states its length.
+QByteArray DrawnMetafileBytes(const QByteArray& image);

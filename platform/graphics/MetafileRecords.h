@@ -111,6 +111,12 @@ inline std::uint16_t U16(const char* p)
     return static_cast<std::uint16_t>(b[0] | b[1] << 8);
 }
 inline std::int16_t I16(const char* p) { return static_cast<std::int16_t>(U16(p)); }
+// Writes a little-endian field into a byte block.
+inline void PutU32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char(v >> (8 * i) & 0xFF);
+}
 
 // Builds one record: type and a size field that Finish fills in; pads to 4 bytes.
 class RecordWriter {

@@ -750,18 +750,23 @@ int TFileReplacement::TakeWrittenFile()
 }
 
 bool CanReplaceFile(const std::string& path, std::string* reason, int* errorNumber, TFileReplacement::TReadOnly readOnly,
-                    TFileReplacement::TTarget kind)
+                    TFileReplacement::TTarget kind, std::string* refusingFolder)
 {
     TFilePlace place;
     struct stat old {};
     bool exists = false;
+    if (refusingFolder)
+        refusingFolder->clear();
     int error = place.Find(path, kind == TFileReplacement::TTarget::Named) ? 0 : place.Error();
     if (!error)
         error = checkTarget(place, readOnly, &old, &exists);
     // A folder that takes no new file (a read-only mount, a folder the user may not write) takes
     // no temporary either. Asked of the kernel, which answers as the create would.
-    if (!error && ::faccessat(place.Folder(), ".", W_OK | X_OK, 0) != 0)
+    if (!error && ::faccessat(place.Folder(), ".", W_OK | X_OK, 0) != 0) {
         error = errno;
+        if (refusingFolder)
+            *refusingFolder = place.FolderPath();
+    }
     if (error && reason)
         *reason = reasonOf(error);
     if (errorNumber)

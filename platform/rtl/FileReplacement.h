@@ -174,10 +174,12 @@ bool WriteAllBytes(int fd, const char* data, size_t size);
 // folder, a pipe or a device there, a read-only file (unless `readOnly` is Replace) or another
 // user's, another user's file in a sticky folder, links that go round, a link the rule for shared
 // folders refuses; or when its folder takes no new file (a read-only file system, a folder the
-// user may not write).
+// user may not write), for the replacement makes the new file beside the old one: then
+// *refusingFolder (when given) is set to that folder's path, links followed, else it is cleared.
 bool CanReplaceFile(const std::string& path, std::string* reason, int* error = nullptr,
                     TFileReplacement::TReadOnly readOnly = TFileReplacement::TReadOnly::Refuse,
-                    TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named);
+                    TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named,
+                    std::string* refusingFolder = nullptr);
 
 // Replaces the file at `path` by the bytes in one go (see TFileReplacement); false with *reason
 // set to the system's reason on failure, the old file then left as it was.

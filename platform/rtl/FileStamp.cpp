@@ -1,5 +1,6 @@
 #include "FileStamp.h"
 
+#include "FileIdentity.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -54,5 +55,6 @@ UnicodeString TFileStamp::LinkedElsewhere(const UnicodeString& path) const
     UnicodeString target = link.canonicalFilePath();
     if (target.isEmpty())
         target = link.symLinkTarget();
-    return target == File ? UnicodeString() : target;
+    // The same name in the same folder, however the link spells the way there.
+    return SameFolderEntry(target, File) ? UnicodeString() : target;
 }

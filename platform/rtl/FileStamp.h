@@ -31,6 +31,7 @@ struct TFileStamp {
 
     // Where a symbolic link stands at `path` that does not lead to File (another program put it
     // there, or pointed it elsewhere, since the stamp was taken): the file it leads to, absolute.
+    // A link that spells another way to the same name in the same folder leads to File.
     // Empty where no link stands there, where it leads to File, or where File is not known.
     UnicodeString LinkedElsewhere(const UnicodeString& path) const;
 

@@ -338,7 +338,8 @@ std::unique_ptr<TMetafile> TQRPageList::readPage(int pageNumber, std::unique_ptr
             throw EInvalidGraphic(QStringLiteral("Stored page %1 is damaged").arg(pageNumber));
         QByteArray code(codeBytes, Qt::Uninitialized);
         FStream->ReadBuffer(code.data(), int(codeBytes));
-        page->LoadFromBytes(TQRCompress::Decode(code, length));
+        // Only what draws is kept of the picture, as of a plain one.
+        page->LoadFromBytes(DrawnMetafileBytes(TQRCompress::Decode(code, length)));
     }
     FStream->SetPosition(next);
     return page;
@@ -402,6 +403,101 @@ PageFileLayout layoutOf(TStream* stream, const UnicodeString& origin)
     return layout;
 }
 
+// The bytes from `from` to `to` of `source`, appended to `target`.
+void copyBytes(TStream* source, std::int64_t from, std::int64_t to, TStream* target)
+{
+    source->SetPosition(from);
+    target->CopyFrom(source, to - from);
+}
+
+// Copies the links that follow a plain page's picture in `source`, up to `end`, as a reader takes
+// them: a count, then for each link its area, its length and its UTF-16 text; the links after
+// one that does not fit are not taken. Nothing is written where no count fits.
+void copyLinks(TStream* source, std::int64_t end, TStream* target)
+{
+    std::int64_t left = end - source->Position();
+    if (left < 4)
+        return;
+    const std::int32_t count = readI32(source);
+    left -= 4;
+    std::vector<QByteArray> links;
+    if (count > 0 && count <= left / 20) {
+        for (std::int32_t i = 0; i < count && left >= 20; ++i) {
+            QByteArray link(20, Qt::Uninitialized);
+            source->ReadBuffer(link.data(), 20);
+            const std::int64_t chars = getI32(link.constData() + 16);
+            left -= 20;
+            if (chars < 0 || chars * 2 > left)
+                break;
+            link.resize(20 + chars * 2);
+            source->ReadBuffer(link.data() + 20, int(chars * 2));
+            left -= chars * 2;
+            links.push_back(link);
+        }
+    }
+    writeI32(target, std::int64_t(links.size()));
+    for (const QByteArray& link : links)
+        target->WriteBuffer(link.constData(), int(link.size()));
+}
+
+// The pages of the page file in `source`, laid out as `layout` says, in memory: the header as it
+// is, and every page's record, numbered and linked where it now lies, holding of a plain page's
+// picture only what draws (TMetafile::LoadFromStream reads no other record: a comment of any
+// length is passed over) and of its links those a reader takes; a coded page's code as it is.
+// Raises EQRPageFileError naming the file `origin` for a page whose picture cannot be read.
+std::unique_ptr<TQRStream> drawnPages(TStream* source, const PageFileLayout& layout, const UnicodeString& origin)
+{
+    // What is kept is no more than the file holds: it stays in memory.
+    auto kept = std::make_unique<TQRStream>(int(std::min<std::int64_t>(layout.Records.End + 1000, 0x7FFFFFFF)));
+    if (layout.HeaderSize == 96) {
+        // No page is taken from that old layout: only what tells it apart is kept.
+        copyBytes(source, 0, std::min<std::int64_t>(layout.Records.End, QRPageFileHeaderTold), kept.get());
+        return kept;
+    }
+    copyBytes(source, 0, layout.HeaderSize, kept.get());
+    int number = 0;
+    for (const std::int64_t start : layout.Records.Starts) {
+        ++number;
+        source->SetPosition(start + 4);
+        const std::int64_t next = readI32(source);
+        const std::int64_t at = kept->Position();
+        writeI32(kept.get(), number);
+        writeI32(kept.get(), at + 4);  // the next record's offset, once known
+        if (layout.Coded) {
+            copyBytes(source, start + 8, next - 4, kept.get());
+        } else {
+            TMetafile page;
+            try {
+                page.LoadFromStream(source);
+            } catch (const EInvalidGraphic&) {
+                throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ページ目の絵を読めないため、読み込めません。").arg(origin).arg(number));
+            }
+            page.SaveToStream(kept.get());
+            copyLinks(source, next - 4, kept.get());
+        }
+        writeI32(kept.get(), at);
+        const std::int64_t end = kept->Position();
+        kept->SetPosition(at + 4);
+        writeI32(kept.get(), end);
+        kept->Seek(0, soEnd);
+    }
+    return kept;
+}
+
+// The page file in `source` as the list keeps it (drawnPages), from the file `origin`; raises
+// EQRPageFileError, naming it and saying why, when it is none or is damaged.
+std::unique_ptr<TQRStream> keptPages(TStream* source, const UnicodeString& origin)
+{
+    const PageFileLayout layout = layoutOf(source, origin);
+    try {
+        return drawnPages(source, layout, origin);
+    } catch (const EQRPageFileError&) {
+        throw;
+    } catch (const EStreamError&) {
+        throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、途中で切れているため、読み込めません。").arg(origin));
+    }
+}
+
 } // namespace
 
 void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeString& origin)
@@ -436,17 +532,17 @@ void TQRPageList::LoadFromFile(const UnicodeString& fileName)
     // Offsets in a page file are 32 bits: a larger file is none, and is not read to learn so.
     if (file.Status().st_size > std::numeric_limits<std::int32_t>::max())
         throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
-    // The header and the records' fields are read where they lie in the file, and then the bytes
-    // up to the end of the last record at once: whatever follows it is not kept.
+    // The header and the records' fields are read where they lie in the file, then each page's
+    // picture record by record, and only what draws is kept: whatever follows the last record,
+    // and whatever a picture carries besides its drawing, is not kept, nor read where it is long.
     TQRFileWindow onDisk(file, file.Status().st_size);
-    const std::int64_t end = layoutOf(&onDisk, fileName).Records.End;
-    takeLoaded(std::make_unique<TQRStream>(file, end, fileName), fileName);
+    takeLoaded(keptPages(&onDisk, fileName), fileName);
 }
 
 void TQRPageList::LoadFromStream(TStream* stream)
 {
     const UnicodeString origin = QStringLiteral("stream");
-    takeLoaded(TQRStream::CopyOf(stream, layoutOf(stream, origin).Records.End), origin);
+    takeLoaded(keptPages(stream, origin), origin);
 }
 
 void TQRPageList::SaveToStream(TStream* stream)

@@ -732,6 +732,10 @@ void TQRPrinter::takeLoaded(std::unique_ptr<TQRPageList> pages, const UnicodeStr
     // that cannot be read is refused whole and the device keeps what it held, and showing,
     // printing, copying or searching the loaded pages later meets none. The paper comes from the
     // first page.
+    // A file without a page (what a run that made none saves) has nothing to show in place of
+    // the pages shown.
+    if (pages->PageCount() == 0)
+        throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、読み込めるページが1枚もないため、読み込めません。").arg(origin));
     std::unique_ptr<TMetafile> first;
     for (int n = 1; n <= pages->PageCount(); ++n) {
         const auto refuse = [&] {

@@ -317,8 +317,8 @@ public:
     // Writes the stored pages to a page file once the run is finished.
     void Save(const UnicodeString& filename);
     // Reads a page file in place of the pages held; raises EQRPageFileError for a file that is
-    // not a page file, is damaged or has a page whose picture cannot be read, and then keeps the
-    // pages it held.
+    // not a page file, is damaged, holds no page or has a page whose picture cannot be read, and
+    // then keeps the pages it held.
     void Load(const UnicodeString& filename);
     void LoadFromStream(TStream* stream);
 

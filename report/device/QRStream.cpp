@@ -134,9 +134,7 @@ int TQRStream::HeaderSize()
 
 int PageFileHeaderSize(TStream* stream)
 {
-    // Nothing past byte 1004 tells a header: the older headers' signature is looked for at most
-    // at 1001.
-    constexpr std::int64_t told = 1005;
+    constexpr std::int64_t told = QRPageFileHeaderTold;
     const std::int64_t pos = stream->Position();
     const std::int64_t size = stream->Size();
     std::string first(size_t(std::min(size, told)), '\0');

@@ -31,6 +31,9 @@ public:
 
 // Header sizes of the page file: the current one and the older ones still read.
 constexpr int QRPageFileHeaderSize = 128;
+// The bytes at the start of a page file that tell its header: nothing past them is looked at (the
+// older headers' signature lies at most at byte 1001).
+constexpr int QRPageFileHeaderTold = 1005;
 
 // The header size of the page file in `stream` (128, or 124/120/96 for older files), judged from
 // its first bytes alone, read at once: a file of any other kind is told from them without being

@@ -560,13 +560,14 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
     struct Case {
         const char* fixture;
         const QString* message;  // nullptr: it opens
+        bool asked;              // the save question comes first: its first bytes are a document's
     };
     const Case cases[] = {
-        {"current.lgd", nullptr},
-        {"notcab.lgd", &NotADocument},
-        {"truncated.lgd", &Damaged},
-        {"noini.lgd", &NotADocument},
-        {"missing.lgd", &Missing},
+        {"current.lgd", nullptr, true},
+        {"notcab.lgd", &NotADocument, false},
+        {"truncated.lgd", &Damaged, true},
+        {"noini.lgd", &NotADocument, true},
+        {"missing.lgd", &Missing, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -590,7 +591,9 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
             EXPECT_EQ(w.form->Caption(), QStringLiteral("current.lgd - Ledgrin プロ版"));
             EXPECT_EQ(apptest::recent(), QStringList{path});
         } else {
-            EXPECT_EQ(w.boxTexts(), (QStringList{Question.arg(QStringLiteral("無題")), c.message->arg(path)}));
+            const QStringList said = c.asked ? QStringList{Question.arg(QStringLiteral("無題")), c.message->arg(path)}
+                                             : QStringList{c.message->arg(path)};
+            EXPECT_EQ(w.boxTexts(), said);
             apptest::expectWorkKept(w);
             EXPECT_EQ(Document.KindIndex, 0);
             EXPECT_EQ(Document.FileName, QString());
@@ -600,7 +603,8 @@ TEST(FileCommands, OpenShowsTheDocumentOrReportsWhatCannotBeOpened)
 }
 
 // What stands where a document is opened from (開く) or reopened (開き直す) and is no document:
-// each is named as what it is, at once and without being read, and the work stays.
+// each is named as what it is, at once and without being read, before any save question, and the
+// work stays.
 TEST(FileCommands, OpenAndReopenSayWhatStandsInTheDocumentsPlace)
 {
     const QString NotAFile = QStringLiteral("Ledgrinファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、開きませんでした。");
@@ -638,10 +642,9 @@ TEST(FileCommands, OpenAndReopenSayWhatStandsInTheDocumentsPlace)
                 EXPECT_EQ(w.boxTexts(), QStringList{c.said->arg(path)});
                 EXPECT_EQ(apptest::recent(), QStringList{path});
             } else {
-                w.boxes.Answer(IDNO);
                 w.answers.push_back({path});
                 w.click(w.form->OpenFileSettingSpBtn);
-                EXPECT_EQ(w.boxTexts(), (QStringList{Question.arg(QStringLiteral("無題")), c.said->arg(path)}));
+                EXPECT_EQ(w.boxTexts(), QStringList{c.said->arg(path)});
                 EXPECT_TRUE(apptest::recent().isEmpty());
             }
             apptest::expectWorkKept(w);
@@ -650,16 +653,21 @@ TEST(FileCommands, OpenAndReopenSayWhatStandsInTheDocumentsPlace)
     }
 }
 
+// The file chosen is looked at first; the question then names the open document's whole path,
+// and キャンセル stops the open.
 TEST(FileCommands, TheQuestionNamesTheWholePathAndCancelStopsTheOpen)
 {
     MainWindow w;
     const QString path = copyFixture(w, QStringLiteral("current.lgd"), QStringLiteral("doc.lgd"));
+    const QString other = copyFixture(w, QStringLiteral("v1.lgd"), QStringLiteral("other.lgd"));
     ASSERT_TRUE(SaveDocFile(Document, path));
     apptest::typeWork(w);
     w.boxes.Answer(IDCANCEL);
+    w.answers.push_back({other});
     triggerFileItem(w, QStringLiteral("開く(&O)..."));
+    EXPECT_EQ(w.dialogs.size(), 1u);
     EXPECT_EQ(w.boxTexts(), QStringList{Question.arg(path)});
-    EXPECT_TRUE(w.dialogs.empty());
+    EXPECT_EQ(Document.FileName, path);
     apptest::expectWorkKept(w);
 }
 
@@ -745,11 +753,16 @@ TEST(FileCommands, ADroppedDocumentOpensAndOtherFilesAreIgnored)
     EXPECT_EQ(Document.KindIndex, 1);
     EXPECT_EQ(apptest::recent(), QStringList{doc});
 
-    // A dropped file that is no document is reported and changes nothing.
+    // A dropped file that is no document is reported and changes nothing: with work unsaved,
+    // before any question about it.
     const QString bad = copyFixture(w, QStringLiteral("notcab.lgd"), QStringLiteral("bad.lgd"));
+    apptest::typeWork(w);
+    const qsizetype before = w.boxTexts().size();
     apptest::drop(w, {bad});
-    EXPECT_EQ(w.boxTexts().last(), NotADocument.arg(bad));
+    EXPECT_EQ(w.boxTexts().mid(before), QStringList{NotADocument.arg(bad)});
     EXPECT_EQ(Document.FileName, doc);
+    EXPECT_TRUE(Document.Modified);
+    apptest::expectWorkKept(w);
     EXPECT_EQ(apptest::recent(), QStringList{doc});
 }
 

@@ -54,6 +54,14 @@ inline QString saveFailedText(const QString& path, const QString& reason)
     return QStringLiteral("Ledgrinファイル[%1]の保存に失敗しました（%2）。").arg(path, reason);
 }
 
+// The sentence of a save refused because the document's folder takes no new file.
+inline QString folderRefusedText(const QString& path, const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Ledgrinファイル[%1]は、保存するにはフォルダー[%2]に新しいファイルを作成する必要がありますが、このフォルダーには"
+                          "作成できない（%3）ため、保存しませんでした（[名前を付けて保存]で別のフォルダーを選べば保存できます）。")
+        .arg(path, folder, reason);
+}
+
 // Checks that the typed work is still on the screen and the document still modified.
 inline void expectWorkKept(const MainWindow& w)
 {

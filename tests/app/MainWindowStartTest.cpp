@@ -303,9 +303,10 @@ TEST_F(MainWindowStartTest, TheDocumentOpenAtCloseComesBackAtTheNextStart)
     EXPECT_TRUE(found);
 }
 
-// A settings file the store cannot read, damaged or (a sparse file of a gigabyte) larger than a
-// settings file may be, is reported once at start, the run goes on with the defaults, and the
-// file is never written over. The large one is refused at once, unread.
+// A settings file the store cannot read, damaged or (sparse files of a gigabyte and of a byte
+// past the bound) larger than a settings file may be, is reported once at start, the run goes on
+// with the defaults, and the file is never written over. The large ones are refused at once,
+// unread, their size told in bytes as the bound is counted.
 TEST_F(MainWindowStartTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
 {
     const QString notRead = QStringLiteral("ため読み込めず、既定の設定で続けますが、設定の変更は保存されません。");
@@ -316,7 +317,10 @@ TEST_F(MainWindowStartTest, ASettingsFileThatCannotBeReadIsReportedOnceAndKept)
         QString why;
     } cases[] = {
         {"damaged", QByteArrayLiteral("this is not a settings file\r\n"), 0, QStringLiteral("設定ファイルの書式で書かれていない")},
-        {"a gigabyte", QByteArray(), qint64(1) << 30, QStringLiteral("設定ファイルとしては大きすぎる（1024 MB、上限は 64 MB）")},
+        {"a gigabyte", QByteArray(), qint64(1) << 30,
+         QStringLiteral("設定ファイルとしては大きすぎる（1,073,741,824 バイト、上限は 67,108,864 バイト）")},
+        {"a byte past the bound", QByteArray(), MaxRegistryFileBytes + 1,
+         QStringLiteral("設定ファイルとしては大きすぎる（67,108,865 バイト、上限は 67,108,864 バイト）")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

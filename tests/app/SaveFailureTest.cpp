@@ -55,9 +55,9 @@ void expectSaveFailure(const MainWindow& w, const QString& path, int error, int 
     EXPECT_EQ(texts.back(), apptest::saveFailedText(path, testsupport::systemReason(error)));
 }
 
-// The document `doc`, in a place where nothing can be written, opened as the user does (a drop)
-// and changed, with the backup option on: Ctrl+S and closing with はい each fail with one
-// sentence naming the document and the system's `error` and change nothing, and F3 to
+// The document `doc`, in a folder that takes no new file, opened as the user does (a drop) and
+// changed, with the backup option on: Ctrl+S and closing with はい each fail with one sentence
+// naming the document, its folder and the system's `error`, and change nothing, and F3 to
 // `elsewhere` saves it there; the window then closes without a question.
 void saveElsewhereFromAReadOnlyPlace(const QString& doc, const QString& elsewhere, int error)
 {
@@ -65,19 +65,20 @@ void saveElsewhereFromAReadOnlyPlace(const QString& doc, const QString& elsewher
     const BackupOption option(true);
     const QByteArray before = testsupport::readFile(doc);
     const QStringList entries = QDir(QFileInfo(doc).path()).entryList(QDir::Files | QDir::Hidden);
+    const QString refused = apptest::folderRefusedText(doc, QFileInfo(doc).canonicalPath(), testsupport::systemReason(error));
     apptest::drop(w, {doc});
     ASSERT_EQ(Document.FileName, doc);
     apptest::typeWork(w);
 
     w.ctrlKey(Qt::Key_S);
-    expectSaveFailure(w, doc, error);
+    EXPECT_EQ(w.boxTexts(), QStringList{refused});
     EXPECT_TRUE(Document.Modified);
 
     w.boxes.Answer(IDYES);
     w.click(w.form->EndBtn);
     ASSERT_EQ(w.boxTexts().size(), 3);
     EXPECT_EQ(w.boxTexts()[1], QStringLiteral("[%1]は変更されています、保存しますか？").arg(doc));
-    EXPECT_EQ(w.boxTexts()[2], apptest::saveFailedText(doc, testsupport::systemReason(error)));
+    EXPECT_EQ(w.boxTexts()[2], refused);
     ASSERT_TRUE(w.form->Visible()) << "the window closed with the work unsaved";
     apptest::expectWorkKept(w);
 

@@ -106,6 +106,29 @@ void anotherProgramSaves(const QString& file, const QString& subject)
     ASSERT_TRUE(SaveDocFile(other, file, nullptr, DocBackup::Make));
 }
 
+// A shared folder "c4" in the window's folder and a link "c4link" to it: the document "s.lgd" in
+// it by its own path and by the link.
+struct LinkedFolder {
+    QString doc, viaLink;
+};
+LinkedFolder linkedFolder(const MainWindow& w)
+{
+    EXPECT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("c4")));
+    EXPECT_EQ(::symlink("c4", QFile::encodeName(w.path(QStringLiteral("c4link"))).constData()), 0);
+    return {w.path(QStringLiteral("c4/s.lgd")), w.path(QStringLiteral("c4link/s.lgd"))};
+}
+
+// The window's work saved as `file` (F3), another program's save of it holding `subject`, and the
+// work changed to `item` in the window: what the other program saved.
+QByteArray savedAndSavedByAnother(MainWindow& w, const QString& file, const QString& subject, const QString& item)
+{
+    apptest::typeWork(w);
+    saveAs(w, file);
+    anotherProgramSaves(file, subject);
+    w.typeField("ItemEdit", item);
+    return readFile(file);
+}
+
 // Checks that a question, besides the paths in it and the program's name, is written in Japanese.
 void expectJapanese(const QString& text, const QStringList& paths)
 {
@@ -183,14 +206,9 @@ TEST(DesktopLanguageSaveQuestions, TheSameFileByAnotherPathAsksAsItsOwnPathDoes)
 {
     MainWindow w;
     const BackupChoice option(false);
-    ASSERT_TRUE(QDir(w.dir.path()).mkpath(QStringLiteral("c4")));
-    ASSERT_EQ(::symlink("c4", QFile::encodeName(w.path(QStringLiteral("c4link"))).constData()), 0);
-    const QString doc = w.path(QStringLiteral("c4/s.lgd")), viaLink = w.path(QStringLiteral("c4link/s.lgd"));
-    apptest::typeWork(w);
-    saveAs(w, doc);
-    anotherProgramSaves(doc, QStringLiteral("theirs"));
-    const QByteArray theirs = readFile(doc);
-    w.typeField("ItemEdit", QStringLiteral("mine"));
+    const LinkedFolder folder = linkedFolder(w);
+    const QString &doc = folder.doc, &viaLink = folder.viaLink;
+    const QByteArray theirs = savedAndSavedByAnother(w, doc, QStringLiteral("theirs"), QStringLiteral("mine"));
     const QString question = QStringLiteral("Ledgrinファイル[%1]は、開いた後にほかのプログラムで保存されています。\n"
                                             "上書きすると、その保存内容は失われます。")
                                  .arg(doc)
@@ -217,6 +235,54 @@ TEST(DesktopLanguageSaveQuestions, TheSameFileByAnotherPathAsksAsItsOwnPathDoes)
     EXPECT_FALSE(Document.Modified);
     EXPECT_EQ(Document.FileName, viaLink);
     EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=mine"));
+}
+
+// A colleague's save that the question promised to the backup stays there through the user's
+// later saves, whichever path to the shared folder the save that kept it took. Folder c4 and a
+// link c4link to it; the user and a colleague have c4/s.lgd open; the colleague saves A1. The
+// user changes the document and saves it by the link: F3 to c4link/s.lgd, or Ctrl+S, いいえ and
+// the dialog given c4link/s.lgd; はい to the question. A1 is in the backup, and two more Ctrl+S
+// leave it there.
+TEST(DesktopLanguageSaveQuestions, AnotherProgramsSaveKeptInTheBackupByALinkedPathStaysThere)
+{
+    for (const bool byNo : {false, true}) {
+        SCOPED_TRACE(byNo ? "Ctrl+S, いいえ, the dialog given the link's path" : "F3 to the link's path");
+        MainWindow w;
+        const BackupChoice option(true);
+        const LinkedFolder folder = linkedFolder(w);
+        const QString &doc = folder.doc, &viaLink = folder.viaLink;
+        const QString bak = doc + QStringLiteral(".bak");
+        const QByteArray a1 = savedAndSavedByAnother(w, doc, QStringLiteral("A1"), QStringLiteral("C1"));
+
+        const QString question = QStringLiteral("Ledgrinファイル[%1]は、開いた後にほかのプログラムで保存されています。\n"
+                                                "上書きすると、その保存内容はバックアップファイル[%2]に残ります。")
+                                     .arg(doc, bak)
+                                 + Choices;
+        w.answers.push_back({viaLink});
+        QStringList asked;
+        if (byNo) {
+            int box = 0;
+            asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, [&](QMessageBox* b) {
+                byKey(box++ == 0 ? Qt::Key_N : Qt::Key_Y)(b);
+            });
+            EXPECT_EQ(asked, (QStringList{question, question}));
+        } else {
+            asked = onTheDesktop(w, [&] { QTest::keyClick(w.form->Widget(), Qt::Key_F3); }, byKey(Qt::Key_Y));
+            EXPECT_EQ(asked, QStringList{question});
+        }
+        ASSERT_FALSE(Document.Modified);
+        EXPECT_EQ(Document.FileName, viaLink);
+        EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=C1"));
+        ASSERT_EQ(readFile(bak), a1);
+
+        for (const QString& item : {QStringLiteral("C2"), QStringLiteral("C3")}) {
+            w.typeField("ItemEdit", item);
+            EXPECT_TRUE(onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, byKey(Qt::Key_Escape)).isEmpty());
+            EXPECT_FALSE(Document.Modified);
+            EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=" + item.toUtf8()));
+            EXPECT_EQ(readFile(bak), a1) << "A1 exists nowhere after " << item.toStdString();
+        }
+    }
 }
 
 // Three colleagues on one shared file, the backup on for each: B saves B1; A, who had the file

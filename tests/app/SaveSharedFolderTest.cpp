@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <initializer_list>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -210,6 +212,95 @@ TEST(SaveSharedFolder, CtrlSOfAColleaguesFileInAStickyFolderLeavesTheFolderAsItW
     EXPECT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(Document.FileName, mine);
     EXPECT_FALSE(Document.Modified);
+}
+
+// A save that cannot happen gets its refusal alone, with no question before it that promises a
+// backup: a colleague's document (mode 666) in a sticky shared folder that another program saved
+// again after the user opened it; and a writable document (mode 666) in a folder the user may not
+// write (the superuser's, 755), whose refusal names that folder and says that 名前を付けて保存
+// works, which it does. Run as an ordinary user; the folders are left as they were.
+TEST(SaveSharedFolder, ASaveThatCannotHappenIsRefusedAloneAndSaysWhatRefusesIt)
+{
+    const QString base = testsupport::asUserArgument();
+    const QString theirsText = QStringLiteral("theirs again");
+    if (base.isEmpty()) {
+        if (!testsupport::canActAsOtherUsers())
+            GTEST_SKIP() << "only the superuser can lay out two users' files";
+        const SharedFolders folders;
+        ASSERT_TRUE(folders.make());
+        const QString &home = folders.home, &shared = folders.shared;
+        const QString closed = folders.dir.filePath(QStringLiteral("closed"));
+        ASSERT_TRUE(QDir().mkpath(closed));
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0755), 0);
+        ASSERT_TRUE(testsupport::giveTo(home, testsupport::TestUser));
+        for (const QString& doc : {shared + QStringLiteral("/shared.lgd"), closed + QStringLiteral("/open.lgd")}) {
+            typDocument theirs;
+            theirs.Data[0].Subject = QStringLiteral("theirs");
+            ASSERT_TRUE(SaveDocFile(theirs, doc));
+            ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0666), 0);
+            ASSERT_TRUE(testsupport::giveTo(doc, testsupport::OtherUser));
+        }
+
+        ASSERT_EQ(testsupport::runCurrentTestAs(testsupport::TestUser, home, folders.dir.path()), 0);
+
+        EXPECT_EQ(entriesOf(shared), QStringList{QStringLiteral("shared.lgd")});
+        EXPECT_EQ(entriesOf(closed), QStringList{QStringLiteral("open.lgd")});
+        for (const QString& doc : {shared + QStringLiteral("/shared.lgd"), closed + QStringLiteral("/open.lgd")})
+            EXPECT_TRUE(apptest::savedSettingsText(doc).contains("=" + theirsText.toUtf8())) << doc.toStdString();
+        EXPECT_TRUE(apptest::savedSettingsText(home + QStringLiteral("/mine.lgd")).contains("=Acme"));
+        return;
+    }
+    // The user's own run.
+    ASSERT_NE(::geteuid(), 0u);
+    const QString doc = base + QStringLiteral("/shared/shared.lgd"), inClosed = base + QStringLiteral("/closed/open.lgd");
+    // Another program saves `file` again: new bytes in place, the file still its owner's.
+    const auto savedAgain = [&](const QString& file) {
+        typDocument again;
+        ASSERT_TRUE(LoadDocFile(again, file, {}));
+        again.Data[0].Subject = theirsText;
+        QByteArray bytes;
+        ASSERT_TRUE(PackDocFile(again, &bytes));
+        // Opened as it stands, not made: a sticky folder refuses to create over another's file.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    };
+    const QString folderRefusal =
+        apptest::folderRefusedText(inClosed, base + QStringLiteral("/closed"), testsupport::systemReason(EACCES));
+    const struct {
+        QString file;
+        bool changed;
+        QString refusal;
+    } cases[] = {
+        {doc, true,
+         QStringLiteral("Ledgrinファイル[%1]はほかのユーザーのファイルで、このフォルダーではファイルの所有者しか"
+                        "置き換えられないため、保存しませんでした（[名前を付けて保存]で別の名前を付ければ保存できます）。")
+             .arg(doc)},
+        {inClosed, false, folderRefusal},
+        {inClosed, true, folderRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + (c.changed ? ", saved again meanwhile" : ""));
+        MainWindow w;
+        const BackupWanted option(true);
+        apptest::drop(w, {c.file});
+        ASSERT_EQ(Document.FileName, c.file);
+        apptest::typeWork(w);
+        if (c.changed)
+            savedAgain(c.file);
+        w.ctrlKey(Qt::Key_S);
+        EXPECT_EQ(w.boxTexts(), QStringList{c.refusal});
+        EXPECT_TRUE(Document.Modified);
+        if (c.file != inClosed || !c.changed)
+            continue;
+        const QString mine = base + QStringLiteral("/home/mine.lgd");
+        w.answers.push_back({mine});
+        QTest::keyClick(w.form->Widget(), Qt::Key_F3);
+        EXPECT_EQ(w.boxTexts().size(), 1) << w.boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(Document.FileName, mine);
+        EXPECT_FALSE(Document.Modified);
+    }
 }
 
 // A document whose name is near the file system's limit saves as any other; where the backup's

@@ -5,6 +5,7 @@
 #include "tests/common/LibreOffice.h"
 #include "tests/common/TestSupport.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -196,6 +197,72 @@ TEST(Metafile, UnknownRecordsAreSkipped)
     TMetafile withComment;
     withComment.LoadFromBytes(b);
     EXPECT_EQ(differingPixels(playBack(mf, 200, 150), playBack(withComment, 200, 150)), 0);
+}
+
+// A metafile read from a stream or a file keeps what draws: a recorded page byte for byte, and of
+// one that also carries a comment (of a few bytes, or of 256 MB in a file where it is a hole) and
+// a record the player does not draw, the same page, its header counting what is kept. The long
+// comment is passed over, not read.
+TEST(Metafile, ReadingKeepsWhatDrawsAndPassesOverTheRest)
+{
+    const TMetafile page = record(200, 150, drawScene);
+    const QByteArray drawn = page.Bytes();
+    const qsizetype end = drawn.size() - emf::EofRecordSize;
+    // The head of a comment record whose data of `bytes` bytes follows it.
+    const auto commentHead = [](std::uint32_t bytes) {
+        QByteArray b(12, '\0');
+        emf::PutU32(b.data(), 70);
+        emf::PutU32(b.data() + 4, 12 + bytes);
+        emf::PutU32(b.data() + 8, bytes);
+        return b;
+    };
+    const auto carrying = [&](std::uint32_t commentBytes) {
+        QByteArray b = drawn.left(end);
+        b += commentHead(commentBytes);
+        b += QByteArray(qsizetype(commentBytes), '\0');
+        b += emf::RecordWriter(83).U32(0).Finish();  // narrow text, which the player does not draw
+        b += drawn.mid(end);
+        return b;
+    };
+    const auto withTotals = [](QByteArray b, std::uint32_t total, std::uint32_t records) {
+        emf::PutU32(b.data() + 48, total);
+        emf::PutU32(b.data() + 52, records);
+        return b;
+    };
+    const QByteArray small = carrying(16);
+    const std::uint32_t records = emf::U32(drawn.constData() + 52);
+    const QByteArray stated = withTotals(small, std::uint32_t(small.size()), records + 2);
+    for (const QByteArray& image : {drawn, stated}) {
+        TMemoryStream stream;
+        stream.WriteBuffer("head", 4);
+        stream.WriteBuffer(image.constData(), int(image.size()));
+        stream.WriteBuffer("tail", 4);
+        stream.SetPosition(4);
+        TMetafile read;
+        read.LoadFromStream(&stream);
+        EXPECT_EQ(read.Bytes(), drawn);
+        EXPECT_EQ(stream.Position(), 4 + image.size()) << "the stream stands on what follows";
+        EXPECT_EQ(DrawnMetafileBytes(image), drawn);
+    }
+
+    // A file, within the bound of a picture's file: its comment of 256 MB a hole.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.emf"));
+    const std::uint32_t commentBytes = 1u << 28;
+    const QByteArray head =
+        withTotals(drawn.left(end) + commentHead(commentBytes), std::uint32_t(drawn.size()) + 12 + commentBytes, records + 1);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(head), head.size());
+    ASSERT_TRUE(out.seek(head.size() + commentBytes));
+    ASSERT_EQ(out.write(drawn.mid(end)), emf::EofRecordSize);
+    out.close();
+    const qint64 before = testsupport::bytesReadSoFar();
+    TMetafile read;
+    read.LoadFromFile(file);
+    EXPECT_LT(testsupport::bytesReadSoFar() - before, 1 << 20);
+    EXPECT_EQ(read.Bytes(), drawn);
+    EXPECT_EQ(differingPixels(playBack(page, 200, 150), playBack(read, 200, 150)), 0);
 }
 
 TEST(Metafile, BrokenImagesAreRefusedAndTheMetafileKept)

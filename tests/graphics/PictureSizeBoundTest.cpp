@@ -5,6 +5,7 @@
 #include "platform/graphics/MetafileCanvas.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PictureLimits.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -375,5 +376,67 @@ TEST(PictureSizeBound, FilesAreJudgedByTheirHeadsAndReadNoFurtherThanTheirPictur
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->Bytes(), c.kept);
         }
+    }
+}
+
+// A JPEG file given to a picture by its name is read as the decoder asks for its data, no further
+// than a picture of the kind its frame header states may take, and a run of bytes where the
+// decoder finds no marker ends the picture: 3 GB files whose first bytes are a frame header of 255
+// components (once read to the end), a frame header with no scan after it, and pictures stating
+// 8192 x 8192 whose data stops (a baseline one without its end marker, a progressive one after
+// its first scan), each followed by a hole. Those with a scan show what they hold; nothing reads
+// far into the hole.
+TEST(PictureSizeBound, AJpegFileIsReadAsTheDecoderAsksAndNoFurther)
+{
+    QByteArray frameOnly("\xFF\xD8\xFF\xC0\x00\x11\x08\x20\x00\x20\x00\x03\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21);
+    QByteArray baseline = jpegClaiming(8192, 8192);
+    ASSERT_TRUE(baseline.endsWith("\xFF\xD9"));
+    baseline.chop(2);
+    // The progressive picture up to the marker after its first scan's data.
+    QByteArray progressive = jpegClaiming(progressiveJpeg(false), 8192, 8192);
+    qsizetype cut = progressive.indexOf("\xFF\xDA");
+    ASSERT_GT(cut, 0);
+    cut += 2 + qFromBigEndian<quint16>(progressive.constData() + cut + 2);
+    while (cut + 1 < progressive.size()
+           && !(quint8(progressive[cut]) == 0xFF && quint8(progressive[cut + 1]) != 0 && (quint8(progressive[cut + 1]) & 0xF8) != 0xD0))
+        ++cut;
+    progressive.truncate(cut);
+    QFile fixture(testsupport::fixturePath(QStringLiteral("jpeg/header-claims-255-components.jpg")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const struct {
+        const char* what;
+        QByteArray head;
+        bool shown;
+        qint64 mostRead;
+    } cases[] = {
+        {"a frame of 255 components", fixture.readAll(), false, 1 << 20},
+        {"a frame of three components and no scan", frameOnly, false, 4 << 20},
+        {"a baseline picture without its end", baseline, true, 64 << 20},
+        {"a progressive picture after its first scan", progressive, true, 4 << 20},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(dir.filePath(QStringLiteral("picture.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.head);
+        file.close();
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+        TPicture picture;
+        const qint64 before = testsupport::bytesReadSoFar();
+        ASSERT_GE(before, 0) << "the kernel counts no reads of this process";
+        if (c.shown) {
+            picture.LoadFromFile(file.fileName());
+            ASSERT_NE(picture.Graphic(), nullptr);
+            EXPECT_EQ(picture.Width(), 8192);
+            const auto* jpeg = dynamic_cast<TJPEGImage*>(picture.Graphic());
+            ASSERT_NE(jpeg, nullptr);
+            EXPECT_TRUE(jpeg->SaveToBytes().startsWith(c.head)) << "the picture keeps its bytes";
+            EXPECT_FALSE(jpeg->ImageForDrawing().isNull());
+        } else {
+            EXPECT_THROW(picture.LoadFromFile(file.fileName()), EInvalidGraphic);
+            EXPECT_EQ(picture.Graphic(), nullptr);
+        }
+        EXPECT_LT(testsupport::bytesReadSoFar() - before, c.mostRead);
     }
 }

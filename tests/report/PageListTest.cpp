@@ -388,13 +388,16 @@ TEST(StoredPageRun, HeaderHoldsTheTrueCountAfterEndAndAfterAbort)
         EXPECT_EQ(page->Width(), 794);  // A4 portrait at 96 pixels per inch
         EXPECT_EQ(page->Height(), 1123);
     }
-    // A run without pages saves a header only, which loads as no pages.
+    // A run without pages saves a header only, which a device does not load in place of what it
+    // holds.
     TQRPrinter device;
     device.BeginDoc();
     device.EndDoc();
-    device.Save(dir.filePath("none.vor"));
+    const QString none = dir.filePath("none.vor");
+    device.Save(none);
+    EXPECT_EQ(testsupport::readFile(none).size(), 128);
     TQRPrinter viewer;
-    viewer.Load(dir.filePath("none.vor"));
+    EXPECT_THROW(viewer.Load(none), EQRPageFileError);
     EXPECT_EQ(viewer.PageCount(), 0);
     EXPECT_FALSE(viewer.GetPage(1));
 }

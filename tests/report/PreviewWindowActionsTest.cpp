@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -179,14 +180,16 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     const QString saved = dir.filePath(QStringLiteral("請求.VOR"));
     ASSERT_TRUE(QFile::exists(saved));
 
-    // A file that is not one, a damaged one, a named pipe (never waited on) and a missing file:
-    // each refused in one Japanese sentence over the window that loads, whichever is active.
+    // A file that is not one, a damaged one, one without pages (what a run that made none
+    // saves), a named pipe (never waited on) and a missing file: each refused in one Japanese
+    // sentence over the window that loads, whichever is active, and the pages shown stay.
     PreviewWindowFixture other(2);
     TQRStandardPreview* second = other.Open();
     QApplication::setActiveWindow(w->Widget());
     TMessageBoxScript boxes;
     const QString broken = dir.filePath(QStringLiteral("broken.VOR")), damaged = dir.filePath(QStringLiteral("damaged.VOR"));
     const QString pipe = dir.filePath(QStringLiteral("pipe.VOR")), none = dir.filePath(QStringLiteral("none.VOR"));
+    const QString empty = dir.filePath(QStringLiteral("empty.VOR"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(300, 'x'));
@@ -199,6 +202,9 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
+    QByteArray header = bytes.left(128);
+    header.replace(8, 4, QByteArray(4, '\0'));  // no page
+    ASSERT_TRUE(testsupport::writeFile(empty, header));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct {
         QString name;
@@ -206,6 +212,7 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
     } cases[] = {
         {broken, QStringLiteral("ファイル[%1]はページファイルではありません。").arg(broken)},
         {damaged, QStringLiteral("ページファイル[%1]は、1ページ目の記録がファイルの外を指しているため、読み込めません。").arg(damaged)},
+        {empty, QStringLiteral("ページファイル[%1]は、読み込めるページが1枚もないため、読み込めません。").arg(empty)},
         {pipe, QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(pipe)},
         {none, QStringLiteral("ページファイル[%1]は存在しません。").arg(none)},
     };
@@ -220,6 +227,7 @@ TEST(PreviewWindowActions, SaveAndLoadAPageFileAndRefuseABrokenOne)
         const size_t before = boxes.Boxes().size();
         second->LoadReport->Click();
         EXPECT_EQ(other.device->PageCount(), 2) << "the pages shown stay";
+        EXPECT_EQ(other.Panel(1), u"ページ 1 of 2");
         ASSERT_EQ(boxes.Boxes().size(), before + 1) << c.name.toStdString();
         EXPECT_EQ(boxes.Boxes().back().Text.toStdString(), c.says.toStdString());
         EXPECT_EQ(boxes.Boxes().back().Owner, second->Widget()) << c.name.toStdString();
@@ -281,6 +289,55 @@ TEST(PreviewWindowActions, LoadLooksAtTheHeaderFirstAndReadsAndKeepsOnlyThePages
     const QImage page = w->QRPreview->Widget()->grab().toImage();
     const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
     EXPECT_TRUE(NearColor(page.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(1)));
+}
+
+// A page file of one page whose picture holds, before its end record, a comment of 1 GB that is
+// a hole in the file: the load reads the page's records, passes over the comment and keeps the
+// page as it draws, which the preview shows; the file is not read on past its page's records.
+TEST(PreviewWindowActions, LoadKeepsAPageByWhatItDrawsAndPassesOverALongComment)
+{
+    ReplayFlag flag;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("comment.VOR"));
+    {
+        PreviewWindowFixture one(1);
+        one.device->Save(path);
+    }
+    const QByteArray page = testsupport::readFile(path);
+    // The one record: number, next record's offset, the picture, the back link.
+    const auto u32 = [](const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    const qsizetype picture = 128 + 8, eof = picture + u32(page, picture + 48) - 20;
+    const quint32 comment = 1u << 30, record = 12 + comment;
+    QByteArray head = page.left(eof);
+    qToLittleEndian<quint32>(u32(page, picture + 48) + record, head.data() + picture + 48);
+    qToLittleEndian<quint32>(u32(page, picture + 52) + 1, head.data() + picture + 52);
+    qToLittleEndian<quint32>(u32(page, 128 + 4) + record, head.data() + 128 + 4);
+    QByteArray commentHead(12, '\0');
+    qToLittleEndian<quint32>(70, commentHead.data());
+    qToLittleEndian<quint32>(record, commentHead.data() + 4);
+    qToLittleEndian<quint32>(comment, commentHead.data() + 8);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(head + commentHead), head.size() + 12);
+    ASSERT_TRUE(file.seek(eof + record));
+    ASSERT_EQ(file.write(page.mid(eof)), page.size() - eof);
+    file.close();
+
+    PreviewWindowFixture f(2);
+    TQRStandardPreview* w = f.Open();
+    TMessageBoxScript boxes;
+    TScopedFileDialogHandler open([&](TFileDialogRequest& r) { return r.FileName = path, true; });
+    const qint64 before = testsupport::bytesReadSoFar();
+    ASSERT_GE(before, 0) << "the kernel counts no reads of this process";
+    w->LoadReport->Click();
+    EXPECT_LT(testsupport::bytesReadSoFar() - before, 4 << 20);
+    EXPECT_TRUE(texts(boxes).empty()) << boxes.Boxes().back().Text.toStdString();
+    EXPECT_EQ(f.device->PageCount(), 1);
+    EXPECT_EQ(f.device->PageList()->Stream()->Size(), page.size()) << "the page as it draws, and no more";
+    EXPECT_EQ(f.Panel(1), u"ページ 1 of 1");
+    const QImage shown = w->QRPreview->Widget()->grab().toImage();
+    const TRect sheet = w->QRPreview->PreviewImage()->BoundsRect();
+    EXPECT_TRUE(NearColor(shown.pixel(sheet.Left + 40, sheet.Top + 10), PageBandColor(1)));
 }
 
 TEST(PreviewWindowActions, SaveWithoutAFilterSaysNothingWasSavedAndARegisteredFilterExports)

@@ -4,10 +4,15 @@
 #include "platform/rtl/RegularFile.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -76,4 +81,43 @@ TEST(FileStamp, AFileLongerThanTheBoundIsTooLongUnread)
     EXPECT_EQ(stamp.StateOf(path, &now, 1 << 20), TFileStamp::TState::TooLong);
     EXPECT_TRUE(now.isEmpty());
     EXPECT_EQ(stamp.StateOf(path, nullptr, 1 << 20), TFileStamp::TState::TooLong);
+}
+
+// A link in the file's place is judged by the name it leads to, not by how it spells the way
+// there: pointed at the same file through a second mount of its folder it still leads to the
+// file; pointed at another file, it leads elsewhere. Run in a child with a mount namespace of its
+// own, where the folder is mounted twice.
+TEST(FileStamp, ALinkIsJudgedByTheFileItLeadsToNotByItsSpelling)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("c4")), twice = dir.filePath(QStringLiteral("c4twice"));
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(twice));
+    const QString real = folder + QStringLiteral("/real.lgd"), other = folder + QStringLiteral("/other.lgd");
+    ASSERT_TRUE(testsupport::writeFile(real, "document"));
+    ASSERT_TRUE(testsupport::writeFile(other, "another"));
+    const QString name = dir.filePath(QStringLiteral("s.lgd"));
+    ASSERT_TRUE(QFile::link(real, name));
+    const TFileStamp stamp = TFileStamp::OfBytes("document", QFileInfo(name).canonicalFilePath());
+    ASSERT_EQ(stamp.LinkedElsewhere(name), QString());
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // No test macros here: the child answers by its exit status (77: no namespace of its own).
+        const QByteArray from = QFile::encodeName(folder), to = QFile::encodeName(twice);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        const auto pointAt = [&](const QString& target) { return QFile::remove(name) && QFile::link(target, name); };
+        const bool sameByAnotherMount = pointAt(twice + QStringLiteral("/real.lgd"))
+                                        && QFileInfo(name).canonicalFilePath() != stamp.File
+                                        && stamp.LinkedElsewhere(name).isEmpty();
+        const bool another = pointAt(other) && stamp.LinkedElsewhere(name) == QFileInfo(other).canonicalFilePath();
+        ::_exit(sameByAnotherMount && another ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the link by the second mount was taken for another file";
 }
