@@ -2,14 +2,17 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Bytes handed to the decoder at a time.
+// The most bytes read and handed to the decoder at a time.
 constexpr qsizetype ChunkBytes = 64 * 1024;
+// The room of the first read; it grows while the source fills it.
+constexpr qsizetype FirstReadBytes = 4 * 1024;
 
 // The length of `bytes` without a character cut short at its end.
-qsizetype completeUtf8(const QByteArray& bytes)
+qsizetype completeUtf8(QByteArrayView bytes)
 {
     for (qsizetype back = 1; back <= 4 && back <= bytes.size(); ++back) {
         const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
@@ -76,59 +79,62 @@ bool TRegistryTextLines::more()
         text_.remove(0, pos_);
         pos_ = 0;
     }
-    // One buffer for every read: a source that hands out a few bytes at a time costs no
-    // chunk's allocation for each.
-    if (buffer_.size() != ChunkBytes)
-        buffer_.resize(ChunkBytes);
-    const qsizetype got = read_(buffer_.data(), ChunkBytes);
-    done_ = got <= 0;
-    QByteArray chunk = std::exchange(pending_, QByteArray());
-    chunk.append(buffer_.constData(), std::max<qsizetype>(got, 0));
-    decode(chunk, done_);
+    // The room grows while the source fills it, up to a chunk: a short text, or a source that
+    // hands out a few bytes at a time, costs no chunk's allocation.
+    if (buffer_.isEmpty())
+        buffer_.resize(FirstReadBytes);
+    else if (filled_ && buffer_.size() < ChunkBytes)
+        buffer_.resize(std::min(ChunkBytes, buffer_.size() * 4));
+    const qsizetype room = buffer_.size() - waiting_;
+    const qsizetype got = std::max<qsizetype>(read_(buffer_.data() + waiting_, room), 0);
+    filled_ = got == room;
+    done_ = got == 0;
+    const qsizetype held = waiting_ + got;
+    const qsizetype taken = decode(QByteArrayView(buffer_.constData(), held), done_);
+    waiting_ = held - taken;
+    std::memmove(buffer_.data(), buffer_.constData() + taken, size_t(waiting_));
     return true;
 }
 
-void TRegistryTextLines::decode(QByteArray bytes, bool last)
+qsizetype TRegistryTextLines::decode(QByteArrayView bytes, bool last)
 {
+    qsizetype mark = 0;
     if (!started_) {
-        if (bytes.size() < 3 && !last) {
-            pending_ = bytes;  // too few to tell the encoding by
-            return;
-        }
+        if (bytes.size() < 3 && !last)
+            return 0;  // too few to tell the encoding by
         started_ = true;
         if (bytes.startsWith("\xFF\xFE")) {
             utf16_ = true;
-            bytes.remove(0, 2);
+            mark = 2;
         } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-            bytes.remove(0, 3);
+            mark = 3;
         }
     }
+    const QByteArrayView rest = bytes.sliced(mark);
+    const qsizetype from = text_.size();
     if (utf16_) {
-        if (bytes.size() % 2 != 0) {
-            if (last)
-                wrongBytes_(QStringLiteral("UTF-16 text with an odd number of bytes"));
-            pending_ = bytes.right(1);
-            bytes.chop(1);
-        }
-        const qsizetype from = text_.size();
-        text_.resize(from + bytes.size() / 2);
+        if (rest.size() % 2 != 0 && last)
+            wrongBytes_(QStringLiteral("UTF-16 text with an odd number of bytes"));
+        const qsizetype units = rest.size() / 2;
+        text_.resize(from + units);
         QChar* out = text_.data() + from;
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-            *out++ = QChar(char16_t(in[i] | in[i + 1] << 8));
-        return;
+        const auto* in = reinterpret_cast<const unsigned char*>(rest.data());
+        for (qsizetype i = 0; i < units; ++i)
+            out[i] = QChar(char16_t(in[2 * i] | in[2 * i + 1] << 8));
+        return mark + 2 * units;
     }
-    if (!last) {
-        const qsizetype cut = completeUtf8(bytes);
-        pending_ = bytes.sliced(cut);
-        bytes.truncate(cut);
-    }
-    // The first chunk is decoded as a whole text is (a mark left after the one taken off goes
-    // too); the later ones keep every character, a mark at their start included.
+    const QByteArrayView whole = last ? rest : rest.first(completeUtf8(rest));
+    if (whole.isEmpty())
+        return mark;
+    // The first characters are decoded as a whole text's are (a mark left after the one taken
+    // off goes too); later ones keep every character, a mark among them included.
     QStringDecoder decoder(QStringDecoder::Utf8, decoded_ ? QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom
                                                           : QStringDecoder::Flag::Stateless);
-    text_.append(decoder(bytes));
+    text_.resize(from + decoder.requiredSpace(whole.size()));
+    const QChar* end = decoder.appendToBuffer(text_.data() + from, whole);
+    text_.truncate(end - text_.constData());
     decoded_ = true;
     if (decoder.hasError())
         wrongBytes_(QStringLiteral("the file is not UTF-8 text"));
+    return mark + whole.size();
 }

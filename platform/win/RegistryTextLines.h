@@ -8,6 +8,7 @@
 #include "RegistryFormat.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -38,16 +39,20 @@ private:
     // Reads and decodes the next chunk onto the text, dropping what was read when it is most of
     // it (so that a long line is not copied again at every chunk); false once the bytes ended.
     bool more();
-    // Decodes `bytes` onto the text; bytes of a character the chunk cuts short wait for the next.
-    void decode(QByteArray bytes, bool last);
+    // Decodes what it can of `bytes` onto the text and answers how many bytes it took: the bytes
+    // of a character cut short at their end, or too few to tell the encoding by, wait for more.
+    qsizetype decode(QByteArrayView bytes, bool last);
 
     const TRegistryByteSource& read_;
     std::function<void(const QString&)> wrongBytes_;
+    // The bytes read: those still waiting for more at its start, then room for the next read.
     QByteArray buffer_;
+    qsizetype waiting_ = 0;
+    // Whether the source filled the room it was given last.
+    bool filled_ = false;
     QString text_;
     qsizetype pos_ = 0;
     qsizetype number_ = 0;
-    QByteArray pending_;
     bool started_ = false;
     bool utf16_ = false;
     bool decoded_ = false;
