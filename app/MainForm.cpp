@@ -311,7 +311,7 @@ void TMainForm::tellSettingsNotice()
     if (holdSettingsNotice_ || settingsNotice_.isEmpty())
         return;
     const UnicodeString text = std::exchange(settingsNotice_, UnicodeString());
-    beforeStartMessage();
+    writeStartSettingsAndBuildPage();
     ShowErrorMessageW(Widget(), QStringLiteral("%s"), {text});
 }
 
@@ -420,7 +420,7 @@ void TMainForm::writeStartSettings()
     runSettingsStep([&settings] { settings->EndUpdate(); });
 }
 
-void TMainForm::beforeStartMessage()
+void TMainForm::writeStartSettingsAndBuildPage()
 {
     writeStartSettings();
     finishStartSettings();

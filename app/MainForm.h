@@ -691,9 +691,10 @@ private:
     // How long the report of the start's settings write may wait for the window's first paint (a
     // window shown minimised paints only when restored).
     static constexpr int StartSettingsLatestMilliseconds = 300;
-    // Before a message at start: the start's settings written, so that no other program waits on
-    // the settings file while the user reads, and the page built behind the message.
-    void beforeStartMessage();
+    // Writes the start's settings and waits for their write, and builds the page the start put
+    // off: called before a message at start, so that no other program waits on the settings file
+    // while the user reads, and the page stands behind the message.
+    void writeStartSettingsAndBuildPage();
     // Gives the keyboard to the first field of the page's tab order, as after a start.
     void focusFirstPageField();
 };

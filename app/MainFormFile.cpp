@@ -391,7 +391,7 @@ void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailu
 void TMainForm::showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure)
 {
     // One sentence: which file was not opened and why, in the words the save road uses.
-    beforeStartMessage();
+    writeStartSettingsAndBuildPage();
     UnicodeString text;
     switch (failure.Step) {
     case DocOpenStep::Missing:

@@ -2,7 +2,7 @@
 // never crash, whatever the depth or breadth of the keys. What it read is then written (a fixed
 // point of writing and reading again), copied, merged into itself (changing nothing), and merged
 // into a second tree that holds a little of its own, as the merge tool does. The same bytes read
-// in pieces of a few bytes read the same.
+// in pieces read the same.
 #include "platform/win/RegistryFormat.h"
 
 #include <algorithm>
@@ -21,11 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ERegistryException&) {
         refused = true;
     }
-    // The same bytes in pieces of a few bytes, as a file may arrive: what is read is the same.
+    // The same bytes in pieces, as a file may arrive: what is read is the same. Pieces of a few
+    // bytes cut characters, line ends and the byte order mark; in a text longer than sixteen of
+    // them each is followed by one of a sixteenth of the text, so that it is cut in some thirty
+    // places of every kind, not in thousands that would cost the search most of its pace.
     const qsizetype piece = size > 0 ? 1 + data[0] % 13 : 1;
+    const qsizetype stride = std::max<qsizetype>(piece, bytes.size() / 16);
     qsizetype at = 0;
+    bool shortPiece = false;
     const TRegistryByteSource pieces = [&](char* into, qsizetype room) {
-        const qsizetype n = std::min({piece, room, bytes.size() - at});
+        shortPiece = !shortPiece;
+        const qsizetype n = std::min({shortPiece ? piece : stride, room, bytes.size() - at});
         std::memcpy(into, bytes.constData() + at, size_t(n));
         at += n;
         return n;

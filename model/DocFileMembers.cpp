@@ -18,7 +18,8 @@ DocFolderMembers::DocFolderMembers(const UnicodeString& folder)
 bool DocFolderMembers::Read(const UnicodeString& name, QByteArray* bytes) const
 {
     const UnicodeString path = folder_ + name;
-    // A pipe would be waited on for ever; only regular files are members.
+    // Only regular files are members. ReadFileBytes would refuse anything else unread too (a pipe
+    // is never waited on); looking first spares a missing member the exception.
     if (!QFileInfo(path).isFile())
         return false;
     try {

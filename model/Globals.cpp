@@ -53,6 +53,3 @@ static LifetimeMark optionSettingsMark("OptionSettings");
 
 typInputHistory InputHistory;
 static LifetimeMark inputHistoryMark("InputHistory");
-
-typMessageCaption MessageCaption;
-static LifetimeMark messageCaptionMark("MessageCaption");

@@ -9,7 +9,6 @@
 //   IsFirstRun      first-run message pending      (ProgramSettings.h)
 //   OptionSettings  the program options
 //   InputHistory    texts typed into name/subject  (InputHistory.h)
-//   MessageCaption  caption of message boxes       (MessageBoxes.h)
 #pragma once
 
 #include "CompanyInfo.h"

@@ -11,16 +11,21 @@ int showAnsi(HWND owner, UINT style, const char* format, va_list args)
 {
     const std::string utf8 = CFormatV(format, args);
     const AnsiString text = UnicodeToAnsi(UnicodeString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    return MessageBoxA(owner, text.constData(), MessageCaption.Ansi.constData(), style);
+    return MessageBoxA(owner, text.constData(), UnicodeToAnsi(MessageBoxCaption()).constData(), style);
+}
+
+// Shows UTF-16 text under the caption as it was set.
+int showWide(HWND owner, UINT style, const UnicodeString& text)
+{
+    const UnicodeString caption = MessageBoxCaption();
+    return MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
+                       reinterpret_cast<const char16_t*>(caption.utf16()), style);
 }
 
 } // namespace
 
 void SetMessageCaption(const UnicodeString& caption)
 {
-    MessageCaption.Ansi = UnicodeToAnsi(caption);
-    MessageCaption.Wide = caption;
-    // The boxes of the class library and the engine are the program's messages too.
     SetMessageBoxCaption(caption);
 }
 
@@ -34,16 +39,12 @@ void ShowErrorMessage(HWND owner, const char* format, ...)
 
 void ShowErrorMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
 {
-    const UnicodeString text = Format(format, args);
-    MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
-                reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_OK | MB_ICONERROR);
+    showWide(owner, MB_OK | MB_ICONERROR, Format(format, args));
 }
 
 void ShowInfoMessageW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args)
 {
-    const UnicodeString text = Format(format, args);
-    MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
-                reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()), MB_OK | MB_ICONINFORMATION);
+    showWide(owner, MB_OK | MB_ICONINFORMATION, Format(format, args));
 }
 
 void ShowInfoMessage(HWND owner, const char* format, ...)
@@ -85,23 +86,14 @@ int AskYesNoCancel(HWND owner, const char* format, ...)
 
 int AskYesNoW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args, int defaultAnswer)
 {
-    const UnicodeString text = Format(format, args);
     const UINT defaultButton = defaultAnswer == AnswerNo ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
-    return MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
-                       reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()),
-                       MB_YESNO | MB_ICONINFORMATION | defaultButton)
-                   == IDYES
-               ? 0
-               : 1;
+    return showWide(owner, MB_YESNO | MB_ICONINFORMATION | defaultButton, Format(format, args)) == IDYES ? 0 : 1;
 }
 
 int AskYesNoCancelW(HWND owner, const UnicodeString& format, std::initializer_list<TVarRec> args, int defaultAnswer)
 {
-    const UnicodeString text = Format(format, args);
     const UINT defaultButton = defaultAnswer == AnswerCancel ? MB_DEFBUTTON3
                                : defaultAnswer == AnswerNo   ? MB_DEFBUTTON2
                                                              : MB_DEFBUTTON1;
-    return yesNoCancelAnswer(MessageBoxW(owner, reinterpret_cast<const char16_t*>(text.utf16()),
-                                         reinterpret_cast<const char16_t*>(MessageCaption.Wide.utf16()),
-                                         MB_YESNOCANCEL | MB_ICONINFORMATION | defaultButton));
+    return yesNoCancelAnswer(showWide(owner, MB_YESNOCANCEL | MB_ICONINFORMATION | defaultButton, Format(format, args)));
 }

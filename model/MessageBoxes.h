@@ -13,22 +13,12 @@
 
 #include <initializer_list>
 
-// The caption of every message box, in both text forms; empty until SetMessageCaption.
-struct typMessageCaption {
-    // The caption in the ANSI code page, shown by the narrow forms.
-    AnsiString Ansi;
-    // The caption as UTF-16, shown by ShowErrorMessageW.
-    UnicodeString Wide;
-};
-
-// The program's caption.
-extern typMessageCaption MessageCaption;
-
 // The caption the main window sets.
 inline constexpr const char16_t* ProgramMessageCaption = u"Ledgrin プロ版";
 
-// Sets both forms of the caption, and the caption of the boxes the class library and the report
-// engine show (SetMessageBoxCaption).
+// Sets the caption of every message box: these helpers', the class library's and the report
+// engine's. It is kept once, by the message boxes (SetMessageBoxCaption, MessageBoxCaption), and
+// is empty until set; the narrow forms show it through the ANSI code page as they show their text.
 void SetMessageCaption(const UnicodeString& caption);
 
 // An error with the error icon and an OK button.

@@ -158,6 +158,16 @@ seed_files() {
   esac
 }
 
+# target_options <target>: what one target's runs need besides the common options. A few bytes of
+# run-length data make the bitmap reader a picture of millions of pixels, a tenth of a second and
+# more to load: the bitmap target gives each input of its corpus a share of its time that falls
+# as the input costs more, so that such pictures, which it must keep, do not hold its search.
+target_options() {
+  case "$1" in
+    fuzz_bmp) echo -entropic_scale_per_exec_time=1 ;;
+  esac
+}
+
 # The leak check follows no run-time thread-local blocks, as in tools/dev.sh (this runtime's scan of them crashes).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
@@ -173,7 +183,7 @@ run_target() {
   local seeds=0
   while IFS= read -r f; do cp -f "$f" "$corpus/"; seeds=$((seeds + 1)); done < <(seed_files "$t")
   if ! (cd "$build" && "./fuzz/$t" -seed=1 -max_total_time="$seconds" -runs="$runs" -max_len=65536 \
-          -rss_limit_mb=2048 -print_final_stats=1 "fuzz-corpus/$t" >"$log" 2>&1); then
+          -rss_limit_mb=2048 -print_final_stats=1 $(target_options "$t") "fuzz-corpus/$t" >"$log" 2>&1); then
     result=FAILED
   fi
   printf '== %s for %ss: %s\n%s\n' "$t" "$seconds" "$result" "$(tail -n 12 "$log")"

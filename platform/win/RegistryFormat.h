@@ -247,6 +247,9 @@ bool IsRegistryRootName(const UnicodeString& name);
 // Splits a key path at "\" into names; empty names are dropped.
 QStringList SplitRegistryPath(const UnicodeString& path);
 
+// The first line of the text form.
+inline constexpr char RegistryTextHeader[] = "Windows Registry Editor Version 5.00";
+
 // Reads the text form. Empty input is an empty registry. Throws ERegistryException, naming
 // `sourceName` and the line, for a file in another format or with a damaged line; a text that
 // does not begin with the header is refused from its first characters. A key beyond the limits

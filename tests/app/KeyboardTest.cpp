@@ -791,7 +791,7 @@ TEST(Keyboard, TheOptionsRoundingIsChosenByTheKeys)
     bool shown = false;
     apptest::whileModal<TSettingForm>([&] { menuKeys(w, 3, Qt::Key_S, Qt::Key_O); }, [&](TSettingForm* dialog) {
         shown = true;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget(), apptest::Patience));
         press(Qt::Key_Tab, Qt::ControlModifier);
         ASSERT_EQ(dialog->PageControl->ActivePage(), dialog->TabSheet2);
         const int tax = 3;
@@ -830,7 +830,7 @@ TEST(Keyboard, DialogsMarkTheControlWithTheKeysFromTheStart)
     bool shown = false;
     apptest::whileModal<TSettingForm>([&] { menuKeys(w, 3, Qt::Key_S, Qt::Key_O); }, [&](TSettingForm* dialog) {
         shown = true;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget(), apptest::Patience));
         ASSERT_EQ(holder(), dialog->RemainCBox);
         const QImage withKeys = dialog->RemainCBox->Widget()->grab().toImage();
         keepShot(dialog->Widget()->grab().toImage(), u"options-at-open"_qs);
@@ -848,7 +848,7 @@ TEST(Keyboard, DialogsMarkTheControlWithTheKeysFromTheStart)
         const auto done = qScopeGuard([&] { dialog->reject(); });
         // The window system makes the new dialog the active window (the offscreen platform does not).
         dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, apptest::Patience));
         QComboBox* faces = dialog->findChildren<QComboBox*>().value(0);
         QPushButton* ok = nullptr;
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -870,7 +870,7 @@ TEST(Keyboard, DialogsMarkTheControlWithTheKeysFromTheStart)
     });
     // The window system gives the keys back to the main window (the offscreen platform does not).
     w.form->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form->Widget(), apptest::Patience));
     w.field("NameEdit")->SetFocus();
     w.choose = u"ModifyFontMenu"_qs;
     press(Qt::Key_Menu);

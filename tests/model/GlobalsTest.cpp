@@ -38,7 +38,7 @@ TEST(GlobalsChild, StartStateThenExit)
     EXPECT_FALSE(OptionSettings.IsRemain || OptionSettings.BackupFile || OptionSettings.SetToday);
     EXPECT_EQ(OptionSettings.RateType[0], 0);
     EXPECT_EQ(InputHistory.GetCount(), 0);
-    EXPECT_TRUE(MessageCaption.Ansi.isEmpty() && MessageCaption.Wide.isEmpty());
+    EXPECT_TRUE(MessageBoxCaption().isEmpty());
 
     // Fill them, so that the teardown has something to free (the leak check sees the rest).
     ZipTable.Add(new typZipEntry{"1000001", "a", "b", "c"});
@@ -73,7 +73,7 @@ TEST(GlobalsLifetime, ConstructedInOrderAndDestroyedInReverseAfterMain)
     }
     const QStringList expected = {
         "+ZipTable", "+Document", "+CompanyInfo", "+RecentFiles", "+IsFirstRun", "+OptionSettings",
-        "+InputHistory", "+MessageCaption", "=main", "-MessageCaption", "-InputHistory", "-OptionSettings",
+        "+InputHistory", "=main", "-InputHistory", "-OptionSettings",
         "-IsFirstRun", "-RecentFiles", "-CompanyInfo", "-Document", "-ZipTable",
     };
     EXPECT_EQ(trace, expected) << err.toStdString();

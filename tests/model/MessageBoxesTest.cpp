@@ -55,6 +55,7 @@ TEST_F(MessageBoxesTest, EachOperationShowsItsStyleUnderTheCaption)
 
 TEST_F(MessageBoxesTest, NarrowTextGoesThroughTheAnsiCodePageAndWideTextDoesNot)
 {
+    SetMessageCaption(u16(u"題 caf\u00E9"));
     ShowErrorMessage(owner_, "[%s]", "caf\xC3\xA9 \xE2\x91\xA0");  // é lacks a mapping, ① has one
     ShowErrorMessageW(owner_, "[%s]", {u16(u"caf\u00E9")});
     script_.Answer(IDNO);
@@ -64,6 +65,10 @@ TEST_F(MessageBoxesTest, NarrowTextGoesThroughTheAnsiCodePageAndWideTextDoesNot)
     EXPECT_EQ(script_.Boxes()[1].Text, u16(u"[caf\u00E9]"));
     EXPECT_EQ(script_.Boxes()[2].Text, u16(u"[caf\u00E9]"));
     EXPECT_EQ(script_.Boxes()[2].Type, UINT(MB_YESNOCANCEL | MB_ICONINFORMATION));
+    // The caption goes the way of the text.
+    EXPECT_EQ(script_.Boxes()[0].Caption, u16(u"題 caf?"));
+    EXPECT_EQ(script_.Boxes()[1].Caption, u16(u"題 caf\u00E9"));
+    EXPECT_EQ(script_.Boxes()[2].Caption, u16(u"題 caf\u00E9"));
 }
 
 TEST_F(MessageBoxesTest, QuestionsMapTheirAnswers)
@@ -101,10 +106,12 @@ TEST_F(MessageBoxesTest, LongMessagesAndCaptionsAreKeptWhole)
     const std::string longPath(2000, 'x');
     SetMessageCaption(QString(100, QChar(u'題')));
     ShowErrorMessage(owner_, "[%s]", longPath.c_str());
-    ASSERT_EQ(script_.Boxes().size(), 1u);
-    EXPECT_EQ(script_.Boxes()[0].Text.size(), 2002);
-    EXPECT_EQ(script_.Boxes()[0].Caption, QString(100, QChar(u'題')));
-    EXPECT_EQ(MessageCaption.Ansi.size(), 200) << "the code page form holds two bytes a character";
+    ShowErrorMessageW(owner_, "[%s]", {QString::fromLatin1(longPath.c_str())});
+    ASSERT_EQ(script_.Boxes().size(), 2u);
+    for (const auto& box : script_.Boxes()) {
+        EXPECT_EQ(box.Text.size(), 2002);
+        EXPECT_EQ(box.Caption, QString(100, QChar(u'題')));
+    }
 }
 
 } // namespace

@@ -210,13 +210,20 @@ TEST(TestLimit, ATestUnderADebuggerIsNotEndedAndOneWithoutIs)
     // interface, which refuses it while this test traces them.
     const QByteArray asan = qgetenv("ASAN_OPTIONS");
     const Started traced = startTestProgram(overdueProgram(), sleeper,
-                                            {"LEDGRIN_TEST_SECONDS=1",
+                                            {"LEDGRIN_TEST_SECONDS=1", "LEDGRIN_OVERDUE_STOPS=1",
                                              "ASAN_OPTIONS=" + (asan.isEmpty() ? asan : asan + ':').toStdString() + "detect_leaks=0"});
     ASSERT_GT(traced.pid, 0);
-    // Attached once the test has started, its limit counting: a moment, well within its second.
+    // The test stops itself once its limit counts and holds the limit's alarm back until it goes
+    // on, so this attaches after the test started however slowly the machine lets it.
+    int status = 0;
     QByteArray output;
-    while (!output.contains("[ RUN      ]") && readSome(traced.output, &output)) {
+    if (::waitpid(traced.pid, &status, WUNTRACED) != traced.pid || !WIFSTOPPED(status)) {
+        while (readSome(traced.output, &output)) {
+        }
+        ::close(traced.output);
+        FAIL() << "the test program did not stop for its tracer: " << output.toStdString();
     }
+    ::sleep(3);  // DEMO: a slow machine
     if (::ptrace(PTRACE_SEIZE, traced.pid, nullptr, nullptr) != 0) {
         const int failure = errno;
         ::kill(traced.pid, SIGKILL);
@@ -224,8 +231,8 @@ TEST(TestLimit, ATestUnderADebuggerIsNotEndedAndOneWithoutIs)
         ::close(traced.output);
         FAIL() << "could not trace the test program: " << std::strerror(failure);
     }
+    ::kill(traced.pid, SIGCONT);
     // Each signal stops the program for its tracer, which passes it on, as a debugger passes the alarm.
-    int status = 0;
     while (::waitpid(traced.pid, &status, 0) == traced.pid && WIFSTOPPED(status)) {
         const intptr_t passed = (status >> 16) == 0 ? WSTOPSIG(status) : 0;
         ::ptrace(PTRACE_CONT, traced.pid, nullptr, reinterpret_cast<void*>(passed));

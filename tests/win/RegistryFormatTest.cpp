@@ -159,7 +159,9 @@ TEST(RegistryFormat, ATextReadInPiecesOfAnySizeReadsAsAWholeOne)
                                             u"\"n\"=dword:0000000c\r\n");
     QByteArray utf16("\xFF\xFE", 2);
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    const QByteArray encodings[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), utf16};
+    // A second mark after the first is dropped as a whole text's decoding drops it, wherever the
+    // pieces cut.
+    const QByteArray encodings[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8(), utf16};
     for (const QByteArray& bytes : encodings) {
         const TRegistryTree whole = ParseRegistryText(bytes, "whole.reg");
         ASSERT_NE(whole.FindKey(SplitRegistryPath(QString::fromUtf16(u"HKEY_CURRENT_USER\\Software\\請求書"))), nullptr);

@@ -1,10 +1,12 @@
 // A test program whose tests outrun their limit, run one at a time by tests/tools/TestLimitTest.cpp
 // under a limit of a second: one starts processes that hold its output open and then never ends,
 // naming each process it started on a line of the file LEDGRIN_OVERDUE_LIST gives; one sleeps
-// past its limit and passes, as a test stopped at a breakpoint would.
+// past its limit and passes, as a test stopped at a breakpoint would, first stopping for a tracer
+// to attach when LEDGRIN_OVERDUE_STOPS is set.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -12,6 +14,20 @@
 #include <unistd.h>
 
 namespace {
+
+// With LEDGRIN_OVERDUE_STOPS set, the sleeper stops itself once its limit counts, for a tracer
+// to attach however long that takes. The limit's alarm is held back from the program's start
+// (before any thread is made, so that every thread holds it back) until the tracer lets the
+// test go on: the alarm then finds the tracer there, whenever it rang.
+const bool stopsForTracer = [] {
+    if (!std::getenv("LEDGRIN_OVERDUE_STOPS"))
+        return false;
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+    return true;
+}();
 
 const char* const Sleep[] = {"sleep", "100000", nullptr};
 
@@ -86,5 +102,12 @@ TEST(Overdue, SleepsThreeTimesItsLimitAndPasses)
 {
     const char* limit = std::getenv("LEDGRIN_TEST_SECONDS");
     ASSERT_NE(limit, nullptr);
+    if (stopsForTracer) {
+        ::raise(SIGSTOP);
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        ::pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(3 * std::atoi(limit)));
 }
