@@ -18,6 +18,9 @@ namespace {
 constexpr int MeasurePixelsPerInch = 2540;
 constexpr int MeasurePoints = 72;
 constexpr Extended MillimetresPerPixel = 25.4 / MeasurePixelsPerInch;
+// The most characters measured in one piece: a thousand, even of several ems each, stay far
+// below what Qt can add up at the reference size.
+constexpr qsizetype MeasuredWhole = 1024;
 
 // The record's size, as the page takes it.
 int boundedPoints(const typFontInfo& font)
@@ -43,9 +46,19 @@ public:
     // The text's width at `points`, in millimetres.
     Extended Width(const UnicodeString& text, int points) const
     {
-        if (text.isEmpty())
-            return 0;
-        return font_.Measure().Width(text) * MillimetresPerPixel * points / MeasurePoints;
+        // Qt adds up a line's advances in fixed point, which overflows past 2^25 pixels, some
+        // 13,000 ems at the reference size: a longer text would measure as a few millimetres or
+        // less than nothing, and a field would keep thousands of characters more than it shows.
+        // A text is measured in pieces of MeasuredWhole characters, cut between characters.
+        Extended pixels = 0;
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = std::min(text.size(), from + MeasuredWhole);
+            while (to < text.size() && (text[to].isLowSurrogate() || text[to].isMark()))
+                ++to;
+            pixels += font_.Measure().Width(text.mid(from, to - from));
+            from = to;
+        }
+        return pixels * MillimetresPerPixel * points / MeasurePoints;
     }
 
 private:

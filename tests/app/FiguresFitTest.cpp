@@ -365,13 +365,21 @@ TEST(FiguresFit, ATextTooLongForItsFieldKeepsTheSameCharactersOnThePageInThePdfA
     using namespace figuresfit;
     if (!testsupport::PdfToolsAvailable())
         GTEST_SKIP() << "poppler-utils or qpdf is not installed";
-    const QString name = QStringLiteral("髙﨑𠮷𩸽㈱①　株式会社ナガイナマエ取引先ホールディングス東日本営業本部");
+    const QString company = QStringLiteral("髙﨑𠮷𩸽㈱①　株式会社ナガイナマエ取引先ホールディングス東日本営業本部");
+    // The name pasted over and over, wider than Qt adds up in one measure (some 13,000 ems at the
+    // size texts are fitted at), which kept thousands of characters: the page showed their end,
+    // paper their start.
+    QString pasted;
+    for (int i = 0; pasted.size() < 30000; ++i)
+        pasted += company + QString::number(i);
     const struct {
         int alignment;
         const char* end;
-    } cases[] = {{0, "left"}, {1, "right"}, {2, "middle"}};
+        const QString& name;
+    } cases[] = {{0, "left", company}, {1, "right", company}, {2, "middle", company}, {1, "right-pasted", pasted}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
+        const QString& name = c.name;
         MainWindow w;
         reshape(w, "NameEdit", [&](typDocCompo& r) { r.Alignment = std::uint8_t(c.alignment); });
         w.commitField("NameEdit", name);
