@@ -13,6 +13,7 @@
 #include "model/CatalogueLookup.h"
 #include "model/DocFile.h"
 #include "platform/graphics/OutlineFont.h"
+#include "tests/pdf/HomeFaces.h"
 #include "tests/pdf/PageRenders.h"
 #include "tests/pdf/PdfReaders.h"
 
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -249,16 +252,8 @@ TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
     const QString glyphs = QString::fromUcs4(U"\U00013001\U00013003\U00013002");
     if (testsupport::asUserArgument() != QLatin1String("ornate face")) {
         const QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
-        QByteArray out;
-        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
-                                     home.filePath(QStringLiteral(".fonts/ornate.otf")), QStringLiteral("Ornate Test"),
-                                     QStringLiteral("--no-space"), QStringLiteral("13001=ornate:6000"), QStringLiteral("13002=ornate:12000"),
-                                     QStringLiteral("13003=far")},
-                                    &out) != 0)
-            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
-        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("ornate face")), 0);
+        homefaces::RunAgainWithFace(home, QStringLiteral("ornate face"), QStringLiteral("ornate.otf"), QStringLiteral("Ornate Test"),
+                                    {QStringLiteral("13001=ornate:6000"), QStringLiteral("13002=ornate:12000"), QStringLiteral("13003=far")});
         return;
     }
     ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), U'\U00013001').FileName,
@@ -293,103 +288,67 @@ TEST(FallbackFaces, GlyphsBeyondWhatAFontHoldsAreSimplifiedMadeSmallerOrNamed)
 
 namespace {
 
-// Characters of the Basic Multilingual Plane, from U+0800 on, that no installed face has, up to
-// `wanted` of them: no marks, which join the character before, and none of the controls,
-// joiners and selectors a text draws as nothing (code points not yet assigned and private use
-// ones are characters a face may have).
-std::vector<char32_t> charactersNoFaceHas(size_t wanted)
+// The characters of `text` that `of` holds, in their order in `text`.
+QString CharactersOf(const QString& of, const QString& text)
 {
-    std::vector<char32_t> found;
-    for (char32_t c = 0x800; c < 0xFFF0 && found.size() < wanted; ++c) {
-        const QChar::Category category = QChar::category(c);
-        const bool invisible = c >= 0x2060 && c <= 0x206F;  // the block's spare code points too
-        if (QChar::isMark(c) || category == QChar::Other_Control || category == QChar::Other_Format ||
-            category == QChar::Other_Surrogate || invisible || !FontFileForCharacter(QStringLiteral("IPAPGothic"), c).FileName.isEmpty())
-            continue;
-        found.push_back(c);
+    const QList<uint> held = of.toUcs4();
+    const std::set<uint> wanted(held.begin(), held.end());
+    QString kept;
+    for (const uint c : text.toUcs4()) {
+        const char32_t character = c;
+        if (wanted.count(c))
+            kept += QString::fromUcs4(&character, 1);
     }
-    return found;
+    return kept;
 }
 
-// The entries of the character map of each TrueType font a PDF embeds, as fontTools reads the
-// fonts MuPDF takes out of it.
-std::vector<int> embeddedMapSizes(const QString& pdf, const QString& folder)
+// The PDF button's file of a page whose name field holds a name that only the face `face` draws,
+// longer than the field: the user told nothing, since nothing is missing; the readers draw it
+// without a word; the face embedded in one font; the text layer holding exactly the characters
+// of the name the field keeps, as the page shows them; the name's box inked with the face's
+// squares.
+void ExpectTheNameAsItsFieldHoldsIt(FallbackWindow& w, const QString& pdf, const QString& name, const QString& face)
 {
-    QDir().mkpath(folder);
-    testsupport::runProgram(QStringLiteral("mutool"), {QStringLiteral("extract"), pdf}, nullptr, folder);
-    std::vector<int> sizes;
-    for (const QString& font : QDir(folder).entryList({QStringLiteral("font-*.ttf")})) {
-        QByteArray out;
-        testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral("-c"), QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                                                                      "print(len(TTFont(sys.argv[1]).getBestCmap() or {}))"),
-                                 QDir(folder).filePath(font)},
-                                &out);
-        sizes.push_back(out.trimmed().split('\n').last().toInt());
-    }
-    return sizes;
+    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    EXPECT_EQ(rows.filter(QRegularExpression(face + QStringLiteral("\\S* CID TrueType Identity-H yes yes yes"))).size(), 1)
+        << rows.join(u'\n').toStdString();
+    const QString kept = w.field("NameEdit")->GetDispFit().Text;
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_LT(kept.size(), name.size());
+    EXPECT_TRUE(name.contains(kept));
+    EXPECT_EQ(CharactersOf(name, testsupport::PdfPageText(pdf, 1)), kept);
+    const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_GT(NameInkShare(written), 0.2) << "the name is not drawn";
 }
 
 } // namespace
 
 // A customer's name of 9,487 characters that only a face in the user's own ~/.fonts draws (one
-// without a blank, as faces of symbols are): the PDF button embeds that face whole, the name
-// drawn in it as the page shows it, and says nothing, since nothing is missing; the engine's PDF
-// filter embeds it with a character map that holds every character.
-TEST(FallbackFaces, ANameOfThousandsOfCharactersFromOneFaceIsDrawnWhole)
+// without a blank, as faces of symbols are): the PDF button draws in that face the characters
+// the field keeps, as the page shows them, and says nothing, since nothing is missing; the
+// engine's PDF filter embeds the face with a character map that holds every character.
+// A field hands paper only what it shows, so the writer takes the whole name below the page:
+// PdfCollector.ALabelOfThousandsOfCharactersFromOneFaceEmbedsItWithAMapOfEveryCharacter.
+TEST(FallbackFaces, ANameOfThousandsOfCharactersFromOneFaceIsDrawnAsItsFieldHoldsIt)
 {
+    using homefaces::BoxesFace;
     if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
-    constexpr size_t Count = 9487;
-    if (testsupport::asUserArgument() != QLatin1String("large face")) {
-        const std::vector<char32_t> characters = charactersNoFaceHas(Count);
-        if (characters.size() < Count)
-            GTEST_SKIP() << "the installed faces leave only " << characters.size() << " characters to a face of the test's own";
-        const QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
-        QFile listed(home.filePath(QStringLiteral("characters.txt")));
-        ASSERT_TRUE(listed.open(QIODevice::WriteOnly));
-        for (const char32_t c : characters)
-            listed.write(QByteArray::number(unsigned(c), 16) + '\n');
-        listed.close();
-        QByteArray out;
-        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
-                                     home.filePath(QStringLiteral(".fonts/boxes.otf")), QStringLiteral("Boxes Test"), QStringLiteral("--no-space"),
-                                     QStringLiteral("@") + listed.fileName() + QStringLiteral("=box")},
-                                    &out) != 0)
-            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
-        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("large face")), 0);
+    if (testsupport::asUserArgument() != BoxesFace::Run()) {
+        BoxesFace::RunAgainWithIt();
         return;
     }
-    QFile listed(QDir::home().filePath(QStringLiteral("characters.txt")));
-    ASSERT_TRUE(listed.open(QIODevice::ReadOnly));
-    QString name;
-    for (const QByteArray& line : listed.readAll().split('\n'))
-        if (!line.isEmpty())
-            name += QChar(char16_t(line.toUInt(nullptr, 16)));
-    ASSERT_EQ(size_t(name.size()), Count);
-    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), name.at(0).unicode()).FileName,
-              QDir::home().filePath(QStringLiteral(".fonts/boxes.otf")));
+    const QString name = BoxesFace::Text();
+    ASSERT_EQ(size_t(name.size()), BoxesFace::Count);
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), name.at(0).unicode()).FileName, BoxesFace::File());
 
     FallbackWindow w;
     w.typeAndLeave("NameEdit", name);
     ASSERT_EQ(w.field("NameEdit")->Text(), name);
-    const QString pdf = w.pressPdf(QStringLiteral("name.pdf"));
-    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').toStdString();
-    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
-    const QStringList rows = pdfreaders::FontRows(pdf);
-    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("BoxesTest\\S* CID TrueType Identity-H yes yes yes"))).size(), 1)
-        << rows.join(u'\n').toStdString();
-    // The name's box on the page is filled with the face's squares, as far as its line reaches.
-    const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
-    ASSERT_FALSE(written.isNull());
-    EXPECT_GT(NameInkShare(written), 0.2) << "the name is not drawn";
-    // Every embedded font's map reads back whole; the face's holds every character.
-    const std::vector<int> maps = embeddedMapSizes(pdf, w.path(QStringLiteral("fonts")));
-    EXPECT_NE(std::find_if(maps.begin(), maps.end(), [](int n) { return n >= int(Count); }), maps.end())
-        << "no embedded font maps all " << Count << " characters: " << ::testing::PrintToString(maps);
-    EXPECT_EQ(std::count(maps.begin(), maps.end(), 0), 0) << "a font's map reads back empty";
+    ExpectTheNameAsItsFieldHoldsIt(w, w.pressPdf(QStringLiteral("name.pdf")), name, QStringLiteral("BoxesTest"));
 
     // The engine's PDF filter.
     const QString engine = w.path(QStringLiteral("engine.pdf"));
@@ -400,49 +359,30 @@ TEST(FallbackFaces, ANameOfThousandsOfCharactersFromOneFaceIsDrawnWhole)
         pdftest::RunPages(filter, {[&](TQRPDFDocumentFilter& f) { f.TextOut(200, 200, font.get(), clWhite, taLeftJustify, name); }});
     }
     EXPECT_EQ(pdfreaders::DrawingComplaints(engine), QString());
-    const std::vector<int> engineMaps = embeddedMapSizes(engine, w.path(QStringLiteral("engine fonts")));
-    EXPECT_NE(std::find(engineMaps.begin(), engineMaps.end(), int(Count)), engineMaps.end())
-        << "no embedded font maps all " << Count << " characters: " << ::testing::PrintToString(engineMaps);
+    const std::vector<int> engineMaps = pdfreaders::EmbeddedMapSizes(engine, w.path(QStringLiteral("engine fonts")));
+    EXPECT_NE(std::find(engineMaps.begin(), engineMaps.end(), int(BoxesFace::Count)), engineMaps.end())
+        << "no embedded font maps all " << BoxesFace::Count << " characters: " << ::testing::PrintToString(engineMaps);
     EXPECT_EQ(std::count(engineMaps.begin(), engineMaps.end(), 0), 0) << "a font's map reads back empty";
 }
 
 // A customer's name of 64,780 characters, more than the codes of one embedded font reach, that
 // only a face of 65,535 glyphs in the user's own ~/.fonts draws, in a document the user opens: the
-// PDF button embeds that face in as many fonts as its characters need and draws the name's line as
-// the page shows it, characters from the first of those fonts and from the last, and says nothing,
-// since nothing is missing.
-TEST(FallbackFaces, ANameOfMoreCharactersThanOneFontHoldsIsDrawnFromOneFace)
+// PDF button draws from that face the characters the field keeps, as the page shows them, and
+// says nothing, since nothing is missing.
+// A field hands paper only what it shows, so the writer takes the whole name below the page:
+// PdfCollector.ALabelOfMoreCharactersThanOneFontHoldsSpreadsItsFaceOverTwoFonts.
+TEST(FallbackFaces, AnOpenedNameOfMoreCharactersThanOneFontHoldsIsDrawnAsItsFieldHoldsIt)
 {
+    using homefaces::PlaneFace;
     if (!testsupport::PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
         GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
-    // The supplementary private use plane's characters, which no installed face has.
-    constexpr char32_t First = 0xF0000, Last = 0xFFFFD;
-    constexpr int Count = 64780;
-    if (testsupport::asUserArgument() != QLatin1String("face of 65,535 glyphs")) {
-        if (!FontFileForCharacter(QStringLiteral("IPAPGothic"), First).FileName.isEmpty())
-            GTEST_SKIP() << "an installed face has U+F0000";
-        const QTemporaryDir home;
-        QDir().mkpath(home.filePath(QStringLiteral(".fonts")));
-        QByteArray out;
-        if (testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
-                                    {testsupport::sourcePath(QStringLiteral("tools/make_outline_face.py")),
-                                     home.filePath(QStringLiteral(".fonts/plane.ttf")), QStringLiteral("Plane Test"),
-                                     QStringLiteral("--no-space"), QStringLiteral("--truetype"),
-                                     QStringLiteral("%1-%2=box").arg(unsigned(First), 0, 16).arg(unsigned(Last), 0, 16)},
-                                    &out) != 0)
-            GTEST_SKIP() << "python3-fonttools is needed to build the face: " << out.toStdString();
-        EXPECT_EQ(testsupport::runCurrentTestAs(::geteuid(), home.path(), QStringLiteral("face of 65,535 glyphs")), 0);
+    if (testsupport::asUserArgument() != PlaneFace::Run()) {
+        PlaneFace::RunAgainWithIt();
         return;
     }
-    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), First).FileName, QDir::home().filePath(QStringLiteral(".fonts/plane.ttf")));
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), PlaneFace::First).FileName, PlaneFace::File());
 
-    // The name takes its characters from both ends of the range in turn, so the line the page
-    // shows holds characters of the face's first font and of its last.
-    QString name;
-    for (int i = 0; i < Count; ++i) {
-        const char32_t c = i % 2 ? First + Count - 1 - i / 2 : First + i / 2;
-        name += QString::fromUcs4(&c, 1);
-    }
+    const QString name = PlaneFace::Text(64780);
     FallbackWindow w;
     const QString file = w.path(QStringLiteral("long name.lgd"));
     {
@@ -453,18 +393,5 @@ TEST(FallbackFaces, ANameOfMoreCharactersThanOneFontHoldsIsDrawnFromOneFace)
     w.answers.push_back({file});
     w.click(w.form->OpenFileSettingSpBtn);
     ASSERT_EQ(w.field("NameEdit")->Text(), name);
-
-    const QString pdf = w.pressPdf(QStringLiteral("name.pdf"));
-    EXPECT_TRUE(w.boxTexts().isEmpty()) << w.boxTexts().join(u'\n').left(2000).toStdString();
-    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
-    const QStringList rows = pdfreaders::FontRows(pdf);
-    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("PlaneTest\\S* CID TrueType Identity-H yes yes yes"))).size(), 2)
-        << rows.join(u'\n').toStdString();
-    // The line the page shows copies out of the PDF as it is.
-    const QString text = testsupport::PdfPageText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_TRUE(text.contains(name.left(20))) << text.left(200).toStdString();
-    // The name's box holds the face's squares.
-    const QImage written = Drawn(pdf, w.path(QStringLiteral("written")));
-    ASSERT_FALSE(written.isNull());
-    EXPECT_GT(NameInkShare(written), 0.2) << "the name is not drawn";
+    ExpectTheNameAsItsFieldHoldsIt(w, w.pressPdf(QStringLiteral("name.pdf")), name, QStringLiteral("PlaneTest"));
 }

@@ -1,13 +1,19 @@
 // What readers other than poppler's text tools make of a PDF file: the fonts with their embedded
-// and subset columns, and the warnings poppler, MuPDF and Ghostscript give while drawing it.
+// and subset columns, the character maps of the fonts it embeds, and the warnings poppler, MuPDF
+// and Ghostscript give while drawing it.
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace pdfreaders {
 
@@ -37,6 +43,25 @@ inline QStringList FontRows(const QString& pdf)
                         QLatin1Char(' '));
     }
     return rows;
+}
+
+// The entries of the character map of each TrueType font the PDF embeds, as fontTools reads the
+// fonts MuPDF takes out of it into `folder`.
+inline std::vector<int> EmbeddedMapSizes(const QString& pdf, const QString& folder)
+{
+    QDir().mkpath(folder);
+    testsupport::runProgram(QStringLiteral("mutool"), {QStringLiteral("extract"), pdf}, nullptr, folder);
+    std::vector<int> sizes;
+    for (const QString& font : QDir(folder).entryList({QStringLiteral("font-*.ttf")})) {
+        QByteArray out;
+        testsupport::runProgram(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                                                      "print(len(TTFont(sys.argv[1]).getBestCmap() or {}))"),
+                                 QDir(folder).filePath(font)},
+                                &out);
+        sizes.push_back(out.trimmed().split('\n').last().toInt());
+    }
+    return sizes;
 }
 
 // What one program printed on its standard error (and Ghostscript's warnings, which go to its

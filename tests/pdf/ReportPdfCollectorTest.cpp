@@ -1,6 +1,7 @@
 // The PDF collector: what it records of report controls, and the files it exports, read back
 // with poppler and qpdf; then a one-page run feeding it through the report's events as the
-// printing form does.
+// printing form does; then labels of thousands of characters drawn only by a face of the user's
+// own, which the writer embeds whole or spreads over several fonts.
 #include "pdf/ReportPdfCollector.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/gui/Forms.h"
@@ -9,13 +10,19 @@
 #include "report/controls/QRLabel.h"
 #include "report/controls/QRShape.h"
 #include "report/core/RororAvu.h"
+#include "tests/common/OtherUsers.h"
 #include "tests/common/PdfTools.h"
 #include "tests/common/TestSupport.h"
+#include "tests/pdf/HomeFaces.h"
+#include "tests/pdf/PdfReaders.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace testsupport;
 
@@ -54,6 +61,39 @@ struct BandReport {
     TRororAvu* report;
     TQRBand* band;
 };
+
+// Success when the page's text, blanks aside, is a start of `text` of 20 characters or more: the
+// label's line copies out as it is drawn.
+::testing::AssertionResult CopiesOutAsItsStart(const QString& pdf, const QString& text)
+{
+    const QString line = PdfPageText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    if (line.size() >= 20 && text.startsWith(line))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the page's text: " << line.left(200).toStdString();
+}
+
+// Writes a page holding a label of `text`, one line across half the page, into `folder` through
+// the collector as the PDF button writes a page, and checks the file: nothing noted missing; the
+// readers draw it without a word; the face `face` embedded in `fonts` fonts; the label's line
+// copying out as it is. The entries of the character map of each font the file embeds.
+std::vector<int> ExpectLabelInFonts(const QString& text, const QString& face, int fonts, const QString& folder)
+{
+    BandReport r;
+    TQRLabel* label = r.label(text);
+    label->SetBounds(10, 10, 400, 20);
+    ReportPdfCollector c;
+    c.SetSourceSize(794, 1123);
+    c.AddPrintable(0, label, r.band, 0, 0, 0);
+    const QString pdf = QDir(folder).filePath(QStringLiteral("label.pdf"));
+    EXPECT_TRUE(c.ExportToPdf(pdf)) << c.LastError().toStdString();
+    EXPECT_TRUE(c.Shortfalls().empty());
+    EXPECT_EQ(pdfreaders::DrawingComplaints(pdf), QString());
+    const QStringList rows = pdfreaders::FontRows(pdf);
+    EXPECT_EQ(rows.filter(QRegularExpression(face + QStringLiteral("\\S* CID TrueType Identity-H yes yes yes"))).size(), fonts)
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(CopiesOutAsItsStart(pdf, text));
+    return pdfreaders::EmbeddedMapSizes(pdf, QDir(folder).filePath(QStringLiteral("fonts")));
+}
 
 } // namespace
 
@@ -321,4 +361,59 @@ TEST(PdfCollector, AOnePageRunHandsItTheBandsControls)
     // Centred on the label's box.
     const double scale = 420.0 / r.report->Width();
     EXPECT_NEAR(words[0].box.center().x(), (r.band->Left() + title->Left() + title->Width() / 2.0) * scale, 3);
+}
+
+// A label holding a name of 9,487 characters that only a face in the user's own ~/.fonts draws
+// (one without a blank, as faces of symbols are): the writer embeds that face whole, with a
+// character map that holds every character, draws the label's line in it without a word from the
+// readers, and notes nothing missing. The name field hands paper only the characters it shows,
+// so a text this long reaches the writer on this road (FallbackFaces tests the field's).
+TEST(PdfCollector, ALabelOfThousandsOfCharactersFromOneFaceEmbedsItWithAMapOfEveryCharacter)
+{
+    using homefaces::BoxesFace;
+    if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    if (asUserArgument() != BoxesFace::Run()) {
+        BoxesFace::RunAgainWithIt();
+        return;
+    }
+    const QString name = BoxesFace::Text();
+    ASSERT_EQ(size_t(name.size()), BoxesFace::Count);
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), name.at(0).unicode()).FileName, BoxesFace::File());
+
+    const QTemporaryDir dir;
+    const std::vector<int> maps = ExpectLabelInFonts(name, QStringLiteral("BoxesTest"), 1, dir.path());
+    // Every embedded font's map reads back whole; the face's holds every character.
+    EXPECT_NE(std::find_if(maps.begin(), maps.end(), [](int n) { return n >= int(BoxesFace::Count); }), maps.end())
+        << "no embedded font maps all " << BoxesFace::Count << " characters: " << ::testing::PrintToString(maps);
+    EXPECT_EQ(std::count(maps.begin(), maps.end(), 0), 0) << "a font's map reads back empty";
+}
+
+// A label holding a name of 64,780 characters, more than the codes of one embedded font reach,
+// that only a face of 65,535 glyphs in the user's own ~/.fonts draws: the writer embeds that face
+// in the two fonts its characters need, whose maps together hold every character, draws the
+// label's line with characters of both without a word from the readers, and notes nothing
+// missing. The name field hands paper only the characters it shows, so a text this long reaches
+// the writer on this road (FallbackFaces tests the field's).
+TEST(PdfCollector, ALabelOfMoreCharactersThanOneFontHoldsSpreadsItsFaceOverTwoFonts)
+{
+    using homefaces::PlaneFace;
+    constexpr int Count = 64780;
+    if (!PdfToolsAvailable() || !pdfreaders::ReadersAvailable())
+        GTEST_SKIP() << "poppler-utils, qpdf, mupdf-tools or ghostscript is not installed";
+    if (asUserArgument() != PlaneFace::Run()) {
+        PlaneFace::RunAgainWithIt();
+        return;
+    }
+    ASSERT_EQ(FontFileForCharacter(QStringLiteral("IPAPGothic"), PlaneFace::First).FileName, PlaneFace::File());
+
+    // The line the label shows takes characters from both ends of the range in turn: from the
+    // first of the face's fonts and from the last.
+    const QString name = PlaneFace::Text(Count);
+    const QTemporaryDir dir;
+    std::vector<int> maps = ExpectLabelInFonts(name, QStringLiteral("PlaneTest"), 2, dir.path());
+    // The face's two fonts, the largest, map every character between them.
+    std::sort(maps.rbegin(), maps.rend());
+    ASSERT_GE(maps.size(), 2u);
+    EXPECT_GE(maps[0] + maps[1], Count) << ::testing::PrintToString(maps);
 }
