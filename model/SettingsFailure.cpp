@@ -65,46 +65,41 @@ UnicodeString SettingsSizeText(qint64 bytes)
 UnicodeString SettingsFailureReason(const ERegistryException& e)
 {
     const TRegistryFailure& f = e.Failure;
+    const TFileRefusal& r = f.Refusal;
+    // The reason's words from the table (FileRefusal.h); what only the store knows (whose file,
+    // which line, who keeps the lock) in their places.
+    const UnicodeString clause = QString::fromStdString(RefusalClause(r, SettingsFileKind));
     const UnicodeString subject = subjectOf(f);
-    switch (f.Fault) {
-    case TRegistryFault::Damaged:
-        if (f.Line > 0)
-            return QStringLiteral("%1行目が設定ファイルの書式に合わない").arg(f.Line);
-        return QStringLiteral("設定ファイルの書式で書かれていない");
-    case TRegistryFault::ValueType:
-        return QStringLiteral("キー[%1]の値「%2」が、このプログラムの読む種類（文字列や数値など）で書かれていない").arg(f.Key, f.Value);
-    case TRegistryFault::NotAFile:
-        return subject + QStringLiteral("通常のファイルではない（名前付きパイプやデバイスなど）");
-    case TRegistryFault::OthersFile:
-        return subject + QStringLiteral("ほかのユーザー「%1」のもので、%2にある").arg(f.Owner, folderOf(f));
-    case TRegistryFault::OtherNames:
-        return subject + QStringLiteral("ほかの名前（リンク）を持ったまま%1にある").arg(folderOf(f));
-    case TRegistryFault::LinkRefused:
-        return subject + QStringLiteral("共有フォルダーにほかのユーザーが作ったリンクである");
-    case TRegistryFault::NotPermitted:
+    switch (r.Fault) {
+    case TFileFault::None:
+        // Not told why (a key or value the store could not make or find): no system's words to
+        // give, and the store's own English sentence is not for the user.
+        return QStringLiteral("設定のキーや値を扱えなかった");
+    case TFileFault::Damaged:
+        if (!f.Key.isEmpty())
+            return QStringLiteral("キー[%1]の値「%2」が、このプログラムの読む種類（文字列や数値など）で書かれていない").arg(f.Key, f.Value);
+        return QStringLiteral("%1行目が%2に合わない").arg(f.Line).arg(QString::fromUtf8(SettingsFileKind.Form));
+    case TFileFault::NotPermitted:
         if (f.Owner.isEmpty())
-            return subject + QStringLiteral("このユーザーには%1が許されていない").arg(refusedAccess(e));
+            return subject + clause.arg(refusedAccess(e));
         if (f.Part == TRegistryPart::Folder)
-            return QStringLiteral("ユーザー「%1」のフォルダーにあって、このユーザーには%2が許されていない").arg(f.Owner, refusedAccess(e));
-        return subject + QStringLiteral("ユーザー「%1」のもので、このユーザーには%2が許されていない").arg(f.Owner, refusedAccess(e));
-    case TRegistryFault::MarkedReadOnly:
-        return subject + QStringLiteral("読み取り専用になっている");
-    case TRegistryFault::ReadOnlyPlace:
-        return QStringLiteral("読み取り専用のファイルシステムにある");
-    case TRegistryFault::DiskFull:
-        return QStringLiteral("ディスクに空きがない");
-    case TRegistryFault::LockHeld:
-        return QStringLiteral("%1が使用中である").arg(holderOf(f.Holder));
-    case TRegistryFault::TooLarge:
-        return QStringLiteral("設定ファイルとしては大きすぎる（%1）").arg(SettingsSizeText(f.Size));
-    case TRegistryFault::System:
-        return subject + QStringLiteral("システムから「%1」と返された").arg(f.Reason);
-    case TRegistryFault::None:
-        break;
+            return QStringLiteral("ユーザー「%1」のフォルダーにあって、").arg(f.Owner) + clause.arg(refusedAccess(e));
+        return subject + QStringLiteral("ユーザー「%1」のもので、").arg(f.Owner) + clause.arg(refusedAccess(e));
+    case TFileFault::OthersFile:
+        return subject + clause.arg(f.Owner, folderOf(f));
+    case TFileFault::OtherNames:
+        return subject + clause.arg(folderOf(f));
+    case TFileFault::InUse:
+        return clause.arg(holderOf(f.Holder));
+    case TFileFault::TooLong:
+        return clause + QStringLiteral("（%1）").arg(SettingsSizeText(f.Size));
+    case TFileFault::NotOfKind:
+    case TFileFault::ReadOnlyPlace:
+    case TFileFault::DiskFull:
+        return clause;
+    default:
+        return subject + clause;
     }
-    // Not told why (a key or value the store could not make or find): no system's words to give,
-    // and the store's own English sentence is not for the user.
-    return QStringLiteral("設定のキーや値を扱えなかった");
 }
 
 UnicodeString SettingsNotWrittenText(const ERegistryException& e, const UnicodeString& outcome)

@@ -5,8 +5,10 @@
 
 #include "platform/win/RegistryFormat.h"
 
-// Why the store failed, as a clause that "ため" follows ("ディスクに空きがない"); the store's
-// own English words never reach the user.
+// Why the store failed, as a clause that "ため" follows ("ディスクに空きがない"): the reason's
+// words from the reasons' table (platform/rtl/FileRefusal.h), with what only the store knows
+// (whose file, which line, who keeps the lock); the store's own English words never reach the
+// user.
 UnicodeString SettingsFailureReason(const ERegistryException& e);
 
 // A file's size beside the most a settings file may hold, in bytes as the bound is counted:

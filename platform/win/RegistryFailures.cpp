@@ -31,26 +31,27 @@ bool userEntry(uid_t uid, QString* name)
 // Why the system refused access to `part` of the settings file `path`, in the terms a user can
 // mend: a folder the user may not write (a write replaces the file there), another user's file,
 // the user's own file marked read-only.
-TRegistryFailure refusalOf(Access access, const QString& path, TRegistryPart part)
+TRegistryFailure refusalOf(Access access, int error, const QString& path, TRegistryPart part)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const QByteArray file = QFile::encodeName(PartPath(path, part));
     struct stat st {};
+    const TFileRefusal refused{TFileFault::NotPermitted, error};
     if (access == Access::Write && ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
         && ::stat(folder.constData(), &st) == 0) {
-        TRegistryFailure failure = FailureOf(TRegistryFault::NotPermitted, path, TRegistryPart::Folder);
+        TRegistryFailure failure = FailureOf(refused, path, TRegistryPart::Folder);
         if (st.st_uid != ::geteuid())
             failure.Owner = OwnerName(st.st_uid);
         return failure;
     }
-    TRegistryFailure failure = FailureOf(TRegistryFault::NotPermitted, path, part);
+    TRegistryFailure failure = FailureOf(refused, path, part);
     if (::lstat(file.constData(), &st) == 0) {
         if (st.st_uid != ::geteuid())
             failure.Owner = OwnerName(st.st_uid);
         else if (access == Access::Write && (st.st_mode & S_IWUSR) == 0)
-            failure.Fault = TRegistryFault::MarkedReadOnly;
+            failure.Refusal.Fault = TFileFault::MarkedReadOnly;
     } else if (::stat(folder.constData(), &st) == 0 && st.st_uid != ::geteuid()) {
-        failure = FailureOf(TRegistryFault::NotPermitted, path, TRegistryPart::Folder);
+        failure = FailureOf(refused, path, TRegistryPart::Folder);
         failure.Owner = OwnerName(st.st_uid);
     }
     return failure;
@@ -96,49 +97,40 @@ QString holderOf(const TRegistryLockHolder& h)
     return QStringLiteral("another program (%1)").arg(known.join(QStringLiteral(", ")));
 }
 
-// What `f` is about, in English, as the user's message classifies it: "in the folder '/srv/p'
-// of user root, which this user may not change", "the file is marked read-only".
+// What `f` is about, in the traces' English of the reasons' table (FileRefusal.h), with what only
+// the store knows in its place: "the folder '/srv/p' of user root, which this user may not
+// change", "the file is marked read-only".
 QString failureWords(Access access, const TRegistryFailure& f)
 {
+    const TFileRefusal& r = f.Refusal;
+    const QString words = QString::fromStdString(RefusalTrace(r, SettingsFileKind));
     const QString subject = subjectOf(f);
-    const QString refused = access == Access::Write ? QStringLiteral("change") : QStringLiteral("read");
-    switch (f.Fault) {
-    case TRegistryFault::Damaged:
-        if (f.Line > 0)
-            return QStringLiteral("line %1 breaks the settings file's form").arg(f.Line);
-        return QStringLiteral("not in the settings file's form");
-    case TRegistryFault::ValueType:
-        return QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
-    case TRegistryFault::NotAFile:
-        return subject + QStringLiteral(" is not a regular file");
-    case TRegistryFault::OthersFile:
-        return QStringLiteral("%1 is user %2's, in %3").arg(subject, f.Owner, plantedFolderOf(f));
-    case TRegistryFault::OtherNames:
-        return QStringLiteral("%1 has other names, in %2").arg(subject, plantedFolderOf(f));
-    case TRegistryFault::LinkRefused:
-        return subject + QStringLiteral(" is a link another user made in a shared folder");
-    case TRegistryFault::NotPermitted:
+    switch (r.Fault) {
+    case TFileFault::None:
+        return QStringLiteral("a key or value the store could not handle");
+    case TFileFault::Damaged:
+        if (!f.Key.isEmpty())
+            return QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
+        return QStringLiteral("line %1 %2").arg(f.Line).arg(words);
+    case TFileFault::NotPermitted: {
+        const QString refused = words.arg(access == Access::Write ? QStringLiteral("change") : QStringLiteral("read"));
         if (f.Owner.isEmpty())
-            return QStringLiteral("%1, which this user may not %2").arg(subject, refused);
+            return QStringLiteral("%1, %2").arg(subject, refused);
         if (f.Part == TRegistryPart::Folder)
-            return QStringLiteral("in the folder '%1' of user %2, which this user may not %3").arg(f.Path, f.Owner, refused);
-        return QStringLiteral("%1 is user %2's, which this user may not %3").arg(subject, f.Owner, refused);
-    case TRegistryFault::MarkedReadOnly:
-        return subject + QStringLiteral(" is marked read-only");
-    case TRegistryFault::ReadOnlyPlace:
-        return QStringLiteral("on a read-only file system");
-    case TRegistryFault::DiskFull:
-        return QStringLiteral("no room left on the disk");
-    case TRegistryFault::LockHeld:
-        return QStringLiteral("in use by %1").arg(holderOf(f.Holder));
-    case TRegistryFault::TooLarge:
-        return QStringLiteral("too large to be a settings file (%1 bytes)").arg(f.Size);
-    case TRegistryFault::System:
-        return QStringLiteral("%1: the system said \"%2\"").arg(subject, f.Reason);
-    case TRegistryFault::None:
-        break;
+            return QStringLiteral("in the folder '%1' of user %2, %3").arg(f.Path, f.Owner, refused);
+        return QStringLiteral("%1 is user %2's, %3").arg(subject, f.Owner, refused);
     }
-    return QStringLiteral("a key or value the store could not handle");
+    case TFileFault::OthersFile:
+        return subject + u' ' + words.arg(f.Owner, plantedFolderOf(f));
+    case TFileFault::OtherNames:
+        return subject + u' ' + words.arg(plantedFolderOf(f));
+    case TFileFault::InUse:
+        return subject + u' ' + words.arg(holderOf(f.Holder));
+    case TFileFault::TooLong:
+        return QStringLiteral("%1 %2 (%3 bytes)").arg(subject, words).arg(f.Size);
+    default:
+        return subject + u' ' + words;
+    }
 }
 
 } // namespace
@@ -197,10 +189,10 @@ QString PartPath(const QString& path, TRegistryPart part)
     return path;
 }
 
-TRegistryFailure FailureOf(TRegistryFault fault, const QString& path, TRegistryPart part)
+TRegistryFailure FailureOf(const TFileRefusal& refusal, const QString& path, TRegistryPart part)
 {
     TRegistryFailure failure;
-    failure.Fault = fault;
+    failure.Refusal = refusal;
     failure.Part = part;
     failure.Path = PartPath(path, part);
     return failure;
@@ -211,18 +203,15 @@ TRegistryFailure SystemFailure(Access access, int error, const QString& path, TR
     switch (error) {
     case EACCES:
     case EPERM:
-        return refusalOf(access, path, part);
+        return refusalOf(access, error, path, part);
     case EROFS:
-        return FailureOf(TRegistryFault::ReadOnlyPlace, path, part);
+        return FailureOf({TFileFault::ReadOnlyPlace, error}, path, part);
     case ENOSPC:
     case EDQUOT:
-        return FailureOf(TRegistryFault::DiskFull, path, part);
+        return FailureOf({TFileFault::DiskFull, error}, path, part);
     default:
-        break;
+        return FailureOf({TFileFault::System, error}, path, part);
     }
-    TRegistryFailure failure = FailureOf(TRegistryFault::System, path, part);
-    failure.Reason = QString::fromLocal8Bit(std::strerror(error));
-    return failure;
 }
 
 } // namespace regstore

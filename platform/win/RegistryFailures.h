@@ -1,7 +1,7 @@
 // How the settings store fails: the error it throws carries the store's English sentence and
 // what the failure is about (TRegistryFailure, RegistryFormat.h), found from the system's error
 // and from who owns the folder and files concerned. Every failure thrown goes to the trace, with
-// what it is about in the terms the user is told.
+// what it is about in the traces' words of the reasons' table (FileRefusal.h).
 #pragma once
 
 #include "RegistryFormat.h"
@@ -37,7 +37,7 @@ QString OwnerName(uid_t uid);
 QString PartPath(const QString& path, TRegistryPart part);
 
 // A failure about `part` of the settings file `path`.
-TRegistryFailure FailureOf(TRegistryFault fault, const QString& path, TRegistryPart part);
+TRegistryFailure FailureOf(const TFileRefusal& refusal, const QString& path, TRegistryPart part);
 
 // What the system's error `error` at `part` of the settings file `path` is about: a refused
 // access told in the terms a user can mend (a folder the user may not write, another user's

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -42,16 +44,48 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
+namespace {
+
+// The kernel's counts of this process's reads (rchar, syscr), read with one call of read() so
+// that the look itself costs one call; false when the kernel does not tell.
+bool readCounts(qint64* bytes, qint64* calls)
+{
+    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    *bytes = *calls = -1;
+    for (const QByteArray& line : QByteArray(text, qsizetype(n)).split('\n')) {
+        if (line.startsWith("rchar:"))
+            *bytes = line.mid(6).trimmed().toLongLong();
+        else if (line.startsWith("syscr:"))
+            *calls = line.mid(6).trimmed().toLongLong();
+    }
+    return *bytes >= 0 && *calls >= 0;
+}
+
+} // namespace
+
 qint64 bytesReadSoFar()
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
+    qint64 bytes = 0, calls = 0;
+    return readCounts(&bytes, &calls) ? bytes : -1;
+}
+
+ReadCount readBy(const std::function<void()>& work)
+{
+    // Two looks in a row give what one look reads, which the count around `work` holds once.
+    qint64 b0 = 0, c0 = 0, b1 = 0, c1 = 0, b2 = 0, c2 = 0;
+    if (!readCounts(&b0, &c0) || !readCounts(&b1, &c1))
+        return {};
+    work();
+    if (!readCounts(&b2, &c2))
+        return {};
+    return {(b2 - b1) - (b1 - b0), (c2 - c1) - (c1 - c0)};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

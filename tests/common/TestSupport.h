@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
 
 // Failure messages show texts as text.
@@ -38,8 +39,18 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray encodedIn(const QString& text, const char* encoding);
 
 // Bytes this process has read so far, as the kernel counts them (every read of every file); -1
-// when the kernel does not tell.
+// when the kernel does not tell. The look itself reads the kernel's count once, about 150 bytes.
 qint64 bytesReadSoFar();
+
+// What `work` read, as the kernel counts the reads of this process, the look at the count left
+// out: the bytes (within the few that the count's own growing digits add), and the read calls,
+// whose count is exact (0 proves that `work` read nothing, where no other thread reads
+// meanwhile). Both -1 when the kernel does not tell.
+struct ReadCount {
+    qint64 bytes = -1;
+    qint64 calls = -1;
+};
+ReadCount readBy(const std::function<void()>& work);
 
 // Runs a program to its end and returns its exit code (-1 when it could not start or crashed);
 // its output goes to *out. It runs in the C locale, so that its messages read the same on every

@@ -2,6 +2,7 @@
 // beyond the limits are refused with the open document kept, a file of another kind is refused
 // from its first bytes, and a document beyond the limits is not saved.
 #include "model/DocFile.h"
+#include "model/DocFileMessages.h"
 #include "model/DocFileLimits.h"
 #include "model/Globals.h"
 #include "platform/graphics/Bitmap.h"
@@ -146,7 +147,7 @@ TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
         Document.Data[2].Logo->SetImage(noise(side / 2, 7));
         const QString file = path(QStringLiteral("noise-%1.lgd").arg(side));
         typDocSaveFailure failure;
-        ASSERT_TRUE(SaveDocFile(Document, file, &failure)) << failure.Reason.toStdString();
+        ASSERT_TRUE(SaveDocFile(Document, file, &failure)) << DocSaveFailureText(file, failure).toStdString();
 
         typDocument back;
         ASSERT_TRUE(LoadDocFile(back, file, defaults_));
@@ -286,8 +287,8 @@ TEST_F(DocFileLimitsTest, ADocumentBeyondTheLimitsIsNotSaved)
         doc.Modified = true;
         typDocSaveFailure failure;
         EXPECT_FALSE(SaveDocFile(doc, file, &failure));
-        EXPECT_EQ(failure.Step, DocSaveStep::Contents);
-        EXPECT_FALSE(failure.Reason.isEmpty());
+        EXPECT_EQ(failure.Refusal.Fault, TFileFault::BeyondLimits);
+        EXPECT_FALSE(failure.Detail.isEmpty()) << "the limit passed";
         EXPECT_EQ(doc.FileName, QStringLiteral("/docs/old.lgd"));
         EXPECT_TRUE(doc.Modified);
         EXPECT_EQ(testsupport::readFile(file), before);

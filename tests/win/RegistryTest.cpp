@@ -190,7 +190,7 @@ TEST(Registry, AFileLargerThanASettingsFileMayBeIsRefusedUnreadAndNoneSuchIsWrit
         ini.ReadString("SETTING", "IS_REMAIN", "d");
         FAIL() << "read";
     } catch (const ERegistryException& e) {
-        EXPECT_EQ(e.Failure.Fault, TRegistryFault::TooLarge);
+        EXPECT_EQ(e.Failure.Refusal.Fault, TFileFault::TooLong);
         EXPECT_EQ(e.Failure.Path, file.path());
         EXPECT_EQ(e.Failure.Size, gigabyte);
         EXPECT_EQ(e.Message, QStringLiteral("Registry file '%1' is too large: 1073741824 bytes, more than the 67108864 a settings "
@@ -213,7 +213,7 @@ TEST(Registry, AFileLargerThanASettingsFileMayBeIsRefusedUnreadAndNoneSuchIsWrit
         r.WriteString("big", QString(qsizetype(MaxRegistryFileBytes / 3 + 1), QChar(u'請')));
         FAIL() << "written";
     } catch (const ERegistryWriteError& e) {
-        EXPECT_EQ(e.Failure.Fault, TRegistryFault::TooLarge);
+        EXPECT_EQ(e.Failure.Refusal.Fault, TFileFault::TooLong);
         EXPECT_GT(e.Failure.Size, MaxRegistryFileBytes);
     }
     EXPECT_EQ(small.contents(), before);
