@@ -46,9 +46,10 @@ QByteArray readFile(const QString& path)
 
 namespace {
 
-// The kernel's counts of this process's reads (rchar, syscr), read with one call of read() so
-// that the look itself costs one call; false when the kernel does not tell.
-bool readCounts(qint64* bytes, qint64* calls)
+// The kernel's counts of this process's reads (rchar, syscr), read with one call of read(), whose
+// own bytes go to *length; false when the kernel does not tell. The counts are those before that
+// call: it adds its bytes and itself to them.
+bool readCounts(qint64* bytes, qint64* calls, qint64* length = nullptr)
 {
     const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -58,6 +59,8 @@ bool readCounts(qint64* bytes, qint64* calls)
     ::close(fd);
     if (n <= 0)
         return false;
+    if (length)
+        *length = n;
     *bytes = *calls = -1;
     for (const QByteArray& line : QByteArray(text, qsizetype(n)).split('\n')) {
         if (line.startsWith("rchar:"))
@@ -78,14 +81,15 @@ qint64 bytesReadSoFar()
 
 ReadCount readBy(const std::function<void()>& work)
 {
-    // Two looks in a row give what one look reads, which the count around `work` holds once.
-    qint64 b0 = 0, c0 = 0, b1 = 0, c1 = 0, b2 = 0, c2 = 0;
-    if (!readCounts(&b0, &c0) || !readCounts(&b1, &c1))
+    // The count after `work` holds the look before it, one call of the bytes it read, and what
+    // `work` read.
+    qint64 b1 = 0, c1 = 0, look = 0, b2 = 0, c2 = 0;
+    if (!readCounts(&b1, &c1, &look))
         return {};
     work();
     if (!readCounts(&b2, &c2))
         return {};
-    return {(b2 - b1) - (b1 - b0), (c2 - c1) - (c1 - c0)};
+    return {b2 - b1 - look, c2 - c1 - 1};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -39,13 +39,12 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray encodedIn(const QString& text, const char* encoding);
 
 // Bytes this process has read so far, as the kernel counts them (every read of every file); -1
-// when the kernel does not tell. The look itself reads the kernel's count once, about 150 bytes.
+// when the kernel does not tell. The look itself reads the kernel's count, about 150 bytes.
 qint64 bytesReadSoFar();
 
 // What `work` read, as the kernel counts the reads of this process, the look at the count left
-// out: the bytes (within the few that the count's own growing digits add), and the read calls,
-// whose count is exact (0 proves that `work` read nothing, where no other thread reads
-// meanwhile). Both -1 when the kernel does not tell.
+// out: the bytes and the read calls (0 proves that `work` read nothing, where no other thread
+// reads meanwhile). Both -1 when the kernel does not tell.
 struct ReadCount {
     qint64 bytes = -1;
     qint64 calls = -1;

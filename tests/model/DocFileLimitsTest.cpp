@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -265,6 +266,25 @@ TEST_F(DocFileLimitsTest, ALargeFileIsRefusedFromItsFirstBytes)
         EXPECT_LT(testsupport::bytesReadSoFar() - before, 65536);
         expectOpenDocumentKept();
     }
+}
+
+// A document read from the members in a folder reads each no further than a document's largest
+// member: a picture's file of 2 GB is not read, and leaves that picture empty.
+TEST_F(DocFileLimitsTest, AMemberInAFolderLongerThanAnyIsNotRead)
+{
+    const QString folder = path(QStringLiteral("members"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::writeFile(folder + u'/' + DocIniMemberName(), settingsWithRows(1)));
+    const QString stamp = folder + u'/' + DocPictureMemberName(DocPictureStamp1, 0);
+    ASSERT_TRUE(testsupport::writeFile(stamp, bmpHeader(2, 2)));
+    ASSERT_TRUE(QFile(stamp).resize(qint64(1) << 31));
+    bool loaded = false;
+    const testsupport::ReadCount read =
+        testsupport::readBy([&] { loaded = LoadDocFolder(Document, path(QStringLiteral("x.lgd")), folder, defaults_); });
+    ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
+    EXPECT_LT(read.bytes, 1 << 20) << "the settings text and no more";
 }
 
 // What would not open again is not written: the old file stays as it was.

@@ -136,5 +136,5 @@ TEST(BoundedFile, PartsAndTheNextBytesAreReadNoFurtherThanTheBound)
     });
     EXPECT_EQ(QByteArray(four, 4), bytes.mid(8, 4));
     EXPECT_EQ(count.calls, 1) << "one window serves both";
-    EXPECT_LE(count.bytes, 98);
+    EXPECT_EQ(count.bytes, 98) << "the window from the first read on";
 }
