@@ -387,12 +387,10 @@ bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSa
         return false;
     const UnicodeString& absolute = target.Path;
     const bool relinked = !target.LinkReplaced.isEmpty();
-    DocTrace([&] {
-        return QStringLiteral("save to '%1': %2")
-            .arg(absolute, relinked ? QStringLiteral("the link another program put in its place, to '%1', replaced").arg(target.LinkReplaced)
-                           : target.OverItsFile ? QStringLiteral("over its own file")
-                                                : QStringLiteral("another file"));
-    });
+    if (relinked)
+        DocTrace([&] {
+            return QStringLiteral("save to '%1' replaces the link another program put there, to '%2'").arg(absolute, target.LinkReplaced);
+        });
     try {
         QByteArray cabinet;
         UnicodeString why;

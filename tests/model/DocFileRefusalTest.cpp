@@ -150,11 +150,10 @@ TEST(DocFileRefusal, ASaveTracesWhereItGoesItsBackupAndWhyItStopped)
     ASSERT_TRUE(SaveDocFile(document, path));
     TracedLines trace;
     ASSERT_TRUE(SaveDocFile(document, path, nullptr, DocBackup::Make));
-    ASSERT_EQ(trace.lines.size(), 4) << trace.lines.join(u'\n').toStdString();
+    ASSERT_EQ(trace.lines.size(), 3) << trace.lines.join(u'\n').toStdString();
     EXPECT_EQ(trace.lines[0], QStringLiteral("target '%1': the document's own file").arg(path));
-    EXPECT_EQ(trace.lines[1], QStringLiteral("save to '%1': over its own file").arg(path));
-    EXPECT_TRUE(trace.lines[2].startsWith(QStringLiteral("backup '%1.bak' made (").arg(path))) << trace.lines[2].toStdString();
-    EXPECT_TRUE(trace.lines[3].startsWith(QStringLiteral("wrote '%1' (").arg(path))) << trace.lines[3].toStdString();
+    EXPECT_TRUE(trace.lines[1].startsWith(QStringLiteral("backup '%1.bak' made (").arg(path))) << trace.lines[1].toStdString();
+    EXPECT_TRUE(trace.lines[2].startsWith(QStringLiteral("wrote '%1' (").arg(path))) << trace.lines[2].toStdString();
 
     trace.lines.clear();
     const QString pipe = dir.filePath(QStringLiteral("pipe.lgd"));
