@@ -8,6 +8,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Reads up to `count` bytes at `offset` of `fd`, going on after interruptions and short reads:
+// the bytes read, fewer only at the file's end; -1 with errno set on an error.
+long long readFully(int fd, char* out, long long count, long long offset)
+{
+    long long done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, out + done, size_t(count - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+} // namespace
+
 TBoundedFile::TBoundedFile(const std::string& path, long long maxBytes)
     : owned_(std::make_unique<TRegularFile>(path)), bound_(maxBytes), path_(path)
 {
@@ -39,17 +61,9 @@ long long TBoundedFile::ReadAt(char* out, long long count, long long offset) con
     count = std::min(count, readable() - offset);
     if (!Opened() || offset < 0 || count <= 0)
         return 0;
-    long long done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd_, out + done, size_t(count - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return refuse(TFileRefusal::OfError(errno)), -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
+    const long long done = readFully(fd_, out, count, offset);
+    if (done < 0)
+        refuse(TFileRefusal::OfError(errno));
     return done;
 }
 
@@ -60,17 +74,9 @@ long long TBoundedFile::ReadNext(char* out, long long room)
     // One byte past the bound tells a file that holds more.
     if (bound_ >= 0)
         room = std::min(room, bound_ + 1 - next_);
-    long long done = 0;
-    while (done < room) {
-        const ssize_t n = ::pread(fd_, out + done, size_t(room - done), off_t(next_ + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return refuse(TFileRefusal::OfError(errno)), -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
+    const long long done = readFully(fd_, out, room, next_);
+    if (done < 0)
+        return refuse(TFileRefusal::OfError(errno)), -1;
     next_ += done;
     if (bound_ >= 0 && next_ > bound_)
         return refuse({TFileFault::TooLong}), -1;

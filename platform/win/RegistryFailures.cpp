@@ -57,89 +57,107 @@ TRegistryFailure refusalOf(Access access, int error, const QString& path, TRegis
     return failure;
 }
 
-// The file or folder a clause is about, as its subject; "the file" for the settings file, which
-// the store's message names already.
-QString subjectOf(const TRegistryFailure& f)
+// The file or folder a clause is about, as its subject: "ロックファイル[…]が", "the lock file '…'";
+// for the settings file itself, which the user's sentence is about already, nothing in Japanese
+// and "the file" in English.
+QString subjectOf(const TRegistryFailure& f, bool japanese)
 {
     switch (f.Part) {
     case TRegistryPart::Lock:
-        return QStringLiteral("the lock file '%1'").arg(f.Path);
+        return (japanese ? QStringLiteral("ロックファイル[%1]が") : QStringLiteral("the lock file '%1'")).arg(f.Path);
     case TRegistryPart::LastVersion:
-        return QStringLiteral("the last version '%1'").arg(f.Path);
+        return (japanese ? QStringLiteral("控えのファイル[%1]が") : QStringLiteral("the last version '%1'")).arg(f.Path);
     case TRegistryPart::Folder:
-        return QStringLiteral("the folder '%1'").arg(f.Path);
+        return (japanese ? QStringLiteral("フォルダー[%1]が") : QStringLiteral("the folder '%1'")).arg(f.Path);
     case TRegistryPart::File:
         break;
     }
-    return QStringLiteral("the file");
+    return japanese ? QString() : QStringLiteral("the file");
 }
 
 // The folder a planted file lies in.
-QString plantedFolderOf(const TRegistryFailure& f)
+QString plantedFolderOf(const TRegistryFailure& f, bool japanese)
 {
     if (f.FolderOwner.isEmpty())
-        return QStringLiteral("a folder others may write");
-    return QStringLiteral("the folder of user %1").arg(f.FolderOwner);
+        return japanese ? QStringLiteral("ほかのユーザーも書き込めるフォルダー") : QStringLiteral("a folder others may write");
+    return (japanese ? QStringLiteral("ユーザー「%1」のフォルダー") : QStringLiteral("the folder of user %1")).arg(f.FolderOwner);
 }
 
-// Who keeps the lock: "another program (ledgrin, process 4711, user alice)".
-QString holderOf(const TRegistryLockHolder& h)
+// Who keeps the lock: "ほかのプログラム（ledgrin、プロセス番号 4711、ユーザー「alice」）",
+// "another program (ledgrin, process 4711, user alice)".
+QString holderOf(const TRegistryLockHolder& h, bool japanese)
 {
     QStringList known;
     if (!h.Program.isEmpty())
         known << h.Program;
     if (h.Pid > 0)
-        known << QStringLiteral("process %1").arg(h.Pid);
+        known << (japanese ? QStringLiteral("プロセス番号 %1") : QStringLiteral("process %1")).arg(h.Pid);
     if (!h.User.isEmpty())
-        known << QStringLiteral("user %1").arg(h.User);
+        known << (japanese ? QStringLiteral("ユーザー「%1」") : QStringLiteral("user %1")).arg(h.User);
+    const QString program = japanese ? QStringLiteral("ほかのプログラム") : QStringLiteral("another program");
     if (known.isEmpty())
-        return QStringLiteral("another program");
-    return QStringLiteral("another program (%1)").arg(known.join(QStringLiteral(", ")));
-}
-
-// What `f` is about, in the traces' English of the reasons' table (FileRefusal.h), with what only
-// the store knows in its place: "the folder '/srv/p' of user root, which this user may not
-// change", "the file is marked read-only".
-QString failureWords(Access access, const TRegistryFailure& f)
-{
-    const TFileRefusal& r = f.Refusal;
-    const QString words = QString::fromStdString(RefusalTrace(r, SettingsFileKind));
-    const QString subject = subjectOf(f);
-    switch (r.Fault) {
-    case TFileFault::None:
-        return QStringLiteral("a key or value the store could not handle");
-    case TFileFault::Damaged:
-        if (!f.Key.isEmpty())
-            return QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
-        return QStringLiteral("line %1 %2").arg(f.Line).arg(words);
-    case TFileFault::NotPermitted: {
-        const QString refused = words.arg(access == Access::Write ? QStringLiteral("change") : QStringLiteral("read"));
-        if (f.Owner.isEmpty())
-            return QStringLiteral("%1, %2").arg(subject, refused);
-        if (f.Part == TRegistryPart::Folder)
-            return QStringLiteral("in the folder '%1' of user %2, %3").arg(f.Path, f.Owner, refused);
-        return QStringLiteral("%1 is user %2's, %3").arg(subject, f.Owner, refused);
-    }
-    case TFileFault::OthersFile:
-        return subject + u' ' + words.arg(f.Owner, plantedFolderOf(f));
-    case TFileFault::OtherNames:
-        return subject + u' ' + words.arg(plantedFolderOf(f));
-    case TFileFault::InUse:
-        return subject + u' ' + words.arg(holderOf(f.Holder));
-    case TFileFault::TooLong:
-        return QStringLiteral("%1 %2 (%3 bytes)").arg(subject, words).arg(f.Size);
-    default:
-        return subject + u' ' + words;
-    }
+        return program;
+    return japanese ? QStringLiteral("%1（%2）").arg(program, known.join(QStringLiteral("、")))
+                    : QStringLiteral("%1 (%2)").arg(program, known.join(QStringLiteral(", ")));
 }
 
 } // namespace
+
+QString FailureWords(Access access, const TRegistryFailure& f, Reader reader)
+{
+    const bool japanese = reader == Reader::User;
+    const TFileRefusal& r = f.Refusal;
+    const QString words = QString::fromStdString(japanese ? RefusalClause(r, SettingsFileKind) : RefusalTrace(r, SettingsFileKind));
+    const QString subject = subjectOf(f, japanese);
+    // A subject and what follows it: "ロックファイル[…]が通常のファイルではない", "the file is not …".
+    const QString ofSubject = japanese || subject.isEmpty() ? subject + words : subject + u' ' + words;
+    switch (r.Fault) {
+    case TFileFault::None:
+        // Not told why (a key or value the store could not make or find): no system's words to
+        // give, and the store's own English sentence is not for the user.
+        return japanese ? QStringLiteral("設定のキーや値を扱えなかった") : QStringLiteral("a key or value the store could not handle");
+    case TFileFault::Damaged:
+        if (!f.Key.isEmpty())
+            return japanese ? QStringLiteral("キー[%1]の値「%2」が、このプログラムの読む種類（文字列や数値など）で書かれていない").arg(f.Key, f.Value)
+                            : QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
+        return japanese ? QStringLiteral("%1行目が%2に合わない").arg(f.Line).arg(QString::fromUtf8(SettingsFileKind.Form))
+                        : QStringLiteral("line %1 %2").arg(f.Line).arg(words);
+    case TFileFault::NotPermitted: {
+        const bool writing = access == Access::Write;
+        const QString refused = words.arg(japanese ? (writing ? QStringLiteral("変更") : QStringLiteral("読み取り"))
+                                                   : (writing ? QStringLiteral("change") : QStringLiteral("read")));
+        if (f.Owner.isEmpty())
+            return japanese ? subject + refused : QStringLiteral("%1, %2").arg(subject, refused);
+        if (f.Part == TRegistryPart::Folder)
+            return japanese ? QStringLiteral("ユーザー「%1」のフォルダーにあって、%2").arg(f.Owner, refused)
+                            : QStringLiteral("in the folder '%1' of user %2, %3").arg(f.Path, f.Owner, refused);
+        return japanese ? QStringLiteral("%1ユーザー「%2」のもので、%3").arg(subject, f.Owner, refused)
+                        : QStringLiteral("%1 is user %2's, %3").arg(subject, f.Owner, refused);
+    }
+    case TFileFault::OthersFile:
+        return ofSubject.arg(f.Owner, plantedFolderOf(f, japanese));
+    case TFileFault::OtherNames:
+        return ofSubject.arg(plantedFolderOf(f, japanese));
+    case TFileFault::InUse:
+        // In Japanese the program that keeps the lock is the subject.
+        return japanese ? words.arg(holderOf(f.Holder, true)) : ofSubject.arg(holderOf(f.Holder, false));
+    case TFileFault::TooLong:
+        return japanese ? words : QStringLiteral("%1 (%2 bytes)").arg(ofSubject).arg(f.Size);
+    case TFileFault::NotOfKind:
+    case TFileFault::ReadOnlyPlace:
+    case TFileFault::DiskFull:
+        return japanese ? words : ofSubject;
+    default:
+        return ofSubject;
+    }
+}
 
 void TraceRefusal(Access access, const QString& message, const TRegistryFailure& failure)
 {
     Trace([&] {
         return QStringLiteral("%1 refused: %2 (%3)")
-            .arg(access == Access::Write ? QStringLiteral("write") : QStringLiteral("read"), message, failureWords(access, failure));
+            .arg(access == Access::Write ? QStringLiteral("write") : QStringLiteral("read"), message,
+                 FailureWords(access, failure, Reader::Trace));
     });
 }
 

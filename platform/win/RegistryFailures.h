@@ -14,6 +14,17 @@ namespace regstore {
 // Whether a failure kept the store from reading the settings or from writing them.
 enum class Access { Read, Write };
 
+// Who a failure's words are for: the user, in Japanese, or the trace, in English.
+enum class Reader { User, Trace };
+
+// What a failure with `access` is about, as `reader` is told it: the reason's words from the
+// reasons' table (FileRefusal.h), with what only the store knows (whose file, which folder, which
+// line or value, who keeps the lock) in their places. For the user a clause that "ため" follows
+// ("ロックファイル[…]が通常のファイルではない"; a file too large without its size, which the
+// user's words count in their own way), for the trace what follows a refused read or write ("the
+// folder '/srv/p' of user root, which this user may not change").
+QString FailureWords(Access access, const TRegistryFailure& failure, Reader reader);
+
 // Writes the trace's line for a read or write refused with the store's `message`, followed by
 // what the failure is about in the terms the user's message gives ("... (in the folder '/srv/p'
 // of user root, which this user may not change)").

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -72,6 +74,16 @@ bool readCounts(qint64* bytes, qint64* calls, qint64* length = nullptr)
 }
 
 } // namespace
+
+void runAlone(const std::function<std::string()>& check)
+{
+    const std::string why = check();
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::_Exit(1);
+    }
+    std::exit(0);
+}
 
 qint64 bytesReadSoFar()
 {

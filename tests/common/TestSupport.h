@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -37,6 +38,10 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // The text in an encoding glibc's converters know ("UTF-7", "IBM037", "Windows-31J"); empty when
 // they do not know it.
 QByteArray encodedIn(const QString& text, const char* encoding);
+
+// Runs `check` as the whole of a fresh process (a death test's), which ends with its answer:
+// exit 0 when `check` says nothing, else exit 1 with what it says on the standard error.
+[[noreturn]] void runAlone(const std::function<std::string()>& check);
 
 // Bytes this process has read so far, as the kernel counts them (every read of every file); -1
 // when the kernel does not tell. The look itself reads the kernel's count, about 150 bytes.

@@ -43,17 +43,6 @@ QByteArray packed(const QList<CabinetMember>& members)
     return cabinet;
 }
 
-// Runs `check` as the whole of a fresh process, which ends with its answer: empty when all was as
-// expected, else the reason, which the death test shows.
-[[noreturn]] void runAlone(const std::function<std::string()>& check)
-{
-    const std::string why = check();
-    if (!why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        std::_Exit(1);
-    }
-    std::exit(0);
-}
 
 } // namespace
 
@@ -137,7 +126,7 @@ TEST(DocFileRefusalDeathTest, ADocumentTheMissingCabinetLibraryMustUnpackIsRefus
             return "traced " + trace.lines.join(u'\n').toStdString();
         return {};
     };
-    EXPECT_EXIT(runAlone(check), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testsupport::runAlone(check), ::testing::ExitedWithCode(0), "");
 }
 
 // A save traces where it goes, its backup and what it wrote; a save refused before it writes
