@@ -102,11 +102,6 @@ bool refuseOpen(TFileRefusal* refusal, const UnicodeString& path, const TFileRef
     return false;
 }
 
-UnicodeString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The one road from unpacked members into the document, whether they lie in a folder or in
 // memory. The document is read aside and takes its place only once it is whole, so that memory
 // running out half-way leaves the one shown as it was. False, document unchanged, without a
@@ -508,7 +503,7 @@ UnicodeString DocBackupFileName(const UnicodeString& fileName)
 bool DocBackupCanBeMade(const UnicodeString& fileName, UnicodeString* reason)
 {
     if (DocBackupNameTooLong(fileName)) {
-        *reason = systemReason(ENAMETOOLONG);
+        *reason = QString::fromStdString(RefusalSystemWords(TFileRefusal::OfError(ENAMETOOLONG)));
         return false;
     }
     // Replaced as makeBackup replaces it: an earlier read-only copy and a link in its place too.

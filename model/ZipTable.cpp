@@ -4,8 +4,8 @@
 #include "HalfWidth.h"
 
 #include "platform/rtl/Background.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/BoundedFile.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/win/ProgramPath.h"
 
 #include <QStringView>

@@ -6,8 +6,8 @@
 #include "MetafileRecords.h"
 #include "PictureLimits.h"
 
-#include "platform/rtl/FileBatch.h"
 #include "platform/rtl/BoundedFile.h"
+#include "platform/rtl/FileBatch.h"
 
 #include <QFontMetrics>
 #include <QPainter>

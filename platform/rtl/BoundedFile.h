@@ -3,7 +3,7 @@
 // looked at before it is read whole, and no further than a file of its kind can be. Every kind
 // of file reads so: a document and its members, the settings file and a registry export, a page
 // file, the postal table, ini and text files, a picture, a report definition, an XML report
-// document, a font file. A reader names its kind's bound when it opens the file; a file longer
+// document, a cabinet. A reader names its kind's bound when it opens the file; a file longer
 // than that is refused from its length, unread (TooLong), and one that grows past it while it is
 // read, a byte past the bound. A reader that must see a file's head first (a picture, a page
 // file) reads parts of it where they lie, never past the bound or the file's length at its

@@ -1,7 +1,7 @@
 #include "FileStamp.h"
 
-#include "FileIdentity.h"
 #include "BoundedFile.h"
+#include "FileIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 #include "BoundedFile.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>

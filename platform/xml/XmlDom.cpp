@@ -1,8 +1,8 @@
 #include "XmlDom.h"
 #include "XmlLibrary.h"
 
-#include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/BoundedFile.h"
+#include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/StartHeap.h"
 
 #include <QFile>

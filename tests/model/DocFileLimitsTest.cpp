@@ -2,8 +2,8 @@
 // beyond the limits are refused with the open document kept, a file of another kind is refused
 // from its first bytes, and a document beyond the limits is not saved.
 #include "model/DocFile.h"
-#include "model/DocFileMessages.h"
 #include "model/DocFileLimits.h"
+#include "model/DocFileMessages.h"
 #include "model/Globals.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/win/CabinetTools.h"
