@@ -450,11 +450,6 @@ bool DocSaveCanBegin(const typDocument&, const typDocSaveTarget& target, typDocS
     return failSave(failure, refused, DocSavePart::Target, absolute);
 }
 
-bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path)
-{
-    return DocSaveTargetOf(document, path).OverItsFile;
-}
-
 bool DocFileChanged(const typDocument& document, TFileRefusal* unread)
 {
     if (unread)

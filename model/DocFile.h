@@ -119,7 +119,10 @@ struct typDocSaveFailure {
 struct typDocSaveTarget {
     // The path saved to, absolute.
     UnicodeString Path;
-    // True when it goes over the document's own file (DocSaveGoesOverItsFile).
+    // True when it goes over the document's own file: its file name, the same name reached by
+    // another path (through a link to its folder), or the same file by another name. Where another
+    // program put a link to another file in the document's place, that file is not the
+    // document's: only the name itself is.
     bool OverItsFile = false;
     // The file a link that another program put in the place of the document's own file leads to,
     // where the save goes to the document's own name (DocFileLinkedElsewhere): the save replaces
@@ -165,12 +168,6 @@ bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSa
 bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr);
 // The same for a target found before (DocSaveTargetOf).
 bool DocSaveCanBegin(const typDocument& document, const typDocSaveTarget& target, typDocSaveFailure* failure);
-
-// True when a save to `path` goes over the document's own file: its file name, the same name
-// reached by another path (through a link to its folder), or the same file by another name.
-// Where another program put a link to another file in the document's place, that file is not the
-// document's: only the name itself is.
-bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path);
 
 // True when another program put something else in the document's own file since the document was
 // read from it or saved to it: another document, a file that cannot be read as one, or (with
