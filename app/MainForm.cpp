@@ -528,11 +528,11 @@ bool TMainForm::openStartupDocument(const UnicodeString& path, bool documentOpen
     // yet, the window takes a new one first, as a start without documents does: the empty
     // document of the start has no title, labels, date or tax rate, and an invoice typed on it
     // would print and save without them.
-    typDocOpenFailure failure;
-    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &failure)) {
+    TFileRefusal refusal;
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &refusal)) {
         if (!documentOpen)
             NewDocument();
-        showOpenFailure(path, failure);
+        showOpenFailure(path, refusal);
         return false;
     }
     RebuildPage();
@@ -546,9 +546,9 @@ void TMainForm::NewDocument()
     const typDocDataDefaults defaults = DocDataDefaultsOf(OptionSettings, CompanyInfo[0]);
     if (OptionSettings.UseTemplate && !OptionSettings.TemplateFile.isEmpty()) {
         // The template gives the layout only; a missing one leaves the default layout.
-        typDocOpenFailure failure;
-        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults, &failure))
-            showOpenFailure(OptionSettings.TemplateFile, failure);
+        TFileRefusal refusal;
+        if (!LoadDocFile(Document, OptionSettings.TemplateFile, defaults, &refusal))
+            showOpenFailure(OptionSettings.TemplateFile, refusal);
     }
     Document.FileName.clear();
     Document.FileStamp = TFileStamp();

@@ -46,8 +46,9 @@ class TToolBar;
 class TWinControl;
 class TWinLabel;
 class TWinShape;
-struct typDocOpenFailure;
+struct TFileRefusal;
 struct typDocSaveFailure;
+struct typDocSaveTarget;
 
 // Background of the entry field or grid cell being edited: a light yellow.
 constexpr TColor EditingColor = RGB(255, 255, 128);
@@ -606,7 +607,7 @@ private:
     // then holding a new document unless `documentOpen` says one is open already.
     bool openStartupDocument(const UnicodeString& path, bool documentOpen);
     // One sentence saying that the document file `path` was not opened, and why.
-    void showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure);
+    void showOpenFailure(const UnicodeString& path, const TFileRefusal& refusal);
     // One sentence saying that the document file `path` was not saved, and why.
     void showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure);
     // Looks at the file a command would leave the document for, before the save question: false
@@ -614,20 +615,20 @@ private:
     bool lookBeforeLeaving(const UnicodeString& path);
     // Reads a document and shows it; a file that cannot be read is reported and changes nothing.
     bool openDocument(const UnicodeString& path);
-    // Writes the document to `path`; false after the failure message, or when the user would
+    // Writes the document to `target`; false after the failure message, or when the user would
     // rather not save without the backup.
-    bool saveDocumentTo(const UnicodeString& path);
-    // Whether a save to `path` gets past what the save looks at before it writes; false after
+    bool saveDocumentTo(const typDocSaveTarget& target);
+    // Whether a save to `target` gets past what the save looks at before it writes; false after
     // the refusal's message, asked before any question about the save.
-    bool saveCanBegin(const UnicodeString& path);
+    bool saveCanBegin(const typDocSaveTarget& target);
     // Asks whether to save without the backup that `why` says cannot be made; true for yes.
     bool askToSaveWithoutBackup(const UnicodeString& why);
     // What the user wants of a save over a file that another program saved since the document
     // was read from it or last saved to it.
     enum class TChangedFileAnswer { WriteOver, OtherName, Cancel };
-    // Asks when `path` is the document's own file and another program wrote it since; a save
+    // Asks when `target` is the document's own file and another program wrote it since; a save
     // that loses nothing answers WriteOver without asking.
-    TChangedFileAnswer askBeforeWritingOverChangedFile(const UnicodeString& path);
+    TChangedFileAnswer askBeforeWritingOverChangedFile(const typDocSaveTarget& target);
     // Shows the recent files as the captions of five items; true when any is visible.
     bool fillRecentItems(TMenuItem* const (&items)[5]);
 

@@ -5,6 +5,7 @@
 #include "controls/PaintPanel.h"
 
 #include "model/DocFile.h"
+#include "model/DocFileMessages.h"
 #include "model/FileLists.h"
 #include "model/Globals.h"
 #include "model/MessageBoxes.h"
@@ -113,19 +114,19 @@ void TMainForm::BasePanelFileDrop(TObject*, TStrings* Files)
 bool TMainForm::lookBeforeLeaving(const UnicodeString& path)
 {
     // Looked at from its first bytes; a pipe or a device put there is never opened.
-    typDocOpenFailure failure;
-    if (DocFileLooksReadable(path, &failure))
+    TFileRefusal refusal;
+    if (DocFileLooksReadable(path, &refusal))
         return true;
-    showOpenFailure(path, failure);
+    showOpenFailure(path, refusal);
     return false;
 }
 
 bool TMainForm::openDocument(const UnicodeString& path)
 {
     // The reader changes nothing when it fails, so what was typed stays on the screen.
-    typDocOpenFailure failure;
-    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &failure)) {
-        showOpenFailure(path, failure);
+    TFileRefusal refusal;
+    if (!LoadDocFile(Document, path, DocDataDefaultsOf(OptionSettings, CompanyInfo[0]), &refusal)) {
+        showOpenFailure(path, refusal);
         return false;
     }
     {
@@ -199,21 +200,23 @@ bool TMainForm::SaveAs()
         // overwrite.
         SaveDialog->SetFileName(UnicodeString());
     }
-    UnicodeString path;
+    // Where each save goes is found once, after the dialog: its question, its backup and its write
+    // take it.
+    typDocSaveTarget target;
     for (;;) {
         if (!SaveDialog->Execute())
             return false;
-        path = SaveDialog->FileName();
-        if (!saveCanBegin(path))
+        target = DocSaveTargetOf(Document, SaveDialog->FileName());
+        if (!saveCanBegin(target))
             return false;
-        const TChangedFileAnswer answer = askBeforeWritingOverChangedFile(path);
+        const TChangedFileAnswer answer = askBeforeWritingOverChangedFile(target);
         if (answer == TChangedFileAnswer::Cancel)
             return false;
         if (answer == TChangedFileAnswer::WriteOver)
             break;
         // Another name: the dialog again.
     }
-    if (!saveDocumentTo(path))
+    if (!saveDocumentTo(target))
         return false;
     AddRecentFile(Document.FileName);
     UpdateCaption();
@@ -227,9 +230,10 @@ bool TMainForm::OverwriteSave()
     RenumberObjectOrder();
     LeaveFormatEditMode();
     StoreScreenToDocument();
-    if (!saveCanBegin(Document.FileName))
+    const typDocSaveTarget target = DocSaveTargetOf(Document, Document.FileName);
+    if (!saveCanBegin(target))
         return false;
-    switch (askBeforeWritingOverChangedFile(Document.FileName)) {
+    switch (askBeforeWritingOverChangedFile(target)) {
     case TChangedFileAnswer::WriteOver:
         break;
     case TChangedFileAnswer::OtherName:
@@ -237,32 +241,32 @@ bool TMainForm::OverwriteSave()
     case TChangedFileAnswer::Cancel:
         return false;
     }
-    if (!saveDocumentTo(Document.FileName))
+    if (!saveDocumentTo(target))
         return false;
     UpdateCaption();
     return true;
 }
 
-TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const UnicodeString& path)
+TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const typDocSaveTarget& target)
 {
     // Only the document's own file is known as it was. A file that is gone loses nothing, nor
     // does one that holds what was last read or written, whatever its bytes or time; a pipe or a
     // device there is never opened, and the save refuses it.
-    if (!DocSaveGoesOverItsFile(Document, path))
+    if (!target.OverItsFile)
         return TChangedFileAnswer::WriteOver;
-    const DocFileChange change = DocFileChangeOf(Document);
-    if (change != DocFileChange::Changed && change != DocFileChange::NoDocument)
+    TFileRefusal unread;
+    if (!DocFileChanged(Document, &unread))
         return TChangedFileAnswer::WriteOver;
     // What happened to the file, and where what stands there goes when the save writes over it.
     UnicodeString what, fate;
-    const UnicodeString linkedTo = DocFileLinkedElsewhere(Document);
+    const UnicodeString& linkedTo = target.LinkReplaced;
     if (!linkedTo.isEmpty()) {
         // The save puts the document in the link's place and writes nothing into that file.
         what = Format(QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで、ファイル[%s]へのリンクに置き換えられています。"),
                       {Document.FileName, linkedTo});
         fate = Format(QStringLiteral("上書きすると、リンクの代わりにこの文書がLedgrinファイル[%s]に保存され、ファイル[%s]はそのまま残ります。"),
                       {Document.FileName, linkedTo});
-    } else if (change == DocFileChange::NoDocument) {
+    } else if (unread.Fault == TFileFault::TooLong) {
         // No document is that long: it is not copied to the backup, which keeps the document's
         // older version.
         what = Format(QStringLiteral("Ledgrinファイル[%s]は、開いた後にほかのプログラムで、文書ファイルとしては大きすぎるファイルに置き換えられています。"),
@@ -295,14 +299,14 @@ TMainForm::TChangedFileAnswer TMainForm::askBeforeWritingOverChangedFile(const U
     }
 }
 
-bool TMainForm::saveCanBegin(const UnicodeString& path)
+bool TMainForm::saveCanBegin(const typDocSaveTarget& target)
 {
     // A save that is refused before it writes anything gets its refusal alone: no question before
     // it promises what it would keep.
     typDocSaveFailure failure;
-    if (DocSaveCanBegin(Document, path, &failure))
+    if (DocSaveCanBegin(Document, target, &failure))
         return true;
-    showSaveFailure(path, failure);
+    showSaveFailure(target.Path, failure);
     return false;
 }
 
@@ -312,12 +316,12 @@ bool TMainForm::askToSaveWithoutBackup(const UnicodeString& why)
     return AskYesNoW(Widget(), QStringLiteral("%s\nバックアップを作成せずに保存しますか？"), {why}, AnswerNo) == AnswerYes;
 }
 
-bool TMainForm::saveDocumentTo(const UnicodeString& path)
+bool TMainForm::saveDocumentTo(const typDocSaveTarget& target)
 {
     // Only a save over the document's own file stops for its backup: any other save leaves that
     // file as it is, and goes on whatever its backup gives.
     DocBackup backup = OptionSettings.BackupFile ? DocBackup::Make : DocBackup::Skip;
-    if (backup == DocBackup::Make && DocSaveGoesOverItsFile(Document, path) && DocBackupNameTooLong(Document.FileName)) {
+    if (backup == DocBackup::Make && target.OverItsFile && DocBackupNameTooLong(Document.FileName)) {
         // The name stays too long: once the user agreed to do without, the question is not asked
         // again for this document, by whatever path its name is reached.
         if (!SameFolderEntry(backupLeftOutFor_, Document.FileName)
@@ -329,97 +333,28 @@ bool TMainForm::saveDocumentTo(const UnicodeString& path)
     }
     // A failed save keeps the file name, the modified flag and any file that was there.
     typDocSaveFailure failure;
-    if (SaveDocFile(Document, path, &failure, backup))
+    if (SaveDocFile(Document, target, &failure, backup))
         return true;
-    if (failure.Step == DocSaveStep::Backup) {
+    if (failure.Part == DocSavePart::Backup) {
         const UnicodeString why =
             Format(QStringLiteral("Ledgrinファイル[%s]のバックアップファイル[%s]を作成できません（%s）。"),
-                   {Document.FileName, failure.File, failure.Reason});
+                   {Document.FileName, failure.File, QString::fromStdString(RefusalSystemWords(failure.Refusal))});
         if (!askToSaveWithoutBackup(why))
             return false;
-        if (SaveDocFile(Document, path, &failure, DocBackup::Skip))
+        if (SaveDocFile(Document, target, &failure, DocBackup::Skip))
             return true;
     }
-    showSaveFailure(path, failure);
+    showSaveFailure(target.Path, failure);
     return false;
 }
 
 void TMainForm::showSaveFailure(const UnicodeString& path, const typDocSaveFailure& failure)
 {
-    // One sentence: which file was not saved and why, the reason being what the user can mend (a
-    // full disk, a read-only folder, a missing folder). Only the system's reasons are shown as
-    // they come, in the desktop's language; the program's own are said here.
-    switch (failure.Step) {
-    case DocSaveStep::NotAFile:
-        ShowErrorMessageW(Widget(),
-                          QStringLiteral("Ledgrinファイル[%s]は通常のファイルではない（名前付きパイプやデバイスなど）ため、"
-                                         "保存しませんでした。"),
-                          {path});
-        return;
-    case DocSaveStep::Contents:
-        ShowErrorMessageW(Widget(),
-                          QStringLiteral("Ledgrinファイル[%s]は、文書が保存できる大きさの上限（明細行の数や画像の大きさ）を"
-                                         "超えているため、保存しませんでした。"),
-                          {path});
-        return;
-    case DocSaveStep::NoMemory:
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]は、メモリが足りないため保存しませんでした。"), {path});
-        return;
-    case DocSaveStep::Folder:
-        // The file itself may be writable: the save makes its new file in the folder.
-        ShowErrorMessageW(Widget(),
-                          QStringLiteral("Ledgrinファイル[%s]は、保存するにはフォルダー[%s]に新しいファイルを作成する必要がありますが、"
-                                         "このフォルダーには作成できない（%s）ため、保存しませんでした（[名前を付けて保存]で別のフォルダーを"
-                                         "選べば保存できます）。"),
-                          {path, failure.File, failure.Reason});
-        return;
-    case DocSaveStep::OwnerOnly:
-        ShowErrorMessageW(Widget(),
-                          QStringLiteral("Ledgrinファイル[%s]はほかのユーザーのファイルで、このフォルダーではファイルの所有者しか"
-                                         "置き換えられないため、保存しませんでした（[名前を付けて保存]で別の名前を付ければ保存できます）。"),
-                          {path});
-        return;
-    default:
-        break;
-    }
-    if (failure.Reason.isEmpty())
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました。"), {path});
-    else
-        ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]の保存に失敗しました（%s）。"), {path, failure.Reason});
+    ShowErrorMessageW(Widget(), QStringLiteral("%s"), {DocSaveFailureText(path, failure)});
 }
 
-void TMainForm::showOpenFailure(const UnicodeString& path, const typDocOpenFailure& failure)
+void TMainForm::showOpenFailure(const UnicodeString& path, const TFileRefusal& refusal)
 {
-    // One sentence: which file was not opened and why, in the words the save road uses.
     writeStartSettingsAndBuildPage();
-    UnicodeString text;
-    switch (failure.Step) {
-    case DocOpenStep::Missing:
-        text = QStringLiteral("Ledgrinファイル[%s]は存在しません。");
-        break;
-    case DocOpenStep::NotAFile:
-        text = QStringLiteral("Ledgrinファイル[%s]は通常のファイルではない（名前付きパイプやデバイスなど）ため、開きませんでした。");
-        break;
-    case DocOpenStep::NotADocument:
-        text = QStringLiteral("Ledgrinファイル[%s]はLedgrinの文書ファイルではないため、開けませんでした。");
-        break;
-    case DocOpenStep::Damaged:
-        text = QStringLiteral("Ledgrinファイル[%s]は壊れているため、開けませんでした。");
-        break;
-    case DocOpenStep::TooLarge:
-        text = QStringLiteral("Ledgrinファイル[%s]は、文書ファイルが持てる大きさの上限（ファイルの長さ、明細行の数や画像の大きさ）を"
-                              "超えているため、開きませんでした。");
-        break;
-    case DocOpenStep::NoMemory:
-        text = QStringLiteral("Ledgrinファイル[%s]は、メモリが足りないため開けませんでした。");
-        break;
-    default:
-        if (!failure.Reason.isEmpty()) {
-            ShowErrorMessageW(Widget(), QStringLiteral("Ledgrinファイル[%s]を開けませんでした（%s）。"), {path, failure.Reason});
-            return;
-        }
-        text = QStringLiteral("Ledgrinファイル[%s]を開けませんでした。");
-        break;
-    }
-    ShowErrorMessageW(Widget(), text, {path});
+    ShowErrorMessageW(Widget(), QStringLiteral("%s"), {DocOpenRefusalText(path, refusal)});
 }

@@ -3,18 +3,11 @@
 
 #include "model/DocFile.h"
 
-// "unchanged", "changed", "not a file" or "no document".
-inline const char* DocFileChangeName(DocFileChange change)
+// "unchanged", "changed", or what stands there unread, in the traces' words ("is not a regular
+// file"), from what DocFileChanged answered.
+inline QString DocFileChangeName(bool changed, const TFileRefusal& unread)
 {
-    switch (change) {
-    case DocFileChange::None:
-        return "unchanged";
-    case DocFileChange::Changed:
-        return "changed";
-    case DocFileChange::NotAFile:
-        return "not a file";
-    case DocFileChange::NoDocument:
-        return "no document";
-    }
-    return "?";
+    if (unread)
+        return QString::fromStdString(RefusalTrace(unread));
+    return changed ? QStringLiteral("changed") : QStringLiteral("unchanged");
 }

@@ -60,11 +60,13 @@ void measure(const Case& c)
     const auto start = std::chrono::steady_clock::now();
     QString outcome;
     try {
-        outcome = QString::fromLatin1(DocFileChangeName(DocFileChangeOf(document)));
+        TFileRefusal unread;
+        const bool changed = DocFileChanged(document, &unread);
+        outcome = DocFileChangeName(changed, unread);
         if (c.save) {
             typDocSaveFailure failure;
             const bool saved = SaveDocFile(document, file, &failure, DocBackup::Make);
-            outcome += saved ? QStringLiteral(", saved") : QStringLiteral(", not saved (%1)").arg(failure.Reason);
+            outcome += saved ? QStringLiteral(", saved") : QStringLiteral(", not saved (%1)").arg(QString::fromStdString(RefusalTrace(failure.Refusal)));
             const QFileInfo backup(DocBackupFileName(file));
             outcome += backup.exists() ? QStringLiteral(", backup of %1 bytes").arg(backup.size()) : QStringLiteral(", no backup");
         }

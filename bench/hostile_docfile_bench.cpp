@@ -1,6 +1,6 @@
 // Times the document reader's two roads on cabinets laid out as an attacker lays them (written by
 // tools/make_hostile_cabinet.py): opening one (LoadDocFile) and the check before a save when one
-// stands in the open document's place (DocFileChangeOf), each with the process's peak memory so
+// stands in the open document's place (DocFileChanged), each with the process's peak memory so
 // far. Both must refuse them in time and memory in proportion to the file and the document
 // limits, never to the members times the folder's size. A document of the program's own is
 // timed beside them. Times are the mean of five runs.
@@ -55,15 +55,16 @@ void run(const char* what, const QString& own, const QString& file)
         std::fprintf(stderr, "cannot put %s in the document's place\n", qPrintable(file));
         return;
     }
-    DocFileChange change = DocFileChange::None;
+    bool changed = false;
+    TFileRefusal unread;
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i)
-        change = DocFileChangeOf(saved);
+        changed = DocFileChanged(saved, &unread);
     const double check = msSince(start) / runs;
     QFile::remove(place);
     std::printf("%s (%lld bytes): open %.1f ms (%s), check before a save %.1f ms (%s), peak memory %.1f MB\n", what,
                 static_cast<long long>(QFileInfo(file).size()), open, opened ? "opened" : "refused", check,
-                DocFileChangeName(change), peakMegabytes());
+                qPrintable(DocFileChangeName(changed, unread)), peakMegabytes());
 }
 
 void measure(const Case& c)

@@ -6,12 +6,13 @@
 #include "DocFileLimits.h"
 #include "CompanyInfo.h"
 #include "DocFileMembers.h"
+#include "DocFileTrace.h"
 #include "Options.h"
 
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileReplacement.h"
 #include "platform/rtl/IniFiles.h"
-#include "platform/rtl/RegularFile.h"
 #include "platform/win/CabinetTools.h"
 
 #include <QFile>
@@ -68,50 +69,37 @@ void readDocument(typDocument& document, const UnicodeString& path, const TMemIn
     UpgradeDocLayout(document);
 }
 
-// False, with *failure (when given) telling where a save stopped.
-bool failSave(typDocSaveFailure* failure, DocSaveStep step, const UnicodeString& file, const UnicodeString& reason)
+// False, with *failure (when given) telling why a save stopped (`refusal`, about `part`, the file
+// `file`, with what the save found, `detail`), and the trace told so.
+bool failSave(typDocSaveFailure* failure, const TFileRefusal& refusal, DocSavePart part, const UnicodeString& file,
+              const UnicodeString& detail = UnicodeString())
 {
+    typDocSaveFailure why;
+    why.Refusal = refusal;
+    why.Part = part;
+    why.File = file;
+    why.Detail = detail;
+    DocTrace([&] {
+        const char* parts[] = {"", " its backup", " its folder"};
+        return QStringLiteral("save refused:%1 %2").arg(QLatin1String(parts[int(why.Part)]),
+                                                         DocRefusalTrace(why.File, why.Refusal, why.Detail, DocSaveKind));
+    });
     if (failure)
-        *failure = typDocSaveFailure{step, file, reason};
+        *failure = why;
     return false;
 }
 
-bool failOpen(typDocOpenFailure* failure, DocOpenStep step, const UnicodeString& reason = UnicodeString())
+// False, with *refusal (when given) set to why the file `path` was not read, and the trace told
+// so with what the reader found in its own words.
+bool refuseOpen(TFileRefusal* refusal, const UnicodeString& path, const TFileRefusal& why,
+                const UnicodeString& found = UnicodeString())
 {
-    if (failure)
-        *failure = typDocOpenFailure{step, reason};
+    // A document read from bytes alone (to compare two versions) is no file opened.
+    if (!path.isEmpty())
+        DocTrace([&] { return QStringLiteral("open refused: %1").arg(DocRefusalTrace(path, why, found)); });
+    if (refusal)
+        *refusal = why;
     return false;
-}
-
-UnicodeString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Where the look at a document file stopped, from the cabinet reader's refusal.
-DocOpenStep openStepOf(const cabinet::FileRefusal& refusal)
-{
-    switch (refusal.fault) {
-    case cabinet::FileFault::Missing:
-        return DocOpenStep::Missing;
-    case cabinet::FileFault::NotAFile:
-        return DocOpenStep::NotAFile;
-    case cabinet::FileFault::NotACabinet:
-        return DocOpenStep::NotADocument;
-    case cabinet::FileFault::TooLong:
-        return DocOpenStep::TooLarge;
-    default:
-        return DocOpenStep::Unreadable;
-    }
-}
-
-// False, with *failure telling the cabinet reader's refusal (and the system's reason for a file
-// it could not read).
-bool refuseOpen(typDocOpenFailure* failure, const cabinet::FileRefusal& refusal)
-{
-    const bool unread = refusal.fault == cabinet::FileFault::Unreadable;
-    return failOpen(failure, openStepOf(refusal),
-                    unread ? systemReason(refusal.systemError ? refusal.systemError : EIO) : UnicodeString());
 }
 
 // The one road from unpacked members into the document, whether they lie in a folder or in
@@ -119,32 +107,28 @@ bool refuseOpen(typDocOpenFailure* failure, const cabinet::FileRefusal& refusal)
 // running out half-way leaves the one shown as it was. False, document unchanged, without a
 // settings text or beyond the limits.
 bool readMembers(typDocument& document, const UnicodeString& path, const DocMembers& members,
-                 const typDocDataDefaults& defaults, typDocOpenFailure* failure = nullptr)
+                 const typDocDataDefaults& defaults, TFileRefusal* refusal = nullptr)
 {
     TMemIniFile ini;
     // A settings text there that is too long to be one is a document beyond the limits.
     bool tooLong = false;
     if (!ReadDocSettingsText(members, DocIniMemberName(), ini, &tooLong))
-        return failOpen(failure, tooLong ? DocOpenStep::TooLarge : DocOpenStep::NotADocument);
-    if (!DocReadBeyondLimits(ini, members).isEmpty())
-        return failOpen(failure, DocOpenStep::TooLarge);
+        return refuseOpen(refusal, path, {tooLong ? TFileFault::BeyondLimits : TFileFault::NotOfKind},
+                          tooLong ? QStringLiteral("a settings text too long") : QStringLiteral("no settings text"));
+    if (const UnicodeString beyond = DocReadBeyondLimits(ini, members); !beyond.isEmpty())
+        return refuseOpen(refusal, path, {TFileFault::BeyondLimits}, beyond);
     typDocument read;
     readDocument(read, path, ini, &members, defaults);
     document.Swap(read);
     return true;
 }
 
-QByteArray nativeName(const UnicodeString& path)
-{
-    return QFile::encodeName(path);
-}
-
 // True when a named pipe, a device or a socket stands at `path`, links followed: a file the
 // program may neither open (a pipe waits for its writer, a device may start) nor rename over.
-bool isNotAFile(const QByteArray& path)
+bool isNotAFile(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 // True when two document files hold the same document: the same bytes, or the same members once
@@ -167,39 +151,46 @@ bool sameDocContent(const QByteArray& one, const QByteArray& other)
     return true;
 }
 
-// Copies the document's own file to its backup with its mode. True when it is copied, kept or
-// there is no file to copy; false with *reason set otherwise. A file longer than any document
-// file can be is no document: it is not copied (nor read), and the backup keeps the document's
-// older version. A backup that holds another program's save, which the document then wrote over
-// (*otherSave true on entry), is kept while the file holds what the document last saved; the
-// file is copied when it holds another program's save again. *otherSave tells whether the backup
-// now holds such a save.
-bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherSave)
+// Copies the document's own file to its backup with its mode. None when it is copied, kept or
+// there is no file to copy; else why not. A file longer than any document file can be is no
+// document: it is not copied (nor read), and the backup keeps the document's older version. A
+// backup that holds another program's save, which the document then wrote over (*otherSave true
+// on entry), is kept while the file holds what the document last saved; the file is copied when
+// it holds another program's save again. *otherSave tells whether the backup now holds such a
+// save.
+TFileRefusal makeBackup(const typDocument& document, bool* otherSave)
 {
-    const TRegularFile source(nativeName(document.FileName).toStdString());
-    if (source.Error() == ENOENT)
-        return true;
-    QByteArray bytes;
-    bool noDocument = false;
-    if (!source.Opened() || !source.ReadAll(&bytes, (long long)(MaxDocFileBytes), &noDocument)) {
-        const int error = source.NotAFile() ? EINVAL : source.Opened() ? errno : source.Error();
-        *reason = QString::fromLocal8Bit(std::strerror(error));
-        return false;
+    const UnicodeString backup = DocBackupFileName(document.FileName);
+    TBoundedFile source(NativePath(document.FileName), (long long)(MaxDocFileBytes));
+    if (source.Refusal().Fault == TFileFault::Missing) {
+        DocTrace([&] { return QStringLiteral("no backup: '%1' is gone").arg(document.FileName); });
+        return {};
     }
-    if (noDocument)
-        return true;
+    QByteArray bytes;
+    if (!source.ReadAll(&bytes)) {
+        if (source.Refusal().Fault != TFileFault::TooLong)
+            return source.Refusal();
+        DocTrace([&] { return QStringLiteral("no backup: %1, not read").arg(DocRefusalTrace(document.FileName, source.Refusal())); });
+        return {};
+    }
     const bool another = document.FileStamp.Known && !sameDocContent(document.FileStamp.Bytes, bytes);
-    if (*otherSave && !another)
-        return true;
+    if (*otherSave && !another) {
+        DocTrace([&] { return QStringLiteral("backup '%1' kept: it holds another program's save").arg(backup); });
+        return {};
+    }
     *otherSave = another;
     // The program's own file: a link in its place is replaced, and an earlier read-only copy too.
-    TFileReplacement copy(nativeName(DocBackupFileName(document.FileName)).toStdString(),
-                          TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
+    TFileReplacement copy(NativePath(backup), TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own);
     copy.SetMode(source.Status().st_mode);
-    if (copy.Open() && copy.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && copy.Commit())
-        return true;
-    *reason = QString::fromLocal8Bit(copy.Reason());
-    return false;
+    if (!copy.Open() || !copy.Write(bytes.constData(), static_cast<size_t>(bytes.size())) || !copy.Commit())
+        return copy.Refusal();
+    DocTrace([&] {
+        return QStringLiteral("backup '%1' made (%2 bytes%3)")
+            .arg(backup)
+            .arg(bytes.size())
+            .arg(another ? QStringLiteral(", another program's save") : QString());
+    });
+    return {};
 }
 
 // True when `absolute` names the document's own file name: the same path, or the same name in
@@ -207,15 +198,6 @@ bool makeBackup(const typDocument& document, UnicodeString* reason, bool* otherS
 bool goesToItsName(const typDocument& document, const UnicodeString& absolute)
 {
     return !document.FileName.isEmpty() && SameFolderEntry(absolute, document.FileName);
-}
-
-// True when a save to `absolute` goes to the document's own name where another program put a link
-// in the document's place, or pointed it elsewhere, since the document was read or saved there:
-// the link leads into another file, so the document goes back under its name in the link's place,
-// and that file stays as it is.
-bool relinkedFile(const typDocument& document, const UnicodeString& absolute)
-{
-    return goesToItsName(document, absolute) && !DocFileLinkedElsewhere(document).isEmpty();
 }
 
 // The file a path leads to, absolute, links followed: the stamp's File.
@@ -260,36 +242,40 @@ bool LoadDocFolder(typDocument& document, const UnicodeString& path, const Unico
 }
 
 bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet,
-                  const typDocDataDefaults& defaults, typDocOpenFailure* failure)
+                  const typDocDataDefaults& defaults, TFileRefusal* refusal)
 {
     if (static_cast<quint64>(cabinet.size()) > MaxDocFileBytes)
-        return failOpen(failure, DocOpenStep::TooLarge);
+        return refuseOpen(refusal, path, {TFileFault::TooLong});
     try {
         DocMemoryMembers members;
         UnicodeString error;
-        bool beyondLimits = false;
-        cabinet::ReadLimits limits = DocCabinetLimits();
-        limits.exceeded = &beyondLimits;
-        if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error, limits))
-            return failOpen(failure, beyondLimits ? DocOpenStep::TooLarge : DocOpenStep::Damaged);
-        return readMembers(document, path, members, defaults, failure);
+        TFileRefusal unpacked;
+        if (!CabinetReadMembers(cabinet, DocFileMemberNames(), &members.Buffers, &error, DocCabinetLimits(), &unpacked))
+            return refuseOpen(refusal, path, unpacked, error);
+        return readMembers(document, path, members, defaults, refusal);
     } catch (const std::bad_alloc&) {
-        return failOpen(failure, DocOpenStep::NoMemory, systemReason(ENOMEM));
+        return refuseOpen(refusal, path, TFileRefusal::OfError(ENOMEM));
     }
 }
 
-bool DocFileLooksReadable(const UnicodeString& path, typDocOpenFailure* failure)
+bool DocFileLooksReadable(const UnicodeString& path, TFileRefusal* refusal)
 {
     // The cabinet reader's own look: what it refuses the read refuses.
     std::string error;
-    cabinet::FileRefusal refusal;
-    if (cabinet::LooksLikeCabinetFile(nativeName(ExpandFileName(path)).toStdString(), MaxDocFileBytes, &error, &refusal))
-        return true;
-    return refuseOpen(failure, refusal);
+    TFileRefusal looked;
+    const UnicodeString absolute = ExpandFileName(path);
+    if (!cabinet::LooksLikeCabinetFile(NativePath(absolute), MaxDocFileBytes, &error, &looked)) {
+        DocTrace([&] { return QStringLiteral("look refused: %1").arg(DocRefusalTrace(absolute, looked, QString::fromStdString(error))); });
+        if (refusal)
+            *refusal = looked;
+        return false;
+    }
+    DocTrace([&] { return QStringLiteral("looked at '%1': it may be a document file").arg(absolute); });
+    return true;
 }
 
 bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults,
-                 typDocOpenFailure* failure)
+                 TFileRefusal* refusal)
 {
     if (path.isEmpty()) {
         const TMemIniFile empty;
@@ -301,17 +287,18 @@ bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocD
     try {
         QByteArray cabinet;
         UnicodeString error;
-        cabinet::FileRefusal refusal;
-        if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes, &refusal))
-            return refuseOpen(failure, refusal);
-        if (!LoadDocBytes(document, absolute, cabinet, defaults, failure))
+        TFileRefusal read;
+        if (!CabinetReadFile(absolute, &cabinet, &error, MaxDocFileBytes, &read))
+            return refuseOpen(refusal, absolute, read, error);
+        if (!LoadDocBytes(document, absolute, cabinet, defaults, refusal))
             return false;
         // The bytes read: a save that comes while they are read leaves other bytes, and the next
         // save asks.
         document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
+        DocTrace([&] { return QStringLiteral("opened '%1' (%2 bytes)").arg(absolute).arg(cabinet.size()); });
         return true;
     } catch (const std::bad_alloc&) {
-        return failOpen(failure, DocOpenStep::NoMemory, systemReason(ENOMEM));
+        return refuseOpen(refusal, absolute, TFileRefusal::OfError(ENOMEM));
     }
 }
 
@@ -345,126 +332,156 @@ bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, 
     return true;
 }
 
-bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error)
+bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error, TFileRefusal* refusal)
 {
     QList<CabinetMember> members;
     UnicodeString message;
-    if (!PackDocMembers(document, &members, error) || !CabinetPack(members, cabinet, &message)) {
-        if (!message.isEmpty())
-            setError(error, message);
+    if (refusal)
+        *refusal = {TFileFault::BeyondLimits};
+    if (!PackDocMembers(document, &members, error))
+        return false;
+    if (!CabinetPack(members, cabinet, &message, true, refusal)) {
+        setError(error, message);
         return false;
     }
     return true;
 }
 
-bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure, DocBackup backupWanted)
+typDocSaveTarget DocSaveTargetOf(const typDocument& document, const UnicodeString& path)
+{
+    typDocSaveTarget target;
+    if (path.isEmpty())
+        return target;
+    target.Path = ExpandFileName(path);
+    if (!document.FileName.isEmpty()) {
+        // A link another program put in the document's place leads to a file that is not the
+        // document's: only the name itself is.
+        const UnicodeString linked = DocFileLinkedElsewhere(document);
+        const bool itsName = goesToItsName(document, target.Path);
+        target.OverItsFile = itsName || (linked.isEmpty() && SameFile(target.Path, document.FileName));
+        if (itsName)
+            target.LinkReplaced = linked;
+    }
+    DocTrace([&] {
+        return QStringLiteral("target '%1': %2")
+            .arg(target.Path, target.OverItsFile ? QStringLiteral("the document's own file") : QStringLiteral("another file"));
+    });
+    return target;
+}
+
+bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure, DocBackup backup)
+{
+    return SaveDocFile(document, DocSaveTargetOf(document, path), failure, backup);
+}
+
+bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSaveFailure* failure, DocBackup backupWanted)
 {
     // What would refuse the save is found before the backup, which would otherwise replace an
     // older backup for a save that never happens.
-    if (!DocSaveCanBegin(document, path, failure))
+    if (!DocSaveCanBegin(document, target, failure))
         return false;
-    const UnicodeString absolute = ExpandFileName(path);
-    const QByteArray target = nativeName(absolute);
-    const bool overItsFile = DocSaveGoesOverItsFile(document, absolute);
-    const bool relinked = relinkedFile(document, absolute);
+    const UnicodeString& absolute = target.Path;
+    const bool relinked = !target.LinkReplaced.isEmpty();
+    if (relinked)
+        DocTrace([&] {
+            return QStringLiteral("save to '%1' replaces the link another program put there, to '%2'").arg(absolute, target.LinkReplaced);
+        });
     try {
         QByteArray cabinet;
         UnicodeString why;
-        if (!PackDocFile(document, &cabinet, &why))
-            return failSave(failure, DocSaveStep::Contents, absolute, why);
+        TFileRefusal packing;
+        if (!PackDocFile(document, &cabinet, &why, &packing))
+            return failSave(failure, packing, DocSavePart::Target, absolute, why);
 
         // The new file is written and synced beside the target before the backup is made, so
         // that a save the disk or the folder refuses leaves the backup as it was.
-        TFileReplacement file(target.toStdString(), TFileReplacement::TReadOnly::Refuse,
+        TFileReplacement file(NativePath(absolute), TFileReplacement::TReadOnly::Refuse,
                               relinked ? TFileReplacement::TTarget::Own : TFileReplacement::TTarget::Named);
         if (!file.Open() || !file.Write(cabinet.constData(), static_cast<size_t>(cabinet.size())) || !file.Finish())
-            return failSave(failure, file.Error() == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target,
-                            absolute, QString::fromLocal8Bit(file.Reason()));
+            return failSave(failure, file.Refusal(), DocSavePart::Target, absolute);
 
         // The previous state of the document's own file, kept only by a save over that file:
         // the user asked to keep what a save replaces, and any other save leaves the file, and so
         // its older backup, as they are. Another program's save that this document wrote over
         // stays in it. A link replaced in the file's place replaces no file.
         bool backupHoldsOtherSave = document.BackupHoldsOtherSave;
-        if (backupWanted == DocBackup::Make && overItsFile && !relinked) {
-            UnicodeString reason;
-            if (!makeBackup(document, &reason, &backupHoldsOtherSave))
-                return failSave(failure, DocSaveStep::Backup, DocBackupFileName(document.FileName), reason);
+        if (backupWanted == DocBackup::Make && target.OverItsFile && !relinked) {
+            if (const TFileRefusal refused = makeBackup(document, &backupHoldsOtherSave))
+                return failSave(failure, refused, DocSavePart::Backup, DocBackupFileName(document.FileName));
         }
         if (!file.Commit())
-            return failSave(failure, DocSaveStep::Target, absolute, QString::fromLocal8Bit(file.Reason()));
+            return failSave(failure, file.Refusal(), DocSavePart::Target, absolute);
         // The backup kept under the file's name stays the document's while the name does, by
         // whatever path the save reached it: the backup of the name is one file too.
         document.BackupHoldsOtherSave = goesToItsName(document, absolute) && backupHoldsOtherSave;
         document.FileName = absolute;
         document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
         document.Modified = false;
+        DocTrace([&] { return QStringLiteral("wrote '%1' (%2 bytes)").arg(absolute).arg(cabinet.size()); });
         return true;
     } catch (const std::bad_alloc&) {
-        return failSave(failure, DocSaveStep::NoMemory, absolute, QString::fromLocal8Bit(std::strerror(ENOMEM)));
+        return failSave(failure, TFileRefusal::OfError(ENOMEM), DocSavePart::Target, absolute);
     }
 }
 
 bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure)
 {
-    if (path.isEmpty())
-        return failSave(failure, DocSaveStep::NoName, path, QStringLiteral("no file name"));
-    const UnicodeString absolute = ExpandFileName(path);
-    const QByteArray target = nativeName(absolute);
-    if (isNotAFile(target))
-        return failSave(failure, DocSaveStep::NotAFile, absolute, UnicodeString());
+    return DocSaveCanBegin(document, DocSaveTargetOf(document, path), failure);
+}
+
+bool DocSaveCanBegin(const typDocument&, const typDocSaveTarget& target, typDocSaveFailure* failure)
+{
+    const UnicodeString& absolute = target.Path;
+    if (absolute.isEmpty())
+        return failSave(failure, TFileRefusal::OfError(ENOENT), DocSavePart::Target, absolute, QStringLiteral("no file name"));
+    const std::string native = NativePath(absolute);
+    if (isNotAFile(native))
+        return failSave(failure, {TFileFault::NotAFile}, DocSavePart::Target, absolute);
     // A link put in the document's place is replaced, not written through: nothing of the file it
     // leads to is asked.
-    if (relinkedFile(document, absolute))
+    if (!target.LinkReplaced.isEmpty())
         return true;
-    std::string refusal, folder;
-    int refused = 0;
-    if (CanReplaceFile(target.toStdString(), &refusal, &refused, TFileReplacement::TReadOnly::Refuse,
-                       TFileReplacement::TTarget::Named, &folder))
+    TFileRefusal refused;
+    std::string folder;
+    if (CanReplaceFile(native, &refused, TFileReplacement::TReadOnly::Refuse, TFileReplacement::TTarget::Named, &folder))
         return true;
     if (!folder.empty())
-        return failSave(failure, DocSaveStep::Folder, QFile::decodeName(folder.c_str()), QString::fromLocal8Bit(refusal));
-    return failSave(failure, refused == ReplaceOwnerOnly ? DocSaveStep::OwnerOnly : DocSaveStep::Target, absolute,
-                    QString::fromLocal8Bit(refusal));
+        return failSave(failure, refused, DocSavePart::Folder, QFile::decodeName(folder.c_str()));
+    return failSave(failure, refused, DocSavePart::Target, absolute);
 }
 
-bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path)
+bool DocFileChanged(const typDocument& document, TFileRefusal* unread)
 {
-    if (document.FileName.isEmpty() || path.isEmpty())
-        return false;
-    const UnicodeString absolute = ExpandFileName(path);
-    if (goesToItsName(document, absolute))
-        return true;
-    // A link another program put in the document's place leads to a file that is not the
-    // document's.
-    if (!DocFileLinkedElsewhere(document).isEmpty())
-        return false;
-    return SameFile(absolute, document.FileName);
-}
-
-DocFileChange DocFileChangeOf(const typDocument& document)
-{
+    if (unread)
+        *unread = {};
     if (document.FileName.isEmpty())
-        return DocFileChange::None;
-    if (!document.FileStamp.Known)
-        return isNotAFile(nativeName(document.FileName)) ? DocFileChange::NotAFile : DocFileChange::None;
+        return false;
+    const UnicodeString& file = document.FileName;
+    if (!document.FileStamp.Known) {
+        if (isNotAFile(NativePath(file)) && unread)
+            *unread = {TFileFault::NotAFile};
+        return false;
+    }
     try {
         QByteArray now;
-        switch (document.FileStamp.StateOf(document.FileName, &now, qint64(MaxDocFileBytes))) {
-        case TFileStamp::TState::NotAFile:
-            return DocFileChange::NotAFile;
-        case TFileStamp::TState::TooLong:
-            return DocFileChange::NoDocument;
-        case TFileStamp::TState::Missing:
-        case TFileStamp::TState::Same:
-            return DocFileChange::None;
-        case TFileStamp::TState::Changed:
-            break;
+        TFileRefusal refused;
+        const bool changed = document.FileStamp.ChangedAt(file, &refused, &now, qint64(MaxDocFileBytes));
+        if (refused) {
+            DocTrace([&] { return QStringLiteral("not compared: %1").arg(DocRefusalTrace(file, refused)); });
+            if (unread)
+                *unread = refused;
+            // A file longer than any document is none: another program put it there.
+            return refused.Fault == TFileFault::TooLong;
         }
-        return sameDocContent(document.FileStamp.Bytes, now) ? DocFileChange::None : DocFileChange::Changed;
+        const bool another = changed && !sameDocContent(document.FileStamp.Bytes, now);
+        DocTrace([&] {
+            return QStringLiteral("'%1' holds %2").arg(file, another ? QStringLiteral("what another program saved")
+                                                                      : QStringLiteral("the document as it was last read or written"));
+        });
+        return another;
     } catch (const std::bad_alloc&) {
         // Whether the file holds this document cannot be told: the user decides.
-        return DocFileChange::Changed;
+        return true;
     }
 }
 
@@ -481,15 +498,15 @@ UnicodeString DocBackupFileName(const UnicodeString& fileName)
 bool DocBackupCanBeMade(const UnicodeString& fileName, UnicodeString* reason)
 {
     if (DocBackupNameTooLong(fileName)) {
-        *reason = systemReason(ENAMETOOLONG);
+        *reason = QString::fromStdString(RefusalSystemWords(TFileRefusal::OfError(ENAMETOOLONG)));
         return false;
     }
     // Replaced as makeBackup replaces it: an earlier read-only copy and a link in its place too.
-    std::string refusal;
-    if (CanReplaceFile(nativeName(DocBackupFileName(fileName)).toStdString(), &refusal, nullptr,
-                       TFileReplacement::TReadOnly::Replace, TFileReplacement::TTarget::Own))
+    TFileRefusal refused;
+    if (CanReplaceFile(NativePath(DocBackupFileName(fileName)), &refused, TFileReplacement::TReadOnly::Replace,
+                       TFileReplacement::TTarget::Own))
         return true;
-    *reason = QString::fromLocal8Bit(refusal);
+    *reason = QString::fromStdString(RefusalSystemWords(refused));
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Document.h"
 
+#include "platform/rtl/FileRefusal.h"
 #include "platform/rtl/System.h"
 
 #include <QByteArray>
@@ -44,48 +45,31 @@ UnicodeString DocPictureMemberName(typDocPicture picture, int kindIndex);
 // then stamp 1, stamp 2 and logo of each kind in kind order.
 QStringList DocFileMemberNames();
 
-// Why a document file was not read.
-enum class DocOpenStep {
-    None,          // it was read
-    Missing,       // nothing stands at the path
-    NotAFile,      // a folder, a named pipe, a device or a socket stands there
-    Unreadable,    // the system refused to open or read it
-    NotADocument,  // a file of another kind: no cabinet, or one without the settings text
-    Damaged,       // a cabinet that cannot be unpacked
-    TooLarge,      // longer than a document file can be, or holding more than a document can
-    NoMemory,      // the memory ran out while it was read
-};
-
-// Why a document file was not read, for the message that tells the user.
-struct typDocOpenFailure {
-    // Where it stopped.
-    DocOpenStep Step = DocOpenStep::None;
-    // The system's reason for Unreadable and NoMemory, in the system's language.
-    UnicodeString Reason;
-};
-
 // Reads a document file into `document`: the file is read whole and its members decompressed
 // into memory (see LoadDocBytes); what the file lacks of the data takes `defaults`. An empty path
 // gives an empty layout and the data of a new document (true). A relative path is taken from the
-// current folder first. False, with the document left exactly as it was and *failure set (when
-// given), when the file is missing or no regular file, is no readable cabinet, holds no
-// "TEMP_LGD.ini", goes beyond the limits of DocFileLimits.h (a file that is too long or no
-// cabinet is refused from its length and first bytes alone) or takes more memory than there is.
-// Older format versions are brought up to version 2.
+// current folder first. False, with the document left exactly as it was and *refusal set (when
+// given), when the file is missing (Missing) or no regular file (NotAFile), is no cabinet or one
+// without "TEMP_LGD.ini" (NotOfKind), a cabinet that cannot be unpacked (Damaged, or the system's
+// error where the library that unpacks it is missing), goes beyond the limits of DocFileLimits.h
+// (TooLong, BeyondLimits: a file that is too long or no cabinet is refused from its length and
+// first bytes alone), takes more memory than there is (NoMemory) or the system refuses it. What
+// the reader found goes to the trace (DocFileTrace.h). Older format versions are brought up to
+// version 2.
 bool LoadDocFile(typDocument& document, const UnicodeString& path, const typDocDataDefaults& defaults,
-                 typDocOpenFailure* failure = nullptr);
+                 TFileRefusal* refusal = nullptr);
 
 // Looks at the file at `path` as LoadDocFile would before reading it, reading no more than its
-// first bytes: true when it may be a document file; false with *failure set when nothing stands
+// first bytes: true when it may be a document file; false with *refusal set when nothing stands
 // there, something that is no regular file does (not opened), the system refuses it, it is no
 // cabinet or it is longer than a document file can be.
-bool DocFileLooksReadable(const UnicodeString& path, typDocOpenFailure* failure);
+bool DocFileLooksReadable(const UnicodeString& path, TFileRefusal* refusal);
 
 // Reads a document file held in memory (the bytes of its cabinet) as LoadDocFile does, the
 // document's file name becoming `path`. The members are decompressed into buffers; no file is
 // made or read. False, document unchanged, as for LoadDocFile.
 bool LoadDocBytes(typDocument& document, const UnicodeString& path, const QByteArray& cabinet,
-                  const typDocDataDefaults& defaults, typDocOpenFailure* failure = nullptr);
+                  const typDocDataDefaults& defaults, TFileRefusal* refusal = nullptr);
 
 // Reads an already unpacked document (the ten members in `folder`) as LoadDocFile does; the
 // document's file name becomes `path`. False, document unchanged, without "TEMP_LGD.ini".
@@ -99,34 +83,55 @@ bool LoadDocFolder(typDocument& document, const UnicodeString& path, const Unico
 bool PackDocMembers(const typDocument& document, QList<CabinetMember>* members, UnicodeString* error = nullptr);
 
 // Builds in memory the document file of `document`; the document itself is not changed. False
-// with *error set (when given) on failure.
-bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error = nullptr);
+// with *error set (when given) on failure, and *refusal (when given) saying why: BeyondLimits, or
+// the system's error where the cabinet library that packs it cannot be loaded.
+bool PackDocFile(const typDocument& document, QByteArray* cabinet, UnicodeString* error = nullptr,
+                 TFileRefusal* refusal = nullptr);
 
 // Whether a save makes a backup: the caller asks for one when the backup option is on.
 enum class DocBackup { Make, Skip };
 
-// The step at which a save stopped, with nothing written.
-enum class DocSaveStep {
-    None,      // nothing failed
-    NoName,    // no path was given
-    NotAFile,  // a named pipe, a device or a socket stands at the target (or behind its link)
-    Target,    // the target may not be replaced, or writing it failed
-    Contents,  // the document cannot be packed (beyond the limits of DocFileLimits.h)
-    Backup,    // the backup of the file the save goes over could not be made
-    NoMemory,  // the memory ran out while the document was packed or its file read for the backup
-    OwnerOnly, // another user's file in a sticky (shared) folder, which only its owner may replace
-    Folder,    // the folder takes no new file, which a save makes beside the old one (File: the folder)
+// Which file a save's refusal is about.
+enum class DocSavePart {
+    Target,  // the file saved to
+    Backup,  // the backup of the file the save goes over, which could not be made
+    Folder,  // the target's folder, which takes no new file (a save makes one beside the old)
 };
 
 // Why a save wrote nothing, for the message that tells the user.
 struct typDocSaveFailure {
-    // Where it stopped.
-    DocSaveStep Step = DocSaveStep::None;
-    // The file the step is about: the target, the backup for Backup, the folder for Folder.
+    // Why (FileRefusal.h): a named pipe, a device or a socket at the target or behind its link
+    // (NotAFile), another user's file in a sticky folder, which only its owner may replace
+    // (OwnerOnly), a link the rule for shared folders refuses (LinkRefused), a document beyond the
+    // limits of DocFileLimits.h (BeyondLimits), memory that ran out while the document was packed
+    // or its file read for the backup (NoMemory), or the system's error.
+    TFileRefusal Refusal;
+    // Which file it is about.
+    DocSavePart Part = DocSavePart::Target;
+    // That file's path: the target, its backup, its folder.
     UnicodeString File;
-    // The system's reason (in the system's language), or the limit passed for Contents.
-    UnicodeString Reason;
+    // The limit a document beyond the limits passes, in the program's English; empty otherwise.
+    UnicodeString Detail;
 };
+
+// Where a save goes, found once for the whole save: the question before it, its backup and its
+// write all take it.
+struct typDocSaveTarget {
+    // The path saved to, absolute.
+    UnicodeString Path;
+    // True when it goes over the document's own file: its file name, the same name reached by
+    // another path (through a link to its folder), or the same file by another name. Where another
+    // program put a link to another file in the document's place, that file is not the
+    // document's: only the name itself is.
+    bool OverItsFile = false;
+    // The file a link that another program put in the place of the document's own file leads to,
+    // where the save goes to the document's own name (DocFileLinkedElsewhere): the save replaces
+    // that link, without a backup; empty otherwise.
+    UnicodeString LinkReplaced;
+};
+
+// Where a save of `document` to `path` goes.
+typDocSaveTarget DocSaveTargetOf(const typDocument& document, const UnicodeString& path);
 
 // Writes `document` to a document file, with its own paper, zoom and kind (a document made from
 // what the page shows is given the open document's). A named pipe, a device or a socket at the
@@ -135,7 +140,7 @@ struct typDocSaveFailure {
 // written. With `backup` Make, a save over the file the document was read from or last saved to
 // (its file name, or the same file by another name) first copies that file to its name plus
 // ".bak" with its mode; a link in the backup's place is replaced, never written through. A copy
-// that fails stops the save (Backup). Any other save makes no backup: it leaves that file, and
+// that fails stops the save (Part Backup). Any other save makes no backup: it leaves that file, and
 // the backup that holds its older version, as they are. A file longer than any document file
 // can be is no document and is not copied: the backup keeps the document's older version. A
 // backup that holds what another program saved, which this document then wrote over
@@ -148,39 +153,32 @@ struct typDocSaveFailure {
 // returns false (with *failure set, when given) and leaves the target, the .bak, the file name
 // and the modified flag as they were; so does memory that runs out (NoMemory). On success the
 // file name becomes the (absolute) path, the stamp that of the bytes written, and the modified
-// flag clears.
+// flag clears. Each step, and why a save stopped, goes to the trace (DocFileTrace.h).
 bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr,
                  DocBackup backup = DocBackup::Skip);
+// The same to a target found before (DocSaveTargetOf).
+bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSaveFailure* failure, DocBackup backup);
 
 // Whether SaveDocFile of `document` to `path` gets past what it looks at before it writes: false,
 // with *failure set (when given) as the save would set it, for no path, a named pipe, a device or
 // a socket at the target, a target the save may not replace (read-only, another user's that this
 // user may not write, another user's in a sticky folder, a refused link) and a folder that takes
-// no new file (Folder). Nothing is written; what the save finds later (a full disk, memory) is
+// no new file (Part Folder). Nothing is written; what the save finds later (a full disk, memory) is
 // not foreseen.
 bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr);
+// The same for a target found before (DocSaveTargetOf).
+bool DocSaveCanBegin(const typDocument& document, const typDocSaveTarget& target, typDocSaveFailure* failure);
 
-// True when a save to `path` goes over the document's own file: its file name, the same name
-// reached by another path (through a link to its folder), or the same file by another name.
-// Where another program put a link to another file in the document's place, that file is not the
-// document's: only the name itself is.
-bool DocSaveGoesOverItsFile(const typDocument& document, const UnicodeString& path);
-
-// What became of the document's own file since the document was read from it or saved to it.
-enum class DocFileChange {
-    None,        // no file there any more, the same bytes, or other bytes holding the same document
-    Changed,     // another program saved another document there (or a file that is none)
-    NotAFile,    // a named pipe, a device or a socket stands there
-    NoDocument,  // a file longer than any document file can be stands there, not read
-};
-
-// Compares the file at the document's file name with its FileStamp without opening anything but
-// a regular file, and without reading one longer than any document file can be (MaxDocFileBytes).
-// Where the bytes differ both versions are read and compared by the document they hold, for every
-// save stamps the members with its time, so a save of the same document gives other bytes. A file
-// that cannot be read as a document is Changed, and so is one that memory does not suffice to
-// compare. Links are followed.
-DocFileChange DocFileChangeOf(const typDocument& document);
+// True when another program put something else in the document's own file since the document was
+// read from it or saved to it: another document, a file that cannot be read as one, or (with
+// *unread TooLong) a file longer than any document file can be (MaxDocFileBytes), which is not
+// read. False where no file stands there any more, where it holds the same bytes or other bytes
+// holding the same document, and where something that is no regular file stands there (*unread
+// NotAFile), which is not opened. Where the bytes differ both versions are read and compared by
+// the document they hold, for every save stamps the members with its time, so a save of the same
+// document gives other bytes. A file that memory does not suffice to compare is changed. Links are
+// followed.
+bool DocFileChanged(const typDocument& document, TFileRefusal* unread = nullptr);
 
 // The file that a link standing in the place of the document's own file leads to, where another
 // program put the link there (or pointed it elsewhere) since the document was read from or saved

@@ -2,57 +2,8 @@
 
 #include "NumberText.h"
 
+#include "platform/win/RegistryFailures.h"
 #include "platform/win/RegistryStore.h"
-
-namespace {
-
-// The file or folder a clause is about, as its subject ("ロックファイル[…]が"); empty for the
-// settings file itself, which the sentence is about already.
-UnicodeString subjectOf(const TRegistryFailure& f)
-{
-    switch (f.Part) {
-    case TRegistryPart::Lock:
-        return QStringLiteral("ロックファイル[%1]が").arg(f.Path);
-    case TRegistryPart::LastVersion:
-        return QStringLiteral("控えのファイル[%1]が").arg(f.Path);
-    case TRegistryPart::Folder:
-        return QStringLiteral("フォルダー[%1]が").arg(f.Path);
-    case TRegistryPart::File:
-        break;
-    }
-    return UnicodeString();
-}
-
-// The folder a planted file lies in.
-UnicodeString folderOf(const TRegistryFailure& f)
-{
-    if (f.FolderOwner.isEmpty())
-        return QStringLiteral("ほかのユーザーも書き込めるフォルダー");
-    return QStringLiteral("ユーザー「%1」のフォルダー").arg(f.FolderOwner);
-}
-
-// Who keeps the lock: "ほかのプログラム（ledgrin、プロセス番号 4711、ユーザー「alice」）".
-UnicodeString holderOf(const TRegistryLockHolder& h)
-{
-    QStringList known;
-    if (!h.Program.isEmpty())
-        known << h.Program;
-    if (h.Pid > 0)
-        known << QStringLiteral("プロセス番号 %1").arg(h.Pid);
-    if (!h.User.isEmpty())
-        known << QStringLiteral("ユーザー「%1」").arg(h.User);
-    if (known.isEmpty())
-        return QStringLiteral("ほかのプログラム");
-    return QStringLiteral("ほかのプログラム（%1）").arg(known.join(QStringLiteral("、")));
-}
-
-// What the user may not do to the file: change it when writing, read it when reading.
-UnicodeString refusedAccess(const ERegistryException& e)
-{
-    return dynamic_cast<const ERegistryWriteError*>(&e) ? QStringLiteral("変更") : QStringLiteral("読み取り");
-}
-
-} // namespace
 
 UnicodeString SettingsSizeText(qint64 bytes)
 {
@@ -64,47 +15,12 @@ UnicodeString SettingsSizeText(qint64 bytes)
 
 UnicodeString SettingsFailureReason(const ERegistryException& e)
 {
-    const TRegistryFailure& f = e.Failure;
-    const UnicodeString subject = subjectOf(f);
-    switch (f.Fault) {
-    case TRegistryFault::Damaged:
-        if (f.Line > 0)
-            return QStringLiteral("%1行目が設定ファイルの書式に合わない").arg(f.Line);
-        return QStringLiteral("設定ファイルの書式で書かれていない");
-    case TRegistryFault::ValueType:
-        return QStringLiteral("キー[%1]の値「%2」が、このプログラムの読む種類（文字列や数値など）で書かれていない").arg(f.Key, f.Value);
-    case TRegistryFault::NotAFile:
-        return subject + QStringLiteral("通常のファイルではない（名前付きパイプやデバイスなど）");
-    case TRegistryFault::OthersFile:
-        return subject + QStringLiteral("ほかのユーザー「%1」のもので、%2にある").arg(f.Owner, folderOf(f));
-    case TRegistryFault::OtherNames:
-        return subject + QStringLiteral("ほかの名前（リンク）を持ったまま%1にある").arg(folderOf(f));
-    case TRegistryFault::LinkRefused:
-        return subject + QStringLiteral("共有フォルダーにほかのユーザーが作ったリンクである");
-    case TRegistryFault::NotPermitted:
-        if (f.Owner.isEmpty())
-            return subject + QStringLiteral("このユーザーには%1が許されていない").arg(refusedAccess(e));
-        if (f.Part == TRegistryPart::Folder)
-            return QStringLiteral("ユーザー「%1」のフォルダーにあって、このユーザーには%2が許されていない").arg(f.Owner, refusedAccess(e));
-        return subject + QStringLiteral("ユーザー「%1」のもので、このユーザーには%2が許されていない").arg(f.Owner, refusedAccess(e));
-    case TRegistryFault::MarkedReadOnly:
-        return subject + QStringLiteral("読み取り専用になっている");
-    case TRegistryFault::ReadOnlyPlace:
-        return QStringLiteral("読み取り専用のファイルシステムにある");
-    case TRegistryFault::DiskFull:
-        return QStringLiteral("ディスクに空きがない");
-    case TRegistryFault::LockHeld:
-        return QStringLiteral("%1が使用中である").arg(holderOf(f.Holder));
-    case TRegistryFault::TooLarge:
-        return QStringLiteral("設定ファイルとしては大きすぎる（%1）").arg(SettingsSizeText(f.Size));
-    case TRegistryFault::System:
-        return subject + QStringLiteral("システムから「%1」と返された").arg(f.Reason);
-    case TRegistryFault::None:
-        break;
-    }
-    // Not told why (a key or value the store could not make or find): no system's words to give,
-    // and the store's own English sentence is not for the user.
-    return QStringLiteral("設定のキーや値を扱えなかった");
+    const regstore::Access access = dynamic_cast<const ERegistryWriteError*>(&e) ? regstore::Access::Write : regstore::Access::Read;
+    const UnicodeString words = regstore::FailureWords(access, e.Failure, regstore::Reader::User);
+    // A file too large says by how much, in bytes as the bound is counted.
+    if (e.Failure.Refusal.Fault == TFileFault::TooLong)
+        return words + QStringLiteral("（%1）").arg(SettingsSizeText(e.Failure.Size));
+    return words;
 }
 
 UnicodeString SettingsNotWrittenText(const ERegistryException& e, const UnicodeString& outcome)

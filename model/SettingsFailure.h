@@ -5,8 +5,9 @@
 
 #include "platform/win/RegistryFormat.h"
 
-// Why the store failed, as a clause that "ため" follows ("ディスクに空きがない"); the store's
-// own English words never reach the user.
+// Why the store failed, as a clause that "ため" follows ("ディスクに空きがない"): the store's words
+// for its failure (regstore::FailureWords, the reason's from the reasons' table), and for a file
+// too large its size against the bound; the store's own English sentence never reaches the user.
 UnicodeString SettingsFailureReason(const ERegistryException& e);
 
 // A file's size beside the most a settings file may hold, in bytes as the bound is counted:

@@ -4,11 +4,10 @@
 #include "HalfWidth.h"
 
 #include "platform/rtl/Background.h"
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/RegularFile.h"
 #include "platform/win/ProgramPath.h"
 
-#include <QFile>
 #include <QStringView>
 
 #include <algorithm>
@@ -156,8 +155,8 @@ bool LoadZipTableFile(typZipTable& table, const UnicodeString& path)
         return false;
     // A pipe or a device in the table's place is never opened, and a file longer than any table
     // is not read at all.
-    const TRegularFile file(QFile::encodeName(path).toStdString());
-    if (!file.Opened() || file.Status().st_size > MaxZipTableBytes)
+    TBoundedFile file(NativePath(path), MaxZipTableBytes);
+    if (!file.Opened() || file.TooLong())
         return false;
     ClearZipTable(table);
     ZipLineReader reader(table);
@@ -165,13 +164,12 @@ bool LoadZipTableFile(typZipTable& table, const UnicodeString& path)
     std::vector<char> block(256 * 1024);
     std::string carry;
     bool overlong = false;  // within a line too long to be one of the table's, until its end
-    for (off_t offset = 0; offset < off_t(MaxZipTableBytes);) {
-        const ssize_t got = file.ReadAt(block.data(), std::min<size_t>(block.size(), size_t(MaxZipTableBytes - offset)), offset);
+    for (;;) {
+        const long long got = file.ReadNext(block.data(), (long long)(block.size()));
         if (got < 0)
             return false;
         if (got == 0)
             break;
-        offset += got;
         const char* p = block.data();
         const char* const end = p + got;
         while (p < end) {

@@ -22,16 +22,27 @@ void say(std::FILE* stream, const QString& line)
     std::fprintf(stream, "%s\n", line.toLocal8Bit().constData());
 }
 
+// What a registry editor's export is called in the words of its refusals.
+constexpr TFileKind ExportKind{"レジストリエディターの書き出し", "a registry editor's export", "レジストリエディターの書き出しの書式",
+                               "a registry editor's export form"};
+
 // Why the export `file` was not merged, in Japanese: a clause that "ため" follows.
 QString exportFaultJapanese(const ERegistryException& e)
 {
-    if (e.Failure.Fault == TRegistryFault::TooLarge)
-        return QStringLiteral("設定ファイルに取り込むには大きすぎる（%1）").arg(SettingsSizeText(e.Failure.Size));
-    if (e.Failure.Fault != TRegistryFault::Damaged)
-        return SettingsFailureReason(e);
-    if (e.Failure.Line > 0)
-        return QStringLiteral("%1行目がレジストリエディターの書き出しの書式に合わない").arg(e.Failure.Line);
-    return QStringLiteral("レジストリエディターの書き出しの書式で書かれていない");
+    const TRegistryFailure& f = e.Failure;
+    switch (f.Refusal.Fault) {
+    case TFileFault::TooLong:
+        return QStringLiteral("設定ファイルに取り込むには大きすぎる（%1）").arg(SettingsSizeText(f.Size));
+    case TFileFault::NotOfKind:
+        return QString::fromStdString(RefusalClause(f.Refusal, ExportKind));
+    case TFileFault::Damaged:
+        if (f.Key.isEmpty())
+            return QStringLiteral("%1行目が%2に合わない").arg(f.Line).arg(QString::fromUtf8(ExportKind.Form));
+        break;
+    default:
+        break;
+    }
+    return SettingsFailureReason(e);
 }
 
 // What went wrong with `file`, for the user: the export itself could not be read, or the

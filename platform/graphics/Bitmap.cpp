@@ -3,7 +3,7 @@
 #include "Canvas.h"
 #include "PictureLimits.h"
 
-#include "platform/rtl/FileParts.h"
+#include "platform/rtl/BoundedFile.h"
 
 #include <QPainter>
 
@@ -641,8 +641,9 @@ void TBitmap::LoadFromFile(const UnicodeString& fileName)
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName, std::int64_t maxPixels)
 {
-    const TFileParts file(fileName);
-    const QByteArray head = file.Read(0, BmpHeadBytes);
+    const TBoundedFile file(NativePath(fileName), TBoundedFile::Unbounded);
+    file.Require();
+    const QByteArray head = file.Part<QByteArray>(0, BmpHeadBytes);
     if (head.isEmpty()) {
         Clear();
         return;
@@ -651,7 +652,7 @@ void TBitmap::LoadFromFile(const UnicodeString& fileName, std::int64_t maxPixels
     if (length.width * length.height > maxPixels)
         tooLarge(length.width, length.height);
     // Whatever lies past the pixels is none of the picture's, however long the file.
-    LoadFromBytes(file.Read(0, length.bytes));
+    LoadFromBytes(file.Part<QByteArray>(0, length.bytes));
 }
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const

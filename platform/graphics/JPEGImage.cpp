@@ -3,7 +3,7 @@
 #include "JpegLibrary.h"
 #include "PictureLimits.h"
 
-#include "platform/rtl/FileParts.h"
+#include "platform/rtl/BoundedFile.h"
 
 #include <QPainter>
 #include <QSysInfo>
@@ -58,7 +58,7 @@ public:
     // The picture's bytes, all of them.
     explicit JpegInput(const QByteArray& bytes) : held_(bytes) { init(); }
     // The first bytes of `file` (its head), the rest read as the decoder asks, up to `limit`.
-    JpegInput(const QByteArray& head, const TFileParts& file, qint64 limit) : held_(head), file_(&file), limit_(limit)
+    JpegInput(const QByteArray& head, const TBoundedFile& file, qint64 limit) : held_(head), file_(&file), limit_(limit)
     {
         init();
     }
@@ -109,7 +109,7 @@ private:
             count = std::min(count, MaxJpegTableBytes - markerBytes_);
             markerBytes_ += std::max<qint64>(count, 0);
         }
-        const QByteArray more = count > 0 ? file_->Read(at, count) : QByteArray();
+        const QByteArray more = count > 0 ? file_->Part<QByteArray>(at, count) : QByteArray();
         if (more.isEmpty()) {
             // The end, as libjpeg's own sources mark it: a picture cut short shows what it holds.
             static const JOCTET end[] = {0xFF, JPEG_EOI};
@@ -143,7 +143,7 @@ private:
     Source source_{{}, this};
     jpeg_source_mgr& manager_ = source_.manager;
     QByteArray held_;
-    const TFileParts* file_ = nullptr;
+    const TBoundedFile* file_ = nullptr;
     qint64 limit_ = 0;
     bool ended_ = false;
     int markerScan_ = -1;
@@ -280,15 +280,15 @@ struct JpegHead {
 // Reads the head of a JPEG file, the segments before its frame header one after the other, and
 // judges the frame header; throws EInvalidGraphic for a file that is no JPEG picture or states
 // one too large, or of more components than a picture has, or sampled in a way none is.
-JpegHead readJpegHead(const TFileParts& file)
+JpegHead readJpegHead(const TBoundedFile& file)
 {
-    QByteArray bytes = file.Read(0, 2);
+    QByteArray bytes = file.Part<QByteArray>(0, 2);
     if (!bytes.startsWith("\xFF\xD8"))
         throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: no start of image"));
     // The head is read in blocks as the walk over its segments needs them.
     const auto at = [&](qint64 offset, qint64 count) {
         while (qint64(bytes.size()) < offset + count) {
-            const QByteArray more = file.Read(bytes.size(), std::max<qint64>(count, 64 * 1024));
+            const QByteArray more = file.Part<QByteArray>(bytes.size(), std::max<qint64>(count, 64 * 1024));
             if (more.isEmpty())
                 throw EInvalidGraphic(QStringLiteral("Not a valid JPEG picture: it ends before its frame header"));
             bytes += more;
@@ -347,7 +347,8 @@ JpegHead readJpegHead(const TFileParts& file)
 
 void TJPEGImage::LoadFromFile(const UnicodeString& fileName)
 {
-    const TFileParts file(fileName);
+    const TBoundedFile file(NativePath(fileName), TBoundedFile::Unbounded);
+    file.Require();
     const JpegHead head = readJpegHead(file);
     JpegInput input(head.Bytes, file, head.Limit);
     int width = 0, height = 0;

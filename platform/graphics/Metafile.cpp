@@ -6,8 +6,8 @@
 #include "MetafileRecords.h"
 #include "PictureLimits.h"
 
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/FileBatch.h"
-#include "platform/rtl/FileParts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -276,8 +276,9 @@ void TMetafile::SaveToStream(TStream* stream) const
 
 void TMetafile::LoadFromFile(const UnicodeString& fileName)
 {
-    const TFileParts file(fileName);
-    QByteArray bytes = file.Read(0, MinHeaderRecordSize);
+    const TBoundedFile file(NativePath(fileName), MaxMetafileBytes);
+    file.Require();
+    QByteArray bytes = file.Part<QByteArray>(0, MinHeaderRecordSize);
     if (bytes.size() < MinHeaderRecordSize || U32(bytes.constData()) != EMR_HEADER ||
         U32(bytes.constData() + 40) != ENHMETA_SIGNATURE)
         throw EInvalidGraphic("Invalid metafile: the picture is not an enhanced metafile");
@@ -287,7 +288,7 @@ void TMetafile::LoadFromFile(const UnicodeString& fileName)
     if (total > MaxMetafileBytes)
         throw EInvalidGraphic(UnicodeString("Invalid metafile: %1 bytes, more than a picture may have").arg(total));
     takeValidated(ReadDrawnMetafile(total, [&](std::int64_t offset, char* into, std::int64_t count) {
-        const QByteArray part = file.Read(offset, count);
+        const QByteArray part = file.Part<QByteArray>(offset, count);
         std::memcpy(into, part.constData(), size_t(part.size()));
         return std::int64_t(part.size());
     }));

@@ -3,7 +3,7 @@
 #include "JPEGImage.h"
 #include "Metafile.h"
 
-#include "platform/rtl/FileParts.h"
+#include "platform/rtl/BoundedFile.h"
 
 #include <QtEndian>
 
@@ -104,8 +104,10 @@ void TPicture::LoadFromFile(const UnicodeString& fileName)
 {
     std::unique_ptr<TGraphic> graphic;
     {
-        const TFileParts file(fileName);
-        const QByteArray head = file.Read(0, KindHeadBytes);
+        // The head tells the kind; the kind's reader reads the rest.
+        const TBoundedFile file(NativePath(fileName), KindHeadBytes);
+        file.Require();
+        const QByteArray head = file.Part<QByteArray>(0, KindHeadBytes);
         if (head.isEmpty()) {
             setOwned(nullptr);
             return;

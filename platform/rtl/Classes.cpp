@@ -393,7 +393,7 @@ void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes)
 
 void LoadStringsFromFile(TStrings& strings, const UnicodeString& fileName)
 {
-    strings.SetText(DecodeTextFile(ReadFileBytes(fileName)));
+    strings.SetText(DecodeTextFile(ReadFileBytes(fileName, MaxTextFileBytes)));
 }
 
 void SaveStringsToFile(const TStrings& strings, const UnicodeString& fileName, TTextEncoding encoding)

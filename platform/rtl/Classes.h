@@ -140,8 +140,10 @@ QByteArray EncodeTextFile(const UnicodeString& text, TTextEncoding encoding);
 // written through, a read-only file is refused. Throws EInOutError with the system's reason on
 // failure, the old file then left as it was.
 void WriteFileAtomically(const UnicodeString& fileName, const QByteArray& bytes);
+// Most bytes of a text file read as lines: far more than any list of lines the program reads.
+inline constexpr qint64 MaxTextFileBytes = qint64(1) << 24;
 // Replaces the contents of a list by the lines of a text file (see DecodeTextFile); throws
-// EInOutError when the file cannot be read.
+// EInOutError when the file cannot be read or is longer than MaxTextFileBytes.
 void LoadStringsFromFile(TStrings& strings, const UnicodeString& fileName);
 // Writes a list as a text file, every line ended by CR LF; throws EInOutError on failure.
 void SaveStringsToFile(const TStrings& strings, const UnicodeString& fileName,

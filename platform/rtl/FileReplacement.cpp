@@ -1,11 +1,11 @@
 #include "FileReplacement.h"
 
+#include "FileRefusal.h"
 #include "RegularFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -27,41 +27,6 @@ constexpr int kMaxLinks = 40;
 // How often the walk looks again at a folder that changed between two looks at it (a folder
 // swapped for a link and back) before it gives up.
 constexpr int kMaxLooksAgain = 100;
-
-constexpr int kLinkRefused = ReplaceLinkRefused;
-constexpr int kNotAFile = ReplaceNotAFile;
-constexpr int kOwnerOnly = ReplaceOwnerOnly;
-
-// True when the system's own reasons (strerror) come in Japanese: the messages locale the
-// program set, or the LANGUAGE list that the C library's catalogues take first under it.
-bool reasonsInJapanese()
-{
-    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
-    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
-        return false;
-    const char* languages = std::getenv("LANGUAGE");
-    const char* first = languages && *languages ? languages : messages;
-    return std::strncmp(first, "ja", 2) == 0;
-}
-
-// The system's reason for an error, and ours, in the same language, for they stand in one
-// message: the two the system has no words for are the program's own.
-std::string reasonOf(int error)
-{
-    switch (error) {
-    case kLinkRefused:
-        return reasonsInJapanese() ? "共有フォルダーにほかのユーザーが置いたリンクはたどりません"
-                                   : "Permission denied: a link made by another user in a shared folder is not followed";
-    case kNotAFile:
-        return reasonsInJapanese() ? "通常のファイルではありません（名前付きパイプ、デバイスまたはソケットがあります）"
-                                   : "Not a regular file: a named pipe, a device or a socket stands there";
-    case kOwnerOnly:
-        return reasonsInJapanese() ? "ほかのユーザーのファイルで、このフォルダーではファイルの所有者しか置き換えられません"
-                                   : "Operation not permitted: another user's file, which only its owner may replace in this folder";
-    default:
-        return std::strerror(error);
-    }
-}
 
 std::function<void(TReplacementStep, const std::string&)>& stepHook()
 {
@@ -241,41 +206,41 @@ bool removeUnheld(int folder, const std::string& name)
     return removed;
 }
 
-// What stands in the way of replacing the file at `place`: 0 when nothing does, else the error
-// number. *old and *exists receive what is there now.
-int checkTarget(const TFilePlace& place, TFileReplacement::TReadOnly readOnly, struct stat* old, bool* exists)
+// What stands in the way of replacing the file at `place`, if anything. *old and *exists receive
+// what is there now.
+TFileRefusal checkTarget(const TFilePlace& place, TFileReplacement::TReadOnly readOnly, struct stat* old, bool* exists)
 {
     *exists = ::fstatat(place.Folder(), place.Name().c_str(), old, AT_SYMLINK_NOFOLLOW) == 0;
     // A link where the program keeps a file of its own is replaced by the file, not followed.
     if (*exists && S_ISLNK(old->st_mode)) {
         *exists = false;
-        return 0;
+        return {};
     }
     if (*exists && S_ISDIR(old->st_mode))
-        return EISDIR;
+        return TFileRefusal::OfError(EISDIR);
     if (!*exists)
-        return 0;
+        return {};
     // Renamed over, a device the user can reach through a link would become a plain file, and
     // a pipe would vanish under the program that reads it.
     if (!S_ISREG(old->st_mode))
-        return kNotAFile;
+        return {TFileFault::NotAFile};
     // Decided from the mode bits, not access(): a process with every right would otherwise
     // replace what the user marked read-only.
     if (readOnly == TFileReplacement::TReadOnly::Refuse && (old->st_mode & S_IWUSR) == 0)
-        return EACCES;
+        return TFileRefusal::OfError(EACCES);
     // Another user's file that this user may not write is not taken over, even where the
     // folder would let the rename through.
     if (old->st_uid != ::geteuid() && ::faccessat(place.Folder(), place.Name().c_str(), W_OK, AT_EACCESS) != 0)
-        return EACCES;
+        return TFileRefusal::OfError(EACCES);
     // In a sticky folder (a shared one, like /tmp) the kernel lets only the file's owner, the
     // folder's owner or the superuser rename over a file: another user's file there stays his,
     // whatever its mode lets others write, and the rename would fail after the work was done.
     if (old->st_uid != ::geteuid() && ::geteuid() != 0) {
         struct stat folder {};
         if (::fstat(place.Folder(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != ::geteuid())
-            return kOwnerOnly;
+            return {TFileFault::OwnerOnly};
     }
-    return 0;
+    return {};
 }
 
 // True for the answers of a file system that cannot set a mode: one that keeps none (FAT,
@@ -387,15 +352,15 @@ std::shared_ptr<const TFilePlace::THeldFolder> TFilePlace::hold(int fd)
     return folder;
 }
 
-int TFilePlace::walk(const std::string& path, bool followLast)
+TFileRefusal TFilePlace::walk(const std::string& path, bool followLast)
 {
     if (path.empty())
-        return ENOENT;
+        return TFileRefusal::OfError(ENOENT);
     std::string absolute = path;
     if (path.front() != '/') {
         char* cwd = ::getcwd(nullptr, 0);
         if (!cwd)
-            return errno;
+            return TFileRefusal::OfError(errno);
         absolute = std::string(cwd) + '/' + path;
         std::free(cwd);
     }
@@ -404,7 +369,7 @@ int TFilePlace::walk(const std::string& path, bool followLast)
     // real parent, as the kernel takes it.
     int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return errno;
+        return TFileRefusal::OfError(errno);
     std::string folderPath;  // "" for the root
     const auto moveTo = [&folder, &folderPath](int next, std::string nextPath) {
         ::close(folder);
@@ -416,6 +381,7 @@ int TFilePlace::walk(const std::string& path, bool followLast)
     int links = 0;
     int looksAgain = 0;
     int error = 0;
+    bool linkRefused = false;
     while (!rest.empty()) {
         const std::string name = std::move(rest.back());
         rest.pop_back();
@@ -446,10 +412,10 @@ int TFilePlace::walk(const std::string& path, bool followLast)
             if (++links > kMaxLinks)
                 error = ELOOP;
             else if (!mayFollow(st, folder))
-                error = kLinkRefused;
+                linkRefused = true;
             else if (!readLinkAt(folder, name, &link))
                 error = errno;
-            if (error)
+            if (error || linkRefused)
                 break;
             if (!link.empty() && link.front() == '/') {
                 const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -482,15 +448,15 @@ int TFilePlace::walk(const std::string& path, bool followLast)
         }
         moveTo(next, folderPath + '/' + name);
     }
-    if (!error && name_.empty())
+    if (!error && !linkRefused && name_.empty())
         error = EISDIR;  // the path names a folder
-    if (error) {
+    if (error || linkRefused) {
         ::close(folder);
-        return error;
+        return linkRefused ? TFileRefusal{TFileFault::LinkRefused} : TFileRefusal::OfError(error);
     }
     folderPath_ = folderPath.empty() ? std::string("/") : folderPath;
     folder_ = hold(folder);
-    return 0;
+    return {};
 }
 
 bool TFilePlace::Find(const std::string& path, bool followLast)
@@ -498,13 +464,13 @@ bool TFilePlace::Find(const std::string& path, bool followLast)
     folder_.reset();
     folderPath_.clear();
     name_.clear();
-    error_ = walk(path, followLast);
-    if (error_) {
+    refusal_ = walk(path, followLast);
+    if (refusal_) {
         folder_.reset();
         folderPath_.clear();
         name_.clear();
     }
-    return error_ == 0;
+    return !refusal_;
 }
 
 int TFilePlace::Folder() const
@@ -528,7 +494,7 @@ std::string TFilePlace::Path() const
 
 std::string TFilePlace::Reason() const
 {
-    return error_ ? reasonOf(error_) : std::string();
+    return refusal_ ? RefusalSystemWords(refusal_) : std::string();
 }
 
 bool WriteAllBytes(int fd, const char* data, size_t size)
@@ -566,8 +532,13 @@ void TFileReplacement::SetMode(mode_t mode)
 
 bool TFileReplacement::fail(TStep step, int error)
 {
-    error_ = error;
-    reason_ = reasonOf(error);
+    return fail(step, TFileRefusal::OfError(error));
+}
+
+bool TFileReplacement::fail(TStep step, const TFileRefusal& refusal)
+{
+    refusal_ = refusal;
+    reason_ = RefusalSystemWords(refusal);
     failedStep_ = step;
     Discard();
     return false;
@@ -632,12 +603,12 @@ bool TFileReplacement::Open()
     finished_ = false;
     written_ = 0;
     if (!place_.Find(path_, kind_ == TTarget::Named))
-        return fail(TStep::Create, place_.Error());
+        return fail(TStep::Create, place_.Refusal());
     target_ = place_.Path();
     struct stat old {};
     bool exists = false;
-    if (const int error = checkTarget(place_, readOnly_, &old, &exists))
-        return fail(TStep::Create, error);
+    if (const TFileRefusal refused = checkTarget(place_, readOnly_, &old, &exists))
+        return fail(TStep::Create, refused);
     passStep(TReplacementStep::Placed, target_);
 
     // Made with the mode it is to have (the umask may take more away), so that where the file
@@ -749,7 +720,7 @@ int TFileReplacement::TakeWrittenFile()
     return std::exchange(writtenFd_, -1);
 }
 
-bool CanReplaceFile(const std::string& path, std::string* reason, int* errorNumber, TFileReplacement::TReadOnly readOnly,
+bool CanReplaceFile(const std::string& path, TFileRefusal* refusal, TFileReplacement::TReadOnly readOnly,
                     TFileReplacement::TTarget kind, std::string* refusingFolder)
 {
     TFilePlace place;
@@ -757,21 +728,19 @@ bool CanReplaceFile(const std::string& path, std::string* reason, int* errorNumb
     bool exists = false;
     if (refusingFolder)
         refusingFolder->clear();
-    int error = place.Find(path, kind == TFileReplacement::TTarget::Named) ? 0 : place.Error();
-    if (!error)
-        error = checkTarget(place, readOnly, &old, &exists);
+    TFileRefusal refused = place.Find(path, kind == TFileReplacement::TTarget::Named) ? TFileRefusal() : place.Refusal();
+    if (!refused)
+        refused = checkTarget(place, readOnly, &old, &exists);
     // A folder that takes no new file (a read-only mount, a folder the user may not write) takes
     // no temporary either. Asked of the kernel, which answers as the create would.
-    if (!error && ::faccessat(place.Folder(), ".", W_OK | X_OK, 0) != 0) {
-        error = errno;
+    if (!refused && ::faccessat(place.Folder(), ".", W_OK | X_OK, 0) != 0) {
+        refused = TFileRefusal::OfError(errno);
         if (refusingFolder)
             *refusingFolder = place.FolderPath();
     }
-    if (error && reason)
-        *reason = reasonOf(error);
-    if (errorNumber)
-        *errorNumber = error;
-    return error == 0;
+    if (refusal)
+        *refusal = refused;
+    return !refused;
 }
 
 bool ReplaceFileContents(const std::string& path, const char* data, size_t size, std::string* reason)

@@ -23,6 +23,8 @@
 // No Qt here, so that the cabinet writer can share it; paths are in the file system's encoding.
 #pragma once
 
+#include "FileRefusal.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,9 +44,9 @@ public:
 
     // Finds the place of `path`. With `followLast` a link at the last name is followed too (a
     // file the user named); without, the last name is the place whatever stands there. A last
-    // name that does not exist yet is the place of the file to be made. False with Error() and
-    // Reason() set: a folder missing, links that go round, a link the rule refuses, a path that
-    // names a folder (EISDIR).
+    // name that does not exist yet is the place of the file to be made. False with Refusal() and
+    // Reason() set: a folder missing, links that go round, a link the rule refuses (LinkRefused),
+    // a path that names a folder (EISDIR).
     bool Find(const std::string& path, bool followLast);
 
     // A descriptor of the folder for the *at system calls (not readable: see OpenFolder).
@@ -57,29 +59,21 @@ public:
     const std::string& FolderPath() const { return folderPath_; }
     // The file's path as found.
     std::string Path() const;
-    // The error number of the last Find (0 when it found the place), -1 for a refused link.
-    int Error() const { return error_; }
-    // The system's reason for the last Find's failure.
+    // Why the last Find failed; None when it found the place.
+    const TFileRefusal& Refusal() const { return refusal_; }
+    // The reason for the last Find's failure, where the system's reasons stand (FileRefusal.h).
     std::string Reason() const;
 
 private:
     struct THeldFolder;
     static std::shared_ptr<const THeldFolder> hold(int fd);
-    int walk(const std::string& path, bool followLast);
+    TFileRefusal walk(const std::string& path, bool followLast);
 
     std::shared_ptr<const THeldFolder> folder_;
     std::string folderPath_;
     std::string name_;
-    int error_ = 0;
+    TFileRefusal refusal_;
 };
-
-// The program's own error numbers of a refusal (TFileReplacement::Error, CanReplaceFile), beside
-// the system's: a link the rule for links in shared folders refuses; a named pipe, a device or a
-// socket where a file is to be replaced; another user's file in a sticky folder, which only its
-// owner (or the folder's) may replace.
-constexpr int ReplaceLinkRefused = -1;
-constexpr int ReplaceNotAFile = -2;
-constexpr int ReplaceOwnerOnly = -3;
 
 class TFileReplacement {
 public:
@@ -128,11 +122,13 @@ public:
     // file, which the caller closes; -1 unless KeepWrittenFile was called before the temporary
     // was finished. Whatever happens to its names, it is that file.
     int TakeWrittenFile();
-    // The system's reason for the failure.
+    // The reason for the failure, where the system's reasons stand (FileRefusal.h).
     const std::string& Reason() const { return reason_; }
-    // The system's error number of the failure (errno's), or a negative one of the rule for
-    // links or of a file that is not a regular one; 0 before any failure.
-    int Error() const { return error_; }
+    // Why it failed: the system's error, a link the rule for links in shared folders refuses
+    // (LinkRefused), a named pipe, a device or a socket where a file is to be replaced (NotAFile),
+    // another user's file in a sticky folder, which only its owner (or the folder's) may replace
+    // (OwnerOnly); None before any failure.
+    const TFileRefusal& Refusal() const { return refusal_; }
     // The step that failed.
     TStep FailedStep() const { return failedStep_; }
     // The file that is replaced: the given path, absolute, with symbolic links followed.
@@ -142,6 +138,7 @@ public:
 
 private:
     bool fail(TStep step, int error);
+    bool fail(TStep step, const TFileRefusal& refusal);
     bool holdTemporary();
     void releaseHold();
 
@@ -161,7 +158,7 @@ private:
     bool finished_ = false;
     unsigned long long written_ = 0;
     std::string reason_;
-    int error_ = 0;
+    TFileRefusal refusal_;
     TStep failedStep_ = TStep::None;
 };
 
@@ -169,14 +166,14 @@ private:
 // write that took nothing counts as ENOSPC).
 bool WriteAllBytes(int fd, const char* data, size_t size);
 
-// False, with *reason set to the system's reason (and *error to its number, when given), when
-// TFileReplacement with these settings would refuse to replace the file at `path` at once: a
-// folder, a pipe or a device there, a read-only file (unless `readOnly` is Replace) or another
-// user's, another user's file in a sticky folder, links that go round, a link the rule for shared
-// folders refuses; or when its folder takes no new file (a read-only file system, a folder the
-// user may not write), for the replacement makes the new file beside the old one: then
-// *refusingFolder (when given) is set to that folder's path, links followed, else it is cleared.
-bool CanReplaceFile(const std::string& path, std::string* reason, int* error = nullptr,
+// False, with *refusal (when given) saying why, when TFileReplacement with these settings would
+// refuse to replace the file at `path` at once: a folder, a pipe or a device there, a read-only
+// file (unless `readOnly` is Replace) or another user's, another user's file in a sticky folder,
+// links that go round, a link the rule for shared folders refuses; or when its folder takes no new
+// file (a read-only file system, a folder the user may not write), for the replacement makes the
+// new file beside the old one: then *refusingFolder (when given) is set to that folder's path,
+// links followed, else it is cleared.
+bool CanReplaceFile(const std::string& path, TFileRefusal* refusal = nullptr,
                     TFileReplacement::TReadOnly readOnly = TFileReplacement::TReadOnly::Refuse,
                     TFileReplacement::TTarget kind = TFileReplacement::TTarget::Named,
                     std::string* refusingFolder = nullptr);

@@ -1,7 +1,7 @@
 #include "FileStamp.h"
 
+#include "BoundedFile.h"
 #include "FileIdentity.h"
-#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,30 +17,32 @@ TFileStamp TFileStamp::OfBytes(const QByteArray& bytes, const UnicodeString& fil
     return stamp;
 }
 
-TFileStamp::TState TFileStamp::StateOf(const UnicodeString& path, QByteArray* now, qint64 maxBytes) const
+bool TFileStamp::ChangedAt(const UnicodeString& path, TFileRefusal* refusal, QByteArray* now, qint64 maxBytes) const
 {
+    const auto refuse = [refusal](TFileRefusal why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
+    if (refusal)
+        *refusal = {};
     if (path.isEmpty())
-        return TState::Missing;
-    const TRegularFile file(QFile::encodeName(path).toStdString());
-    if (file.NotAFile())
-        return TState::NotAFile;
+        return refuse({TFileFault::Missing});
+    TBoundedFile file(NativePath(path), maxBytes);
     if (!file.Opened())
-        return TState::Missing;
-    if (maxBytes >= 0 && file.Status().st_size > maxBytes)
-        return TState::TooLong;
+        return refuse(file.Refusal());
+    if (file.TooLong())
+        return refuse({TFileFault::TooLong});
     // A different length tells without reading, unless the bytes are wanted.
-    if (!now && file.Status().st_size != Bytes.size())
-        return TState::Changed;
+    if (!now && file.Size() != Bytes.size())
+        return true;
     QByteArray read;
-    bool tooLong = false;
-    if (!file.ReadAll(&read, maxBytes, &tooLong))
-        return TState::Missing;
-    if (tooLong)
-        return TState::TooLong;
-    const bool same = read == Bytes;
+    if (!file.ReadAll(&read))
+        return refuse(file.Refusal());
+    const bool changed = read != Bytes;
     if (now)
         *now = std::move(read);
-    return same ? TState::Same : TState::Changed;
+    return changed;
 }
 
 UnicodeString TFileStamp::LinkedElsewhere(const UnicodeString& path) const

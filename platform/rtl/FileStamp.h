@@ -4,6 +4,7 @@
 // same bytes changes the time and even the file without changing what it holds.
 #pragma once
 
+#include "FileRefusal.h"
 #include "SysUtils.h"
 
 struct TFileStamp {
@@ -18,16 +19,17 @@ struct TFileStamp {
     // The stamp of these bytes, as read from or written to the file `file` (links followed).
     static TFileStamp OfBytes(const QByteArray& bytes, const UnicodeString& file = UnicodeString());
 
-    // What the file at a path holds now compared with the stamp.
-    enum class TState { Missing, Same, Changed, NotAFile, TooLong };
-    // Missing when no file can be read there; NotAFile for a named pipe, a device or a socket,
-    // which is not opened (see TRegularFile), so nothing waits on it or wakes it; TooLong for a regular file of
-    // more than `maxBytes` bytes (when given), which is not read; Changed when its bytes differ
-    // (a different length is seen without reading them, unless `now` asks for them); Same
-    // otherwise. Links are followed. With `now`, the bytes the file holds are handed back, for a
-    // caller that looks further at a changed file. No more than `maxBytes` + 1 bytes are read
-    // however the file grows meanwhile.
-    TState StateOf(const UnicodeString& path, QByteArray* now = nullptr, qint64 maxBytes = -1) const;
+    // True when the file at `path` holds other bytes than the stamp's (a different length is seen
+    // without reading them, unless `now` asks for them). False when it holds the same bytes, and
+    // false with *refusal (when given) saying why when there is nothing to compare: Missing where
+    // no file stands, NotAFile for a named pipe, a device or a socket, which is not opened (see
+    // TRegularFile), so nothing waits on it or wakes it, TooLong for a regular file of more than
+    // `maxBytes` bytes (when given), which is not read, System where it cannot be read. Links are
+    // followed. With `now`, the bytes the file holds are handed back, for a caller that looks
+    // further at a changed file. No more than `maxBytes` + 1 bytes are read however the file
+    // grows meanwhile.
+    bool ChangedAt(const UnicodeString& path, TFileRefusal* refusal = nullptr, QByteArray* now = nullptr,
+                   qint64 maxBytes = -1) const;
 
     // Where a symbolic link stands at `path` that does not lead to File (another program put it
     // there, or pointed it elsewhere, since the stamp was taken): the file it leads to, absolute.

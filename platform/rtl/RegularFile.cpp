@@ -29,6 +29,13 @@ TRegularFile::~TRegularFile()
         ::close(fd_);
 }
 
+TFileRefusal TRegularFile::Refusal() const
+{
+    if (notAFile_)
+        return {TFileFault::NotAFile};
+    return TFileRefusal::OfError(error_);
+}
+
 int TRegularFile::Release()
 {
     return std::exchange(fd_, -1);
@@ -107,20 +114,4 @@ bool TRegularFile::keepIfRegular()
     ::close(fd_);
     fd_ = -1;
     return false;
-}
-
-ssize_t TRegularFile::ReadAt(char* out, size_t size, off_t offset) const
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd_, out + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
 }

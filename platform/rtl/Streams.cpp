@@ -177,6 +177,49 @@ void TMemoryStream::LoadFromStream(TStream* stream)
     pos_ = 0;
 }
 
+namespace {
+
+// Bytes a file stream's window reads at once: the header, and the fields of the records of several
+// pages of text, which lie a few kilobytes apart. No more than the system reads ahead of a read
+// anyway; four kilobytes took a read a page and made loading a page file a third slower.
+constexpr std::int64_t WindowBytes = 65536;
+
+} // namespace
+
+int TBoundedFileStream::Read(void* buffer, int count)
+{
+    const std::int64_t want = std::min<std::int64_t>(std::max(count, 0), size_ - pos_);
+    if (want <= 0)
+        return 0;
+    const std::int64_t windowEnd = windowStart_ + std::int64_t(window_.size());
+    if (pos_ < windowStart_ || pos_ + want > windowEnd) {
+        window_.resize(size_t(std::min(std::max(want, WindowBytes), size_ - pos_)));
+        const long long n = file_.ReadAt(window_.data(), (long long)(window_.size()), pos_);
+        if (n < 0)
+            throw EReadError(QString::fromStdString(RefusalSystemWords(file_.Refusal())), file_.Refusal().Error);
+        window_.resize(size_t(n));
+        windowStart_ = pos_;
+    }
+    const std::int64_t n = std::min<std::int64_t>(want, windowStart_ + std::int64_t(window_.size()) - pos_);
+    std::memcpy(buffer, window_.data() + (pos_ - windowStart_), size_t(n));
+    pos_ += n;
+    return int(n);
+}
+
+int TBoundedFileStream::Write(const void*, int)
+{
+    return 0;
+}
+
+std::int64_t TBoundedFileStream::Seek(std::int64_t offset, int origin)
+{
+    const std::int64_t base = origin == soCurrent ? pos_ : origin == soEnd ? size_ : 0;
+    if (base + offset < 0)
+        throw EStreamError(QStringLiteral("Seek before the start of the stream"));
+    pos_ = base + offset;
+    return pos_;
+}
+
 void TMemoryStream::LoadFromFile(const UnicodeString& fileName)
 {
     TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);

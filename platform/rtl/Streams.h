@@ -2,11 +2,14 @@
 // streams over files and file descriptors.
 #pragma once
 
+#include "BoundedFile.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Origin of a Seek.
@@ -83,6 +86,32 @@ public:
     // Copies `count` bytes from `source` at its position; 0 copies all of `source` from its start.
     // Returns the number of bytes copied; raises when the source runs short.
     std::int64_t CopyFrom(TStream* source, std::int64_t count);
+};
+
+// A read-only stream over a file read through TBoundedFile, as long as the file was when opened
+// (within its bound), for a reader that looks at a file's head and walks its records where they
+// lie before it keeps anything. Reads come from a window of the file's bytes, read again only
+// where a read leaves it, so that walking small fields that lie close together takes few reads
+// of the file and nothing between fields far apart is read.
+class TBoundedFileStream : public TStream {
+public:
+    // Reads `file`, which must outlive the stream.
+    explicit TBoundedFileStream(const TBoundedFile& file) : file_(file), size_(std::min(file.Size(), file.Bound())) {}
+
+    // Reads up to `count` bytes at the position; raises EReadError with the system's reason when
+    // the file cannot be read.
+    int Read(void* buffer, int count) override;
+    // Writes nothing: the stream only reads.
+    int Write(const void* buffer, int count) override;
+    std::int64_t Seek(std::int64_t offset, int origin) override;
+    std::int64_t Size() override { return size_; }
+
+private:
+    const TBoundedFile& file_;
+    std::int64_t size_;
+    std::int64_t pos_ = 0;
+    std::string window_;
+    std::int64_t windowStart_ = 0;
 };
 
 // A stream held in memory; it grows as it is written.

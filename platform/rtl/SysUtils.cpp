@@ -1,8 +1,9 @@
 #include "SysUtils.h"
 
-#include "RegularFile.h"
+#include "BoundedFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <charconv>
@@ -483,23 +484,14 @@ bool DirectoryExists(const UnicodeString& path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-QByteArray ReadFileBytes(const UnicodeString& path)
-{
-    return ReadFileBytes(path, -1);
-}
-
 QByteArray ReadFileBytes(const UnicodeString& path, qint64 maxBytes)
 {
-    const TRegularFile file(QFile::encodeName(path).toStdString());
-    if (!file.Opened())
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\"").arg(path));
-    QByteArray bytes;
-    bool tooLong = false;
-    if (!file.ReadAll(&bytes, maxBytes, &tooLong))
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\"").arg(path));
-    if (tooLong)
-        throw EInOutError(QStringLiteral("File \"%1\" is longer than %2 bytes").arg(path).arg(maxBytes));
-    return bytes;
+    return TBoundedFile(NativePath(path), maxBytes).Whole<QByteArray>();
+}
+
+std::string NativePath(const UnicodeString& path)
+{
+    return QFile::encodeName(path).toStdString();
 }
 
 UnicodeString ExpandFileName(const UnicodeString& path)

@@ -2,6 +2,7 @@
 // Number text always uses "." and never depends on the process locale.
 #pragma once
 
+#include "FileRefusal.h"
 #include "System.h"
 
 #include <cstdarg>
@@ -42,6 +43,10 @@ public:
 class EInOutError : public Exception {
 public:
     using Exception::Exception;
+    // A failure with why the file was refused.
+    EInOutError(const UnicodeString& message, const TFileRefusal& refusal) : Exception(message), Refusal(refusal) {}
+    // Why, where the thrower said (a file read through TBoundedFile); None elsewhere.
+    TFileRefusal Refusal;
 };
 
 // -- text ------------------------------------------------------------------------------------
@@ -218,11 +223,11 @@ UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& path);
 bool FileExists(const UnicodeString& path);
 // True when the path names an existing folder.
 bool DirectoryExists(const UnicodeString& path);
-// The whole contents of a regular file (see RegularFile.h: a pipe or a device there is refused,
-// never opened); throws EInOutError when it cannot be opened or read.
-QByteArray ReadFileBytes(const UnicodeString& path);
-// The same for a file of at most `maxBytes` bytes: a longer one throws EInOutError unread (one
-// that grows past the bound while it is read, no more than a byte past it).
+// The whole contents of a regular file of at most `maxBytes` bytes, read through TBoundedFile
+// (BoundedFile.h: a pipe or a device there is refused, never opened, and a longer file unread);
+// throws EInOutError, with why, when it cannot be opened or read or is longer.
 QByteArray ReadFileBytes(const UnicodeString& path, qint64 maxBytes);
+// The file's path as the file system takes it.
+std::string NativePath(const UnicodeString& path);
 // The absolute form of a path, relative to the current folder.
 UnicodeString ExpandFileName(const UnicodeString& path);

@@ -4,8 +4,8 @@
 #include "CabinetLibrary.h"
 #include "CabinetReader.h"
 
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/FileReplacement.h"
-#include "platform/rtl/RegularFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -65,6 +65,12 @@ std::string systemError(const std::string& what, const std::string& path)
     return what + " \"" + path + "\": " + std::strerror(errno);
 }
 
+// What went wrong with the file `path`: "cannot read \"...\": " and the reason.
+std::string fileError(const std::string& what, const std::string& path, const TFileRefusal& refusal)
+{
+    return what + " \"" + path + "\": " + RefusalSystemWords(refusal);
+}
+
 std::string fold(const std::string& s)
 {
     std::string r = s;
@@ -82,23 +88,23 @@ std::string lastPathElement(const std::string& path)
 }
 
 // True when the file is open; else false with *error saying why.
-bool opened(const TRegularFile& file, const std::string& path, std::string* error)
+bool opened(const TBoundedFile& file, const std::string& path, std::string* error)
 {
-    if (file.NotAFile())
+    if (file.Refusal().Fault == TFileFault::NotAFile)
         *error = "not a regular file: \"" + path + "\"";
     else if (!file.Opened())
-        *error = "cannot open \"" + path + "\": " + std::strerror(file.Error());
+        *error = fileError("cannot open", path, file.Refusal());
     return file.Opened();
 }
 
 bool readWholeFile(const std::string& path, std::string* bytes, time_t* mtime, std::string* error)
 {
-    const TRegularFile file(path);
+    TBoundedFile file(path, TBoundedFile::Unbounded);
     if (!opened(file, path, error))
         return false;
     *mtime = file.Status().st_mtime;
     if (!file.ReadAll(bytes)) {
-        *error = systemError("cannot read", path);
+        *error = fileError("cannot read", path, file.Refusal());
         return false;
     }
     return true;
@@ -423,8 +429,17 @@ bool Create(const std::vector<Source>& files, const std::string& cabPath, std::s
     return replaceFile(cabPath, cabinet.data(), cabinet.size(), error);
 }
 
-bool Pack(const std::vector<Blob>& members, std::string* cabinet, std::string* error, bool compress)
+bool Pack(const std::vector<Blob>& members, std::string* cabinet, std::string* error, bool compress,
+          TFileRefusal* refusal)
 {
+    if (refusal)
+        *refusal = {};
+    // The cabinet library packs: where it cannot be loaded, that is why nothing is packed.
+    if (!LoadCabinetLibrary(error)) {
+        if (refusal)
+            *refusal = {TFileFault::System, ELIBACC};
+        return false;
+    }
     const time_t now = ::time(nullptr);
     std::vector<Entry> entries;
     for (const Blob& member : members)
@@ -504,18 +519,48 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
     return true;
 }
 
+namespace {
+
+// False, with *refusal (when given) set to `refused`.
+bool refuse(TFileRefusal* refusal, TFileRefusal refused)
+{
+    if (refusal)
+        *refusal = refused;
+    return false;
+}
+
+// Why a cabinet in memory was refused, once its reader said so: beyond the caller's limits, or
+// damaged.
+TFileRefusal refusalOf(bool exceeded)
+{
+    return {exceeded ? TFileFault::BeyondLimits : TFileFault::Damaged};
+}
+
+// The limits, with the readers' signal of a cabinet beyond them going to `exceeded`.
+ReadLimits signalling(ReadLimits limits, bool* exceeded)
+{
+    limits.exceeded = exceeded;
+    return limits;
+}
+
+} // namespace
+
 bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
              const std::vector<std::string>& canonicalNames,
-             const std::function<bool(const std::string& bareName)>& accept, const ReadLimits& limits)
+             const std::function<bool(const std::string& bareName)>& accept, const ReadLimits& limits,
+             TFileRefusal* refusal)
 {
+    if (refusal)
+        *refusal = {};
+    bool exceeded = false;
     std::vector<StoredMember> members;
     std::string why;
-    switch (ReadStoredCabinet(data, size, &members, &why, limits)) {
+    switch (ReadStoredCabinet(data, size, &members, &why, signalling(limits, &exceeded))) {
     case StoredRead::Refused:
         *error = "not a valid cabinet in memory: " + why;
-        return false;
+        return refuse(refusal, refusalOf(exceeded));
     case StoredRead::NeedsLibrary:
-        return ReadAllThroughLibrary(data, size, sink, error, canonicalNames, accept, limits);
+        return ReadAllThroughLibrary(data, size, sink, error, canonicalNames, accept, limits, refusal);
     case StoredRead::Read:
         break;
     }
@@ -525,7 +570,7 @@ bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string*
         found.push_back(Found{m.name, m.bytes.data(), m.bytes.size(), false});
     std::vector<Out> outs;
     if (!choose(found, canonicalNames, accept, &outs, error))
-        return false;
+        return refuse(refusal, {TFileFault::Damaged});
     for (const Out& out : outs)
         sink(out.name, out.data, out.size);
     return true;
@@ -534,28 +579,32 @@ bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string*
 bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink, std::string* error,
                            const std::vector<std::string>& canonicalNames,
                            const std::function<bool(const std::string& bareName)>& accept,
-                           const ReadLimits& limits)
+                           const ReadLimits& limits, TFileRefusal* refusal)
 {
+    if (refusal)
+        *refusal = {};
     const CabinetLibrary* lib = LoadCabinetLibrary(error);
     if (!lib)
-        return false;
+        return refuse(refusal, {TFileFault::System, ELIBACC});
     GPtr<GInputStream> stream(lib->g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr));
     GPtr<GCabCabinet> cab;
     if (!loadStream(*lib, stream.get(), "in memory", &cab, error))
-        return false;
+        return refuse(refusal, {TFileFault::Damaged});
     std::vector<uint64_t> sizes;
     forEachFile(*lib, cab.get(), [&](GCabFile* f) { sizes.push_back(lib->gcab_file_get_size(f)); });
-    std::string why = ExceedsLimits(sizes, limits);
+    bool exceeded = false;
+    const ReadLimits signalled = signalling(limits, &exceeded);
+    std::string why = ExceedsLimits(sizes, signalled);
     // The library would walk a folder again for each member that needs it: refused first.
     if (why.empty())
-        why = LayoutRefusal(data, size, limits);
+        why = LayoutRefusal(data, size, signalled);
     if (!why.empty()) {
         *error = "not a valid cabinet in memory: " + why;
-        return false;
+        return refuse(refusal, refusalOf(exceeded));
     }
     std::vector<Out> outs;
     if (!collect(*lib, cab.get(), "in memory", canonicalNames, accept, &outs, error))
-        return false;
+        return refuse(refusal, {TFileFault::Damaged});
     for (const Out& out : outs)
         sink(out.name, out.data, out.size);
     return true;
@@ -565,66 +614,59 @@ namespace {
 
 // The look before a cabinet file is read: a regular file, a cabinet's signature, a length within
 // the bound.
-bool LookAtCabinetFile(const TRegularFile& file, const std::string& path, uint64_t maxBytes, std::string* error,
-                       FileRefusal* refusal)
+bool LookAtCabinetFile(const TBoundedFile& file, const std::string& path, std::string* error, TFileRefusal* refusal)
 {
-    const auto refuse = [refusal](FileFault fault, int code = 0) {
-        if (refusal)
-            *refusal = FileRefusal{fault, code};
-        return false;
-    };
-    if (!opened(file, path, error)) {
-        if (file.NotAFile())
-            return refuse(FileFault::NotAFile);
-        return refuse(file.Error() == ENOENT ? FileFault::Missing : FileFault::Unreadable, file.Error());
-    }
-    const uint64_t size = static_cast<uint64_t>(file.Status().st_size);
-    char signature[4] = {};
-    const ssize_t got = size < sizeof signature ? 0 : file.ReadAt(signature, sizeof signature, 0);
-    if (got < 0) {
-        const int code = errno;
-        *error = systemError("cannot read", path);
-        return refuse(FileFault::Unreadable, code);
-    }
-    if (got != ssize_t(sizeof signature) || std::memcmp(signature, "MSCF", sizeof signature) != 0) {
-        *error = "not a cabinet: \"" + path + "\"";
-        return refuse(FileFault::NotACabinet);
-    }
-    if (size > maxBytes || size > SIZE_MAX) {
-        *error = "\"" + path + "\" is " + std::to_string(size) + " bytes long, more than " + std::to_string(maxBytes) +
-                 " allowed";
-        return refuse(FileFault::TooLong);
-    }
     if (refusal)
-        *refusal = FileRefusal{};
+        *refusal = {};
+    if (!opened(file, path, error))
+        return refuse(refusal, file.Refusal());
+    char signature[4] = {};
+    const long long got = file.ReadAt(signature, sizeof signature, 0);
+    if (got < 0) {
+        *error = fileError("cannot read", path, file.Refusal());
+        return refuse(refusal, file.Refusal());
+    }
+    if (got != (long long)(sizeof signature) || std::memcmp(signature, "MSCF", sizeof signature) != 0) {
+        *error = "not a cabinet: \"" + path + "\"";
+        return refuse(refusal, {TFileFault::NotOfKind});
+    }
+    if (file.TooLong() || uint64_t(file.Size()) > SIZE_MAX) {
+        *error = "\"" + path + "\" is " + std::to_string(file.Size()) + " bytes long, more than " +
+                 std::to_string(file.Bound()) + " allowed";
+        return refuse(refusal, {TFileFault::TooLong});
+    }
     return true;
+}
+
+// A bound of TBoundedFile for `maxBytes`.
+long long boundOf(uint64_t maxBytes)
+{
+    return maxBytes >= uint64_t(INT64_MAX) ? TBoundedFile::Unbounded : (long long)(maxBytes);
 }
 
 } // namespace
 
-bool LooksLikeCabinetFile(const std::string& path, uint64_t maxBytes, std::string* error, FileRefusal* refusal)
+bool LooksLikeCabinetFile(const std::string& path, uint64_t maxBytes, std::string* error, TFileRefusal* refusal)
 {
-    const TRegularFile file(path);
-    return LookAtCabinetFile(file, path, maxBytes, error, refusal);
+    // The signature is all that is read.
+    const TBoundedFile file(path, boundOf(maxBytes));
+    return LookAtCabinetFile(file, path, error, refusal);
 }
 
 bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
-                     size_t* read, std::string* error, FileRefusal* refusal)
+                     size_t* read, std::string* error, TFileRefusal* refusal)
 {
-    const TRegularFile file(path);
-    if (!LookAtCabinetFile(file, path, maxBytes, error, refusal))
+    const TBoundedFile file(path, boundOf(maxBytes));
+    if (!LookAtCabinetFile(file, path, error, refusal))
         return false;
-    const size_t size = static_cast<size_t>(file.Status().st_size);
-    char* out = buffer(size);
-    const ssize_t done = file.ReadAt(out, size, 0);
+    const long long size = file.Size();
+    char* out = buffer(size_t(size));
+    const long long done = file.ReadAt(out, size, 0);
     if (done < 0) {
-        const int code = errno;
-        *error = systemError("cannot read", path);
-        if (refusal)
-            *refusal = FileRefusal{FileFault::Unreadable, code};
-        return false;
+        *error = fileError("cannot read", path, file.Refusal());
+        return refuse(refusal, file.Refusal());
     }
-    *read = static_cast<size_t>(done);
+    *read = size_t(done);
     return true;
 }
 

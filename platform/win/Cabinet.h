@@ -5,6 +5,8 @@
 // paths are UTF-8 byte strings. CabinetTools.h offers the same work to the rest of the program.
 #pragma once
 
+#include "platform/rtl/FileRefusal.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,25 +39,9 @@ struct Blob {
 struct ReadLimits {
     uint64_t memberBytes = UINT64_MAX;  // each member
     uint64_t totalBytes = UINT64_MAX;   // every member together
-    // Set to true, when given, where a cabinet is refused for going beyond these limits, so that
-    // a caller can tell a file too large for it from a damaged one.
+    // The readers' own signal, set to true where a cabinet is refused for going beyond these
+    // limits; a caller takes the refusal ReadAll hands up (BeyondLimits).
     bool* exceeded = nullptr;
-};
-
-// Why ReadCabinetFile read nothing, for a caller that tells the user in his own words.
-enum class FileFault {
-    None,         // it was read
-    Missing,      // nothing stands at the path
-    NotAFile,     // a folder, a named pipe, a device or a socket stands there
-    Unreadable,   // the system refused to open or read it (systemError says why)
-    NotACabinet,  // it does not begin with a cabinet's signature
-    TooLong,      // it is longer than the bound given
-};
-
-// A refusal of ReadCabinetFile: the fault and, for Unreadable, the system's error number.
-struct FileRefusal {
-    FileFault fault = FileFault::None;
-    int systemError = 0;
 };
 
 // Called with each member read into memory: its bare name (in the canonical spelling when one
@@ -73,8 +59,10 @@ bool Create(const std::vector<Source>& files, const std::string& cabPath, std::s
 
 // Builds in memory one cabinet holding the given members, as Create does, into *cabinet; the
 // members are dated now. False with *error set on an empty list, a name that is empty, "." or
-// "..", or two members of the same name (ASCII case ignored).
-bool Pack(const std::vector<Blob>& members, std::string* cabinet, std::string* error, bool compress = true);
+// "..", or two members of the same name (ASCII case ignored), and where the cabinet library cannot
+// be loaded: then *refusal (when given) is the system's error ELIBACC.
+bool Pack(const std::vector<Blob>& members, std::string* cabinet, std::string* error, bool compress = true,
+          TFileRefusal* refusal = nullptr);
 
 // Writes one cabinet of members held in memory to `cabPath` as Create does (beside it, then
 // renamed over it). False with *error set, an existing file left as it was, on any failure.
@@ -100,34 +88,42 @@ bool ExtractAll(const std::string& cabPath, const std::string& folder, std::stri
 // Reads a cabinet held in memory and hands every member to `sink` under the rules of ExtractAll
 // (bare names, refused names, canonical spellings, a later member of a name replacing an earlier
 // one, `accept`), without touching any file. Nothing reaches the sink when the cabinet is
-// damaged, a name is refused or the members go beyond `limits`: false with *error set. Stored
-// and MSZIP cabinets are read by our own reader (CabinetReader.h), others by libgcab.
+// damaged, a name is refused or the members go beyond `limits`: false with *error set, and
+// *refusal (when given) saying why: Damaged, BeyondLimits, or the system's error ELIBACC where
+// the cabinet library that reads it cannot be loaded. Stored and MSZIP cabinets are read by our
+// own reader (CabinetReader.h), others by libgcab.
 bool ReadAll(const char* data, size_t size, const MemorySink& sink, std::string* error,
              const std::vector<std::string>& canonicalNames = {},
-             const std::function<bool(const std::string& bareName)>& accept = {}, const ReadLimits& limits = {});
+             const std::function<bool(const std::string& bareName)>& accept = {}, const ReadLimits& limits = {},
+             TFileRefusal* refusal = nullptr);
 
 // ReadAll through libgcab alone, whatever the compression: the reader our own one must agree
 // with, kept callable so that tests and the fuzz target can compare the two.
 bool ReadAllThroughLibrary(const char* data, size_t size, const MemorySink& sink, std::string* error,
                            const std::vector<std::string>& canonicalNames = {},
                            const std::function<bool(const std::string& bareName)>& accept = {},
-                           const ReadLimits& limits = {});
+                           const ReadLimits& limits = {}, TFileRefusal* refusal = nullptr);
 
-// Reads a cabinet file whole into the storage `buffer` hands out for the file's size, and sets
-// *read to the bytes read (fewer when the file shrank meanwhile). Before reading the rest it
-// checks that the file is regular (a pipe is never waited on), starts with a cabinet's signature
-// and is at most `maxBytes` long, so a large file of another kind costs no more than its first
-// bytes. False with *error set, and *refusal, when given, saying why.
+// Reads a cabinet file whole (TBoundedFile, platform/rtl) into the storage `buffer` hands out for
+// the file's size, and sets *read to the bytes read (fewer when the file shrank meanwhile).
+// Before reading the rest it checks that the file is regular (a pipe is never waited on), starts
+// with a cabinet's signature and is at most `maxBytes` long, so a large file of another kind
+// costs no more than its first bytes. False with *error set, and *refusal, when given, saying
+// why: Missing, NotAFile, NotOfKind, TooLong, the system's error.
 bool ReadCabinetFile(const std::string& path, uint64_t maxBytes, const std::function<char*(size_t size)>& buffer,
-                     size_t* read, std::string* error, FileRefusal* refusal = nullptr);
+                     size_t* read, std::string* error, TFileRefusal* refusal = nullptr);
 
 // The look ReadCabinetFile takes before it reads: true when the file is regular, starts with a
 // cabinet's signature and is at most `maxBytes` long; nothing but the signature is read. False
 // with *error (and *refusal, when given) set.
 bool LooksLikeCabinetFile(const std::string& path, uint64_t maxBytes, std::string* error,
-                          FileRefusal* refusal = nullptr);
+                          TFileRefusal* refusal = nullptr);
 
 // The bare name under which a stored member name is extracted; empty when it is refused.
 std::string BareMemberName(const std::string& storedName);
+
+// For tests of a missing cabinet library: the file opened in place of libgcab's (CabinetLibrary.h).
+// It counts only when set before the process first needs the library.
+void UseCabinetLibraryFileForTest(const std::string& file);
 
 } // namespace cabinet

@@ -1,6 +1,8 @@
 // Loads libgcab, GIO and GObject on first use. No Qt header may be included here (see Cabinet.h).
 #include "CabinetLibrary.h"
 
+#include "Cabinet.h"
+
 #include "platform/rtl/RuntimeLibrary.h"
 
 namespace cabinet {

@@ -49,8 +49,4 @@ struct CabinetLibrary {
 // naming it; later calls answer the same without trying again.
 const CabinetLibrary* LoadCabinetLibrary(std::string* error);
 
-// For tests of a missing library: the file opened in place of libgcab's. It counts only when
-// set before the first LoadCabinetLibrary of the process.
-void UseCabinetLibraryFileForTest(const std::string& file);
-
 } // namespace cabinet

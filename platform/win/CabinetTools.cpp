@@ -110,18 +110,19 @@ bool CabinetCreateFromMemory(const QList<CabinetMember>& members, const UnicodeS
     return cabinet::CreateFromMemory(blobsOf(members), toPath(cabPath), &message) || fail(error, message);
 }
 
-bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress)
+bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress,
+                 TFileRefusal* refusal)
 {
     std::string bytes;
     std::string message;
-    if (!cabinet::Pack(blobsOf(members), &bytes, &message, compress))
+    if (!cabinet::Pack(blobsOf(members), &bytes, &message, compress, refusal))
         return fail(error, message);
     *cabinet = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return true;
 }
 
 bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error, quint64 maxBytes,
-                     cabinet::FileRefusal* refusal)
+                     TFileRefusal* refusal)
 {
     // Read straight into the array: a copy would hold the file twice.
     QByteArray bytes;
@@ -139,7 +140,7 @@ bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeS
 }
 
 bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHash<UnicodeString, QByteArray>* members,
-                        UnicodeString* error, const cabinet::ReadLimits& limits)
+                        UnicodeString* error, const cabinet::ReadLimits& limits, TFileRefusal* refusal)
 {
     members->clear();
     // Names match as the cabinet library matches them: ASCII letters folded, nothing else. The
@@ -162,7 +163,7 @@ bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHa
     };
     std::string message;
     if (!cabinet::ReadAll(cabinet.constData(), static_cast<size_t>(cabinet.size()), keep, &message, canonical, wanted,
-                           limits))
+                           limits, refusal))
         return fail(error, message);
     *members = std::move(read);
     return true;

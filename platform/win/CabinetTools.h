@@ -27,22 +27,26 @@ bool CabinetCreate(const QStringList& files, const UnicodeString& cabPath, Unico
 bool CabinetCreateFromMemory(const QList<CabinetMember>& members, const UnicodeString& cabPath, UnicodeString* error);
 
 // Builds in memory the cabinet CabinetCreateFromMemory would write; with `compress` false the
-// members are stored as they are.
-bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress = true);
+// members are stored as they are. *refusal (when given) says why nothing was packed where the
+// cabinet library cannot be loaded (see cabinet::Pack).
+bool CabinetPack(const QList<CabinetMember>& members, QByteArray* cabinet, UnicodeString* error, bool compress = true,
+                 TFileRefusal* refusal = nullptr);
 
 // Reads a whole cabinet file into memory. A folder, a pipe or a device is refused without being
 // waited on, and a file that does not start with a cabinet's signature or is longer than
-// `maxBytes` without being read further. False with *error set (and *refusal, when given).
+// `maxBytes` without being read further. False with *error set (and *refusal, when given: see
+// cabinet::ReadCabinetFile).
 bool CabinetReadFile(const UnicodeString& cabPath, QByteArray* cabinet, UnicodeString* error,
-                     quint64 maxBytes = UINT64_MAX, cabinet::FileRefusal* refusal = nullptr);
+                     quint64 maxBytes = UINT64_MAX, TFileRefusal* refusal = nullptr);
 
 // Decompresses a cabinet held in memory and keeps the members whose bare names equal one of
 // `names` without regard to ASCII case, keyed by that spelling (a later member of a name
 // replaces an earlier one); other members are dropped. A damaged cabinet or a refused member
 // name (see CabinetExtractAll) gives false with *error set and leaves *members empty, and so
-// do members beyond `limits` (all members count, wanted or not).
+// do members beyond `limits` (all members count, wanted or not); *refusal (when given) says why, as
+// cabinet::ReadAll does.
 bool CabinetReadMembers(const QByteArray& cabinet, const QStringList& names, QHash<UnicodeString, QByteArray>* members,
-                        UnicodeString* error, const cabinet::ReadLimits& limits = {});
+                        UnicodeString* error, const cabinet::ReadLimits& limits = {}, TFileRefusal* refusal = nullptr);
 
 // Extracts every member of a cabinet into an existing folder under its bare name only (see
 // cabinet::ExtractAll): a stored folder part or ".." never leads outside the folder. Members

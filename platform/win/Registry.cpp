@@ -23,7 +23,7 @@ UnicodeString rootName(HKEY root)
 [[noreturn]] void invalidType(const QStringList& key, const UnicodeString& name)
 {
     TRegistryFailure failure;
-    failure.Fault = TRegistryFault::ValueType;
+    failure.Refusal = {TFileFault::Damaged};
     failure.Path = RegistryFilePath();
     failure.Key = key.join(u'\\');
     failure.Value = name;

@@ -31,123 +31,133 @@ bool userEntry(uid_t uid, QString* name)
 // Why the system refused access to `part` of the settings file `path`, in the terms a user can
 // mend: a folder the user may not write (a write replaces the file there), another user's file,
 // the user's own file marked read-only.
-TRegistryFailure refusalOf(Access access, const QString& path, TRegistryPart part)
+TRegistryFailure refusalOf(Access access, int error, const QString& path, TRegistryPart part)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const QByteArray file = QFile::encodeName(PartPath(path, part));
     struct stat st {};
+    const TFileRefusal refused{TFileFault::NotPermitted, error};
     if (access == Access::Write && ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
         && ::stat(folder.constData(), &st) == 0) {
-        TRegistryFailure failure = FailureOf(TRegistryFault::NotPermitted, path, TRegistryPart::Folder);
+        TRegistryFailure failure = FailureOf(refused, path, TRegistryPart::Folder);
         if (st.st_uid != ::geteuid())
             failure.Owner = OwnerName(st.st_uid);
         return failure;
     }
-    TRegistryFailure failure = FailureOf(TRegistryFault::NotPermitted, path, part);
+    TRegistryFailure failure = FailureOf(refused, path, part);
     if (::lstat(file.constData(), &st) == 0) {
         if (st.st_uid != ::geteuid())
             failure.Owner = OwnerName(st.st_uid);
         else if (access == Access::Write && (st.st_mode & S_IWUSR) == 0)
-            failure.Fault = TRegistryFault::MarkedReadOnly;
+            failure.Refusal.Fault = TFileFault::MarkedReadOnly;
     } else if (::stat(folder.constData(), &st) == 0 && st.st_uid != ::geteuid()) {
-        failure = FailureOf(TRegistryFault::NotPermitted, path, TRegistryPart::Folder);
+        failure = FailureOf(refused, path, TRegistryPart::Folder);
         failure.Owner = OwnerName(st.st_uid);
     }
     return failure;
 }
 
-// The file or folder a clause is about, as its subject; "the file" for the settings file, which
-// the store's message names already.
-QString subjectOf(const TRegistryFailure& f)
+// The file or folder a clause is about, as its subject: "ロックファイル[…]が", "the lock file '…'";
+// for the settings file itself, which the user's sentence is about already, nothing in Japanese
+// and "the file" in English.
+QString subjectOf(const TRegistryFailure& f, bool japanese)
 {
     switch (f.Part) {
     case TRegistryPart::Lock:
-        return QStringLiteral("the lock file '%1'").arg(f.Path);
+        return (japanese ? QStringLiteral("ロックファイル[%1]が") : QStringLiteral("the lock file '%1'")).arg(f.Path);
     case TRegistryPart::LastVersion:
-        return QStringLiteral("the last version '%1'").arg(f.Path);
+        return (japanese ? QStringLiteral("控えのファイル[%1]が") : QStringLiteral("the last version '%1'")).arg(f.Path);
     case TRegistryPart::Folder:
-        return QStringLiteral("the folder '%1'").arg(f.Path);
+        return (japanese ? QStringLiteral("フォルダー[%1]が") : QStringLiteral("the folder '%1'")).arg(f.Path);
     case TRegistryPart::File:
         break;
     }
-    return QStringLiteral("the file");
+    return japanese ? QString() : QStringLiteral("the file");
 }
 
 // The folder a planted file lies in.
-QString plantedFolderOf(const TRegistryFailure& f)
+QString plantedFolderOf(const TRegistryFailure& f, bool japanese)
 {
     if (f.FolderOwner.isEmpty())
-        return QStringLiteral("a folder others may write");
-    return QStringLiteral("the folder of user %1").arg(f.FolderOwner);
+        return japanese ? QStringLiteral("ほかのユーザーも書き込めるフォルダー") : QStringLiteral("a folder others may write");
+    return (japanese ? QStringLiteral("ユーザー「%1」のフォルダー") : QStringLiteral("the folder of user %1")).arg(f.FolderOwner);
 }
 
-// Who keeps the lock: "another program (ledgrin, process 4711, user alice)".
-QString holderOf(const TRegistryLockHolder& h)
+// Who keeps the lock: "ほかのプログラム（ledgrin、プロセス番号 4711、ユーザー「alice」）",
+// "another program (ledgrin, process 4711, user alice)".
+QString holderOf(const TRegistryLockHolder& h, bool japanese)
 {
     QStringList known;
     if (!h.Program.isEmpty())
         known << h.Program;
     if (h.Pid > 0)
-        known << QStringLiteral("process %1").arg(h.Pid);
+        known << (japanese ? QStringLiteral("プロセス番号 %1") : QStringLiteral("process %1")).arg(h.Pid);
     if (!h.User.isEmpty())
-        known << QStringLiteral("user %1").arg(h.User);
+        known << (japanese ? QStringLiteral("ユーザー「%1」") : QStringLiteral("user %1")).arg(h.User);
+    const QString program = japanese ? QStringLiteral("ほかのプログラム") : QStringLiteral("another program");
     if (known.isEmpty())
-        return QStringLiteral("another program");
-    return QStringLiteral("another program (%1)").arg(known.join(QStringLiteral(", ")));
-}
-
-// What `f` is about, in English, as the user's message classifies it: "in the folder '/srv/p'
-// of user root, which this user may not change", "the file is marked read-only".
-QString failureWords(Access access, const TRegistryFailure& f)
-{
-    const QString subject = subjectOf(f);
-    const QString refused = access == Access::Write ? QStringLiteral("change") : QStringLiteral("read");
-    switch (f.Fault) {
-    case TRegistryFault::Damaged:
-        if (f.Line > 0)
-            return QStringLiteral("line %1 breaks the settings file's form").arg(f.Line);
-        return QStringLiteral("not in the settings file's form");
-    case TRegistryFault::ValueType:
-        return QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
-    case TRegistryFault::NotAFile:
-        return subject + QStringLiteral(" is not a regular file");
-    case TRegistryFault::OthersFile:
-        return QStringLiteral("%1 is user %2's, in %3").arg(subject, f.Owner, plantedFolderOf(f));
-    case TRegistryFault::OtherNames:
-        return QStringLiteral("%1 has other names, in %2").arg(subject, plantedFolderOf(f));
-    case TRegistryFault::LinkRefused:
-        return subject + QStringLiteral(" is a link another user made in a shared folder");
-    case TRegistryFault::NotPermitted:
-        if (f.Owner.isEmpty())
-            return QStringLiteral("%1, which this user may not %2").arg(subject, refused);
-        if (f.Part == TRegistryPart::Folder)
-            return QStringLiteral("in the folder '%1' of user %2, which this user may not %3").arg(f.Path, f.Owner, refused);
-        return QStringLiteral("%1 is user %2's, which this user may not %3").arg(subject, f.Owner, refused);
-    case TRegistryFault::MarkedReadOnly:
-        return subject + QStringLiteral(" is marked read-only");
-    case TRegistryFault::ReadOnlyPlace:
-        return QStringLiteral("on a read-only file system");
-    case TRegistryFault::DiskFull:
-        return QStringLiteral("no room left on the disk");
-    case TRegistryFault::LockHeld:
-        return QStringLiteral("in use by %1").arg(holderOf(f.Holder));
-    case TRegistryFault::TooLarge:
-        return QStringLiteral("too large to be a settings file (%1 bytes)").arg(f.Size);
-    case TRegistryFault::System:
-        return QStringLiteral("%1: the system said \"%2\"").arg(subject, f.Reason);
-    case TRegistryFault::None:
-        break;
-    }
-    return QStringLiteral("a key or value the store could not handle");
+        return program;
+    return japanese ? QStringLiteral("%1（%2）").arg(program, known.join(QStringLiteral("、")))
+                    : QStringLiteral("%1 (%2)").arg(program, known.join(QStringLiteral(", ")));
 }
 
 } // namespace
+
+QString FailureWords(Access access, const TRegistryFailure& f, Reader reader)
+{
+    const bool japanese = reader == Reader::User;
+    const TFileRefusal& r = f.Refusal;
+    const QString words = QString::fromStdString(japanese ? RefusalClause(r, SettingsFileKind) : RefusalTrace(r, SettingsFileKind));
+    const QString subject = subjectOf(f, japanese);
+    // A subject and what follows it: "ロックファイル[…]が通常のファイルではない", "the file is not …".
+    const QString ofSubject = japanese || subject.isEmpty() ? subject + words : subject + u' ' + words;
+    switch (r.Fault) {
+    case TFileFault::None:
+        // Not told why (a key or value the store could not make or find): no system's words to
+        // give, and the store's own English sentence is not for the user.
+        return japanese ? QStringLiteral("設定のキーや値を扱えなかった") : QStringLiteral("a key or value the store could not handle");
+    case TFileFault::Damaged:
+        if (!f.Key.isEmpty())
+            return japanese ? QStringLiteral("キー[%1]の値「%2」が、このプログラムの読む種類（文字列や数値など）で書かれていない").arg(f.Key, f.Value)
+                            : QStringLiteral("the value \"%1\" of [%2] is of another type").arg(f.Value, f.Key);
+        return japanese ? QStringLiteral("%1行目が%2に合わない").arg(f.Line).arg(QString::fromUtf8(SettingsFileKind.Form))
+                        : QStringLiteral("line %1 %2").arg(f.Line).arg(words);
+    case TFileFault::NotPermitted: {
+        const bool writing = access == Access::Write;
+        const QString refused = words.arg(japanese ? (writing ? QStringLiteral("変更") : QStringLiteral("読み取り"))
+                                                   : (writing ? QStringLiteral("change") : QStringLiteral("read")));
+        if (f.Owner.isEmpty())
+            return japanese ? subject + refused : QStringLiteral("%1, %2").arg(subject, refused);
+        if (f.Part == TRegistryPart::Folder)
+            return japanese ? QStringLiteral("ユーザー「%1」のフォルダーにあって、%2").arg(f.Owner, refused)
+                            : QStringLiteral("in the folder '%1' of user %2, %3").arg(f.Path, f.Owner, refused);
+        return japanese ? QStringLiteral("%1ユーザー「%2」のもので、%3").arg(subject, f.Owner, refused)
+                        : QStringLiteral("%1 is user %2's, %3").arg(subject, f.Owner, refused);
+    }
+    case TFileFault::OthersFile:
+        return ofSubject.arg(f.Owner, plantedFolderOf(f, japanese));
+    case TFileFault::OtherNames:
+        return ofSubject.arg(plantedFolderOf(f, japanese));
+    case TFileFault::InUse:
+        // In Japanese the program that keeps the lock is the subject.
+        return japanese ? words.arg(holderOf(f.Holder, true)) : ofSubject.arg(holderOf(f.Holder, false));
+    case TFileFault::TooLong:
+        return japanese ? words : QStringLiteral("%1 (%2 bytes)").arg(ofSubject).arg(f.Size);
+    case TFileFault::NotOfKind:
+    case TFileFault::ReadOnlyPlace:
+    case TFileFault::DiskFull:
+        return japanese ? words : ofSubject;
+    default:
+        return ofSubject;
+    }
+}
 
 void TraceRefusal(Access access, const QString& message, const TRegistryFailure& failure)
 {
     Trace([&] {
         return QStringLiteral("%1 refused: %2 (%3)")
-            .arg(access == Access::Write ? QStringLiteral("write") : QStringLiteral("read"), message, failureWords(access, failure));
+            .arg(access == Access::Write ? QStringLiteral("write") : QStringLiteral("read"), message,
+                 FailureWords(access, failure, Reader::Trace));
     });
 }
 
@@ -197,10 +207,10 @@ QString PartPath(const QString& path, TRegistryPart part)
     return path;
 }
 
-TRegistryFailure FailureOf(TRegistryFault fault, const QString& path, TRegistryPart part)
+TRegistryFailure FailureOf(const TFileRefusal& refusal, const QString& path, TRegistryPart part)
 {
     TRegistryFailure failure;
-    failure.Fault = fault;
+    failure.Refusal = refusal;
     failure.Part = part;
     failure.Path = PartPath(path, part);
     return failure;
@@ -211,18 +221,15 @@ TRegistryFailure SystemFailure(Access access, int error, const QString& path, TR
     switch (error) {
     case EACCES:
     case EPERM:
-        return refusalOf(access, path, part);
+        return refusalOf(access, error, path, part);
     case EROFS:
-        return FailureOf(TRegistryFault::ReadOnlyPlace, path, part);
+        return FailureOf({TFileFault::ReadOnlyPlace, error}, path, part);
     case ENOSPC:
     case EDQUOT:
-        return FailureOf(TRegistryFault::DiskFull, path, part);
+        return FailureOf({TFileFault::DiskFull, error}, path, part);
     default:
-        break;
+        return FailureOf({TFileFault::System, error}, path, part);
     }
-    TRegistryFailure failure = FailureOf(TRegistryFault::System, path, part);
-    failure.Reason = QString::fromLocal8Bit(std::strerror(error));
-    return failure;
 }
 
 } // namespace regstore

@@ -1,17 +1,15 @@
 #include "RegistryFileRead.h"
 
+#include "platform/rtl/BoundedFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 [[noreturn]] void tooLarge(const UnicodeString& sourceName, qint64 size)
 {
     TRegistryFailure failure;
-    failure.Fault = TRegistryFault::TooLarge;
+    failure.Refusal = {TFileFault::TooLong};
     failure.Path = sourceName;
     failure.Size = size;
     throw ERegistryException(QStringLiteral("Registry file '%1' is too large: %2 bytes, more than the %3 a settings file may hold")
@@ -23,38 +21,32 @@ namespace {
 
 } // namespace
 
-void ThrowRegistryFileUnread(const UnicodeString& sourceName, int error)
+void ThrowRegistryFileUnread(const UnicodeString& sourceName, const TFileRefusal& refusal)
 {
     TRegistryFailure failure;
-    failure.Fault = TRegistryFault::System;
+    failure.Refusal = refusal;
     failure.Path = sourceName;
-    failure.Reason = QString::fromLocal8Bit(std::strerror(error));
-    throw ERegistryException(QStringLiteral("Cannot read the registry file '%1': %2").arg(sourceName, failure.Reason), failure);
+    throw ERegistryException(QStringLiteral("Cannot read the registry file '%1': %2")
+                                 .arg(sourceName, QString::fromStdString(RefusalSystemWords(refusal))),
+                             failure);
 }
 
 TRegistryTree ReadRegistryFile(int fd, const UnicodeString& sourceName, QStringList* leftOut,
                                std::vector<TRegistryKeyLeftOut>* keysLeftOut)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        ThrowRegistryFileUnread(sourceName, errno);
-    if (st.st_size > MaxRegistryFileBytes)
-        tooLarge(sourceName, st.st_size);
-    qint64 done = 0;
+    TBoundedFile file(fd, MaxRegistryFileBytes);
+    if (!file.Opened())
+        ThrowRegistryFileUnread(sourceName, file.Refusal());
+    if (file.TooLong())
+        tooLarge(sourceName, file.Size());
     const TRegistryByteSource read = [&](char* into, qsizetype room) -> qsizetype {
-        // One byte past the bound tells a file that grew beyond it.
-        room = qsizetype(std::min<qint64>(room, MaxRegistryFileBytes + 1 - done));
-        for (;;) {
-            const ssize_t n = ::pread(fd, into, size_t(room), off_t(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                ThrowRegistryFileUnread(sourceName, errno);
-            done += n;
-            if (done > MaxRegistryFileBytes)
-                tooLarge(sourceName, std::max<qint64>(done, st.st_size));
-            return qsizetype(n);
-        }
+        const long long n = file.ReadNext(into, room);
+        // A file that grew past the bound while it was read holds a byte past it at least.
+        if (n < 0 && file.Refusal().Fault == TFileFault::TooLong)
+            tooLarge(sourceName, std::max<qint64>(MaxRegistryFileBytes + 1, file.Size()));
+        if (n < 0)
+            ThrowRegistryFileUnread(sourceName, file.Refusal());
+        return qsizetype(n);
     };
     return ParseRegistryText(read, sourceName, leftOut, keysLeftOut);
 }

@@ -1,8 +1,8 @@
 #include "RegistryFiles.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/RegularFile.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,14 +37,14 @@ Distrust DistrustOf(const struct stat& st, const Keeping& keeping, Names names, 
 {
     Distrust d;
     if (!S_ISREG(st.st_mode)) {
-        d.failure = FailureOf(TRegistryFault::NotAFile, path, part);
+        d.failure = FailureOf({TFileFault::NotAFile}, path, part);
         d.words = QStringLiteral("is not a regular file");
         return d;
     }
     if (keeping.keeper == FolderKeeper::User)
         return d;
     if (st.st_uid != ::geteuid()) {
-        d.failure = FailureOf(TRegistryFault::OthersFile, path, part);
+        d.failure = FailureOf({TFileFault::OthersFile}, path, part);
         d.failure.Owner = OwnerName(st.st_uid);
         if (keeping.keeper == FolderKeeper::OtherUser)
             d.failure.FolderOwner = OwnerName(keeping.owner);
@@ -52,7 +52,7 @@ Distrust DistrustOf(const struct stat& st, const Keeping& keeping, Names names, 
         return d;
     }
     if (names == Names::One && st.st_nlink != 1) {
-        d.failure = FailureOf(TRegistryFault::OtherNames, path, part);
+        d.failure = FailureOf({TFileFault::OtherNames}, path, part);
         if (keeping.keeper == FolderKeeper::OtherUser)
             d.failure.FolderOwner = OwnerName(keeping.owner);
         d.words = QStringLiteral("has other names %1").arg(folderWords(keeping));
@@ -62,41 +62,35 @@ Distrust DistrustOf(const struct stat& st, const Keeping& keeping, Names names, 
 
 OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const QString& what, Access access, mode_t mode)
 {
-    const QByteArray native = QFile::encodeName(PartPath(path, part));
+    const std::string native = NativePath(PartPath(path, part));
     const Names names = part == TRegistryPart::Lock ? Names::One : Names::Any;
     for (int attempt = 0;; ++attempt) {
         TFilePlace place;
-        if (!place.Find(native.toStdString(), true)) {
-            if (place.Error() < 0)
-                ThrowFailure(access, QStringLiteral("%1 '%2': %3").arg(what, path, QString::fromLocal8Bit(place.Reason().c_str())),
-                             FailureOf(TRegistryFault::LinkRefused, path, part));
-            errno = place.Error();
+        if (!place.Find(native, true)) {
+            if (place.Refusal().Fault == TFileFault::LinkRefused)
+                ThrowFailure(access, QStringLiteral("%1 '%2': %3").arg(what, path, QString::fromStdString(place.Reason())),
+                             FailureOf(place.Refusal(), path, part));
+            errno = place.Refusal().Error;
             return {};
         }
-        OpenedFile file;
-        file.fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           mode);
-        int error = file.fd < 0 ? errno : 0;
+        // Only a regular file is opened: a named pipe or a device planted there is looked at and
+        // refused, never opened, so nothing waits on it.
+        TRegularFile file(place.Folder(), place.Name(), flags | O_NOFOLLOW, mode);
         // A link put there since the place was found is looked at again, under the rule.
-        if (error == ELOOP && attempt < 10)
+        if (file.Error() == ELOOP && attempt < 10)
             continue;
-        bool found = false;
-        if (file.fd >= 0) {
-            found = ::fstat(file.fd, &file.st) == 0;
-            error = found ? 0 : errno;
-        } else {
-            // Another user's file that the system keeps closed says why it is refused all the same.
-            found = (error == EACCES || error == EPERM)
-                    && ::fstatat(place.Folder(), place.Name().c_str(), &file.st, AT_SYMLINK_NOFOLLOW) == 0;
-        }
+        OpenedFile opened;
+        opened.st = file.Status();
+        // What was looked at: the file opened, something else, or another user's file that the
+        // system keeps closed, which says why it is refused all the same.
+        const bool found = file.Opened() || file.NotAFile()
+                           || ((file.Error() == EACCES || file.Error() == EPERM) && opened.st.st_mode != 0);
         if (found)
-            file.distrusted = DistrustOf(file.st, KeepingOf(place.Folder()), names, path, part);
-        if (file.fd >= 0 && (!found || !file.trusted())) {
-            ::close(file.fd);
-            file.fd = -1;
-        }
-        errno = error ? error : EACCES;
-        return file;
+            opened.distrusted = DistrustOf(opened.st, KeepingOf(place.Folder()), names, path, part);
+        if (file.Opened() && opened.trusted())
+            opened.fd = file.Release();
+        errno = opened.fd >= 0 ? 0 : file.Error() ? file.Error() : EACCES;
+        return opened;
     }
 }
 

@@ -36,7 +36,7 @@ Keeping KeepingOf(int folder);
 // record is written in place, one alone, so that it is never another file linked under its name.
 enum class Names { Any, One };
 
-// Why a file under one of the store's names is not the store's own: its failure's Fault is None
+// Why a file under one of the store's names is not the store's own: its failure's Refusal is None
 // when it is; else the failure and the words of the store's message ("is not a regular file").
 struct Distrust {
     TRegistryFailure failure;
@@ -52,17 +52,17 @@ struct OpenedFile {
     // -1 with errno set when the file could not be opened, or when it is distrusted.
     int fd = -1;
     struct stat st {};
-    // Why the file under that name is not the store's own; Fault None when it is.
+    // Why the file under that name is not the store's own; Refusal None when it is.
     Distrust distrusted;
 
     // Whether the file found (if any) is the store's own.
-    bool trusted() const { return distrusted.failure.Fault == TRegistryFault::None; }
+    bool trusted() const { return !distrusted.failure.Refusal; }
 };
 
 // Opens `part` of the settings file `path` (the file itself or its lock) where its folder is
 // found under the rule for links in shared folders, so that another user's link there is never
-// read or written through, and without waiting or taking a terminal for the process's own, so
-// that a named pipe or a device planted there opens at once and is then refused for what it is.
+// read or written through, and as TRegularFile opens a file, so that a named pipe or a device
+// planted there is refused for what it is, never opened.
 // A file that is not the store's own is not opened (its `distrusted` says why); throws (a write
 // error for Write) when the rule refuses a link.
 OpenedFile OpenInPlace(const QString& path, TRegistryPart part, int flags, const QString& what, Access access,

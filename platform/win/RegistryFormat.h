@@ -14,6 +14,7 @@
 // Text that UTF-8 cannot carry (a lone surrogate, an embedded NUL) is written as hex(1).
 #pragma once
 
+#include "platform/rtl/FileRefusal.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/WinTypes.h"
 
@@ -31,25 +32,6 @@ enum class TRegistryPart {
     Folder,       // the folder that holds them
 };
 
-// Why the settings store could not read or write, so that a program can say it in its users'
-// words; the exception's Message says it in the store's own English sentence.
-enum class TRegistryFault {
-    None,            // not told (a key that cannot be made)
-    ValueType,       // the value Value under the key Key is not of the type read
-    System,          // the system's reason (Reason), such as a failed read
-    Damaged,         // the file is no registry export, or breaks its syntax at Line
-    NotAFile,        // a named pipe, a device or a folder stands under the Part's name
-    OthersFile,      // the Part is another user's (Owner) in a folder others may write
-    OtherNames,      // the lock file has other names, in a folder others may write
-    LinkRefused,     // another user's link stands under the Part's name in a shared folder
-    NotPermitted,    // the system refused access; Owner names the other user whose Part it is
-    MarkedReadOnly,  // the user's own file, marked read-only
-    ReadOnlyPlace,   // the file system takes no writes
-    DiskFull,        // no room left on the disk, or the user's quota spent
-    LockHeld,        // another process keeps the lock (Holder)
-    TooLarge,        // the file holds more bytes (Size) than a settings file may (MaxRegistryFileBytes)
-};
-
 // The process that keeps the lock, as the kernel's table of locks names it.
 struct TRegistryLockHolder {
     // Its process number; 0 when the table names none.
@@ -60,29 +42,32 @@ struct TRegistryLockHolder {
     UnicodeString User;
 };
 
-// What a failure of the settings store is about, beside its English message.
+// What a failure of the settings store is about, beside its English message: why, in the shape
+// every road hands up (FileRefusal.h), and what only the store knows of it.
 struct TRegistryFailure {
-    // Why.
-    TRegistryFault Fault = TRegistryFault::None;
+    // Why: the system's error (System, or as what the user can mend: NotPermitted, ReadOnlyPlace,
+    // DiskFull, MarkedReadOnly), a file of another kind (NotOfKind: no export), a damaged one
+    // (Damaged at Line, or at the value Value of Key read as a type it is not of), one too long
+    // (TooLong, Size), a planted or foreign file (NotAFile, OthersFile, OtherNames, LinkRefused),
+    // the lock kept (InUse, Holder); None when the thrower did not say (a key that cannot be made).
+    TFileRefusal Refusal;
     // Which file or folder.
     TRegistryPart Part = TRegistryPart::File;
     // Its path.
     UnicodeString Path;
-    // The system's reason, in the system's language, for System.
-    UnicodeString Reason;
     // The other user whose file or folder it is (name, else "uid N"), for OthersFile and
     // NotPermitted; empty when it is the user's own.
     UnicodeString Owner;
     // For OthersFile: the other user whose folder holds it; empty when the folder is open to a
     // group or to everyone.
     UnicodeString FolderOwner;
-    // For LockHeld.
+    // For InUse.
     TRegistryLockHolder Holder;
-    // For Damaged: the line, from 1; 0 when the file as a whole is of another kind.
+    // For Damaged: the line, from 1; 0 where a value is of another type.
     int Line = 0;
-    // For TooLarge: the file's bytes (as many as were found when it grew while read).
+    // For TooLong: the file's bytes (as many as were found when it grew while read).
     qint64 Size = 0;
-    // For ValueType: the key as the settings file names it, and the value's name.
+    // For a value of another type: the key as the settings file names it, and the value's name.
     UnicodeString Key;
     UnicodeString Value;
 };
@@ -96,7 +81,7 @@ public:
         : Exception(message), Failure(std::move(failure))
     {
     }
-    // What the failure is about; Fault None when the thrower did not say.
+    // What the failure is about; Refusal None when the thrower did not say.
     TRegistryFailure Failure;
 };
 
@@ -106,6 +91,9 @@ class ERegistryWriteError : public ERegistryException {
 public:
     using ERegistryException::ERegistryException;
 };
+
+// What the settings file is called in the words of its refusals (FileRefusal.h).
+inline constexpr TFileKind SettingsFileKind{"設定ファイル", "a settings file", "設定ファイルの書式", "the settings file's form"};
 
 // Registry value types.
 constexpr DWORD REG_NONE = 0;

@@ -165,7 +165,7 @@ int LockForWriting(const QString& path)
         }
         const HolderFound found = lockHolder(file.st);
         ::close(fd);
-        TRegistryFailure failure = FailureOf(TRegistryFault::LockHeld, path, TRegistryPart::Lock);
+        TRegistryFailure failure = FailureOf({TFileFault::InUse}, path, TRegistryPart::Lock);
         failure.Holder = found.holder;
         ThrowFailure(Access::Write,
                      QStringLiteral("The registry file '%1' is not written: %2 holds its lock '%3'")

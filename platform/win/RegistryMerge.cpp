@@ -5,7 +5,6 @@
 
 #include "platform/rtl/RegularFile.h"
 
-#include <QFile>
 
 namespace {
 
@@ -28,14 +27,8 @@ int MergeRegistryExport(const QByteArray& bytes, const UnicodeString& sourceName
 int MergeRegistryFile(const UnicodeString& path, QStringList* leftOut, std::vector<TRegistryKeyLeftOut>* keysLeftOut)
 {
     // Only a regular file: a named pipe or a device under the name is refused, never waited on.
-    const TRegularFile file(QFile::encodeName(path).toStdString());
-    if (file.NotAFile()) {
-        TRegistryFailure failure;
-        failure.Fault = TRegistryFault::NotAFile;
-        failure.Path = path;
-        throw ERegistryException(QStringLiteral("%1: not a regular file").arg(path), failure);
-    }
+    const TRegularFile file(NativePath(path));
     if (!file.Opened())
-        ThrowRegistryFileUnread(path, file.Error());
+        ThrowRegistryFileUnread(path, file.Refusal());
     return mergeTree(ReadRegistryFile(file.Descriptor(), path, leftOut, keysLeftOut));
 }

@@ -45,7 +45,8 @@ public:
     [[noreturn]] void failAt(int line, int damagedLine, const QString& what) const
     {
         TRegistryFailure failure;
-        failure.Fault = TRegistryFault::Damaged;
+        // A text of another format as a whole is none of the kind; a line that breaks it, damage.
+        failure.Refusal = {damagedLine > 0 ? TFileFault::Damaged : TFileFault::NotOfKind};
         failure.Path = source_;
         failure.Line = damagedLine;
         throw ERegistryException(

@@ -6,6 +6,7 @@
 #include "RegistryTrace.h"
 
 #include "platform/rtl/FileReplacement.h"
+#include "platform/rtl/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -166,30 +167,28 @@ std::shared_ptr<const TRegistryTree> lastVersion(const QString& path, const Vers
     if (recorded.empty())
         return nullptr;
     TFilePlace place;
-    if (!place.Find(QFile::encodeName(path).toStdString(), true))
+    if (!place.Find(NativePath(path), true))
         return nullptr;
-    const std::string name = place.Name() + LastVersionSuffix;
-    const int fd = ::openat(place.Folder(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    // Only a regular file is opened: a named pipe or a device planted there is never waited on.
+    TRegularFile file(place.Folder(), place.Name() + LastVersionSuffix, O_RDONLY | O_NOFOLLOW);
+    if (!file.Opened() && !file.NotAFile())
         return nullptr;
-    struct stat st {};
-    const bool same = ::fstat(fd, &st) == 0
-                      && DistrustOf(st, KeepingOf(place.Folder()), Names::Any, path, TRegistryPart::LastVersion).failure.Fault
-                             == TRegistryFault::None
+    const struct stat& st = file.Status();
+    const bool same = file.Opened()
+                      && !DistrustOf(st, KeepingOf(place.Folder()), Names::Any, path, TRegistryPart::LastVersion).failure.Refusal
                       && RecordNames(recorded, VersionStamp::of(st));
     std::shared_ptr<const TRegistryTree> tree;
     if (same) {
         try {
-            tree = std::make_shared<const TRegistryTree>(ReadRegistryFile(fd, path));
+            tree = std::make_shared<const TRegistryTree>(ReadRegistryFile(file.Descriptor(), path));
         } catch (const ERegistryException&) {
         }
     }
     if (!tree) {
-        ::close(fd);
         Trace([&] { return QStringLiteral("%1%2 not taken: not the version the record names").arg(path, QLatin1String(LastVersionSuffix)); });
         return nullptr;
     }
-    *heldFd = fd;
+    *heldFd = file.Release();
     return tree;
 }
 

@@ -38,15 +38,14 @@ VersionRecord versionsInPlace(const QString& path, const VersionRecord& recorded
     return inPlace;
 }
 
-// Throws the error of a replacement that failed.
+// Throws the error of a replacement that failed: the system's error as what the user can mend,
+// the replacement's own refusals (a link, a pipe, another user's file) as they are.
 [[noreturn]] void replacementFailed(const TFileReplacement& replacement, const QString& path)
 {
-    const QString reason = QString::fromLocal8Bit(replacement.Reason().c_str());
-    // The rule's own refusals (negative numbers) keep the replacement's words.
-    const int error = std::max(replacement.Error(), 0);
-    TRegistryFailure failure = SystemFailure(Access::Write, error, path, TRegistryPart::File);
-    if (error == 0)
-        failure.Reason = reason;
+    const QString reason = QString::fromStdString(replacement.Reason());
+    const TFileRefusal& refused = replacement.Refusal();
+    const TRegistryFailure failure = refused.Error ? SystemFailure(Access::Write, refused.Error, path, TRegistryPart::File)
+                                                   : FailureOf(refused, path, TRegistryPart::File);
     ThrowFailure(Access::Write, QStringLiteral("Cannot write the registry file '%1': %2").arg(path, reason), failure);
 }
 
@@ -58,7 +57,7 @@ void WriteVersion(const QString& path, std::shared_ptr<const TRegistryTree> tree
     const QByteArray bytes = FormatRegistryText(*tree);
     // What the store would then refuse to read is not written.
     if (bytes.size() > MaxRegistryFileBytes) {
-        TRegistryFailure failure = FailureOf(TRegistryFault::TooLarge, path, TRegistryPart::File);
+        TRegistryFailure failure = FailureOf({TFileFault::TooLong}, path, TRegistryPart::File);
         failure.Size = bytes.size();
         ThrowFailure(Access::Write,
                      QStringLiteral("The registry file '%1' is not written: it would hold %2 bytes, more than the %3 a settings file may hold")

@@ -1,7 +1,7 @@
 #include "ShellFiles.h"
 
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/FileReplacement.h"
-#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -80,15 +80,15 @@ bool CopyFile(const UnicodeString& existing, const UnicodeString& target, bool f
     if (failIfExists && QFileInfo::exists(target))
         return fail(QStringLiteral("\"%1\" exists already").arg(target));
     // Only a regular file is copied: a pipe or a device under the name is never opened.
-    const TRegularFile in(QFile::encodeName(existing).toStdString());
-    if (in.NotAFile() || in.Error() == ENOENT)
+    TBoundedFile in(NativePath(existing), TBoundedFile::Unbounded);
+    const TFileFault fault = in.Refusal().Fault;
+    if (fault == TFileFault::NotAFile || fault == TFileFault::Missing)
         return fail(QStringLiteral("no such file \"%1\"").arg(existing));
     if (!in.Opened())
-        return fail(QStringLiteral("cannot open \"%1\": %2")
-                        .arg(existing, QString::fromLocal8Bit(std::strerror(in.Error()))));
+        return fail(QStringLiteral("cannot open \"%1\": %2").arg(existing, QString::fromStdString(RefusalSystemWords(in.Refusal()))));
     QByteArray bytes;
     if (!in.ReadAll(&bytes))
-        return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, errnoText()));
+        return fail(QStringLiteral("cannot read \"%1\": %2").arg(existing, QString::fromStdString(RefusalSystemWords(in.Refusal()))));
     const struct stat& source = in.Status();
     // The copy carries the original's protection, so it may stand where an earlier read-only
     // copy stands. It is a file of its own: a link in its place is replaced, not written through.

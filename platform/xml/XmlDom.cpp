@@ -1,8 +1,8 @@
 #include "XmlDom.h"
 #include "XmlLibrary.h"
 
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/FileReplacement.h"
-#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/StartHeap.h"
 
 #include <QFile>
@@ -515,22 +515,17 @@ bool TXMLDocument::LoadFromBytes(const QByteArray& bytes)
 
 bool TXMLDocument::LoadFromFile(const UnicodeString& fileName)
 {
-    // Only a regular file: a pipe or a device put under the name is refused, never opened.
-    const TRegularFile file(QFile::encodeName(fileName).toStdString());
+    // Only a regular file: a pipe or a device put under the name is refused, never opened. Read
+    // to its end should it grow meanwhile, but one byte past the limit at most: enough to refuse
+    // it.
+    TBoundedFile file(NativePath(fileName), kXMLMaxDocumentBytes);
     if (!file.Opened()) {
         error_ = QStringLiteral("cannot open ") + fileName;
         return false;
     }
-    // Read to its end should it grow meanwhile, but one byte past the limit at most: enough to
-    // refuse it.
     QByteArray bytes;
-    bool tooLarge = false;
-    if (!file.ReadAll(&bytes, kXMLMaxDocumentBytes, &tooLarge)) {
-        error_ = QStringLiteral("cannot read ") + fileName;
-        return false;
-    }
-    if (tooLarge) {
-        error_ = XMLDocumentTooLarge();
+    if (!file.ReadAll(&bytes)) {
+        error_ = file.Refusal().Fault == TFileFault::TooLong ? XMLDocumentTooLarge() : QStringLiteral("cannot read ") + fileName;
         return false;
     }
     return LoadFromBytes(bytes);

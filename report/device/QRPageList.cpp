@@ -1,20 +1,17 @@
 #include "report/device/QRPageList.h"
 
 #include "report/device/QRCompress.h"
-#include "report/device/QRFileWindow.h"
 
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileReplacement.h"
-#include "platform/rtl/RegularFile.h"
 
-#include <QFile>
 
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -51,6 +48,42 @@ std::int32_t readI32(TStream* stream)
     char b[4];
     stream->ReadBuffer(b, 4);
     return getI32(b);
+}
+
+// What the program calls a page file, in the words of its refusals.
+const TFileKind PageFileKind{"ページファイル", "a page file"};
+
+// What was being done with a page file that was refused.
+enum class PageFileAct { Load, Save };
+
+// The error for the page file `fileName` refused as `refusal`: what is none of the program's to
+// take in the reason's own words, else the system's reason beside what was not done.
+EQRPageFileError pageFileRefused(const UnicodeString& fileName, const TFileRefusal& refusal, PageFileAct act)
+{
+    const auto words = [](const std::string& text) { return QString::fromStdString(text); };
+    switch (refusal.Fault) {
+    case TFileFault::NotAFile:
+    case TFileFault::TooLong:
+        return EQRPageFileError(QStringLiteral("ファイル[%1]は%2%3。")
+                                    .arg(fileName, words(RefusalCause(refusal, PageFileKind)),
+                                         act == PageFileAct::Load ? QStringLiteral("読み込めません") : QStringLiteral("保存しませんでした")),
+                                refusal);
+    case TFileFault::NotOfKind:
+        return EQRPageFileError(QStringLiteral("ファイル[%1]は%2。").arg(fileName, words(RefusalStatement(refusal, PageFileKind))), refusal);
+    default:
+        break;
+    }
+    const QString why = words(RefusalSystemWords(refusal, PageFileKind));
+    if (act == PageFileAct::Load)
+        return EQRPageFileError(QStringLiteral("ページファイル[%1]を開けません（%2）。").arg(fileName, why), refusal);
+    return EQRPageFileError(QStringLiteral("ページファイル[%1]の保存に失敗しました（%2）。").arg(fileName, why), refusal);
+}
+
+// The error for the page file `fileName` that is damaged, `why` saying how as a clause that "ため"
+// follows.
+EQRPageFileError pageFileDamaged(const UnicodeString& fileName, const UnicodeString& why)
+{
+    return EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ため、読み込めません。").arg(fileName, why), {TFileFault::Damaged});
 }
 
 // Reads `n` bytes at `offset`; false when the stream holds fewer.
@@ -144,7 +177,7 @@ TQRPageRecords CheckPageRecords(TStream* stream, int headerSize, int headerCount
     std::vector<std::int64_t>& starts = records.Starts;
     const std::int64_t size = stream->Size();
     if (size > std::numeric_limits<std::int32_t>::max())
-        throw EQRPageFileError(QStringLiteral("ページファイルとしては大きすぎる"));
+        throw EQRPageFileError(QString::fromStdString(RefusalClause({TFileFault::TooLong}, PageFileKind)));
     if (headerCount < 0 || headerCount > (size - headerSize) / (12 + MinCodedPayload))
         throw EQRPageFileError(QStringLiteral("見出しのページ数%1がファイルの大きさに合わない").arg(headerCount));
     std::int64_t pos = headerSize;
@@ -381,14 +414,12 @@ PageFileLayout layoutOf(TStream* stream, const UnicodeString& origin)
 {
     PageFileLayout layout;
     // The record check says why; a read that ran short says only that the file is damaged.
-    const auto damaged = [&](const UnicodeString& why) {
-        return EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ため、読み込めません。").arg(origin, why));
-    };
+    const auto damaged = [&](const UnicodeString& why) { return pageFileDamaged(origin, why); };
     const UnicodeString cutShort = QStringLiteral("途中で切れている");
     try {
         layout.HeaderSize = readHeaderFields(stream, layout.Count, layout.Coded);
     } catch (const EQRPageFileError&) {
-        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルではありません。").arg(origin));
+        throw pageFileRefused(origin, {TFileFault::NotOfKind}, PageFileAct::Load);
     } catch (const EStreamError&) {
         throw damaged(cutShort);
     }
@@ -470,7 +501,7 @@ std::unique_ptr<TQRStream> drawnPages(TStream* source, const PageFileLayout& lay
             try {
                 page.LoadFromStream(source);
             } catch (const EInvalidGraphic&) {
-                throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、%2ページ目の絵を読めないため、読み込めません。").arg(origin).arg(number));
+                throw pageFileDamaged(origin, QStringLiteral("%1ページ目の絵を読めない").arg(number));
             }
             page.SaveToStream(kept.get());
             copyLinks(source, next - 4, kept.get());
@@ -494,7 +525,7 @@ std::unique_ptr<TQRStream> keptPages(TStream* source, const UnicodeString& origi
     } catch (const EQRPageFileError&) {
         throw;
     } catch (const EStreamError&) {
-        throw EQRPageFileError(QStringLiteral("ページファイル[%1]は、途中で切れているため、読み込めません。").arg(origin));
+        throw pageFileDamaged(origin, QStringLiteral("途中で切れている"));
     }
 }
 
@@ -522,20 +553,16 @@ void TQRPageList::takeLoaded(std::unique_ptr<TQRStream> stream, const UnicodeStr
 
 void TQRPageList::LoadFromFile(const UnicodeString& fileName)
 {
-    const TRegularFile file(QFile::encodeName(fileName).toStdString());
-    if (file.NotAFile())
-        throw EQRPageFileError(
-            QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、読み込めません。").arg(fileName));
-    if (!file.Opened())
-        throw EQRPageFileError(
-            QStringLiteral("ページファイル[%1]を開けません（%2）。").arg(fileName, QString::fromLocal8Bit(std::strerror(file.Error()))));
     // Offsets in a page file are 32 bits: a larger file is none, and is not read to learn so.
-    if (file.Status().st_size > std::numeric_limits<std::int32_t>::max())
-        throw EQRPageFileError(QStringLiteral("ファイル[%1]はページファイルとしては大きすぎるため、読み込めません。").arg(fileName));
+    const TBoundedFile file(NativePath(fileName), std::numeric_limits<std::int32_t>::max());
+    if (!file.Opened())
+        throw pageFileRefused(fileName, file.Refusal(), PageFileAct::Load);
+    if (file.TooLong())
+        throw pageFileRefused(fileName, {TFileFault::TooLong}, PageFileAct::Load);
     // The header and the records' fields are read where they lie in the file, then each page's
     // picture record by record, and only what draws is kept: whatever follows the last record,
     // and whatever a picture carries besides its drawing, is not kept, nor read where it is long.
-    TQRFileWindow onDisk(file, file.Status().st_size);
+    TBoundedFileStream onDisk(file);
     takeLoaded(keptPages(&onDisk, fileName), fileName);
 }
 
@@ -561,16 +588,9 @@ void TQRPageList::SaveToFile(const UnicodeString& fileName)
     TMemoryStream memory;
     SaveToStream(&memory);
     const QByteArray bytes = memory.Bytes();
-    const QByteArray path = QFile::encodeName(fileName);
-    // The replacement refuses a pipe or a device in the file's place, in words of its own.
-    struct stat there {};
-    if (::stat(path.constData(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISDIR(there.st_mode))
-        throw EQRPageFileError(
-            QStringLiteral("ファイル[%1]は通常のファイルではない（名前付きパイプやデバイスなど）ため、保存しませんでした。").arg(fileName));
-    std::string reason;
-    if (!ReplaceFileContents(path.toStdString(), bytes.constData(), size_t(bytes.size()), &reason))
-        throw EQRPageFileError(
-            QStringLiteral("ページファイル[%1]の保存に失敗しました（%2）。").arg(fileName, QString::fromLocal8Bit(reason)));
+    TFileReplacement file(NativePath(fileName));
+    if (!file.Open() || !file.Write(bytes.constData(), size_t(bytes.size())) || !file.Commit())
+        throw pageFileRefused(fileName, file.Refusal(), PageFileAct::Save);
 }
 
 void TQRPageList::AddOutline(int, const UnicodeString&, int, const UnicodeString&) {}

@@ -24,29 +24,6 @@ EQRPageStoreError::EQRPageStoreError(const UnicodeString& folder, int error)
 
 TQRStream::TQRStream(int memoryLimit) : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(memoryLimit) {}
 
-TQRStream::TQRStream(const TRegularFile& file, std::int64_t length, const UnicodeString& fileName)
-    : MemoryStream(std::make_unique<TMemoryStream>()), FMemoryLimit(0)
-{
-    // Read straight into the stream: the bytes as they are now, as many as were asked for.
-    MemoryStream->SetSize(length);
-    const ssize_t read = file.ReadAt(static_cast<char*>(MemoryStream->Memory()), size_t(length), 0);
-    if (read < 0)
-        throw EQRPageFileError(QStringLiteral("ページファイル[%1]を読み込めません（%2）。").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
-    MemoryStream->SetSize(read);
-    FMemoryLimit = read > 0x7FFFFFFF - 1000 ? 0x7FFFFFFF : int(read) + 1000;
-    MemoryStream->SetPosition(0);
-}
-
-std::unique_ptr<TQRStream> TQRStream::CopyOf(TStream* source, std::int64_t length)
-{
-    auto stream = std::make_unique<TQRStream>(length > 0x7FFFFFFF ? 0x7FFFFFFF : int(length));
-    source->SetPosition(0);
-    if (length > 0)
-        stream->MemoryStream->CopyFrom(source, length);
-    stream->MemoryStream->SetPosition(0);
-    return stream;
-}
-
 TQRStream::~TQRStream()
 {
     TCriticalSectionLock lock(FLock);

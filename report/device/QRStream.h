@@ -2,7 +2,7 @@
 // temporary file for the rest of its life.
 #pragma once
 
-#include "platform/rtl/RegularFile.h"
+#include "platform/rtl/FileRefusal.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/TempFile.h"
@@ -14,6 +14,13 @@
 class EQRPageFileError : public EStreamError {
 public:
     using EStreamError::EStreamError;
+    // A refusal of the file `file`, told in `message`.
+    EQRPageFileError(const UnicodeString& message, const TFileRefusal& refusal)
+        : EStreamError(message, refusal.Error), Refusal(refusal)
+    {
+    }
+    // Why the file was refused, where the thrower said (a load or a save of a file).
+    TFileRefusal Refusal;
 };
 
 // The pages of a run could not be kept: past the memory limit they go to a temporary file, and
@@ -47,12 +54,6 @@ public:
     // An empty stream in memory that moves to a temporary file once it holds more than
     // `memoryLimit` bytes; a write that cannot go there raises EQRPageStoreError.
     explicit TQRStream(int memoryLimit);
-    // The first `length` bytes of the open file `file` (fewer when it has since grown shorter), in
-    // memory (limit: length + 1000); raises EQRPageFileError naming `fileName` when they cannot be
-    // read.
-    TQRStream(const TRegularFile& file, std::int64_t length, const UnicodeString& fileName);
-    // A copy of another stream's first `length` bytes, in memory (limit: length).
-    static std::unique_ptr<TQRStream> CopyOf(TStream* source, std::int64_t length);
     ~TQRStream() override;
 
     int Read(void* buffer, int count) override;

@@ -10,7 +10,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ListControls.h"
 #include "platform/gui/Screen.h"
-#include "platform/rtl/FileParts.h"
+#include "platform/rtl/BoundedFile.h"
 #include "platform/win/MessageBox.h"
 
 
@@ -41,12 +41,13 @@ TRororAvu* QRLoadReport(const UnicodeString& FileName)
     try {
         QByteArray bytes;
         {
-            const TFileParts file(FileName);
-            if (!LooksLikeFormData(file.Read(0, 64)))
+            TBoundedFile file(NativePath(FileName), MaxReportFileBytes);
+            file.Require();
+            if (!LooksLikeFormData(file.Part<QByteArray>(0, 64)))
                 throw EFormError(QStringLiteral("%1: not a report definition").arg(FileName));
-            if (file.Size() > MaxReportFileBytes)
+            if (file.TooLong())
                 throw EFormError(QStringLiteral("%1: longer than a report definition may be").arg(FileName));
-            bytes = file.Read(0, file.Size());
+            bytes = file.Whole<QByteArray>();
         }
         form = std::make_unique<TForm>(Application);
         ReadFormData(form.get(), bytes, FileName);

@@ -11,6 +11,7 @@
 #include "controls/ImageControl.h"
 #include "model/DocFile.h"
 #include "model/DocFileLimits.h"
+#include "model/DocFileTrace.h"
 #include "model/Options.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/common/DesktopLanguage.h"
@@ -307,7 +308,9 @@ TEST(DesktopLanguageSaveQuestions, ThreeColleaguesOnOneFileLoseNoVersion)
     anotherProgramSaves(shared, QStringLiteral("B1"));
     const QByteArray b1 = readFile(shared);
     // A's program asks; はい writes over B1, which goes to the backup.
-    ASSERT_EQ(DocFileChangeOf(a), DocFileChange::Changed);
+    TFileRefusal unread;
+    ASSERT_TRUE(DocFileChanged(a, &unread));
+    ASSERT_FALSE(unread) << "another document, read and compared";
     a.Data[0].Subject = QStringLiteral("A1");
     ASSERT_TRUE(SaveDocFile(a, shared, nullptr, DocBackup::Make));
     const QByteArray a1 = readFile(shared);
@@ -442,7 +445,11 @@ TEST(DesktopLanguageSaveQuestions, AFileLongerThanAnyDocumentIsAskedAboutWithout
                            "上書きすると、そのファイルの内容は失われます（文書ファイルではないため、バックアップファイルには残しません）。")
                 .arg(file)
             + Choices;
+        const qint64 before = testsupport::bytesReadSoFar();
+        ASSERT_GE(before, 0) << "the kernel counts no reads of this process";
         QStringList asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, byKey(Qt::Key_Return));
+        // What the question and the desktop's box take, far less than the file.
+        EXPECT_LT(testsupport::bytesReadSoFar() - before, 4 << 20) << "the file is read";
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked[0], question);
         expectJapanese(asked[0], {file});
@@ -458,6 +465,54 @@ TEST(DesktopLanguageSaveQuestions, AFileLongerThanAnyDocumentIsAskedAboutWithout
         EXPECT_EQ(QFileInfo(bak).size(), older.size());
         EXPECT_EQ(readFile(bak), older);
     }
+}
+
+// Takes the document trace's lines while it lives.
+struct DocTraceLines {
+    QStringList lines;
+    const TTraceSink sink = [this](const QString& line) { lines << line; };
+    DocTraceLines() { DocTrace.SetSinkForTest(&sink); }
+    ~DocTraceLines() { DocTrace.SetSinkForTest(nullptr); }
+    // The lines that begin with `start`, taken away.
+    int take(const QString& start)
+    {
+        const QStringList found = lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start)));
+        lines.clear();
+        return int(found.size());
+    }
+};
+
+// Each save of the window finds where it goes once, whatever it asks on the way, and takes that
+// for its question, its backup and its write: F3 to a new file, Ctrl+S over it with the backup on,
+// and Ctrl+S over it once another program saved it, answered はい. The document trace shows one
+// target and one write for each.
+TEST(DesktopLanguageSaveQuestions, EachSaveFindsWhereItGoesOnceWhateverItAsks)
+{
+    MainWindow w;
+    const BackupChoice option(true);
+    const QString file = w.path(QStringLiteral("請求.lgd"));
+    DocTraceLines trace;
+    apptest::typeWork(w);
+    saveAs(w, file);
+    const QString target = QStringLiteral("target '%1': ").arg(file);
+    EXPECT_EQ(trace.lines.filter(QStringLiteral("wrote '%1'").arg(file)).size(), 1) << trace.lines.join(u'\n').toStdString();
+    EXPECT_EQ(trace.take(target), 1);
+
+    w.typeField("ItemEdit", QStringLiteral("second"));
+    w.ctrlKey(Qt::Key_S);
+    EXPECT_EQ(trace.lines.filter(QStringLiteral("backup '%1.bak' made").arg(file)).size(), 1) << trace.lines.join(u'\n').toStdString();
+    EXPECT_EQ(trace.take(target + QStringLiteral("the document's own file")), 1);
+
+    anotherProgramSaves(file, QStringLiteral("theirs"));
+    trace.lines.clear();
+    w.typeField("ItemEdit", QStringLiteral("mine"));
+    const QStringList asked = onTheDesktop(w, [&] { w.ctrlKey(Qt::Key_S); }, byClick(QMessageBox::Yes));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(trace.lines.filter(QStringLiteral("'%1' holds what another program saved").arg(file)).size(), 1)
+        << trace.lines.join(u'\n').toStdString();
+    EXPECT_EQ(trace.lines.filter(QStringLiteral("wrote '%1'").arg(file)).size(), 1);
+    EXPECT_EQ(trace.take(target + QStringLiteral("the document's own file")), 1);
+    EXPECT_TRUE(apptest::savedSettingsText(file).contains("=mine"));
 }
 
 // Another program puts a link in the document's place: to another document, or to a copy of

@@ -348,10 +348,14 @@ TEST(ViewCommands, APictureFileIsJudgedByItsHeadersAndReadNoFurtherThanItsPictur
     const Case refused[] = {{"bm.bmp", "BM", noBitmap},
                             {"huge.bmp", bmpHeaders(8192, 8192, 32), tooLarge},
                             {"vast.bmp", bmpHeaders(30000, 30000, 24), tooLarge}};
+    // What the window itself reads meanwhile is far less than the holes.
+    constexpr qint64 little = 1 << 20;
     for (const Case& c : refused) {
         const QString file = twoGigabytesAfter(w, QString::fromLatin1(c.name), c.head);
         w.answers.push_back({file});
-        popupCommand(w, stamp, "SetStampImage");
+        const testsupport::ReadCount read = testsupport::readBy([&] { popupCommand(w, stamp, "SetStampImage"); });
+        ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+        EXPECT_LT(read.bytes, little) << c.name;
         EXPECT_EQ(w.boxTexts().last(), c.message.arg(file));
         EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
         EXPECT_FALSE(Document.Modified);
@@ -361,7 +365,8 @@ TEST(ViewCommands, APictureFileIsJudgedByItsHeadersAndReadNoFurtherThanItsPictur
     const QByteArray rows = QByteArray::fromHex("0000ff00ff000000" "ffffff0000000000");
     const QString small = twoGigabytesAfter(w, QStringLiteral("small.bmp"), bmpHeaders(2, 2, 24) + rows);
     w.answers.push_back({small});
-    popupCommand(w, stamp, "SetStampImage");
+    const testsupport::ReadCount read = testsupport::readBy([&] { popupCommand(w, stamp, "SetStampImage"); });
+    EXPECT_LT(read.bytes, little);
     ASSERT_EQ(Document.Data[0].Stamp1->Width(), 2);
     EXPECT_EQ(Document.Data[0].Stamp1->Image().pixel(0, 1), qRgb(255, 0, 0));
     EXPECT_EQ(Document.Data[0].Stamp1->SaveToBytes(), bmpHeaders(2, 2, 24) + rows);

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -42,16 +46,62 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
+namespace {
+
+// The kernel's counts of this process's reads (rchar, syscr), read with one call of read(), whose
+// own bytes go to *length; false when the kernel does not tell. The counts are those before that
+// call: it adds its bytes and itself to them.
+bool readCounts(qint64* bytes, qint64* calls, qint64* length = nullptr)
+{
+    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    if (length)
+        *length = n;
+    *bytes = *calls = -1;
+    for (const QByteArray& line : QByteArray(text, qsizetype(n)).split('\n')) {
+        if (line.startsWith("rchar:"))
+            *bytes = line.mid(6).trimmed().toLongLong();
+        else if (line.startsWith("syscr:"))
+            *calls = line.mid(6).trimmed().toLongLong();
+    }
+    return *bytes >= 0 && *calls >= 0;
+}
+
+} // namespace
+
+void runAlone(const std::function<std::string()>& check)
+{
+    const std::string why = check();
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::_Exit(1);
+    }
+    std::exit(0);
+}
+
 qint64 bytesReadSoFar()
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
+    qint64 bytes = 0, calls = 0;
+    return readCounts(&bytes, &calls) ? bytes : -1;
+}
+
+ReadCount readBy(const std::function<void()>& work)
+{
+    // The count after `work` holds the look before it, one call of the bytes it read, and what
+    // `work` read.
+    qint64 b1 = 0, c1 = 0, look = 0, b2 = 0, c2 = 0;
+    if (!readCounts(&b1, &c1, &look))
+        return {};
+    work();
+    if (!readCounts(&b2, &c2))
+        return {};
+    return {b2 - b1 - look, c2 - c1 - 1};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -37,9 +39,22 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 // they do not know it.
 QByteArray encodedIn(const QString& text, const char* encoding);
 
+// Runs `check` as the whole of a fresh process (a death test's), which ends with its answer:
+// exit 0 when `check` says nothing, else exit 1 with what it says on the standard error.
+[[noreturn]] void runAlone(const std::function<std::string()>& check);
+
 // Bytes this process has read so far, as the kernel counts them (every read of every file); -1
-// when the kernel does not tell.
+// when the kernel does not tell. The look itself reads the kernel's count, about 150 bytes.
 qint64 bytesReadSoFar();
+
+// What `work` read, as the kernel counts the reads of this process, the look at the count left
+// out: the bytes and the read calls (0 proves that `work` read nothing, where no other thread
+// reads meanwhile). Both -1 when the kernel does not tell.
+struct ReadCount {
+    qint64 bytes = -1;
+    qint64 calls = -1;
+};
+ReadCount readBy(const std::function<void()>& work);
 
 // Runs a program to its end and returns its exit code (-1 when it could not start or crashed);
 // its output goes to *out. It runs in the C locale, so that its messages read the same on every

@@ -291,9 +291,13 @@ TEST(Bitmap, AFileIsReadNoFurtherThanItsHeadersSayThePictureHolds)
     file.write(info24 + QByteArray(4096, 'x'));
     file.close();
     TBitmap bitmap;
-    bitmap.LoadFromFile(file.fileName());
+    testsupport::ReadCount read = testsupport::readBy([&] { bitmap.LoadFromFile(file.fileName()); });
+    ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
     EXPECT_EQ(bitmap.SaveToBytes(), info24);
-    EXPECT_THROW(bitmap.LoadFromFile(file.fileName(), kW * kH - 1), EPictureTooLarge);
+    // Its head, then the picture its head states.
+    EXPECT_LE(read.bytes, BmpHeadBytes + info24.size()) << "the bytes past the pixels are read";
+    read = testsupport::readBy([&] { EXPECT_THROW(bitmap.LoadFromFile(file.fileName(), kW * kH - 1), EPictureTooLarge); });
+    EXPECT_LE(read.bytes, BmpHeadBytes) << "the pixels of a picture too large are read";
     EXPECT_EQ(bitmap.SaveToBytes(), info24);
 }
 

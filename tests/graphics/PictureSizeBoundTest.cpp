@@ -324,7 +324,8 @@ TEST(PictureSizeBound, AProgressivePictureIsBoundedInScansAndMemory)
 
 // Files are judged by what they begin with, not by their names, and read no further than the
 // picture their headers state can take: files of 2 GB whose heads are no sound picture come back
-// at once, and of a sound picture followed by 2 GB only the picture is kept.
+// at once, their heads read, and of a sound picture followed by 2 GB only the picture is kept,
+// read with no more of the hole than the decoder looks at for its next marker.
 TEST(PictureSizeBound, FilesAreJudgedByTheirHeadsAndReadNoFurtherThanTheirPictures)
 {
     QTemporaryDir dir;
@@ -341,14 +342,15 @@ TEST(PictureSizeBound, FilesAreJudgedByTheirHeadsAndReadNoFurtherThanTheirPictur
         QByteArray head;    // the file's first bytes, a hole to 2 GB after them
         QByteArray kept;    // what the picture keeps of them; empty: refused
         const char* kind;   // the kind of picture it is read as
+        qint64 mostRead;    // the most bytes of it read
     } cases[] = {
-        {"bm.bmp", "BM", {}, ""},
-        {"soi.jpg", "\xFF\xD8", {}, ""},
-        {"frame.jpg", hugeFrame, {}, ""},
-        {"whole.emf", with32(header, 48, 0x7FFFFFF0u), {}, ""},
-        {"records.emf", with32(header, 48, 100u << 20), {}, ""},
-        {"photo.bmp", jpeg, jpeg, "jpeg"},
-        {"page.jpg", metafile, metafile, "metafile"},
+        {"bm.bmp", "BM", {}, "", 4096},
+        {"soi.jpg", "\xFF\xD8", {}, "", 128 << 10},
+        {"frame.jpg", hugeFrame, {}, "", 128 << 10},
+        {"whole.emf", with32(header, 48, 0x7FFFFFF0u), {}, "", 4096},
+        {"records.emf", with32(header, 48, 100u << 20), {}, "", 128 << 10},
+        {"photo.bmp", jpeg, jpeg, "jpeg", 2 << 20},
+        {"page.jpg", metafile, metafile, "metafile", 128 << 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,11 +361,15 @@ TEST(PictureSizeBound, FilesAreJudgedByTheirHeadsAndReadNoFurtherThanTheirPictur
         ASSERT_TRUE(file.resize(qint64(1) << 31));
         TPicture picture;
         if (c.kept.isEmpty()) {
-            EXPECT_THROW(picture.LoadFromFile(file.fileName()), EInvalidGraphic);
+            const testsupport::ReadCount read =
+                testsupport::readBy([&] { EXPECT_THROW(picture.LoadFromFile(file.fileName()), EInvalidGraphic); });
+            EXPECT_LE(read.bytes, c.mostRead);
             EXPECT_EQ(picture.Graphic(), nullptr);
             continue;
         }
-        picture.LoadFromFile(file.fileName());
+        const testsupport::ReadCount read = testsupport::readBy([&] { picture.LoadFromFile(file.fileName()); });
+        ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+        EXPECT_LE(read.bytes, c.mostRead);
         if (QByteArray(c.kind) == "jpeg") {
             const auto* read = dynamic_cast<TJPEGImage*>(picture.Graphic());
             ASSERT_NE(read, nullptr);

@@ -3,6 +3,7 @@
 // from its first bytes, and a document beyond the limits is not saved.
 #include "model/DocFile.h"
 #include "model/DocFileLimits.h"
+#include "model/DocFileMessages.h"
 #include "model/Globals.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/win/CabinetTools.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -146,7 +148,7 @@ TEST_F(DocFileLimitsTest, StampsOfRandomPixelsSaveAndOpenAgain)
         Document.Data[2].Logo->SetImage(noise(side / 2, 7));
         const QString file = path(QStringLiteral("noise-%1.lgd").arg(side));
         typDocSaveFailure failure;
-        ASSERT_TRUE(SaveDocFile(Document, file, &failure)) << failure.Reason.toStdString();
+        ASSERT_TRUE(SaveDocFile(Document, file, &failure)) << DocSaveFailureText(file, failure).toStdString();
 
         typDocument back;
         ASSERT_TRUE(LoadDocFile(back, file, defaults_));
@@ -266,6 +268,25 @@ TEST_F(DocFileLimitsTest, ALargeFileIsRefusedFromItsFirstBytes)
     }
 }
 
+// A document read from the members in a folder reads each no further than a document's largest
+// member: a picture's file of 2 GB is not read, and leaves that picture empty.
+TEST_F(DocFileLimitsTest, AMemberInAFolderLongerThanAnyIsNotRead)
+{
+    const QString folder = path(QStringLiteral("members"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::writeFile(folder + u'/' + DocIniMemberName(), settingsWithRows(1)));
+    const QString stamp = folder + u'/' + DocPictureMemberName(DocPictureStamp1, 0);
+    ASSERT_TRUE(testsupport::writeFile(stamp, bmpHeader(2, 2)));
+    ASSERT_TRUE(QFile(stamp).resize(qint64(1) << 31));
+    bool loaded = false;
+    const testsupport::ReadCount read =
+        testsupport::readBy([&] { loaded = LoadDocFolder(Document, path(QStringLiteral("x.lgd")), folder, defaults_); });
+    ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(Document.Data[0].Stamp1->Empty());
+    EXPECT_LT(read.bytes, 1 << 20) << "the settings text and no more";
+}
+
 // What would not open again is not written: the old file stays as it was.
 TEST_F(DocFileLimitsTest, ADocumentBeyondTheLimitsIsNotSaved)
 {
@@ -286,8 +307,8 @@ TEST_F(DocFileLimitsTest, ADocumentBeyondTheLimitsIsNotSaved)
         doc.Modified = true;
         typDocSaveFailure failure;
         EXPECT_FALSE(SaveDocFile(doc, file, &failure));
-        EXPECT_EQ(failure.Step, DocSaveStep::Contents);
-        EXPECT_FALSE(failure.Reason.isEmpty());
+        EXPECT_EQ(failure.Refusal.Fault, TFileFault::BeyondLimits);
+        EXPECT_FALSE(failure.Detail.isEmpty()) << "the limit passed";
         EXPECT_EQ(doc.FileName, QStringLiteral("/docs/old.lgd"));
         EXPECT_TRUE(doc.Modified);
         EXPECT_EQ(testsupport::readFile(file), before);

@@ -65,16 +65,19 @@ SwappedPlaceRounds runSwappedPlaceRounds(const QString& place, const QByteArray&
             document.FileName = place;
             document.FileStamp = TFileStamp::OfBytes(saved);
             // Every file put there holds this one document: another document is never seen.
-            const DocFileChange change = DocFileChangeOf(document);
-            seen.notAFile += change == DocFileChange::NotAFile;
-            seen.wrongAnswers += change == DocFileChange::Changed;
+            TFileRefusal unread;
+            const bool changed = DocFileChanged(document, &unread);
+            seen.notAFile += unread.Fault == TFileFault::NotAFile;
+            seen.wrongAnswers += changed && unread.Fault != TFileFault::TooLong;
 
             typDocSaveFailure failure;
             if (SaveDocFile(document, place, &failure, DocBackup::Make)) {
                 ++seen.saved;
             } else {
-                const bool refused = failure.Step == DocSaveStep::NotAFile || failure.Step == DocSaveStep::Target
-                                     || failure.Step == DocSaveStep::Backup;
+                // Refused for what stands there, not for the document, the memory or another user.
+                const TFileFault fault = failure.Refusal.Fault;
+                const bool refused = failure.Part != DocSavePart::Folder && fault != TFileFault::BeyondLimits
+                                     && fault != TFileFault::NoMemory && fault != TFileFault::OwnerOnly;
                 seen.saveRefused += refused;
                 seen.wrongAnswers += !refused;
             }

@@ -2,6 +2,7 @@
 // independent tool sees it, files made by the gcab tool, broken files and failed saves.
 #include "model/Catalogue.h"
 #include "model/DocFile.h"
+#include "model/DocFileMessages.h"
 #include "model/Globals.h"
 #include "model/NumberText.h"
 #include "platform/graphics/Bitmap.h"
@@ -169,7 +170,7 @@ TEST_F(DocFileTest, EveryFieldOfEveryKindAndRecordRoundTrips)
     source.KindIndex = 1;
     const QString file = path(QStringLiteral("round trip.lgd"));
     typDocSaveFailure failure;
-    ASSERT_TRUE(SaveDocFile(source, file, &failure)) << failure.Reason.toStdString();
+    ASSERT_TRUE(SaveDocFile(source, file, &failure)) << DocSaveFailureText(file, failure).toStdString();
     EXPECT_EQ(source.FileName, file);
     EXPECT_FALSE(source.Modified);
 
@@ -518,7 +519,7 @@ TEST_F(DocFileTest, FailedSavesKeepTheOldFileTheNameAndTheFlag)
         SCOPED_TRACE(t.toStdString());
         typDocSaveFailure failure;
         EXPECT_FALSE(SaveDocFile(Document, t, &failure));
-        EXPECT_FALSE(failure.Reason.isEmpty());
+        EXPECT_TRUE(failure.Refusal) << "a reason is given";
         EXPECT_EQ(Document.FileName, target);
         EXPECT_TRUE(Document.Modified);
     }
@@ -582,9 +583,10 @@ TEST_F(DocFileTest, OnlyASaveOverTheFileItselfStopsForItsBackup)
         SCOPED_TRACE(same.toStdString());
         typDocSaveFailure failure;
         EXPECT_FALSE(SaveDocFile(Document, same, &failure, DocBackup::Make));
-        EXPECT_EQ(failure.Step, DocSaveStep::Backup);
+        EXPECT_EQ(failure.Part, DocSavePart::Backup);
         EXPECT_EQ(failure.File, a + QStringLiteral(".bak"));
-        EXPECT_EQ(failure.Reason, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        EXPECT_EQ(failure.Refusal, TFileRefusal::OfError(EISDIR));
+        EXPECT_EQ(QString::fromStdString(RefusalSystemWords(failure.Refusal)), QString::fromLocal8Bit(std::strerror(EISDIR)));
         EXPECT_EQ(readFile(a), before);
         EXPECT_EQ(Document.FileName, a);
         EXPECT_TRUE(Document.Modified);

@@ -149,10 +149,14 @@ TEST(ZipTable, WhatNoTableCanBeIsNotRead)
     ASSERT_TRUE(LoadZipTableFile(table, writeTable(dir, "1000001,a,b,c\n")));
     const QString huge = writeTable(dir, "2000002,x,y,z\n", "huge.csv");
     ASSERT_TRUE(QFile(huge).resize(qint64(1) << 31));  // a hole: no disk is spent
-    EXPECT_FALSE(LoadZipTableFile(table, huge));
     const QString pipe = dir.filePath("pipe.csv");
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_FALSE(LoadZipTableFile(table, pipe));  // returns at once, waiting for no writer
+    const testsupport::ReadCount read = testsupport::readBy([&] {
+        EXPECT_FALSE(LoadZipTableFile(table, huge));
+        EXPECT_FALSE(LoadZipTableFile(table, pipe));  // returns at once, waiting for no writer
+    });
+    ASSERT_GE(read.calls, 0) << "the kernel counts no reads of this process";
+    EXPECT_EQ(read.calls, 0) << "refused unread";
     EXPECT_TRUE(lookup(table, "1000001"));
 
     const QString overlong = QString("5550000,a,b,") + QString(int(MaxZipLineBytes), QChar('x'));

@@ -299,7 +299,9 @@ TEST(ReportFile, AFileThatFailsIsReportedAndLeavesNothingBehind)
                                 folder.write("band.qr2", bandAtRoot), folder.dir.filePath(QStringLiteral("missing.qr2")),
                                 huge("zeros.qr2", QByteArray()), huge("long.qr2", reportText)}) {
         const size_t before = boxes.Boxes().size();
-        EXPECT_EQ(QRLoadReport(path), nullptr) << path.toStdString();
+        const testsupport::ReadCount read = testsupport::readBy([&] { EXPECT_EQ(QRLoadReport(path), nullptr) << path.toStdString(); });
+        ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+        EXPECT_LT(read.bytes, 4096) << path.toStdString();
         ASSERT_EQ(boxes.Boxes().size(), before + 1);
         EXPECT_EQ(boxes.Boxes().back().Text, QStringLiteral("Error loading report"));
         EXPECT_EQ(Screen()->FormCount(), forms) << "the half-built form went";

@@ -280,8 +280,8 @@ TEST(FileReplacement, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
                 ASSERT_TRUE(testsupport::writeFile(real, Private)) << "put back for the next writer";
             }
         }
-        std::string reason;
-        EXPECT_EQ(CanReplaceFile(QFile::encodeName(written).toStdString(), &reason), !c.refused) << reason;
+        TFileRefusal refused;
+        EXPECT_EQ(CanReplaceFile(QFile::encodeName(written).toStdString(), &refused), !c.refused) << RefusalSystemWords(refused);
     }
     for (const char* folder : {"shared", "open", "home"})
         for (const QString& name : entriesIn(base + u'/' + QLatin1String(folder)))
@@ -596,11 +596,16 @@ TEST(FileReplacement, APipeOrADeviceInTheFilesPlaceIsRefusedUnopened)
     ASSERT_EQ(::symlink("node", link.constData()), 0);
     for (const QByteArray& path : device ? QList<QByteArray>{pipe, node, link} : QList<QByteArray>{pipe}) {
         SCOPED_TRACE(path.constData());
+        TFileRefusal refused;
+        EXPECT_FALSE(CanReplaceFile(path.toStdString(), &refused));
+        EXPECT_EQ(refused, TFileRefusal{TFileFault::NotAFile});
+        EXPECT_EQ(RefusalSystemWords(refused), "Not a regular file: a named pipe, a device or a socket stands there");
         std::string reason;
-        EXPECT_FALSE(CanReplaceFile(path.toStdString(), &reason));
-        EXPECT_EQ(reason, "Not a regular file: a named pipe, a device or a socket stands there");
         EXPECT_FALSE(ReplaceFileContents(path.toStdString(), "new", 3, &reason));
-        EXPECT_EQ(TFileStamp::OfBytes("new").StateOf(QFile::decodeName(path)), TFileStamp::TState::NotAFile);
+        EXPECT_EQ(reason, "Not a regular file: a named pipe, a device or a socket stands there");
+        TFileRefusal unread;
+        EXPECT_FALSE(TFileStamp::OfBytes("new").ChangedAt(QFile::decodeName(path), &unread));
+        EXPECT_EQ(unread.Fault, TFileFault::NotAFile);
     }
     struct stat st {};
     EXPECT_TRUE(::stat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -626,13 +631,13 @@ TEST(FileReplacement, ItsOwnReasonsComeInTheLanguageOfTheSystemsReasons)
                           Case{"C", "Not a regular file: a named pipe, a device or a socket stands there"}}) {
         SCOPED_TRACE(c.locale);
         ASSERT_NE(std::setlocale(LC_MESSAGES, c.locale), nullptr);
-        std::string reason;
-        EXPECT_FALSE(CanReplaceFile(pipe.toStdString(), &reason));
-        EXPECT_EQ(reason, c.reason);
+        TFileRefusal refused;
+        EXPECT_FALSE(CanReplaceFile(pipe.toStdString(), &refused));
+        EXPECT_EQ(RefusalSystemWords(refused), c.reason);
         TFileReplacement file(pipe.toStdString());
         EXPECT_FALSE(file.Open());
         EXPECT_EQ(file.Reason(), c.reason);
-        EXPECT_LT(file.Error(), 0) << "the rule's own refusal, not an error of the system";
+        EXPECT_EQ(file.Refusal(), TFileRefusal{TFileFault::NotAFile}) << "the rule's own refusal, not an error of the system";
     }
     std::setlocale(LC_MESSAGES, before.c_str());
     if (!language.isNull())

@@ -263,7 +263,9 @@ TEST(MemIniFile, AFileLongerThanAStoreHoldsIsRefusedUnread)
     const QString path = dir.filePath(QStringLiteral("huge.ini"));
     ASSERT_TRUE(writeFile(path, "[S]\r\nk=v\r\n"));
     ASSERT_TRUE(QFile(path).resize(qint64(1) << 31));  // a hole: no disk is spent
-    EXPECT_THROW(TMemIniFile{path}, EInOutError);
+    const testsupport::ReadCount read = testsupport::readBy([&] { EXPECT_THROW(TMemIniFile{path}, EInOutError); });
+    ASSERT_GE(read.calls, 0) << "the kernel counts no reads of this process";
+    EXPECT_EQ(read.calls, 0);
 }
 
 TEST(StringsFile, SavesCrLfInCodePage932AndLoadsAnyLineEnd)

@@ -1,5 +1,6 @@
 // Opening only regular files: what each kind of thing under a name gives, through /proc and,
 // where the system has none mounted, by opening the name itself.
+#include "platform/rtl/BoundedFile.h"
 #include "platform/rtl/RegularFile.h"
 
 #include "tests/common/TestSupport.h"
@@ -53,7 +54,8 @@ int checkRegularFileCases(const std::string& folder)
     for (const RegularFileCase& c : regularFileCases) {
         const TRegularFile file(AT_FDCWD, folder + '/' + c.name, c.flags, 0600);
         std::string bytes;
-        const bool read = !file.Opened() || (c.flags & O_CREAT) || (file.ReadAll(&bytes) && bytes == "the bytes");
+        TBoundedFile through(file.Descriptor(), TBoundedFile::Unbounded);
+        const bool read = !file.Opened() || (c.flags & O_CREAT) || (through.ReadAll(&bytes) && bytes == "the bytes");
         if (file.Opened() == c.opened && file.NotAFile() == c.notAFile && file.Error() == c.error && read)
             ++right;
         else

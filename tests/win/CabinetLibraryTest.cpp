@@ -47,17 +47,6 @@ std::string readText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs `check` as the whole of a fresh process, which ends with its answer: empty when all was
-// as expected, else the reason, which the death test shows. Returning first frees its files.
-[[noreturn]] void runAlone(const std::function<std::string()>& check)
-{
-    const std::string why = check();
-    if (!why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        std::_Exit(1);
-    }
-    std::exit(0);
-}
 
 std::string loadedOnFirstWrite()
 {
@@ -108,7 +97,7 @@ std::string failsWithout(const char* file, const std::string& expected)
 TEST(CabinetLibraryDeathTest, LoadedByTheFirstCabinetWrittenNotAtStartNorByAnOpenedDocument)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runAlone(loadedOnFirstWrite), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testsupport::runAlone(loadedOnFirstWrite), ::testing::ExitedWithCode(0), "");
 }
 
 // A library that is not there and one without the functions: every call that needs it fails
@@ -125,7 +114,7 @@ TEST(CabinetLibraryDeathTest, MissingLibraryFailsTheCallsThatNeedItNamingIt)
         {"libz.so.1", "the cabinet library \"libz.so.1\" has no function gcab_"},
     };
     for (const Case& c : cases)
-        EXPECT_EXIT(runAlone([&] { return failsWithout(c.file, c.error); }), ::testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(testsupport::runAlone([&] { return failsWithout(c.file, c.error); }), ::testing::ExitedWithCode(0), "")
             << c.file;
 }
 

@@ -193,7 +193,9 @@ TEST(Cabinet, UnreadableCabinetsAreReported)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("MSCF", 4) == 4);
     file.close();
     if (file.resize(1LL << 40)) {
-        EXPECT_FALSE(CabinetExtractAll(huge, dir.path(), &error));
+        const testsupport::ReadCount read = testsupport::readBy([&] { EXPECT_FALSE(CabinetExtractAll(huge, dir.path(), &error)); });
+        ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+        EXPECT_LE(read.bytes, 4) << "its signature and no more";
         EXPECT_TRUE(error.contains(QStringLiteral("allowed"))) << error.toStdString();
         EXPECT_TRUE(filesIn(dir.path()).isEmpty());
     }

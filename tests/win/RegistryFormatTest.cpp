@@ -206,7 +206,7 @@ TEST(RegistryFormat, ATextThatDoesNotBeginAsAnExportIsRefusedFromItsFirstCharact
             ParseRegistryText(endless, "endless.reg");
             FAIL() << "read";
         } catch (const ERegistryException& e) {
-            EXPECT_EQ(e.Failure.Fault, TRegistryFault::Damaged);
+            EXPECT_EQ(e.Failure.Refusal.Fault, TFileFault::NotOfKind);
             EXPECT_EQ(e.Failure.Line, 0) << "the file as a whole is of another kind";
             EXPECT_TRUE(e.Message.contains(c.message)) << e.Message.toStdString();
         }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,17 +188,24 @@ TEST(Registry, AFileLargerThanASettingsFileMayBeIsRefusedUnreadAndNoneSuchIsWrit
     file.seed(QByteArray());
     ASSERT_EQ(::truncate(QFile::encodeName(file.path()).constData(), gigabyte), 0);
     TRegistryIniFile ini("Software\\Brindlecove\\LedgrinPro");
-    try {
-        ini.ReadString("SETTING", "IS_REMAIN", "d");
-        FAIL() << "read";
-    } catch (const ERegistryException& e) {
-        EXPECT_EQ(e.Failure.Fault, TRegistryFault::TooLarge);
-        EXPECT_EQ(e.Failure.Path, file.path());
-        EXPECT_EQ(e.Failure.Size, gigabyte);
-        EXPECT_EQ(e.Message, QStringLiteral("Registry file '%1' is too large: 1073741824 bytes, more than the 67108864 a settings "
-                                            "file may hold")
-                                 .arg(file.path()));
-    }
+    std::optional<ERegistryException> refused;
+    const testsupport::ReadCount read = testsupport::readBy([&] {
+        try {
+            ini.ReadString("SETTING", "IS_REMAIN", "d");
+        } catch (const ERegistryException& e) {
+            refused = e;
+        }
+    });
+    ASSERT_TRUE(refused) << "read";
+    // The settings file is judged from its length; no more than the lock file's record is read.
+    ASSERT_GE(read.bytes, 0) << "the kernel counts no reads of this process";
+    EXPECT_LT(read.bytes, 4096);
+    EXPECT_EQ(refused->Failure.Refusal.Fault, TFileFault::TooLong);
+    EXPECT_EQ(refused->Failure.Path, file.path());
+    EXPECT_EQ(refused->Failure.Size, gigabyte);
+    EXPECT_EQ(refused->Message, QStringLiteral("Registry file '%1' is too large: 1073741824 bytes, more than the 67108864 a settings "
+                                               "file may hold")
+                                    .arg(file.path()));
     EXPECT_THROW(ini.WriteString("SETTING", "IS_REMAIN", "1"), ERegistryException);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file.path()).constData(), &st), 0);
@@ -213,7 +222,7 @@ TEST(Registry, AFileLargerThanASettingsFileMayBeIsRefusedUnreadAndNoneSuchIsWrit
         r.WriteString("big", QString(qsizetype(MaxRegistryFileBytes / 3 + 1), QChar(u'請')));
         FAIL() << "written";
     } catch (const ERegistryWriteError& e) {
-        EXPECT_EQ(e.Failure.Fault, TRegistryFault::TooLarge);
+        EXPECT_EQ(e.Failure.Refusal.Fault, TFileFault::TooLong);
         EXPECT_GT(e.Failure.Size, MaxRegistryFileBytes);
     }
     EXPECT_EQ(small.contents(), before);

@@ -169,7 +169,9 @@ TEST(XmlDom, AFileOverTheSizeLimitIsRefusedUnread)
     file.close();
     TXMLDocument doc;
     ASSERT_TRUE(doc.LoadXML(QStringLiteral("<a>kept</a>")));
-    EXPECT_FALSE(doc.LoadFromFile(path));
+    const testsupport::ReadCount read = testsupport::readBy([&] { EXPECT_FALSE(doc.LoadFromFile(path)); });
+    ASSERT_GE(read.calls, 0) << "the kernel counts no reads of this process";
+    EXPECT_EQ(read.calls, 0);
     EXPECT_EQ(doc.ParseError(), QStringLiteral("the document is larger than 64 MB, the most the program reads"));
     EXPECT_EQ(doc.DocumentElement().Text(), QStringLiteral("kept"));
 }

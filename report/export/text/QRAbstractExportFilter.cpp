@@ -33,13 +33,14 @@ bool isWhole(Extended v)
 
 void RequireReplaceableFile(const UnicodeString& FileName)
 {
-    std::string reason;
+    TFileRefusal refused;
     if (!QFileInfo(FileName).absoluteDir().exists())
-        reason = std::strerror(ENOENT);
+        refused = TFileRefusal::OfError(ENOENT);
     else
-        CanReplaceFile(QFile::encodeName(FileName).toStdString(), &reason);
-    if (!reason.empty())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(reason)));
+        CanReplaceFile(NativePath(FileName), &refused);
+    if (refused)
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, QString::fromStdString(RefusalSystemWords(refused))));
 }
 
 Extended CharCellSize(const TFont* font)
