@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,11 +95,6 @@ bool currencyOrBlank(QChar c)
 
 } // namespace
 
-Extended TextWidthMM(const typFontInfo& font, int points, const UnicodeString& text)
-{
-    return TMillimetreMeasure(font).Width(text, points);
-}
-
 TFieldFit FitFigure(const UnicodeString& figure, const typFontInfo& font, Extended roomMM)
 {
     const int size = boundedPoints(font);
@@ -137,18 +133,32 @@ TFieldFit FitText(const UnicodeString& text, const typFontInfo& font, Extended r
     const auto fits = [&](int from, int to) { return measure.Width(part(from, to), size) <= room; };
     if (alignment == 2) {
         // A centred text overflows on both sides alike: it keeps its middle, taking characters off
-        // the side that has given up less of its width so far.
-        int from = 0, to = count;
+        // the side that has given up less of its width so far. The order they come off in follows
+        // from their own widths; the first step that fits is then found by halving, so that a long
+        // text is measured whole a few times, not once for every character it gives up.
+        std::vector<Extended> widths(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            widths[size_t(i)] = measure.Width(part(i, i + 1), size);
+        std::vector<std::pair<int, int>> steps{{0, count}};
         Extended leftOff = 0, rightOff = 0;
-        while (from < to && !fits(from, to)) {
-            const Extended left = measure.Width(part(from, from + 1), size);
-            const Extended right = measure.Width(part(to - 1, to), size);
+        for (int from = 0, to = count; from < to;) {
+            const Extended left = widths[size_t(from)], right = widths[size_t(to - 1)];
             if (leftOff + left <= rightOff + right)
                 leftOff += left, ++from;
             else
                 rightOff += right, --to;
+            steps.emplace_back(from, to);
         }
-        return {part(from, to), size, false, size};
+        // The last step keeps nothing, which fits.
+        size_t low = 0, high = steps.size() - 1;
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            if (fits(steps[mid].first, steps[mid].second))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return {part(steps[low].first, steps[low].second), size, false, size};
     }
     // The longest run from the kept end that fits: widths grow with every character added.
     const bool fromRight = alignment == 1;
@@ -186,19 +196,14 @@ bool IsFigureField(const UnicodeString& name)
     return def && (def->ObjectType == otNumEdit || def->ObjectType == otMoneyEdit);
 }
 
-bool IsFigureColumn(int col)
-{
-    return col == 2 || col == 4 || col == 5;
-}
-
-Extended CellWidthMM(const typDocCompo& table, const typDocCompo* column, int, int cols)
+Extended CellWidthMM(const typDocCompo& table, const typDocCompo* column, int cols)
 {
     return column ? column->Width : table.Width / std::max(cols, 1);
 }
 
 bool IsFigureCell(int row, int col)
 {
-    return row > 0 && IsFigureColumn(col);
+    return row > 0 && (col == 2 || col == 4 || col == 5);
 }
 
 TFieldFit FitField(const typDocCompo& record, const UnicodeString& dispText, bool digitBoxes)

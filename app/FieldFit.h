@@ -39,8 +39,6 @@ struct TFieldFit {
     double Scale() const { return OwnPoints > 0 ? double(Points) / OwnPoints : 1.0; }
 };
 
-// The width of the text in the font at `points`, in millimetres, at the face's own widths.
-Extended TextWidthMM(const typFontInfo& font, int points, const UnicodeString& text);
 // A figure in `roomMM`: whole in the font's size or the largest smaller one down to the floor,
 // else marked. An empty figure stays empty.
 TFieldFit FitFigure(const UnicodeString& figure, const typFontInfo& font, Extended roomMM);
@@ -55,15 +53,14 @@ TFieldFit FitDigitBoxes(const UnicodeString& figure, const typFontInfo& font, in
 
 // True for the page objects whose text is a figure: the number and money fields.
 bool IsFigureField(const UnicodeString& name);
-// True for the item table's figure columns: quantity, unit price and amount.
-bool IsFigureColumn(int col);
 // Decides a field's display text by its record: digit boxes for a money field that shows them,
 // a figure for a number or money field, a text for any other.
 TFieldFit FitField(const typDocCompo& record, const UnicodeString& dispText, bool digitBoxes);
-// The width of item-table column `col` of `cols`: its record's, or an even share of the table's
+// The width of an item-table column: its record's, or an even share of the table's `cols` columns
 // when it has none.
-Extended CellWidthMM(const typDocCompo& table, const typDocCompo* column, int col, int cols);
-// True for the item-table cells whose text is a figure: an item row's figure column.
+Extended CellWidthMM(const typDocCompo& table, const typDocCompo* column, int cols);
+// True for the item-table cells whose text is a figure: an item row's quantity, unit price or
+// amount.
 bool IsFigureCell(int row, int col);
 // Decides a figure cell's display text in the table's font: in the column's digit boxes when its
 // record (nullptr when it has none) shows them, else in the cell's `widthMM` less its insets.

@@ -304,7 +304,7 @@ bool TMainForm::saveCanBegin(const typDocSaveTarget& target)
     // A save that is refused before it writes anything gets its refusal alone: no question before
     // it promises what it would keep.
     typDocSaveFailure failure;
-    if (DocSaveCanBegin(Document, target, &failure))
+    if (DocSaveCanBegin(target, &failure))
         return true;
     showSaveFailure(target.Path, failure);
     return false;

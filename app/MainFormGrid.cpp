@@ -225,7 +225,7 @@ void TMainForm::GridCellFit(TObject*, int ARow, int ACol, TTextFit& Fit)
     if (!table)
         return;
     const typDocCompo* column = FindCompo(GridColumnName(0, ACol));
-    const TFieldFit fit = FitCell(table->Font, column, CellWidthMM(*table, column, ACol, Grid->ColCount()), Fit.Text);
+    const TFieldFit fit = FitCell(table->Font, column, CellWidthMM(*table, column, Grid->ColCount()), Fit.Text);
     Fit.Text = fit.Text;
     Fit.Scale = fit.Scale();
     Fit.Fitted = true;

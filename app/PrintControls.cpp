@@ -218,7 +218,7 @@ std::vector<std::pair<int, int>> TReportControlBuilder::AddItemTable(XnsGrid* gr
     for (int c = 0; c < cols; ++c) {
         const typDocCompo* column = size_t(c) < columns.size() ? columns[size_t(c)] : nullptr;
         const Extended x = column ? column->Left : table.Left + table.Width * c / cols;
-        const Extended w = CellWidthMM(table, column, c, cols);
+        const Extended w = CellWidthMM(table, column, cols);
         const int alignment = column ? column->Alignment : 0;
         for (int r = 0; r < rows; ++r) {
             const Extended y = table.Top + table.Height * r / rows;

@@ -357,9 +357,9 @@ typDocSaveTarget DocSaveTargetOf(const typDocument& document, const UnicodeStrin
         // A link another program put in the document's place leads to a file that is not the
         // document's: only the name itself is.
         const UnicodeString linked = DocFileLinkedElsewhere(document);
-        const bool itsName = goesToItsName(document, target.Path);
-        target.OverItsFile = itsName || (linked.isEmpty() && SameFile(target.Path, document.FileName));
-        if (itsName)
+        target.ItsName = goesToItsName(document, target.Path);
+        target.OverItsFile = target.ItsName || (linked.isEmpty() && SameFile(target.Path, document.FileName));
+        if (target.ItsName)
             target.LinkReplaced = linked;
     }
     DocTrace([&] {
@@ -378,7 +378,7 @@ bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSa
 {
     // What would refuse the save is found before the backup, which would otherwise replace an
     // older backup for a save that never happens.
-    if (!DocSaveCanBegin(document, target, failure))
+    if (!DocSaveCanBegin(target, failure))
         return false;
     const UnicodeString& absolute = target.Path;
     const bool relinked = !target.LinkReplaced.isEmpty();
@@ -413,7 +413,7 @@ bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSa
             return failSave(failure, file.Refusal(), DocSavePart::Target, absolute);
         // The backup kept under the file's name stays the document's while the name does, by
         // whatever path the save reached it: the backup of the name is one file too.
-        document.BackupHoldsOtherSave = goesToItsName(document, absolute) && backupHoldsOtherSave;
+        document.BackupHoldsOtherSave = target.ItsName && backupHoldsOtherSave;
         document.FileName = absolute;
         document.FileStamp = TFileStamp::OfBytes(cabinet, realFile(absolute));
         document.Modified = false;
@@ -424,12 +424,7 @@ bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSa
     }
 }
 
-bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure)
-{
-    return DocSaveCanBegin(document, DocSaveTargetOf(document, path), failure);
-}
-
-bool DocSaveCanBegin(const typDocument&, const typDocSaveTarget& target, typDocSaveFailure* failure)
+bool DocSaveCanBegin(const typDocSaveTarget& target, typDocSaveFailure* failure)
 {
     const UnicodeString& absolute = target.Path;
     if (absolute.isEmpty())

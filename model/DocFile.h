@@ -124,6 +124,9 @@ struct typDocSaveTarget {
     // program put a link to another file in the document's place, that file is not the
     // document's: only the name itself is.
     bool OverItsFile = false;
+    // True when it goes to the document's own file name, by this path or another that reaches the
+    // same folder: the name whose backup keeps what another program saved there.
+    bool ItsName = false;
     // The file a link that another program put in the place of the document's own file leads to,
     // where the save goes to the document's own name (DocFileLinkedElsewhere): the save replaces
     // that link, without a backup; empty otherwise.
@@ -159,15 +162,13 @@ bool SaveDocFile(typDocument& document, const UnicodeString& path, typDocSaveFai
 // The same to a target found before (DocSaveTargetOf).
 bool SaveDocFile(typDocument& document, const typDocSaveTarget& target, typDocSaveFailure* failure, DocBackup backup);
 
-// Whether SaveDocFile of `document` to `path` gets past what it looks at before it writes: false,
-// with *failure set (when given) as the save would set it, for no path, a named pipe, a device or
-// a socket at the target, a target the save may not replace (read-only, another user's that this
-// user may not write, another user's in a sticky folder, a refused link) and a folder that takes
-// no new file (Part Folder). Nothing is written; what the save finds later (a full disk, memory) is
-// not foreseen.
-bool DocSaveCanBegin(const typDocument& document, const UnicodeString& path, typDocSaveFailure* failure = nullptr);
-// The same for a target found before (DocSaveTargetOf).
-bool DocSaveCanBegin(const typDocument& document, const typDocSaveTarget& target, typDocSaveFailure* failure);
+// Whether SaveDocFile to `target` (DocSaveTargetOf) gets past what it looks at before it writes:
+// false, with *failure set (when given) as the save would set it, for no path, a named pipe, a
+// device or a socket at the target, a target the save may not replace (read-only, another user's
+// that this user may not write, another user's in a sticky folder, a refused link) and a folder
+// that takes no new file (Part Folder). Nothing is written; what the save finds later (a full
+// disk, memory) is not foreseen.
+bool DocSaveCanBegin(const typDocSaveTarget& target, typDocSaveFailure* failure = nullptr);
 
 // True when another program put something else in the document's own file since the document was
 // read from it or saved to it: another document, a file that cannot be read as one, or (with

@@ -51,7 +51,8 @@ HeaderInfo readHeader(const QByteArray& bytes)
 
 bool MetafileRecordDraws(std::uint32_t type)
 {
-    // The records the player below plays: keep the two lists alike.
+    // The records the player below plays; it plays no other, so that a picture recorded in
+    // memory draws what the same picture read from a file draws.
     switch (type) {
     case EMR_SETTEXTALIGN:
     case EMR_SETBKMODE:
@@ -637,6 +638,10 @@ private:
 
     void play(std::uint32_t type, const char* q, std::uint32_t size)
     {
+        // What reading keeps is what is played: a record left out of MetafileRecordDraws is
+        // dropped by every road, never drawn by one and lost by another.
+        if (!MetafileRecordDraws(type))
+            return;
         switch (type) {
         case EMR_SETTEXTALIGN:
             if (size >= 12)

@@ -5,7 +5,6 @@
 
 #include "platform/rtl/RegularFile.h"
 
-
 namespace {
 
 // Merges the tree of an export, read in full before, into the store as one change.

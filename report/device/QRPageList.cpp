@@ -7,11 +7,9 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FileReplacement.h"
 
-
 #include <cstring>
 #include <limits>
 #include <string>
-
 
 namespace {
 

@@ -376,7 +376,11 @@ TEST(FiguresFit, ATextTooLongForItsFieldKeepsTheSameCharactersOnThePageInThePdfA
         int alignment;
         const char* end;
         const QString& name;
-    } cases[] = {{0, "left", company}, {1, "right", company}, {2, "middle", company}, {1, "right-pasted", pasted}};
+    } cases[] = {{0, "left", company},
+                 {1, "right", company},
+                 {2, "middle", company},
+                 {1, "right-pasted", pasted},
+                 {2, "middle-pasted", pasted}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
         const QString& name = c.name;

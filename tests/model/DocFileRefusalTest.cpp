@@ -43,7 +43,6 @@ QByteArray packed(const QList<CabinetMember>& members)
     return cabinet;
 }
 
-
 } // namespace
 
 // Each file an open refuses gets the sentence the user has always read for it, the open document
